@@ -3,15 +3,41 @@
 // inspected through the test event.
 #include "apps/dossimo/capture/tests/ScanProgramFixture.h"
 
-TEST_F(ScanProgramTest, PagesScannedIntoAnEmptyShownFolderShowAndStayStackedWhenTheProgramIsKilled) {
-  start();
-  ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
+namespace {
+
+// The sizes of the stacks the library database holds for the folder.
+std::vector<std::size_t> storedStacks(const std::string& folder) {
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  std::vector<std::size_t> stacks;
+  if (db.openDatabase(DsEnvironment::defaultDsEnvironment().dataBaseFile()) == 0) {
+    if (const auto stored = db.createItemListWithPath(folder))
+      for (const auto& item : *stored)
+        if (item->isStack()) stacks.push_back(item->items().size());
+    db.closeDataBase();
+  }
+  db.setItemFactory(nullptr);
+  return stacks;
+}
+
+}  // namespace
+
+// The program's state once it lists `items` items, or at the deadline (the
+// library may end the scan on the main loop a little later).
+QJsonObject ScanProgramTest::stateWithItems(int items) {
   QJsonObject s;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   do {
-    ASSERT_EQ(hook({"idle"}), "idle");
+    if (hook({"idle"}) != "idle") break;
     s = state();
-  } while (s["items"].toArray().size() != 10 && std::chrono::steady_clock::now() < deadline);
+  } while (s["items"].toArray().size() != items && std::chrono::steady_clock::now() < deadline);
+  return s;
+}
+
+TEST_F(ScanProgramTest, PagesScannedIntoAnEmptyShownFolderShowAndStayStackedWhenTheProgramIsKilled) {
+  start();
+  ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
+  const QJsonObject s = stateWithItems(10);
   // The folder was empty when shown; the stack's pages are listed all the same.
   EXPECT_EQ(s["items"].toArray().size(), 10);
   const std::string folder = s["folder"].toString().toStdString();
@@ -20,17 +46,7 @@ TEST_F(ScanProgramTest, PagesScannedIntoAnEmptyShownFolderShowAndStayStackedWhen
   int status = 0;
   ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
   pid_ = -1;
-  DsDBManager& db = DsDBManager::defaultDBManager();
-  db.setItemFactory(DsSourceItemFactory::sharedFactory());
-  ASSERT_EQ(db.openDatabase(DsEnvironment::defaultDsEnvironment().dataBaseFile()), 0);
-  const auto stored = db.createItemListWithPath(folder);
-  std::vector<std::size_t> stacks;
-  if (stored)
-    for (const auto& item : *stored)
-      if (item->isStack()) stacks.push_back(item->items().size());
-  db.closeDataBase();
-  db.setItemFactory(nullptr);
-  EXPECT_EQ(stacks, std::vector<std::size_t>{10});
+  EXPECT_EQ(storedStacks(folder), std::vector<std::size_t>{10});
 }
 
 TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
@@ -40,13 +56,7 @@ TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
   fs::copy_file(sandbox.path("pages/p000.png"), library + "/Earlier.png");
   start();
   ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
-  // The library may end the scan on the main loop a little later.
-  QJsonObject s;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  do {
-    ASSERT_EQ(hook({"idle"}), "idle");
-    s = state();
-  } while (s["items"].toArray().size() != 11 && std::chrono::steady_clock::now() < deadline);
+  const QJsonObject s = stateWithItems(11);
   std::vector<std::string> expected{"Earlier.png"};
   for (int i = 1; i <= 10; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i) + ".jpg");
   EXPECT_EQ(scans(), expected);
@@ -63,17 +73,7 @@ TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
   ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
   pid_ = -1;
   // The library database: the earlier document and one stack of the ten pages.
-  DsDBManager& db = DsDBManager::defaultDBManager();
-  db.setItemFactory(DsSourceItemFactory::sharedFactory());
-  ASSERT_EQ(db.openDatabase(DsEnvironment::defaultDsEnvironment().dataBaseFile()), 0);
-  const auto stored = db.createItemListWithPath(folder);
-  std::vector<std::size_t> stacks;
-  if (stored)
-    for (const auto& item : *stored)
-      if (item->isStack()) stacks.push_back(item->items().size());
-  db.closeDataBase();
-  db.setItemFactory(nullptr);
-  EXPECT_EQ(stacks, std::vector<std::size_t>{10});
+  EXPECT_EQ(storedStacks(folder), std::vector<std::size_t>{10});
 }
 
 // The scan settings dialog in the real program over SANE's test device (a

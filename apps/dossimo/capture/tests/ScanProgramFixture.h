@@ -76,4 +76,5 @@ class ScanProgramTest : public DossimoProgramTest {
     std::sort(out.begin(), out.end());
     return out;
   }
+  QJsonObject stateWithItems(int items);
 };
