@@ -244,6 +244,8 @@ TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
   fake.library.pageSource = pageTIFF;
   prefs.set("isSkewImage", 1);
   prefs.set("savedType", 1);
+  suite::ui::setProgramName("Dossimo");
+  suite::ui::AlertScript script;
   // The send fails: the pages are filed at once.
   sendFails = true;
   auto c = make();
@@ -262,6 +264,12 @@ TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
   EXPECT_EQ(names(dest), numbered("Scan", 1, 6, ".tiff"));
   EXPECT_EQ(window.stacks.size(), 2u);
   EXPECT_TRUE(noJobLeft());
+  // Neither is silent: each says why and where the pages are.
+  ASSERT_EQ(script.alerts().size(), 2u);
+  const std::string kept = "The 3 scanned pages are kept in " + dest;
+  EXPECT_NE(script.alerts()[0].message.find("could not be started"), std::string::npos) << script.alerts()[0].message;
+  EXPECT_NE(script.alerts()[1].message.find("ended before it finished"), std::string::npos) << script.alerts()[1].message;
+  for (const auto& a : script.alerts()) EXPECT_NE(a.message.find(kept), std::string::npos) << a.message;
 }
 
 TEST_F(ScanControllerTest, LibraryCallsFollowTheSettings) {
