@@ -63,6 +63,15 @@ std::string contentTypeOfFile(const std::string& path) {
   return typeOf(path);
 }
 
+std::string contentTypeOfName(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::lock_guard g(gioMutex());
+  gboolean uncertain = FALSE;
+  GString_ type(g_content_type_guess(name.c_str(), nullptr, 0, &uncertain));
+  return type ? std::string(type.get()) : std::string("application/octet-stream");
+}
+
 std::string contentTypeDescription(const std::string& contentType) {
   std::lock_guard g(gioMutex());
   gchar* text = g_content_type_get_description(contentType.c_str());

@@ -12,6 +12,10 @@ namespace suite::launch {
 // The content type of a file, from its name and, when it can be read, its
 // first bytes ("application/octet-stream" when nothing is known).
 std::string contentTypeOfFile(const std::string& path);
+// The type the file's name alone says (its extension or glob), without
+// opening it: for looks at many files at once. "application/octet-stream"
+// when the name says nothing.
+std::string contentTypeOfName(const std::string& path);
 // What the desktop calls that type ("PNG image"); empty when it has no name.
 std::string contentTypeDescription(const std::string& contentType);
 // The icon names of that type, most specific first (for the icon theme).

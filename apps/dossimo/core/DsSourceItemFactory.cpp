@@ -58,8 +58,9 @@ int DsSourceItemFactory::checkFileType(const std::string& path) const {
   if (among(kSpecialTypes, type)) return kSpecialKind;
   // A type the suite does not draw itself, but a desktop thumbnailer does,
   // is a document whose picture the thumbnail library gets; others show
-  // their icon.
-  if (suite::launch::thumbnailerForContentType(suite::launch::contentTypeOfFile(path))) return kSpecialKind;
+  // their icon. The name says the type here: a folder's listing opens none
+  // of its files for it.
+  if (suite::launch::thumbnailerForContentType(suite::launch::contentTypeOfName(path))) return kSpecialKind;
   return kPlainKind;
 }
 

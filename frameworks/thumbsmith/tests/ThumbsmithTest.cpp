@@ -357,6 +357,9 @@ TEST_F(ThumbsmithTest, TheBrowserShowsWhatADesktopThumbnailerDrawsForATypeOfItsO
   const std::string drawn = sandbox.write("docs/scan one.suitefixture", "fixture bytes");
   DsSourceItemPtr item = DsSourceItemFactory::defaultSourceItemFactory().createSourceItem(drawn);
   ASSERT_TRUE(std::dynamic_pointer_cast<DsSpecialSourceItem>(item)) << "the type is not drawn through the library";
+  // A type no thumbnailer draws stays a plain file with its icon.
+  EXPECT_FALSE(std::dynamic_pointer_cast<DsSpecialSourceItem>(
+      DsSourceItemFactory::defaultSourceItemFactory().createSourceItem(sandbox.write("docs/notes.nothumbnailer", "x"))));
   item->parseThumbnailWithSize({128, 128});
   const DsImagePtr picture = item->thumbnail();
   ASSERT_TRUE(picture);
