@@ -168,7 +168,7 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
       const std::string there = places.folder(o.vRefNum, o.parID);
       if (there.empty())
         report.leftOut(o.name.empty() ? "A file without a name" : o.name,
-                       "No folder holds the files the dump names with it.");
+                       "No one folder holds the files the dump names with it (none does, or several alike do).");
       else
         report.leftOut(files::joinPath(there, o.name), "The file is not where the dump says.");
       continue;
