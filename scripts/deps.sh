@@ -20,6 +20,8 @@ packages=(
   libpixman-1-dev
   # image files
   libjpeg62-turbo-dev libpng-dev libtiff-dev zlib1g-dev
+  # lossless JPEG turns (libjpeg-turbo's transform)
+  libturbojpeg0-dev
   # property lists
   libplist-dev libplist-utils
   # the Qt applications

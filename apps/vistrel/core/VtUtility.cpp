@@ -6,6 +6,7 @@
 #include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/files/SafeReplace.h"
+#include "platform/imageio/JpegTransform.h"
 #include "platform/launch/Applications.h"
 #include "platform/launch/Thumbnailers.h"
 #include "platform/pdf/PDF.h"
@@ -233,6 +234,21 @@ int VtUtility::rewritePicturePages(const std::string& path, float dpi, const std
     return imageio::writeImages(target, decoded, write);
   });
   return done ? 1 : -1;
+}
+
+int VtUtility::turnJpegLosslessly(const std::string& path, const Bitmap& turned) const {
+  auto source = imageio::ImageSource::open(path);
+  if (!source || source->format() != "JPEG" || source->count() != 1) return 0;
+  const auto stored = source->image(0);
+  if (!stored) return 0;
+  const auto op = imageio::dihedralBetween(*stored, turned);
+  if (!op || *op == imageio::Dihedral::none) return 0;
+  source.reset();
+  return files::replaceFileSafely(path, [&](const std::string& target) {
+           return imageio::transformJpegLosslessly(path, target, *op);
+         })
+             ? 1
+             : 0;
 }
 
 int VtUtility::saveMultiTiffImage(const Bitmap& image, const std::string& savedPath, float dpi, int index) const {

@@ -61,6 +61,11 @@ class VtUtility {
     const Bitmap* picture = nullptr;
   };
   int rewritePicturePages(const std::string& path, float dpi, const std::vector<PageToWrite>& pages) const;
+  // A JPEG whose new picture is its own turned or mirrored, rewritten so
+  // without decoding it (nothing lost, its markers kept): 1 when written;
+  // 0 when that cannot be done (another format, another change, a side
+  // that is not whole blocks), nothing then written.
+  int turnJpegLosslessly(const std::string& path, const Bitmap& turned) const;
   // Writes page `atIndex` of the file as a one-page 200-dpi TIFF under a
   // unique name in the viewer's temporary folder and answers that path (also
   // when the page could not be written: nothing is then at the path).

@@ -241,8 +241,12 @@ bool VtWindowController::saveImageFiles() {
   if (picture.width <= 0) {
     written = false;
   } else if (writeImageFile || pageCount < 2) {
-    // A single page keeps the file's storage where its format allows.
-    const int kept = writeImageFile ? 0 : VtUtility(dbManager_.get()).rewritePicturePages(*path, dpi, {{0, &picture}});
+    // A single page keeps the file's storage where its format allows; a
+    // JPEG only turned or mirrored is rearranged without re-encoding.
+    const VtUtility utility(dbManager_.get());
+    int kept = 0;
+    if (!writeImageFile && canvas.onlyTurnedOrMirrored(*path)) kept = utility.turnJpegLosslessly(*path, picture);
+    if (!writeImageFile && kept != 1) kept = utility.rewritePicturePages(*path, dpi, {{0, &picture}});
     written = kept == 1 ||
               (kept == 0 && writePicture(picture, *path, croppedFileExtensionType(fs::path(*path).extension().string()), dpi));
     if (!written) suite::events::logLine("Failed to save file");

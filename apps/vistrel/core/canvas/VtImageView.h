@@ -340,6 +340,8 @@ class VtImageView {
   // adjustment (turn, flip, colours), an eraser stroke or a selection worked
   // on, or a crop shown in the file's place. Annotations alone never do.
   bool pixelsChanged(const std::string& path) const;
+  // Whether the page is the file's own turned or mirrored, nothing else done to its pixels.
+  bool onlyTurnedOrMirrored(const std::string& path) const;
   // currentNSImage for a PDF page and its resolution: the file's own, so
   // that an A4 scan makes an A4 page; for a file that states none, one that
   // makes it 595 points wide (landscape) or 770 high. Its pixels are kept.

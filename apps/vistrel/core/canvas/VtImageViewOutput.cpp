@@ -162,6 +162,17 @@ bool VtImageView::pixelsChanged(const std::string& path) const {
   return !std::filesystem::equivalent(vtOriginImagePath_, path, ec);
 }
 
+bool VtImageView::onlyTurnedOrMirrored(const std::string& path) const {
+  VtPageAdjustments turnsOnly;
+  const VtPageAdjustments a = adjustments();
+  turnsOnly.rotation = a.rotation;
+  turnsOnly.hFlip = a.hFlip;
+  turnsOnly.vFlip = a.vFlip;
+  if (a != turnsOnly || !list(VtListKind::eraser).items.empty() || !list(VtListKind::select).items.empty()) return false;
+  std::error_code ec;
+  return std::filesystem::equivalent(vtOriginImagePath_, path, ec);
+}
+
 bool VtImageView::saveAnnotationsAccordingToSaveMode(Bitmap& image) {
   switch (saveOrSaveAs_) {
     case kSaveInPlace: return saveAnnotationsToDB();

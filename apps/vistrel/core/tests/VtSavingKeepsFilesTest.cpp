@@ -25,6 +25,8 @@ namespace {
 
 constexpr const char* kConvert = "/usr/bin/convert";
 constexpr int kQualityTolerance = 2;
+// A losslessly turned JPEG decodes to its turned picture but for the decoder's rounding at block edges.
+constexpr int kTransformTolerance = 8;
 
 // The compression of each page as tiffinfo reports it.
 std::vector<std::string> tiffCompressions(const std::string& path) {
@@ -60,6 +62,16 @@ Bitmap turnedLeft(const Bitmap& b) {
       out.pixels[static_cast<std::size_t>(y) * out.width + x] =
           b.pixels[static_cast<std::size_t>(x) * b.width + (b.width - 1 - y)];
   return out;
+}
+
+// The largest difference of one colour channel between two pictures of one size (256 when the sizes differ).
+int maxDifference(const Bitmap& a, const Bitmap& b) {
+  if (a.width != b.width || a.height != b.height) return 256;
+  int most = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i)
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+  return most;
 }
 
 bool samePixels(const Bitmap& a, const Bitmap& b) {
@@ -195,9 +207,27 @@ TEST_F(VtSavingKeepsFilesTest, ATurnKeepsEachPagesCompressionQualityAndPixels) {
       EXPECT_TRUE(samePixels(turned, turnedLeft(original[0]))) << c.name;
       for (int i = 1; i < c.pages; ++i) EXPECT_TRUE(samePixels(readPage(path, i), original[i])) << c.name << " page " << i;
     } else {
-      EXPECT_EQ(turned.width, original[0].height) << c.name;
+      // A JPEG of whole blocks is turned without re-encoding: its Exif stays and its pixels are the turned ones.
+      EXPECT_NE(suite::test::runProgram("/usr/bin/exiftool", {"-s3", "-Make", path}).out.find("Vistrel Camera"),
+                std::string::npos)
+          << c.name;
+      EXPECT_LE(maxDifference(turned, turnedLeft(original[0])), kTransformTolerance) << c.name;
     }
   }
+}
+
+TEST_F(VtSavingKeepsFilesTest, AJpegOfPartBlocksIsTurnedByReencodingAtItsOwnQuality) {
+  const Case odd{"odd.jpg", {"-resize", "321x241!", "-quality", "90"}, {}, 1, {}, 90, false};
+  const std::string path = make(odd);
+  const Bitmap original = readPage(path);
+  ASSERT_EQ(original.width, 321);
+  window.buildVtFileList({path}, false, 2);
+  window.rotateLeftOrRight(0);
+  window.saveCurrentFile(false);
+  const Bitmap turned = readPage(path);
+  EXPECT_EQ(turned.width, 241);
+  EXPECT_EQ(turned.height, 321);
+  EXPECT_NEAR(jpegQuality(path), 90, kQualityTolerance);
 }
 
 TEST_F(VtSavingKeepsFilesTest, ACropIsSavedAndSavedAsWithoutALossyStep) {
