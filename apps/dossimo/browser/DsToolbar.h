@@ -4,6 +4,7 @@
 // from this table and asks `validateToolbarItem` before showing it.
 #pragma once
 
+#include "apps/dossimo/browser/DsThumbnailLayout.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 
 #include <optional>
@@ -51,9 +52,11 @@ class DsToolbar {
 
 // The thumbnail-size slider as the window controller keeps it (the thumbnail
 // view reports its maximum and value; the buttons jump to the ends).
+// The window's size slider; it starts as the thumbnail slider does, so that
+// the first view switch, which puts it on the toolbar, keeps the cells' size.
 struct DsScaleSlider {
-  double minimum = 0;
-  double maximum = 1;
-  double value = 0.5;
+  double minimum = Ds_SLIDER_MIN_VALUE;
+  double maximum = Ds_SLIDER_MAX_VALUE;
+  double value = Ds_SLIDER_DEFAULT_VALUE;
   bool operator==(const DsScaleSlider&) const = default;
 };

@@ -169,6 +169,17 @@ TEST_F(DsWindowCommandsTest, ValidationTable) {
   EXPECT_TRUE(c->validateToolbarMenuItem("switchToTileView:"));
   EXPECT_EQ(view.segment, 0);
 
+  // Switching to the list and back leaves the slider, and so the cells, at
+  // the size they had: the default at first, then the user's.
+  c->doSwitchView(1);
+  c->doSwitchView(0);
+  EXPECT_EQ(view.slider.value, Ds_SLIDER_DEFAULT_VALUE);
+  EXPECT_EQ(view.slider.maximum, Ds_SLIDER_MAX_VALUE);
+  c->actionToSlider(2.0);
+  c->doSwitchView(1);
+  c->doSwitchView(0);
+  EXPECT_EQ(view.slider.value, 2.0);
+
   // The slider: 0.01 below the maximum keeps the size; zoom-in reaches it.
   c->updateScaleSlideMaxValue(1.0);
   c->updateScaleSlideValue(0.5);
