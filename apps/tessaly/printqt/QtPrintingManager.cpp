@@ -108,6 +108,10 @@ void fill(PMPageFormat& format, const QPrinter& printer) {
   const QSizeF portrait = layout.pageSize().size(QPageSize::Point);
   format.paperWidth = portrait.width();
   format.paperHeight = portrait.height();
+  QPageLayout inPoints = layout;
+  inPoints.setUnits(QPageLayout::Point);
+  const QMarginsF least = inPoints.minimumMargins();
+  format.printerMargins = {least.top(), least.left(), least.bottom(), least.right()};
 }
 
 }  // namespace

@@ -457,3 +457,35 @@ TEST_F(EngineTest, EffectsPrintAsChosen) {
     }
   }
 }
+
+// A borderless layout on a printer that prints to the edge runs off the paper
+// as its profile says, without the warning about a block larger than the
+// page; on a printer with margins it fills the printable area, centred.
+TEST_F(EngineTest, BorderlessFollowsThePrintersOwnMargins) {
+  const struct {
+    double margin;  // points, each side
+    float wantTop;  // mm
+    float wantCellHeight;
+  } cases[] = {{0, -2, 301}, {12, static_cast<float>(12 / kPointsPerMM), static_cast<float>(297 - 24 / kPointsPerMM)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.margin);
+    // The printer's page: its imageable area inside those margins.
+    const double m = c.margin, h = manager.format.paperHeight, w = manager.format.paperWidth;
+    manager.format.printerMargins = {m, m, m, m};
+    manager.format.paperRect = {-m, -m, h - m, w - m};
+    manager.format.pageRect = {0, 0, h - 2 * m, w - 2 * m};
+    PaperStyleObject l = layout(1, 1, 100);
+    l.topMargin = l.leftMargin = 0;
+    l.cellWidth = 210, l.cellHeight = 297;
+    suite::ui::AlertScript alerts;
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pageList(1), &l, false);
+    EXPECT_TRUE(engine.DoPrint());
+    EXPECT_TRUE(alerts.alerts().empty());
+    EXPECT_EQ(manager.documents, 1);
+    EXPECT_NEAR(engine.GetLayout().topMargin, c.wantTop, 0.01);
+    EXPECT_NEAR(engine.GetLayout().cellHeight, c.wantCellHeight, 0.01);
+    EXPECT_EQ(manager.documentFormat.hasUnadjustedPaper, c.margin == 0);
+    manager.documents = 0;
+  }
+}

@@ -207,7 +207,9 @@ TEST_F(TessalyProgramTest, ADamagedLayoutIsLoggedAndEndsTheProgramWithoutACrash)
     if (entry.path().filename() != "Views")
       ::symlink(entry.path().c_str(), (prefix + "/share/Tessaly/" + entry.path().filename().string()).c_str());
   sandbox.write("prefix/share/Tessaly/Views/128.layout", "WDsl 0 0 0 740\n");
-  const auto run = suite::test::runProgram(build + "/bin/Tessaly", {}, {{"SUITE_PREFIX", prefix}}, kGenerous);
+  // The log goes to standard error when asked for.
+  const auto run =
+      suite::test::runProgram(build + "/bin/Tessaly", {}, {{"SUITE_PREFIX", prefix}, {"SUITE_DEBUG", "1"}}, kGenerous);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.err.find("view 128"), std::string::npos) << run.err;

@@ -313,6 +313,17 @@ bool CarbonPrintUtil::DoPrint() {
         format.hasUnadjustedPaper = true;
         format.unadjustedPaper = rect;
         status = pm->ValidatePageFormat(format);
+        const PMRect& least = format.printerMargins;
+        const double margin = std::max({least.top, least.left, least.bottom, least.right}) / K;
+        if (status == noErr && margin > 0) {
+          // The printer prints no nearer the paper's edge than its margins:
+          // the layout fills its printable area, centred, rather than running
+          // off the paper where the printer would cut it.
+          layout_ = asLaidOut;
+          RebuildPaperStyle({0, 0, paper.bottom - 2 * margin, paper.right - 2 * margin}, paper);
+          format.hasUnadjustedPaper = false;
+          status = pm->ValidatePageFormat(format);
+        }
       }
     }
   }
@@ -330,8 +341,10 @@ bool CarbonPrintUtil::DoPrint() {
     const long blockH = toLong(layout_.rows * layout_.cellHeight + (layout_.rows - 1) * layout_.verticalGap);
     const long unitsW = toLong(format.hResolution * blockW / 25.4);
     const long unitsH = toLong(format.vResolution * blockH / 25.4);
-    const long pageW = toLong(toLong(format.pageRect.right) - format.pageRect.left);
-    const long pageH = toLong(toLong(format.pageRect.bottom) - format.pageRect.top);
+    // A borderless page is the paper rectangle the printer was given.
+    const PMRect& page = format.hasUnadjustedPaper ? format.unadjustedPaper : format.pageRect;
+    const long pageW = toLong(toLong(page.right) - page.left);
+    const long pageH = toLong(toLong(page.bottom) - page.top);
     if (unitsW - pageW > kBlockSlack || unitsH - pageH > kBlockSlack) {
       StDialogHandler dialog(kDialogBlockTooLarge, LApplication::GetApplication());
       for (;;) {

@@ -31,6 +31,9 @@ struct PMPageFormat {
   PMRect unadjustedPaper;
   // Paper size in points, portrait.
   double paperWidth = 595.276, paperHeight = 841.89;
+  // The least margins (points) the printer prints within on this paper, as
+  // its driver declares them; all 0 for a printer that prints to the edge.
+  PMRect printerMargins;
 };
 
 struct PMPrintSettings {
