@@ -153,3 +153,28 @@ TEST_F(VistrelX11Test, OpenFilesWithAChangeUnsavedAsksBeforeLeavingTheFile) {
   EXPECT_EQ(stampsStoredNow(), 1u);
   EXPECT_EQ(readAll(page), before);
 }
+
+TEST_F(VistrelX11Test, AnEmptyFileChosenIsNamedInAnAlertAndThePageStays) {
+  ASSERT_TRUE(start()) << session->errorOutput(viewer);
+  const std::string empty = sandbox.write("empty.tif", "");
+  ASSERT_TRUE(session->key("ctrl+o"));
+  ASSERT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() >= 2; }, 10s));
+  const auto panel = session->windows(windowOf(viewer));
+  ASSERT_TRUE(session->type(empty));
+  ASSERT_TRUE(session->key("Return"));
+  // The panel goes and the alert comes: a window of the viewer's that is neither.
+  const bool told = waitUntil(
+      [&] {
+        const auto now = session->windows(windowOf(viewer));
+        return now.size() >= 2 && now != panel;
+      },
+      10s);
+  session->grab("refused");
+  EXPECT_TRUE(told);
+  ASSERT_TRUE(session->key("Return"));
+  EXPECT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s));
+  // The page and its stamp are still shown; nothing was written.
+  EXPECT_FALSE(redBox(grab("after")).isEmpty());
+  EXPECT_EQ(readAll(empty), "");
+  EXPECT_EQ(readAll(page), before);
+}
