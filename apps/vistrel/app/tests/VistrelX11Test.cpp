@@ -103,6 +103,27 @@ class VistrelX11Test : public SandboxTest {
     return session->click(g.x + stamp.center().x() + dx, g.y + stamp.center().y()) && session->key(keys) &&
            waitUntil([&] { return redBox(grab("deleted")).isEmpty(); }, 10s);
   }
+  // Open Files… by its key, `path` typed into the panel and chosen: whether
+  // another window of the viewer's then comes up in the panel's place (the
+  // question or the alert), grabbed as `name`.
+  bool openFilesBringsAWindow(const std::string& path, const std::string& name) {
+    if (!session->key("ctrl+o") || !waitUntil([&] { return session->windows(windowOf(viewer)).size() >= 2; }, 10s))
+      return false;
+    const auto panel = session->windows(windowOf(viewer));
+    if (!session->type(path) || !session->key("Return")) return false;
+    const bool shown = waitUntil(
+        [&] {
+          const auto now = session->windows(windowOf(viewer));
+          return now.size() >= 2 && now != panel;
+        },
+        10s);
+    session->grab(name);
+    return shown;
+  }
+  // The one window left once the key has closed what came up.
+  bool closedWith(const std::string& keys) {
+    return session->key(keys) && waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s);
+  }
   bool startAndDeleteTheStamp() {
     if (!start()) return false;
     stamp = redBox(grab("with-stamp"));
@@ -131,24 +152,10 @@ TEST_F(VistrelX11Test, AClickedStampGoesWithDeleteAndTheSaveLeavesThePicturesByt
 
 TEST_F(VistrelX11Test, OpenFilesWithAChangeUnsavedAsksBeforeLeavingTheFile) {
   ASSERT_TRUE(startAndDeleteTheStamp()) << session->errorOutput(viewer);
-  // Open Files… (its key), the same page chosen in the panel by its path.
-  ASSERT_TRUE(session->key("ctrl+o"));
-  ASSERT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() >= 2; }, 10s));
-  const auto beforeQuestion = session->windows(windowOf(viewer));
-  ASSERT_TRUE(session->type(page));
-  ASSERT_TRUE(session->key("Return"));
-  // The question comes up over the window: one more window of the viewer.
-  const bool asked = waitUntil(
-      [&] {
-        const auto now = session->windows(windowOf(viewer));
-        return now.size() >= 2 && now != beforeQuestion;
-      },
-      10s);
-  session->grab("question");
-  EXPECT_TRUE(asked);
+  // Open Files… with the same page chosen: the question comes up over the window.
+  EXPECT_TRUE(openFilesBringsAWindow(page, "question"));
   // Cancel: the window stays on the page with its change (the stamp still gone, still stored).
-  ASSERT_TRUE(session->key("Escape"));
-  EXPECT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s));
+  EXPECT_TRUE(closedWith("Escape"));
   EXPECT_TRUE(redBox(grab("kept")).isEmpty());
   EXPECT_EQ(stampsStoredNow(), 1u);
   EXPECT_EQ(readAll(page), before);
@@ -157,22 +164,9 @@ TEST_F(VistrelX11Test, OpenFilesWithAChangeUnsavedAsksBeforeLeavingTheFile) {
 TEST_F(VistrelX11Test, AnEmptyFileChosenIsNamedInAnAlertAndThePageStays) {
   ASSERT_TRUE(start()) << session->errorOutput(viewer);
   const std::string empty = sandbox.write("empty.tif", "");
-  ASSERT_TRUE(session->key("ctrl+o"));
-  ASSERT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() >= 2; }, 10s));
-  const auto panel = session->windows(windowOf(viewer));
-  ASSERT_TRUE(session->type(empty));
-  ASSERT_TRUE(session->key("Return"));
-  // The panel goes and the alert comes: a window of the viewer's that is neither.
-  const bool told = waitUntil(
-      [&] {
-        const auto now = session->windows(windowOf(viewer));
-        return now.size() >= 2 && now != panel;
-      },
-      10s);
-  session->grab("refused");
-  EXPECT_TRUE(told);
-  ASSERT_TRUE(session->key("Return"));
-  EXPECT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s));
+  // The panel goes and the alert comes.
+  EXPECT_TRUE(openFilesBringsAWindow(empty, "refused"));
+  EXPECT_TRUE(closedWith("Return"));
   // The page and its stamp are still shown; nothing was written.
   EXPECT_FALSE(redBox(grab("after")).isEmpty());
   EXPECT_EQ(readAll(empty), "");
