@@ -25,6 +25,7 @@ namespace {
 // panes).
 constexpr QPoint kCopiesOk{674, 359};
 constexpr QPoint kChooserOk{543, 360};
+constexpr QPoint kLayoutPopup{270, 32};
 
 class TessalyX11Test : public SandboxTest {
  protected:
@@ -42,6 +43,27 @@ class TessalyX11Test : public SandboxTest {
     if (session->xdotool({"windowmove", "--sync", window, "0", "0"}).exitCode != 0) return false;
     const WindowGeometry g = session->geometry(window);
     return session->activate(window) && session->click(g.x + at.x(), g.y + at.y());
+  }
+  // Through the copies window's OK and the chooser's OK (A4 1-up), by where
+  // the windows put them: the layout window.
+  std::string openLayoutWindow() {
+    const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
+    if (copies.empty() || !clickAt(copies, kCopiesOk)) return {};
+    const std::string chooser = session->waitForWindow(windowNamed("^Layout Styles$"));
+    if (chooser.empty() || !clickAt(chooser, kChooserOk)) return {};
+    return session->waitForWindow(windowNamed("^Print Photos - Layout$"));
+  }
+  // Ctrl+P, then Return in the page setup and in the print dialog (its only
+  // printer a PDF file); the PDF once it is whole, "" when it never is.
+  std::string printWithKeys(const std::string& layout, pid_t pid) {
+    if (!session->activate(layout) || !session->key("ctrl+p")) return {};
+    for (const char* dialog : {"^Page Setup$", "^Print$"}) {
+      const std::string w = session->waitForWindow(windowNamed(dialog));
+      EXPECT_FALSE(w.empty()) << dialog << session->errorOutput(pid);
+      if (w.empty() || !session->activate(w) || !session->key("Return")) return {};
+    }
+    const std::string pdf = sandbox.path("home/print.pdf");
+    return waitUntil([&] { return runProgram("/usr/bin/pdfinfo", {pdf}).exitCode == 0; }, 20s) ? pdf : std::string();
   }
   std::unique_ptr<X11Session> session;
 };
@@ -64,30 +86,10 @@ TEST_F(TessalyX11Test, APhonePhotoPrintsUprightThroughTheRealWindowAndLeftOutPic
   ASSERT_TRUE(session->key("Return"));
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Could not open these pictures")));
 
-  // The copies window's OK, then the chooser's OK (A4 1-up), by where the
-  // windows put them.
-  const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
-  ASSERT_FALSE(copies.empty());
-  ASSERT_TRUE(clickAt(copies, kCopiesOk));
-  const std::string chooser = session->waitForWindow(windowNamed("^Layout Styles$"));
-  ASSERT_FALSE(chooser.empty());
-  ASSERT_TRUE(clickAt(chooser, kChooserOk));
-  const std::string layout = session->waitForWindow(windowNamed("^Print Photos - Layout$"));
+  const std::string layout = openLayoutWindow();
   ASSERT_FALSE(layout.empty());
-  ASSERT_TRUE(session->activate(layout));
-  ASSERT_TRUE(session->key("ctrl+p"));
-  const std::string setup = session->waitForWindow(windowNamed("^Page Setup$"));
-  ASSERT_FALSE(setup.empty()) << session->errorOutput(pid);
-  ASSERT_TRUE(session->activate(setup));
-  ASSERT_TRUE(session->key("Return"));
-  const std::string print = session->waitForWindow(windowNamed("^Print$"));
-  ASSERT_FALSE(print.empty()) << session->errorOutput(pid);
-  ASSERT_TRUE(session->activate(print));
-  ASSERT_TRUE(session->key("Return"));
-  const std::string pdf = sandbox.path("home/print.pdf");
-  // Written once the job has ended: a whole PDF.
-  ASSERT_TRUE(waitUntil([&] { return runProgram("/usr/bin/pdfinfo", {pdf}).exitCode == 0; }, 20s))
-      << session->errorOutput(pid);
+  const std::string pdf = printWithKeys(layout, pid);
+  ASSERT_FALSE(pdf.empty());
 
   const auto render = runProgram("/usr/bin/pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-png", pdf, sandbox.path("page")});
   ASSERT_EQ(render.exitCode, 0) << render.err;
@@ -106,6 +108,42 @@ TEST_F(TessalyX11Test, APhonePhotoPrintsUprightThroughTheRealWindowAndLeftOutPic
   std::printf("printed block against the photo turned by its orientation: correlation %.3f\n", r);
   EXPECT_GE(r, 0.9);
 
+  ASSERT_TRUE(session->activate(layout));
+  ASSERT_TRUE(session->key("ctrl+q"));
+  EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
+}
+
+// A Letter layout chosen in the layout window's pop-up (by typing its first
+// letter) prints on Letter pages, its block centred on them.
+TEST_F(TessalyX11Test, ALetterLayoutPrintsOnLetterPagesCentred) {
+  // A picture of the shape of the shipped Letter 1-up cell, so that it fills it.
+  writeHandOff(handOffPath(), std::vector<std::string>{writePicture(sandbox.path("Pictures/tall.png"), 392, 515,
+                                                                    QColor(30, 60, 210))});
+  const pid_t pid = session->launch("Tessaly", {}, {{"CUPS_SERVER", sandbox.path("no-scheduler.sock")}});
+  ASSERT_NE(pid, 0);
+  const std::string layout = openLayoutWindow();
+  ASSERT_FALSE(layout.empty()) << session->errorOutput(pid);
+  ASSERT_TRUE(clickAt(layout, kLayoutPopup));
+  ASSERT_TRUE(session->key("Escape"));  // the list the click opened; the pop-up keeps the focus
+  ASSERT_TRUE(session->type("L"));
+  const std::string pdf = printWithKeys(layout, pid);
+  ASSERT_FALSE(pdf.empty());
+  const auto info = runProgram("/usr/bin/pdfinfo", {pdf});
+  EXPECT_NE(info.out.find("612 x 792 pts (letter)"), std::string::npos) << info.out;
+  constexpr double kDpi = 150, kMarginMM = 10, kToleranceMM = 0.5;
+  const auto render = runProgram("/usr/bin/pdftoppm", {"-r", "150", "-f", "1", "-l", "1", "-png", pdf, sandbox.path("page")});
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  const QImage page(QString::fromStdString(sandbox.path("page-1.png")));
+  ASSERT_FALSE(page.isNull());
+  int left = page.width(), right = -1;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 200) left = std::min(left, x), right = std::max(right, x + 1);
+  ASSERT_GT(right, left);
+  const double pxPerMM = kDpi / 25.4;
+  // Centred across the page: the layout's 10 mm on either side.
+  EXPECT_NEAR(left / pxPerMM, kMarginMM, kToleranceMM);
+  EXPECT_NEAR((page.width() - right) / pxPerMM, kMarginMM, kToleranceMM);
   ASSERT_TRUE(session->activate(layout));
   ASSERT_TRUE(session->key("ctrl+q"));
   EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
