@@ -1,5 +1,6 @@
 #include "platform/ui/QtPanels.h"
 
+#include "platform/ui/Localizable.h"
 #include "platform/ui/PluginModal.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -195,6 +197,27 @@ int runModal(QDialog& dialog) {
     });
   }
   return dialog.exec();
+}
+
+int chooseFromList(std::string_view titleKey, std::string_view promptKey, const std::vector<std::string>& items,
+                   const std::string& current) {
+  if (items.empty()) return -1;
+  // Wide enough for its title and the longer device names.
+  constexpr int kChooserMinWidth = 340;
+  QInputDialog dialog;
+  dialog.setObjectName("chooseFromList");
+  dialog.setMinimumWidth(kChooserMinWidth);
+  dialog.setWindowTitle(QString::fromStdString(localizedString(titleKey)));
+  dialog.setLabelText(QString::fromStdString(localizedString(promptKey)));
+  QStringList list;
+  for (const std::string& item : items) list.push_back(QString::fromStdString(item));
+  dialog.setComboBoxItems(list);
+  dialog.setComboBoxEditable(false);
+  if (std::find(items.begin(), items.end(), current) != items.end())
+    dialog.setTextValue(QString::fromStdString(current));
+  if (runModal(dialog) != QDialog::Accepted) return -1;
+  const auto at = std::find(items.begin(), items.end(), dialog.textValue().toStdString());
+  return at == items.end() ? -1 : static_cast<int>(at - items.begin());
 }
 
 }  // namespace suite::ui

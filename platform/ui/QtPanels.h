@@ -6,6 +6,9 @@
 #include "platform/ui/Panels.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class QDialog;
 
@@ -24,6 +27,12 @@ void installQtPresenters();
 // in the dialog's fields) and the dialog ends with the code it answers; the
 // dialogs of loaded plug-ins are answered the same way (PluginModal.h).
 int runModal(QDialog& dialog);
+
+// A modal list to choose one item from, the current one selected (texts of
+// the program's strings for the title and the prompt); the position chosen,
+// or -1 when cancelled. Runs through runModal, so a DialogScript answers it.
+int chooseFromList(std::string_view titleKey, std::string_view promptKey, const std::vector<std::string>& items,
+                   const std::string& current);
 
 class DialogScript {
  public:

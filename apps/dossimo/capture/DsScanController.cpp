@@ -10,6 +10,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "libs/scanhost/ScanFailureAlert.h"
 #include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/ScanSource.h"
 #include "libs/scanhost/UniqueName.h"
 #include "platform/events/Log.h"
 #include "platform/files/Files.h"
@@ -166,10 +167,7 @@ void DsScanController::scanFinisthAndTerminate() {
 void DsScanController::showSelectSourctTW() {
   const auto fk = library();
   if (!fk) return;
-  const std::int16_t status = scanhost::callOr(fk->FKIntialize, std::int16_t{0});
-  if (status == 0) scanhost::callOr(fk->FKSelectOneDevice, std::int16_t{0}, static_cast<FKDeviceRecord*>(nullptr));
-  else if (status == scanhost::kNoScanner) alertOK("Alert_No_Scanner_Err");
-  scanhost::callIf(fk->FKTerminate);
+  if (scanhost::selectSource(*fk, window_.chooseSource) == scanhost::kNoScanner) alertOK("Alert_No_Scanner_Err");
 }
 
 std::string DsScanController::getUniqueName(const std::string& path) { return scanhost::uniqueNumberedName(path); }

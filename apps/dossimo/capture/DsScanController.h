@@ -30,6 +30,9 @@ class DsScanController {
     std::function<void(const std::vector<std::string>&)> addStackItemToItemListWithFiles;
     std::function<void()> showOCRProcessingPanel;
     std::function<void()> scanDidFinish;
+    // The scanner chooser: the names the library lists, the current one;
+    // the position chosen, or -1.
+    std::function<int(const std::vector<std::string>& names, const std::string& current)> chooseSource;
   };
   // The scanner library's entry points; nothing when no library is loaded.
   using Library = std::function<std::optional<scanhost::FKEntryPoints>()>;

@@ -6,6 +6,7 @@
 #include "apps/trigly/core/AppController.h"
 #include "platform/events/Send.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/QtPanels.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -39,6 +40,9 @@ class Delegate : public suite::ui::ApplicationDelegate {
       QTimer::singleShot(delay, qApp, std::move(work));
     };
     v.showSettings = [this] { showSettings(); };
+    v.chooseSource = [](const std::vector<std::string>& names, const std::string& current) {
+      return suite::ui::chooseFromList("ScannerChooserTitle", "ScannerChooserPrompt", names, current);
+    };
     controller_.setView(std::move(v));
     controller_.applicationWillFinishLaunching(shell_.eventManager());
     // A second start asks this one to come forward.

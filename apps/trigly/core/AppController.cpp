@@ -84,6 +84,9 @@ void AppController::start() {
   h.bringToFront = [this] {
     if (view_.bringToFront) view_.bringToFront();
   };
+  h.chooseSource = [this](const std::vector<std::string>& names, const std::string& current) {
+    return view_.chooseSource ? view_.chooseSource(names, current) : -1;
+  };
   h.post = [this](std::chrono::milliseconds delay, std::function<void()> work) {
     if (view_.post) view_.post(delay, std::move(work));
   };

@@ -49,6 +49,9 @@ class AppController {
     std::function<void()> menuChanged;
     std::function<void(bool shown)> panelChanged;
     std::function<void()> bringToFront;
+    // The scanner chooser (names as the library lists them, the current one):
+    // the position chosen, or -1.
+    std::function<int(const std::vector<std::string>& names, const std::string& current)> chooseSource;
     // Ends the program (the menu's "Quit").
     std::function<void()> quit;
     // The settings window (modal): returns when it closes.

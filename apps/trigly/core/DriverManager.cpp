@@ -38,14 +38,8 @@ void DriverManager::selectSource() {
   if (hooks_.bringToFront) hooks_.bringToFront();
   const auto fk = hooks_.library ? hooks_.library() : std::nullopt;
   if (!fk) return;
-  const std::int16_t status = scanhost::callOr(fk->FKIntialize, std::int16_t{0});
-  if (status != 0) {
-    if (status == scanhost::kNoScanner && hooks_.alert) hooks_.alert("", "Alert_No_Scanner_Err");
-    scanhost::callIf(fk->FKTerminate);
-    return;
-  }
-  scanhost::callOr(fk->FKSelectOneDevice, std::int16_t{0}, static_cast<FKDeviceRecord*>(nullptr));
-  scanhost::callIf(fk->FKTerminate);
+  const std::int16_t status = scanhost::selectSource(*fk, hooks_.chooseSource);
+  if (status == scanhost::kNoScanner && hooks_.alert) hooks_.alert("", "Alert_No_Scanner_Err");
 }
 
 int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {

@@ -8,6 +8,7 @@
 #include "libs/scanhost/FKEntryPoints.h"
 #include "libs/scanhost/ScanClient.h"
 #include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/ScanSource.h"
 #include "libs/scanhost/ScanTables.h"
 
 #include <cstdint>
@@ -39,6 +40,8 @@ class DriverManager {
     std::function<void(const std::vector<std::string>& paths, std::int16_t status)> projectFinished;
     std::function<void(bool)> setMenuItemStatus;
     std::function<void()> bringToFront;
+    // The scanner chooser: the names, the current one; the position chosen or -1.
+    scanhost::SourceChooser chooseSource;
     scanhost::ScanClient::Poster post;
   };
 

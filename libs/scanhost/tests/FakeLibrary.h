@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct FakeLibrary {
   // 21000: the pages are reported later, through the host's runLater.
   bool asynchronous = false;
   std::vector<FSRef> asyncRefs;
+  // The scanners listed, and the one last made the default.
+  std::vector<std::string> devices{"frontend-tester 1", "frontend-tester 2"};
+  std::string defaultDevice;
 };
 
 inline FakeLibrary*& fake() {
@@ -117,6 +121,24 @@ inline scanhost::FKEntryPoints fakeEntryPoints() {
       std::snprintf(files[i].path, sizeof files[i].path, "%s", pages[i].c_str());
     *count = fake()->reportedCount >= 0 ? fake()->reportedCount : static_cast<std::int16_t>(pages.size());
     return fake()->imageList;
+  };
+  fk.FKGetDeviceInfoList = [](FKDeviceRecord** records, std::int16_t* count) {
+    log("FKGetDeviceInfoList");
+    const auto& devices = fake()->devices;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+      auto* r = static_cast<FKDeviceRecord*>(std::calloc(1, sizeof(FKDeviceRecord)));
+      r->productName[0] = static_cast<unsigned char>(devices[i].size());
+      std::memcpy(r->productName + 1, devices[i].data(), devices[i].size());
+      r->iconSuite = static_cast<FKIconHandle>(std::calloc(1, sizeof(FKIconSuite)));
+      records[i] = r;
+    }
+    *count = static_cast<std::int16_t>(devices.size());
+    return std::int16_t{0};
+  };
+  fk.FKSetDefaultDevice = [](const unsigned char* name) {
+    fake()->defaultDevice.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+    log("FKSetDefaultDevice " + fake()->defaultDevice);
+    return std::int16_t{0};
   };
   return fk;
 }

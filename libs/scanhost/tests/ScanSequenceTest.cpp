@@ -1,6 +1,7 @@
 #include "libs/scanhost/ScanClient.h"
-#include "libs/scanhost/ScanSequence.h"
 #include "libs/scanhost/ScanFailureAlert.h"
+#include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/ScanSource.h"
 #include "libs/scanhost/tests/FakeLibrary.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +187,32 @@ TEST(ScanClient, TheAsynchronousEndRunsOnTheMainLoopLater) {
   EXPECT_TRUE(finished.empty());
   host->showAlertMessage(host->context);
   EXPECT_EQ(alerts, 1);
+}
+
+TEST(ScanSource, TheChosenScannerBecomesTheDefaultAndACancelChangesNothing) {
+  FakeScope f;
+  std::vector<std::string> offered;
+  std::string current;
+  const auto chooseSecond = [&](const std::vector<std::string>& names, const std::string& now) {
+    offered = names;
+    current = now;
+    return 1;
+  };
+  EXPECT_EQ(selectSource(scanhost_test::fakeEntryPoints(), chooseSecond), 0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"frontend-tester 1", "frontend-tester 2"}));
+  EXPECT_EQ(current, "frontend-tester 1");
+  EXPECT_EQ(f.library.defaultDevice, "frontend-tester 2");
+  EXPECT_EQ(f.library.calls.back(), "FKTerminate");
+  // Cancelled, or no chooser at all: the default stays.
+  f.library.defaultDevice.clear();
+  EXPECT_EQ(selectSource(scanhost_test::fakeEntryPoints(), [](const auto&, const auto&) { return -1; }), 0);
+  EXPECT_EQ(selectSource(scanhost_test::fakeEntryPoints(), {}), 0);
+  EXPECT_TRUE(f.library.defaultDevice.empty());
+  // No scanner: told as such, the session closed.
+  f.library.devices.clear();
+  EXPECT_EQ(selectSource(scanhost_test::fakeEntryPoints(), chooseSecond), kNoScanner);
+  f.library.initialize = kNoScanner;
+  f.library.calls.clear();
+  EXPECT_EQ(selectSource(scanhost_test::fakeEntryPoints(), chooseSecond), kNoScanner);
+  EXPECT_EQ(f.library.calls, (std::vector<std::string>{"FKIntialize", "FKTerminate"}));
 }

@@ -342,6 +342,13 @@ TEST_F(ScanControllerTest, ScansThatCannotStart) {
   EXPECT_EQ(alerts, std::vector<std::string>{" |Alert_Scan_Err"});
   c->showSelectSourctTW();
   EXPECT_EQ(alerts.back(), " |Alert_No_Scanner_Err");
+  // With a scanner: Select Source offers the library's list and keeps the choice.
+  fake.library.initialize = 0;
+  window.choice = 1;
+  c->showSelectSourctTW();
+  EXPECT_EQ(window.offered, fake.library.devices);
+  EXPECT_EQ(fake.library.defaultDevice, fake.library.devices[1]);
+  fake.library.initialize = 10006;
   // A shown folder that is gone.
   alerts.clear();
   fake.library.calls.clear();

@@ -58,11 +58,18 @@ struct RecordingWindow {
   std::vector<std::vector<std::string>> stacks;
   int panels = 0;
   int finished = 0;
+  // The scanners offered to the chooser, and the position it answers.
+  std::vector<std::string> offered;
+  int choice = -1;
   DsScanController::Window calls() {
     return {[this] { return folder; },
             [this](const std::vector<std::string>& files) { stacks.push_back(files); },
             [this] { ++panels; },
-            [this] { ++finished; }};
+            [this] { ++finished; },
+            [this](const std::vector<std::string>& names, const std::string&) {
+              offered = names;
+              return choice;
+            }};
   }
 };
 

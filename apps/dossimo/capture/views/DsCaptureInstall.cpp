@@ -5,6 +5,7 @@
 #include "apps/dossimo/capture/views/DsBackupDialogs.h"
 #include "apps/dossimo/capture/views/DsFormDispatchViews.h"
 #include "apps/dossimo/capture/views/DsScanSettingDialog.h"
+#include "platform/ui/QtPanels.h"
 
 #include <memory>
 
@@ -13,7 +14,10 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
       [&window] { return window.folderPath(); },
       [&window](const std::vector<std::string>& files) { window.addStackItemToItemListWithFiles(files); },
       [&window] { window.showOCRProcessingPanel(); },
-      [&window] { window.scanDidFinish(); }};
+      [&window] { window.scanDidFinish(); },
+      [](const std::vector<std::string>& names, const std::string& current) {
+        return suite::ui::chooseFromList("ScannerChooserTitle", "ScannerChooserPrompt", names, current);
+      }};
   // The window owns the controller through the calls it keeps.
   auto scan = std::make_shared<DsScanController>(std::move(calls), std::move(post));
   DsScanControllerCalls seams;

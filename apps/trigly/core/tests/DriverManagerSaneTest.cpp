@@ -80,8 +80,12 @@ class SaneDriverTest : public suite::test::SandboxTest {
     h.alert = [](const std::string& title, const std::string& key) { suite::ui::runAlertPanel(title, key, "OK_BUTTON"); };
     h.projectFinished = [this](const std::vector<std::string>& paths, std::int16_t) { finished = paths; };
     h.post = [this](std::chrono::milliseconds, std::function<void()> work) { posted.push_back(std::move(work)); };
+    h.chooseSource = [this](const std::vector<std::string>& names, const std::string& current) {
+      return chooser ? chooser(names, current) : -1;
+    };
     DriverManager::defaultDriverManager().setHooks(std::move(h));
   }
+  scanhost::SourceChooser chooser;
 
   // A grey JPEG project at 150 dpi from the feeder, without the scanner's dialog.
   ScanRace project() const {
@@ -212,4 +216,27 @@ TEST_F(SaneDriverTest, ASecondScanFollowsTheFirst) {
   r.prefixNumber = "017";
   EXPECT_EQ(scan(r).size(), 10u);
   EXPECT_EQ(namesInFolder().size(), 20u);
+}
+
+TEST_F(SaneDriverTest, SelectSourceOffersSanesDevicesAndTheChoiceIsTheOneScannedFrom) {
+  std::vector<std::string> offered;
+  std::string current;
+  chooser = [&](const std::vector<std::string>& names, const std::string& now) {
+    offered = names;
+    current = now;
+    return static_cast<int>(names.size()) - 1;
+  };
+  DriverManager::defaultDriverManager().selectSource();
+  // SANE's test backend, two devices as the sandbox configures it.
+  ASSERT_EQ(offered.size(), 2u);
+  EXPECT_EQ(current, offered.front());
+  // A new session (any program's) starts on the device chosen.
+  ASSERT_EQ(fk_.FKIntialize(), 0);
+  unsigned char name[256] = {0};
+  fk_.FKGetCurrentDevice(name);
+  fk_.FKTerminate();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), offered.back());
+  // And it is what the next chooser shows as current.
+  DriverManager::defaultDriverManager().selectSource();
+  EXPECT_EQ(current, offered.back());
 }
