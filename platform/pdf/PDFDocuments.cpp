@@ -164,4 +164,17 @@ bool extractPage(const std::string& source, int index, const std::string& dest, 
   return writeDocument(single, dest, error);
 }
 
+bool writeFlattenedCopy(const std::string& source, const std::string& dest, Error* error) {
+  auto pdf = openForEditing(source, error);
+  if (!pdf) return false;
+  try {
+    QPDFPageDocumentHelper pages(*pdf);
+    pages.flattenAnnotations(an_print);
+  } catch (const std::exception& e) {
+    fail(error, ErrorCode::writeFailed, e.what());
+    return false;
+  }
+  return writeDocument(*pdf, dest, error);
+}
+
 }  // namespace suite::pdf

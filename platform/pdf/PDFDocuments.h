@@ -39,4 +39,9 @@ std::vector<std::string> splitPages(const std::string& source, const std::functi
 // Writes page `index` of the source as a one-page document.
 bool extractPage(const std::string& source, int index, const std::string& dest, Error* error = nullptr);
 
+// Writes the document with the appearance of each annotation that prints
+// drawn into its page's content (for a printer, which draws no annotations),
+// its text and pictures as they are.
+bool writeFlattenedCopy(const std::string& source, const std::string& dest, Error* error = nullptr);
+
 }  // namespace suite::pdf

@@ -4,6 +4,7 @@
 #include "platform/files/PendingFile.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDF.h"
+#include "platform/pdf/PDFDocuments.h"
 #include "platform/plist/Plist.h"
 #include "platform/textdoc/TextDocument.h"
 #include "platform/ui/PluginModal.h"
@@ -117,6 +118,7 @@ class PageSource {
   virtual ~PageSource() = default;
   virtual int count() const = 0;
   virtual QImage page(int index) const = 0;
+  virtual bool isPdf() const { return false; }
 };
 
 class ImagePages : public PageSource {
@@ -136,6 +138,7 @@ class PdfPages : public PageSource {
  public:
   explicit PdfPages(std::unique_ptr<suite::pdf::Document> d) : doc_(std::move(d)) {}
   int count() const override { return doc_->pageCount(); }
+  bool isPdf() const override { return true; }
   QImage page(int index) const override {
     auto size = doc_->pageSize(index);
     if (!size) return QImage();
@@ -234,6 +237,11 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
   if (pages == 0) return 0;
   // No file could be made beside the chosen one.
   if (pending && !pending->isOpen()) return -1;
+  // A PDF alone printed into a file is the document itself, its
+  // annotations drawn in: its text stays text and nothing is resampled.
+  if (pending && count == 1 && sources.size() == 1 && sources.front()->isPdf() && keep.empty() &&
+      suite::pdf::writeFlattenedCopy(paths[0], pending->temporaryPath()))
+    return pending->commit(fsx::PendingFile::Sync::no) ? pages : -1;
 
   QPainter painter;
   if (!painter.begin(&printer)) return -1;

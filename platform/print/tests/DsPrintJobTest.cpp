@@ -123,3 +123,14 @@ TEST_F(DsPrintJobTest, SettingsAreStoredAndReadBack) {
 }
 
 }  // namespace
+
+TEST_F(DsPrintJobTest, APdfAlonePrintedIntoAFileKeepsItsText) {
+  const std::string pdf = sandbox.write("doc.pdf", suite::pdf::test::textPdf({"Printed words stay text"}));
+  const std::string out = sandbox.write("out/printed.pdf", "old");
+  ASSERT_EQ(print(settings(out), {pdf}), 1);
+  EXPECT_NE(suite::test::runProgram("/usr/bin/pdftotext", {out, "-"}).out.find("Printed words stay text"), std::string::npos);
+  // No page picture in it: the page is the document's own.
+  const std::string images = suite::test::runProgram("/usr/bin/pdfimages", {"-list", out}).out;
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the list's two heading lines only
+  EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--check", out}).exitCode, 0);
+}
