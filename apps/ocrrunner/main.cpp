@@ -4,14 +4,17 @@
 #include "apps/ocrrunner/core/ocrrunnerController.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/events/Events.h"
+#include "platform/events/Log.h"
 #include "platform/process/Process.h"
 
 #include <syslog.h>
 
 int main() {
   using namespace suite;
-  // The log also goes to standard error, which whoever started us may keep.
-  openlog(nullptr, LOG_PID | LOG_PERROR, LOG_USER);
+  // The log goes to standard error too only when a developer asks for the
+  // suite's notes: the programs that start us hand our stderr to the user's
+  // terminal or session log, which stays quiet otherwise.
+  openlog(nullptr, LOG_PID | (events::debugLogWanted() ? LOG_PERROR : 0), LOG_USER);
   const OSType signature = events::fourCC("OCRU");
   // The lock comes before the work folder: a second instance must not touch it.
   OSErr err = noErr;
