@@ -3,6 +3,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/PendingFile.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/print/QueueSpool.h"
 #include "platform/pdf/PDF.h"
 #include "platform/pdf/PDFDocuments.h"
 #include "platform/plist/Plist.h"
@@ -48,6 +49,8 @@ namespace {
 // Pages are drawn at this resolution: enough for print, small enough for
 // files written to disk.
 constexpr int kPrintResolution = 300;
+// The name a job has in the queue.
+constexpr char kJobTitle[] = "Document";
 
 QPageSize::PageSizeId pageSizeId(const std::string& name) {
   if (name == "Letter") return QPageSize::Letter;
@@ -243,6 +246,11 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
       suite::pdf::writeFlattenedCopy(paths[0], pending->temporaryPath()))
     return pending->commit(fsx::PendingFile::Sync::no) ? pages : -1;
 
+  // A job for a queue reaches the scheduler through a PDF of its own, so
+  // that a refusal is a failure rather than a job lost without a word.
+  suite::print::QueueSpool spool;
+  std::string reason;
+  if (!spool.divert(printer, {}, reason)) return -1;
   QPainter painter;
   if (!painter.begin(&printer)) return -1;
   int printed = 0;
@@ -260,6 +268,7 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
     }
   const bool ended = painter.end();
   if (pending && (!ended || printed == 0 || !pending->commit(fsx::PendingFile::Sync::no))) return printed == 0 ? 0 : -1;
+  if (ended && printed > 0 && !spool.submit(kJobTitle, reason)) return -1;
   return ended ? printed : -1;
 }
 

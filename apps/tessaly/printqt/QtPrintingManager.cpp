@@ -1,8 +1,7 @@
 #include "apps/tessaly/printqt/QtPrintingManager.h"
 
-#include "apps/tessaly/printqt/QueueSubmission.h"
 #include "libs/zelcore/QxAccess.h"
-#include "platform/files/Files.h"
+#include "platform/print/QueueSpool.h"
 #include "platform/quickdraw/Text.h"
 
 #include <QApplication>
@@ -222,39 +221,10 @@ OSStatus QtPrintingManager::PrintDialog(const PMPageFormat& format, PMPrintSetti
 OSStatus QtPrintingManager::BeginDocument(const PMPageFormat& format, const PMPrintSettings& settings) {
   (void)format;
   (void)settings;
-  DropSpool();
-  if (printer_->outputFormat() == QPrinter::NativeFormat) {
-    // Drawn into a PDF of our own on the queue's paper and margins; the
-    // scheduler gets it at the end and its answer is checked.
-    QueueJobState job;
-    job.queue = requestedQueue_.empty() ? printer_->printerName().section(QLatin1Char('/'), 0, 0).toStdString()
-                                        : requestedQueue_;
-    job.copies = printer_->copyCount();
-    job.collate = printer_->collateCopies();
-    switch (printer_->duplex()) {
-      case QPrinter::DuplexLongSide: job.sides = "two-sided-long-edge"; break;
-      case QPrinter::DuplexShortSide: job.sides = "two-sided-short-edge"; break;
-      case QPrinter::DuplexNone: job.sides = "one-sided"; break;
-      default: break;
-    }
-    const QPageLayout layout = printer_->pageLayout();
-    job.media = layout.pageSize().key().toStdString();
-    const bool fullPage = printer_->fullPage();
-    const int resolution = printer_->resolution();
-    job.spoolFolder = suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "tessaly-job-");
-    if (job.spoolFolder.empty()) {
-      error_ = "There is no room for the job in the temporary folder.";
-      return kPrintError;
-    }
-    job.file = suite::files::joinPath(job.spoolFolder, "job.pdf");
-    printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(job.file));
-    printer_->setResolution(resolution);
-    printer_->setFullPage(fullPage);
-    printer_->setPageLayout(layout);
-    printer_->setCopyCount(1);
-    queueJob_ = std::move(job);
-  }
+  // A job for a queue is drawn into a PDF of its own and handed to the
+  // scheduler at the end, whose answer is checked.
+  spool_ = std::make_unique<suite::print::QueueSpool>();
+  if (!spool_->divert(*printer_, requestedQueue_, error_)) return kPrintError;
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     error_ = "The printer or file cannot be opened.";
@@ -295,13 +265,8 @@ OSStatus QtPrintingManager::EndDocument() {
     DropSpool();
     return kPrintError;
   }
-  if (!queueJob_) return noErr;
-  tessaly::print::QueueJob job{queueJob_->queue, queueJob_->file, kJobTitle, {{"media", queueJob_->media}}};
-  if (queueJob_->copies > 1) job.options.emplace_back("copies", std::to_string(queueJob_->copies));
-  if (queueJob_->collate) job.options.emplace_back("collate", "true");
-  if (!queueJob_->sides.empty()) job.options.emplace_back("sides", queueJob_->sides);
   std::string reason;
-  const bool sent = tessaly::print::submitToQueue(job, reason).has_value();
+  const bool sent = !spool_ || spool_->submit(kJobTitle, reason);
   DropSpool();
   if (!sent) {
     error_ = reason;
@@ -310,7 +275,4 @@ OSStatus QtPrintingManager::EndDocument() {
   return noErr;
 }
 
-void QtPrintingManager::DropSpool() {
-  if (queueJob_ && !queueJob_->spoolFolder.empty()) suite::files::removeAll(queueJob_->spoolFolder);
-  queueJob_.reset();
-}
+void QtPrintingManager::DropSpool() { spool_.reset(); }

@@ -17,6 +17,9 @@
 #include <string>
 
 class QPainter;
+namespace suite::print {
+class QueueSpool;
+}
 class QPrinter;
 
 struct PrintAnswer {
@@ -57,19 +60,8 @@ class QtPrintingManager : public PrintingManager {
   std::unique_ptr<PrintPort> port_;
   bool firstPage_ = true;
   std::string error_;
-  // A job for a queue is drawn into a PDF of its own (in `spoolFolder_`) and
-  // handed to the scheduler when the document ends, so that its answer is
-  // read rather than lost.
-  struct QueueJobState {
-    std::string queue;
-    std::string spoolFolder;
-    std::string file;
-    int copies = 1;
-    bool collate = false;
-    std::string sides;  // CUPS's "sides" value, empty: the queue's default
-    std::string media;
-  };
-  std::optional<QueueJobState> queueJob_;
+  // A job for a queue goes through a PDF of its own to the scheduler.
+  std::unique_ptr<suite::print::QueueSpool> spool_;
   std::string requestedQueue_;  // a scripted queue the print system did not list
   void DropSpool();
 };

@@ -6,21 +6,11 @@
 #include "apps/tessaly/tests/PrintedSheet.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
+#include "tools/testkit/PrivateCups.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <thread>
-
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace tessaly::test;
 
@@ -29,77 +19,11 @@ namespace {
 constexpr char kQueue[] = "margins";
 // The driver's imageable area on A4 (595 x 842 points): "20 30 585 827".
 constexpr double kDriverLeft = 20, kDriverTop = 842 - 827;
-constexpr auto kJobTimeout = std::chrono::seconds(60);
-
-// cupsd in the foreground on a socket in `root`, stopped (and waited for)
-// when this goes away.
-class PrivateCups {
- public:
-  explicit PrivateCups(const std::string& root) : root_(root) {
-    for (const char* d : {"etc/ppd", "spool/tmp", "cache", "state", "log", "out"})
-      suite::files::makeFolders(root_ + "/" + d);
-    // Filters run as the scheduler's own user (lp when started by root):
-    // they must reach the spool and the driver, through the sandbox.
-    ::chmod(suite::files::parentPath(root_).c_str(), 0711);
-    for (const std::string& d : {root_, root_ + "/etc", root_ + "/etc/ppd", root_ + "/spool", root_ + "/out"})
-      ::chmod(d.c_str(), 0755);
-    write("etc/cupsd.conf",
-          "Listen " + socket() + "\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-          "<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-          "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
-    write("etc/cups-files.conf",
-          "ServerRoot " + root_ + "/etc\nRequestRoot " + root_ + "/spool\nTempDir " + root_ + "/spool/tmp\n"
-          "CacheDir " + root_ + "/cache\nStateDir " + root_ + "/state\nDataDir /usr/share/cups\n"
-          "ServerBin /usr/lib/cups\nDocumentRoot /usr/share/cups/doc-root\nAccessLog " + root_ + "/log/access_log\n"
-          "ErrorLog " + root_ + "/log/error_log\nPageLog " + root_ + "/log/page_log\nPrintcap " + root_ +
-          "/printcap\nFileDevice Yes\n");
-    const std::string conf = root_ + "/etc/cupsd.conf", files = root_ + "/etc/cups-files.conf";
-    const char* argv[] = {"/usr/sbin/cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-    if (::posix_spawn(&pid_, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-  }
-  ~PrivateCups() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool started() const { return pid_ > 0; }
-  std::string socket() const { return root_ + "/cups.sock"; }
-  std::string output() const { return root_ + "/out/job.pdf"; }
-  std::string log() const { return suite::test::readAll(root_ + "/log/error_log"); }
-  std::map<std::string, std::string> env() const { return {{"CUPS_SERVER", socket()}}; }
-
-  // Waits until the scheduler answers.
-  bool ready() const {
-    const auto end = std::chrono::steady_clock::now() + kJobTimeout;
-    while (std::chrono::steady_clock::now() < end) {
-      if (suite::test::runProgram("/usr/bin/lpstat", {"-r"}, env()).out.find("is running") != std::string::npos)
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  // Waits until no job is left on the queue; whether its file was written.
-  bool jobsDone() const {
-    const auto end = std::chrono::steady_clock::now() + kJobTimeout;
-    while (std::chrono::steady_clock::now() < end) {
-      const auto pending = suite::test::runProgram("/usr/bin/lpstat", {"-o", kQueue}, env());
-      if (pending.exitCode == 0 && pending.out.empty()) return suite::files::isRegularFile(output());
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-  }
-
- private:
-  void write(const std::string& rel, const std::string& text) const { std::ofstream(root_ + "/" + rel) << text; }
-  std::string root_;
-  pid_t pid_ = -1;
-};
 
 class CupsPrintTest : public QtPrintTest {
  protected:
   void SetUp() override {
-    cups_ = std::make_unique<PrivateCups>(sandbox.path("cups"));
+    cups_ = std::make_unique<suite::test::PrivateCups>(sandbox.path("cups"));
     // Before anything in this process asks CUPS for its server.
     ::setenv("CUPS_SERVER", cups_->socket().c_str(), 1);
     QtPrintTest::SetUp();
@@ -109,7 +33,7 @@ class CupsPrintTest : public QtPrintTest {
     cups_.reset();
     ::unsetenv("CUPS_SERVER");
   }
-  std::unique_ptr<PrivateCups> cups_;
+  std::unique_ptr<suite::test::PrivateCups> cups_;
 };
 
 }  // namespace
@@ -124,7 +48,7 @@ TEST_F(CupsPrintTest, TheQueuePutsTheSheetWhereThePdfPrinterDoes) {
   ASSERT_EQ(added.exitCode, 0) << added.err;
 
   ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, "", kQueue, 1, INT32_MAX, {}}));
-  ASSERT_TRUE(cups_->jobsDone()) << cups_->log();
+  ASSERT_TRUE(cups_->jobsDone(kQueue)) << cups_->log();
   // The imageable area the driver declares is where the engine measured from.
   const PMRect paper{-kDriverTop, -kDriverLeft, 842 - kDriverTop, 595 - kDriverLeft};
   expectFourPictureSheet(cups_->output(), paper, sandbox.root());

@@ -4,6 +4,7 @@
 #include "platform/pdf/tests/TextPdf.h"
 #include "platform/plist/Plist.h"
 #include "platform/print/DsPrintJob.h"
+#include "tools/testkit/PrivateCups.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,27 @@ TEST_F(DsPrintJobTest, APdfAlonePrintedIntoAFileKeepsItsText) {
   const std::string images = suite::test::runProgram("/usr/bin/pdfimages", {"-list", out}).out;
   EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the list's two heading lines only
   EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--check", out}).exitCode, 0);
+}
+
+// A job for a queue the scheduler refuses fails (-1) instead of counting its
+// pages as printed; the scheduler is one of the test's own.
+TEST_F(DsPrintJobTest, AJobTheSchedulerRefusesFails) {
+  suite::test::PrivateCups cups(sandbox.path("cups"));
+  ::setenv("CUPS_SERVER", cups.socket().c_str(), 1);
+  ASSERT_TRUE(cups.started());
+  ASSERT_TRUE(cups.ready()) << cups.log();
+  const auto added = suite::test::runProgram(
+      "/usr/sbin/lpadmin", {"-p", "photos", "-E", "-v", "file://" + cups.output(), "-m", "drv:///sample.drv/generic.ppd"},
+      cups.env());
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  ASSERT_EQ(suite::test::runProgram("/usr/sbin/cupsreject", {"photos"}, cups.env()).exitCode, 0);
+  const std::string image = sandbox.path("red.png");
+  ASSERT_TRUE(suite::imageio::writeImage(image, {6, 4, std::vector<std::uint32_t>(24, 0xffff0000)}));
+  plist::Dict d;
+  d.set("PrinterName", plist::Value(std::string("photos")));
+  d.set("ShowDialog", plist::Value(false));
+  const std::string path = sandbox.path("queue.plist");
+  ASSERT_EQ(plist::writeFile(path, plist::Value(std::move(d))), 0);
+  EXPECT_EQ(print(path, {image}), -1);
+  ::unsetenv("CUPS_SERVER");
 }
