@@ -3,6 +3,7 @@
 // the sandbox's home), its desktop files checked by the desktop's own tools,
 // and the uninstaller's helper run against it.
 #include "apps/uninstaller/helper/RemovalSteps.h"
+#include "platform/pdf/PdfFileLayout.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -49,27 +50,11 @@ const char* const kDatabaseFolders[] = {"dudo", "pccrcomm", "pscr", "pscrcomm", 
                                         "pkcr", "pkcrcomm", "pecr", "pecrcomm"};
 const int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
-// A one-page PDF, its cross-reference table counted out.
+// A one-page PDF.
 std::string onePagePdf() {
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return suite::pdf::layOutPdfFile({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"},
+                                   "%PDF-1.4\n");
 }
 
 class InstalledTree : public suite::test::SandboxTest {
