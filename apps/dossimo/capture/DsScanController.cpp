@@ -124,6 +124,10 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
 
   scanhost::ScanHooks hooks;
   hooks.alert = alertOK;
+  // A fault mid-run is told once the pages saved before it are filed.
+  std::optional<scanhost::ScanFault> fault;
+  hooks.fault = [&fault](const scanhost::ScanFault& f) { fault = f; };
+  hooks.keptFolder = dest;
   hooks.checkScanner = [this, &fk](scanhost::ScanSettings& settings) {
     const std::int16_t status = AdjustScanPopupSize(true, fk);
     if (status != 0 || !settings.noneUI) return status;
@@ -142,12 +146,14 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   if (out.pending()) return out.status;
   if (out.paths.empty()) {
     finishJob();
+    if (fault) scanhost::alertScanFailure(fault->action, {}, fault->reason, 0, fault->keptFolder);
     return out.status == 0 || out.status == scanhost::kCancelled || out.status == scanhost::kTransferDone ||
                    out.status == scanhost::kAreaTooLarge
                ? std::int16_t{0}
                : out.status;
   }
   filePages(out.paths);
+  if (fault) scanhost::alertScanFailure(fault->action, {}, fault->reason, fault->keptPages, fault->keptFolder);
   return 0;
 }
 

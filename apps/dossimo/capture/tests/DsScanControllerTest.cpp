@@ -174,6 +174,28 @@ TEST_F(ScanControllerTest, APDFScanToAFullDiskKeepsThePagesInTheDestinationAndSa
   EXPECT_EQ(script.alerts().size(), 1u);
 }
 
+TEST_F(ScanControllerTest, AJPEGScanToAFullDiskSaysSoOnceThePagesAreFiled) {
+  fake.library.savePages = 2;
+  fake.library.pageSource = pageJPEG;
+  fake.library.imageList = dskFulErr;
+  suite::ui::setProgramName("Dossimo");
+  suite::ui::AlertScript script;
+  std::size_t stacksWhenTold = 0;
+  script.respondWith([&](const suite::ui::Alert&) {
+    stacksWhenTold = window.stacks.size();
+    return 1;
+  });
+  auto c = make();
+  c->doScan();
+  // Told as a full disk, never as the scanner's connection.
+  ASSERT_EQ(script.alerts().size(), 1u);
+  const std::string& message = script.alerts().front().message;
+  EXPECT_NE(message.find("The disk is full."), std::string::npos) << message;
+  EXPECT_NE(message.find("The 2 scanned pages are kept in " + dest), std::string::npos) << message;
+  EXPECT_EQ(stacksWhenTold, 1u);
+  EXPECT_EQ(names(dest), numbered("Scan", 1, 2, ".jpg"));
+}
+
 TEST_F(ScanControllerTest, DamagedScanPrefsAreKeptAsideAndTheInstalledOnesScan) {
   fake.library.savePages = 2;
   fake.library.pageSource = pageJPEG;
