@@ -618,6 +618,7 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
   std::snprintf(info->filename, sizeof info->filename, "%s:image", encoder.c_str());
   info->adjoin = MagickTrue;
   if (options.quality > 0) info->quality = static_cast<size_t>(std::clamp(options.quality, 1, 100));
+  if (options.fullChroma) SetImageOption(info.get(), "jpeg:sampling-factor", "1x1,1x1,1x1");
   for (Image* im = list.get(); im; im = GetNextImageInList(im)) {
     std::snprintf(im->magick, sizeof im->magick, "%s", encoder.c_str());
     // The JPEG encoder takes the quality from the image, not the write's settings.

@@ -139,6 +139,9 @@ struct WriteOptions {
   std::optional<double> dpiHeight;
   // 1..100 for the lossy formats; 0: the library's default.
   int quality = 0;
+  // JPEG: colour kept at every pixel instead of at every other one across and
+  // down, so that thin coloured strokes keep their edges (the file grows).
+  bool fullChroma = false;
   // The Exif/TIFF orientation 1..8 recorded with each image (where the format
   // keeps one); the pixels are written as given.
   int orientation = 1;

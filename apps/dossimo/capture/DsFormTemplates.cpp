@@ -11,6 +11,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/Resample.h"
 #include "platform/pdf/PDF.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
@@ -32,8 +33,52 @@ namespace {
 constexpr double kPointsPerInch = 72;
 constexpr int kInkBelow = 128;  // luminance under this is ink
 constexpr int kThumbnailDpi = 72;
-constexpr int kThumbnailQuality = 1;  // the strongest compression
+// A strong compression that still keeps a form's rules and text strokes
+// apart at the size the thumbnail is shown, in a file of a kilobyte or two:
+// at the lowest qualities the quantiser leaves each 8 x 8 block little more
+// than its mean grey.
+constexpr int kThumbnailQuality = 30;
 constexpr const char* kBWStem = "BWTemplate";
+
+// The template reduced to the size the wizard's box shows it at, fitted as the
+// box fits a picture (so it is shown pixel for pixel), each pixel the average
+// of the page area it covers so that thin rules and text strokes stay as grey
+// lines instead of being dropped or doubled. Grey pages stay one sample a
+// pixel, stored without any colour to blur; colour pages keep their colour
+// at every pixel for the same reason.
+struct Thumbnail {
+  imageio::Bitmap picture;
+  bool grey = true;
+};
+
+std::optional<Thumbnail> templateThumbnail(const std::string& path, int boxWidth, int boxHeight) {
+  auto source = imageio::ImageSource::open(path);
+  auto page = source ? source->uprightImage(0) : std::nullopt;
+  if (!page || page->width < 1 || page->height < 1) return std::nullopt;
+  const auto w = static_cast<std::int64_t>(page->width), h = static_cast<std::int64_t>(page->height);
+  const std::int64_t byHeight = boxHeight * w / h;
+  const int tw = static_cast<int>(std::max<std::int64_t>(1, byHeight <= boxWidth ? byHeight : boxWidth));
+  const int th = static_cast<int>(std::max<std::int64_t>(1, byHeight <= boxWidth ? boxHeight : boxWidth * h / w));
+
+  Thumbnail t;
+  t.grey = std::all_of(page->pixels.begin(), page->pixels.end(), [](std::uint32_t px) {
+    return ((px >> 16) & 0xff) == ((px >> 8) & 0xff) && ((px >> 8) & 0xff) == (px & 0xff);
+  });
+  const int channels = t.grey ? 1 : 3;
+  std::vector<std::uint8_t> samples(page->pixels.size() * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < page->pixels.size(); ++i)
+    for (int c = 0; c < channels; ++c)
+      samples[i * channels + c] = static_cast<std::uint8_t>((page->pixels[i] >> (16 - 8 * c)) & 0xff);
+  const auto reduced = imageio::resampleSamples(samples, page->width, page->height, channels, tw, th);
+  if (reduced.empty()) return std::nullopt;
+  t.picture = imageio::Bitmap{tw, th, std::vector<std::uint32_t>(std::size_t(tw) * th)};
+  for (std::size_t i = 0; i < t.picture.pixels.size(); ++i) {
+    std::uint32_t px = 0xFF000000u;
+    for (int k = 0; k < 3; ++k) px |= std::uint32_t(reduced[i * channels + (t.grey ? 0 : k)]) << (16 - 8 * k);
+    t.picture.pixels[i] = px;
+  }
+  return t;
+}
 
 std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -285,22 +330,18 @@ void DsFormDispatchController::writeAddedFormAndTemplateData(const std::string& 
   m.form = DC_FORM{};
   ++formDBSize_;
 
-  // The thumbnail, fitted into its box, as JPEG at screen resolution.
+  // The thumbnail, drawn at the size it is shown, as JPEG at screen resolution.
   std::string thumbnail = fsx::joinPath(folders_.thumbnailFolder,
                                         fsx::splitExtension(fsx::fileName(path)).first + "-thumb.jpg");
-  DsUtility u;
-  DsImagePtr picture = u.createThumbnailAtPath(path, DsSize{kThumbnailHeight, kThumbnailHeight});
-  if (picture && picture->width > kThumbnailWidth) {
-    const double side = std::floor(double(kThumbnailHeight) * kThumbnailWidth / picture->width);
-    picture = u.createThumbnailAtPath(path, DsSize{side, side});
-  }
+  const auto made = templateThumbnail(path, kThumbnailWidth, kThumbnailHeight);
   fsx::makeFolders(folders_.thumbnailFolder);
   imageio::WriteOptions o;
   o.format = "JPEG";
   o.dpiWidth = o.dpiHeight = kThumbnailDpi;
   o.quality = kThumbnailQuality;
-  if (!picture || !imageio::writeImage(thumbnail, imageio::Bitmap{picture->width, picture->height, picture->pixels}, o))
-    thumbnail.clear();
+  o.colour = made && made->grey ? imageio::WriteOptions::Colour::grey : imageio::WriteOptions::Colour::rgb;
+  o.fullChroma = true;
+  if (!made || !imageio::writeImage(thumbnail, made->picture, o)) thumbnail.clear();
 
   const DsTemplateInfo t{currentFormName(), path, thumbnail};
   templateArray_.push_back(t);

@@ -361,6 +361,21 @@ TEST_F(ImageIOTest, JpegQualityIsTheOneAsked) {
   }
 }
 
+TEST_F(ImageIOTest, JpegChromaIsHalvedUnlessFullChromaIsAsked) {
+  const struct {
+    bool fullChroma;
+    const char* factors;
+  } cases[] = {{false, "2x2,1x1,1x1"}, {true, "1x1,1x1,1x1"}};
+  for (const auto& k : cases) {
+    io::WriteOptions o;
+    o.quality = 30;
+    o.fullChroma = k.fullChroma;
+    const std::string path = make(std::string("chroma-") + (k.fullChroma ? "full" : "halved") + ".jpg",
+                                  {split(64, 64, kRed, kBlue)}, o);
+    EXPECT_EQ(identify("%[jpeg:sampling-factor]", path), k.factors) << k.fullChroma;
+  }
+}
+
 TEST_F(ImageIOTest, AFailedWriteNamesTheFileSystemsError) {
   io::Error error;
   io::WriteOptions o;

@@ -10,6 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Trash.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/Resample.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -418,6 +420,83 @@ TEST_F(FormDispatchTest, RemovingAFormTrashesOnlyItsOwnFolder) {
   EXPECT_EQ(suite::test::readAll(picked + "/kept.tif"), "doc");
   EXPECT_EQ(c.formDBSize(), 0);
   EXPECT_FALSE(files::exists(ini("CategoryDataBase.ini")));  // an empty database leaves no index
+}
+
+// How closely a template's thumbnail, decoded, follows the page reduced by
+// area averaging to the size the wizard shows it at: a thumbnail whose text
+// and rules are smeared into blocks falls far below this.
+constexpr double kLegibleThumbnailCorrelation = 0.9;
+// Thumbnails stay files of a kilobyte or two.
+constexpr std::uintmax_t kThumbnailBytesAtMost = 2560;
+
+// The grey levels of a bitmap's red channel, one byte a pixel.
+std::vector<std::uint8_t> greyOf(const imageio::Bitmap& b) {
+  std::vector<std::uint8_t> out(b.pixels.size());
+  std::transform(b.pixels.begin(), b.pixels.end(), out.begin(),
+                 [](std::uint32_t px) { return static_cast<std::uint8_t>((px >> 16) & 0xff); });
+  return out;
+}
+
+double correlation(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  const double n = static_cast<double>(a.size());
+  double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    sa += a[i], sb += b[i], saa += double(a[i]) * a[i], sbb += double(b[i]) * b[i], sab += double(a[i]) * b[i];
+  }
+  const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
+  return va > 0 && vb > 0 ? (sab - sa * sb / n) / std::sqrt(va * vb) : 0;
+}
+
+TEST_F(FormDispatchTest, ATemplatesThumbnailIsLegibleAtTheSizeItIsShown) {
+  struct Case {
+    const char* file;
+    const char* format;
+    imageio::WriteOptions::Colour colour;
+    std::uint32_t paper;  // ink stays black; the red channel is compared
+  };
+  const Case cases[] = {
+      {"Invoice.tif", "TIFF", imageio::WriteOptions::Colour::bilevel, 0xFFFFFFFFu},
+      {"Invoice.png", "PNG", imageio::WriteOptions::Colour::grey, 0xFFFFFFFFu},
+      {"Invoice.jpg", "JPEG", imageio::WriteOptions::Colour::rgb, 0xFFFFF0C8u},  // a cream form scanned in colour
+  };
+  formpages::FormSpec spec = formpages::layoutSpec(0);
+  spec.dpi = kDpi;
+  spec.textLines = 6;
+  const imageio::Bitmap page = toBitmap(formpages::renderFormPage(spec));
+  // The wizard's box is 200 x 300; an A4 page fills its width.
+  const int shownWidth = 200, shownHeight = 200 * page.height / page.width;
+  const auto expected = imageio::resampleSamples(greyOf(page), page.width, page.height, 1, shownWidth, shownHeight);
+  ASSERT_FALSE(expected.empty());
+  files::makeFolders(sandbox.path("in"));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    ui::AlertScript alerts;
+    const std::string path = sandbox.path(std::string("in/") + k.file);
+    imageio::Bitmap drawn = page;
+    std::replace(drawn.pixels.begin(), drawn.pixels.end(), 0xFFFFFFFFu, k.paper);
+    imageio::WriteOptions o;
+    o.format = k.format;
+    o.dpiWidth = o.dpiHeight = kDpi;
+    o.colour = k.colour;
+    o.quality = 95;
+    ASSERT_TRUE(imageio::writeImage(path, drawn, o));
+    DsFormDispatchController c;
+    addForm(c, std::string("Form ") + k.format, {path});
+    ASSERT_EQ(c.templateArray().size(), 1u);
+    const std::string thumbnail = c.templateArray()[0].templateThumbnail;
+    auto source = imageio::ImageSource::open(thumbnail);
+    ASSERT_TRUE(source);
+    auto shown = source->image(0);
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->width, shownWidth);
+    ASSERT_EQ(shown->height, shownHeight);
+    const double r = correlation(greyOf(*shown), expected);
+    const auto bytes = fs::file_size(thumbnail);
+    EXPECT_GT(r, kLegibleThumbnailCorrelation);
+    EXPECT_LE(bytes, kThumbnailBytesAtMost);
+    c.selectForm(0);
+    c.removeFormButton();
+  }
 }
 
 TEST_F(FormDispatchTest, ATemplateCopyNeverTakesTheNameOfALayoutFile) {
