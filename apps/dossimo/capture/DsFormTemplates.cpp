@@ -37,7 +37,7 @@ constexpr int kThumbnailDpi = 72;
 // apart at the size the thumbnail is shown, in a file of a kilobyte or two:
 // at the lowest qualities the quantiser leaves each 8 x 8 block little more
 // than its mean grey.
-constexpr int kThumbnailQuality = 30;
+constexpr int kThumbnailQuality = 20;
 constexpr const char* kBWStem = "BWTemplate";
 
 // The template reduced to the size the wizard's box shows it at, fitted as the
