@@ -13,6 +13,7 @@
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/KernelTextExport.h"
 #include "libs/glyphon/api/PageDump.h"
+#include "libs/glyphon/api/TextConfidence.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 
 #include <algorithm>
@@ -336,6 +337,8 @@ int ProcessSinglePage(PAGEINFO* page, int command)
             if (BeProcessByOnePass(page) == 1) {
                 SetForeignLanguage(page->bForeignLanguage);
                 if (RecogEngPage(page) == 1) {
+                    // A Latin page's blocks read from a picture give no text.
+                    OCR_DropUnreadBlocks(page);
                     updateScreen(DUDO_SCREEN_RECOGNIZED);
                     page->bStage = OCR_STAGE_RECOGNIZED;
                 }

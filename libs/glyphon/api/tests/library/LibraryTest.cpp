@@ -1,6 +1,7 @@
 // The engine as the helper application sees it: a library opened by path,
 // its entry points found by name.
 #include "libs/glyphon/api/ResultRecords.h"
+#include "libs/glyphon/api/tests/DrawnPhotograph.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/testkit/EditDistance.h"
 #include "libs/glyphon/testkit/PageComposer.h"
@@ -126,33 +127,48 @@ TEST_F(GlyphonLibrary, DeskewSavesTheTurnedPageBesideItsSource)
     EXPECT_TRUE(fs::is_regular_file(source));
 }
 
-// The page's text as the result tree holds it, a line per line.
-std::string recognisedText(MainEntry entry, const std::string& image, int16_t language)
+// A page read whole: its text as the result tree holds it, a line per line,
+// and what the engine printed meanwhile.
+struct PageReading {
+    bool recognised = false;
+    int16_t status = 0;
+    std::string text;
+    std::string printed;
+};
+
+PageReading readPage(MainEntry entry, const std::string& image, int16_t language)
 {
     FSSpec spec{};
     FSPathMakeSpec(image.c_str(), &spec);
     OCR_Input input{};
     input.imageSpec = &spec;
     input.language = language;
-    int16_t status = 0;
+    PageReading r;
     testing::internal::CaptureStdout();
-    std::string text;
-    if (entry(1, &input, &status) != 0) {
-        text = "(not recognised, status " + std::to_string(status) + ")";
-    } else {
+    r.recognised = entry(1, &input, &r.status) == 0;
+    if (r.recognised) {
         RESULTINFOREC head{};
-        if (entry(4, &head, &status) == 0 && head.kPageList && head.kPageList->kTextInfo)
+        if (entry(4, &head, &r.status) == 0 && head.kPageList && head.kPageList->kTextInfo)
             for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
                 for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
                     for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
-                        text.append(reinterpret_cast<const char*>(c->kCode), c->kCodeLength);
-                    text += '\n';
+                        r.text.append(reinterpret_cast<const char*>(c->kCode), c->kCodeLength);
+                    r.text += '\n';
                 }
     }
+    int16_t status = 0;
     entry(5, nullptr, &status);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    r.printed = testing::internal::GetCapturedStdout();
+    return r;
+}
+
+// The page's text, or why there is none.
+std::string recognisedText(MainEntry entry, const std::string& image, int16_t language)
+{
+    const PageReading r = readPage(entry, image, language);
+    std::string text = r.recognised ? r.text : "(not recognised, status " + std::to_string(r.status) + ")";
     if (text.empty() || text[0] == '(')
-        text += printed;
+        text += r.printed;
     return text;
 }
 
@@ -342,6 +358,86 @@ TEST_F(GlyphonLibrary, PagesReadInOneLoadAfterATablePageEachFinish)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "the pages were not read right (the child's messages are above), status " << status;
     }
+}
+
+// Photographs hold no text: whatever segmentation took for text lines in
+// them, their characters read as rejects and stray signs, and the engine
+// gives no character for them (an editor or a "searchable" PDF of a photo
+// gets no text). Ten drawn pictures read in two Latin languages; the pass's
+// measures were chosen on other seeds (101 to 180) of the same drawing.
+TEST_F(GlyphonLibrary, PhotographsGiveNoText)
+{
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    for (unsigned seed = 1; seed <= 10; ++seed)
+        for (int16_t language : {int16_t{1}, int16_t{3}}) {
+            SCOPED_TRACE(testing::Message() << "photograph " << seed << ", language " << language);
+            const resulttest::DrawnPhotograph photo(1200, 900, seed);
+            const std::string image = sandbox.write("photo" + std::to_string(seed) + ".bmp", photo.bitmap());
+            const PageReading r = readPage(entry, image, language);
+            EXPECT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
+            EXPECT_EQ(r.text.find_first_not_of('\n'), std::string::npos) << "read as text:\n" << r.text;
+        }
+    ::unsetenv("SUITE_PREFIX");
+}
+
+// Text pages in the faces, sizes and wear the accuracy proofs use keep their
+// text through the same pass: every block that reads as words stays.
+TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
+{
+    namespace tk = glyphon::testkit;
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    struct Page {
+        tk::Font font;
+        double points;
+        double noise;
+        int words;
+    };
+    // At most this share of a page's characters read wrong (edit distance
+    // over the characters placed, spaces aside).
+    constexpr double kMostWrong = 0.10;
+    const Page pages[] = {
+        {tk::Font::LiberationSerif, 12, 0, 60}, {tk::Font::LiberationSerif, 10, 0.002, 80},
+        {tk::Font::LiberationSans, 12, 0, 60},  {tk::Font::LiberationSans, 9, 0, 90},
+        {tk::Font::DejaVuSerif, 11, 0, 60},     {tk::Font::DejaVuSerif, 14, 0.003, 40},
+        {tk::Font::DejaVuSans, 12, 0, 60},      {tk::Font::DejaVuSans, 10, 0.002, 80},
+        {tk::Font::LiberationSerif, 16, 0, 12}, {tk::Font::LiberationSans, 11, 0, 4},
+    };
+    unsigned seed = 20;
+    for (const Page& p : pages) {
+        ++seed;
+        SCOPED_TRACE(testing::Message() << "page of seed " << seed << ", " << p.points << " pt");
+        tk::TextOptions options;
+        options.font = p.font;
+        options.pointSize = p.points;
+        options.noise = p.noise;
+        options.seed = seed;
+        options.width = 1600;
+        options.height = 1100;
+        const auto page = tk::renderText(tk::sampleParagraph(p.words, seed), options);
+        ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+        std::u32string want;
+        for (const tk::GlyphBox& g : page->glyphs)
+            want += g.code;
+        const std::string image = sandbox.write("text" + std::to_string(seed) + ".bmp",
+                                                resulttest::minIsBlackBitmap(page->page, page->page.width));
+        const PageReading r = readPage(entry, image, 1);
+        ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
+        std::u32string read;
+        for (char ch : r.text)
+            if (static_cast<unsigned char>(ch) > ' ')
+                read += static_cast<char32_t>(static_cast<unsigned char>(ch));
+        EXPECT_LE(static_cast<double>(glyphon::testkit::editDistance(want, read)), kMostWrong * want.size())
+            << "read:\n" << r.text;
+    }
+    ::unsetenv("SUITE_PREFIX");
 }
 
 TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
