@@ -3,6 +3,8 @@
 // BMP at 300 dpi. Each seed gives another mix.
 #pragma once
 
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -63,25 +65,7 @@ public:
     std::string bitmap() const
     {
         const uint32_t rowBytes = (static_cast<uint32_t>(width_) * 3 + 3) / 4 * 4;
-        std::string v = "BM";
-        auto put = [&v](uint32_t x, int n) {
-            for (int i = 0; i < n; ++i)
-                v.push_back(static_cast<char>(x >> (8 * i)));
-        };
-        put(54 + rowBytes * static_cast<uint32_t>(height_), 4);
-        put(0, 4);
-        put(54, 4);
-        put(40, 4);
-        put(static_cast<uint32_t>(width_), 4);
-        put(static_cast<uint32_t>(height_), 4);
-        put(1, 2);
-        put(24, 2);
-        put(0, 4);
-        put(rowBytes * static_cast<uint32_t>(height_), 4);
-        put(11811, 4);
-        put(11811, 4);
-        put(0, 4);
-        put(0, 4);
+        std::string v = bitmapHeader(width_, height_, 24, 0);
         auto byte = [](double value) { return static_cast<char>(std::clamp(static_cast<int>(std::lround(value)), 0, 255)); };
         for (int y = height_ - 1; y >= 0; --y) {
             std::string row(rowBytes, '\0');
