@@ -260,24 +260,56 @@ TEST_F(KernelCodeConvert, PunctuationClassesBecomeTheCodePagesSymbols)
     EXPECT_EQ(toCode(kSjis, -31), 0x81A5);
 }
 
-// Korean marks as the symbol recogniser and the classifiers give them: each
-// comes out as its KS C 5601 symbol or its ASCII byte.
-TEST_F(KernelCodeConvert, KoreanMarksBecomeTheirKscCodes)
+// Korean marks as the symbol recogniser and the classifiers give them: the
+// comma, full stop, colon, semicolon, parentheses and bar come out as their
+// ASCII bytes, as Korean writes them; the ideographic marks keep their KS C
+// 5601 symbols. Chinese and Japanese keep all of them full width.
+TEST_F(KernelCodeConvert, KoreanMarksBecomeAsciiWhereKoreanWritesThem)
 {
     struct Case {
         const char* mark;
         int index;
-        uint16_t code;
+        uint16_t ksc, gb, sjis, big5;
     };
     const Case cases[] = {
-        {"full stop class", -8, 0xA3AE},   {"small full stop", -24, 0xA3AE}, {"ideographic full stop", -1, 0xA1A3},
-        {"full-width comma", -3, 0xA3AC},  {"ideographic comma", -2, 0xA1A2}, {"opening parenthesis", -21, 0xA3A8},
-        {"closing parenthesis", -22, 0xA3A9}, {"full stop", -'.', '.'},     {"comma", -',', ','},
-        {"question mark", -'?', '?'},      {"exclamation mark", -'!', '!'},  {"parenthesis", -'(', '('},
-        {"closing parenthesis", -')', ')'}, {"quotation mark", -'"', '"'},   {"apostrophe", -'\'', '\''},
+        {"full stop class", -8, '.', 0xA1A4, 0x8145, 0xA144},
+        {"small full stop", -24, '.', 0xA3AE, 0x8144, 0xA14F},
+        {"full-width comma", -3, ',', 0xA3AC, 0x8143, 0xA141},
+        {"semicolon", -4, ';', 0xA3BB, 0x8147, 0xA146},
+        {"colon", -5, ':', 0xA3BA, 0x8146, 0xA147},
+        {"opening parenthesis", -21, '(', 0xA3A8, 0x8169, 0xA15F},
+        {"closing parenthesis", -22, ')', 0xA3A9, 0x816A, 0xA160},
+        {"vertical bar", -23, '|', 0xA3FC, 0x8162, 0xA155},
+        {"ideographic full stop", -1, 0xA1A3, 0xA1A3, 0x8142, 0xA143},
+        {"ideographic comma", -2, 0xA1A2, 0xA1A2, 0x8141, 0xA142},
+        {"full stop", -'.', '.', '.', '.', '.'},
+        {"comma", -',', ',', ',', ',', ','},
+        {"question mark", -'?', '?', '?', '?', '?'},
+        {"exclamation mark", -'!', '!', '!', '!', '!'},
+        {"quotation mark", -'"', '"', '"', '"', '"'},
+        {"apostrophe", -'\'', '\'', '\'', '\'', '\''},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(toCode(kKsc, c.index), c.code) << c.mark;
+    for (const Case& c : cases) {
+        EXPECT_EQ(toCode(kKsc, c.index), c.ksc) << c.mark;
+        EXPECT_EQ(toCode(kGb, c.index), c.gb) << c.mark;
+        EXPECT_EQ(toCode(kSjis, c.index), c.sjis) << c.mark;
+        EXPECT_EQ(toCode(kBig5, c.index), c.big5) << c.mark;
+    }
+}
+
+// A Korean page stored with the full-width codes (or a database holding
+// them) reads back as the same mark classes, which now give ASCII.
+TEST_F(KernelCodeConvert, KoreanFullWidthMarksStillReadBackAsTheirClasses)
+{
+    struct Case {
+        uint16_t code;
+        int cls;
+        char ascii;
+    };
+    for (const Case c : {Case{0xA3AC, -3, ','}, Case{0xA3AE, -8, '.'}, Case{0xA3A8, -21, '('}, Case{0xA3A9, -22, ')'}}) {
+        EXPECT_EQ(IndexReversePatch(kKsc, KSC_to_index(c.code)), c.cls) << std::hex << c.code;
+        EXPECT_EQ(toCode(kKsc, c.cls), static_cast<uint16_t>(c.ascii)) << std::hex << c.code;
+    }
 }
 
 // No code a classifier can answer (a class index, a single byte, a mark
@@ -310,6 +342,13 @@ TEST_F(KernelCodeConvert, ReversePatchUndoesThePunctuationPatch)
         SetCodeParameter(cp, cp);
         for (int cls = -31; cls <= -1; ++cls) {
             int index = IndexPatch(cp, cls);
+            if (cp == kKsc && index < 0) {
+                // A mark Korean writes as Latin text does becomes its ASCII
+                // byte, which no reverse rule turns back into a class.
+                EXPECT_TRUE(index >= -126 && index <= -33) << cls << " " << index;
+                EXPECT_EQ(IndexReversePatch(cp, index), index) << cls;
+                continue;
+            }
             ASSERT_GT(index, 0) << cp << " " << cls;
             int back = IndexReversePatch(cp, index);
             if (back == index)

@@ -19,9 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -303,6 +305,81 @@ TEST_F(GlyphonLibrary, CleanTablePageReadsEveryCellsWordsInItsCell) { readTableP
 // Edge noise perforates the rules until they count as no rules: no cell is
 // read by the table layout, and the page's own reading keeps the words.
 TEST_F(GlyphonLibrary, NoisyTablePageKeepsEveryCellsWordsOnce) { readTablePage(handle_, sandbox, {0.03, false}); }
+
+// The characters of a reading in its code page's bytes: a double-byte
+// character as lead << 8 | trail, a single byte as itself.
+std::vector<uint16_t> codesOf(const std::string& bytes, bool shiftJis)
+{
+    std::vector<uint16_t> codes;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uint8_t>(bytes[i]);
+        const bool lead = shiftJis ? (b >= 0x81 && b <= 0x9F) || b >= 0xE0 : b >= 0x81;
+        if (lead && i + 1 < bytes.size())
+            codes.push_back(static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(bytes[++i])));
+        else
+            codes.push_back(b);
+    }
+    return codes;
+}
+
+// Punctuation is written as each language writes it: Korean text's commas
+// and full stops come out as ASCII marks (not the full-width ones of KS C
+// 5601), while Chinese and Japanese keep their full-width and ideographic
+// marks. Lines rendered in faces no database or proof reads, read whole.
+TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
+{
+    namespace tk = glyphon::testkit;
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    struct Mark {
+        uint16_t code;
+        int count;
+    };
+    struct Case {
+        const char* name;
+        int16_t language;
+        bool shiftJis;
+        tk::Font font;
+        const char* text;
+        std::vector<Mark> marks;    // each read as often as it is written
+        std::vector<uint16_t> none; // never in the reading
+    };
+    const Case cases[] = {
+        {"Korean words", 13, false, tk::Font::UnGraphic, "사과, 배, 포도. 우유, 빵. 물, 차. 끝",
+         {{',', 4}, {'.', 3}}, {0xA3AC, 0xA3AE, 0xA1A3, 0xA1A2}},
+        {"Korean lines", 13, false, tk::Font::NanumBarunGothic,
+         "오늘은 날씨가 좋다. 우리는 공원에 갔고, 친구를 만났다. 그리고\n저녁에는 집에 돌아와서, 책을 읽었다. 끝",
+         {{',', 2}, {'.', 3}}, {0xA3AC, 0xA3AE, 0xA1A3, 0xA1A2}},
+        {"Japanese", 10, true, tk::Font::WenQuanYiZenHei, "今日は、雨が降りました。明日は、晴れます。",
+         {{0x8141, 2}, {0x8142, 2}}, {',', '.'}},
+        {"Simplified Chinese", 12, false, tk::Font::WenQuanYiZenHei, "我们今天去公园，明天去学校。他们也去，我们很高兴。",
+         {{0xA3AC, 2}, {0xA1A3, 2}}, {',', '.'}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        tk::TextOptions o;
+        o.font = k.font;
+        o.width = 2200;
+        o.height = 500;
+        o.margin = 100;
+        const std::optional<tk::TextPage> page = tk::renderText(k.text, o);
+        ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+        const std::string_view text(k.text);
+        const auto characters = std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; });
+        ASSERT_EQ(page->charsPlaced, static_cast<size_t>(characters)) << "the text fits the page";
+        const std::string read = recognisedText(
+            entry, sandbox.write("marks.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)), k.language);
+        const std::vector<uint16_t> codes = codesOf(read, k.shiftJis);
+        for (const Mark& m : k.marks)
+            EXPECT_EQ(std::count(codes.begin(), codes.end(), m.code), m.count) << std::hex << m.code << ":\n" << read;
+        for (uint16_t c : k.none)
+            EXPECT_EQ(std::count(codes.begin(), codes.end(), c), 0) << std::hex << c << ":\n" << read;
+    }
+    ::unsetenv("SUITE_PREFIX");
+}
 
 // Pages read one after another within one load of the library: a table page
 // must leave the kernel's record pools as it found them, or the next page
