@@ -77,6 +77,10 @@ TEST_F(CachedStep, LostOutputsComeBackFromTheCacheWithoutABuild) {
 }
 
 TEST_F(CachedStep, AChangedInputOrSystemFileBuildsAgainAndAnEarlierInputIsReused) {
+  // A system file counts by its size and time: the font put back below takes
+  // its first time again, as a reinstalled package's file would, so the key
+  // is the first one however many seconds the steps took.
+  const auto fontTime = fs::last_write_time(sandbox.path("system/font.ttf"));
   ASSERT_EQ(step().exitCode, 0);
   sandbox.write("in/table.txt", "two");
   ASSERT_EQ(step().exitCode, 0);
@@ -89,6 +93,7 @@ TEST_F(CachedStep, AChangedInputOrSystemFileBuildsAgainAndAnEarlierInputIsReused
   // Back to the first inputs: their outputs are in the cache.
   sandbox.write("in/table.txt", "one");
   sandbox.write("system/font.ttf", "glyphs");
+  fs::last_write_time(sandbox.path("system/font.ttf"), fontTime);
   ASSERT_EQ(step().exitCode, 0);
   EXPECT_EQ(runs(), 3);
   EXPECT_EQ(readAll(out() + "/table.txt"), "one");
