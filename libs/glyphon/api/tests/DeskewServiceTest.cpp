@@ -3,6 +3,7 @@
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/ProfileSkew.h"
+#include "libs/glyphon/api/tests/FileBytes.h"
 
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/testkit/TextPage.h"
@@ -580,6 +581,30 @@ QX_ZEL_TAG* oneBitOf(const glyphon::testkit::BitPage& page)
     return image;
 }
 
+// The skew the page's own detectors measure on an image, in degrees.
+double measuredDegrees(QX_ZEL_TAG* image)
+{
+    DUDOInit(3);
+    float skew = 99.0f;
+    testing::internal::CaptureStdout();
+    GetImageRotaAngel(3, image, &skew);
+    testing::internal::GetCapturedStdout();
+    DUDOTerm();
+    return skew * 57.296;
+}
+
+// A page of 10 pt serif text for measuring skew on.
+std::optional<glyphon::testkit::TextPage> skewTextPage(unsigned seed)
+{
+    glyphon::testkit::TextOptions o;
+    o.font = glyphon::testkit::Font::LiberationSerif;
+    o.pointSize = 10;
+    o.width = 1400;
+    o.height = 1000;
+    o.margin = 60;
+    return glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(400, seed), o);
+}
+
 // With the page's own skew detectors: an upright one-bit page comes back
 // one bit with the very same pixels (the words' vote alone puts such a page
 // half a degree off in some faces, and the turn cost letters), and a page
@@ -587,13 +612,7 @@ QX_ZEL_TAG* oneBitOf(const glyphon::testkit::BitPage& page)
 TEST_F(DeskewService, MeasuredSkewOfATextPageIsItsTilt)
 {
     using namespace glyphon::testkit;
-    TextOptions o;
-    o.font = Font::LiberationSerif;
-    o.pointSize = 10;
-    o.width = 1400;
-    o.height = 1000;
-    o.margin = 60;
-    auto upright = renderText(sampleParagraph(400, 7), o);
+    auto upright = skewTextPage(7);
     ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
     const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
     OCR_SetDeskewDetectors(&real);
@@ -608,18 +627,12 @@ TEST_F(DeskewService, MeasuredSkewOfATextPageIsItsTilt)
             ASSERT_EQ(ACC_qxSaveFile(&file, oneBit, 1, nullptr, nullptr, 0, 100, nullptr), 0);
             ACC_qxZelRelease(oneBit);
         }
-        DUDOInit(3);
-        float skew = 99.0f;
         FSSpec spec;
         FSPathMakeSpec(path.c_str(), &spec);
         QX_ZEL_TAG* image = nullptr;
         ASSERT_EQ(ACC_qxOpenFile(&spec, &image, nullptr, 0, 0, nullptr), 0);
-        testing::internal::CaptureStdout();
-        GetImageRotaAngel(3, image, &skew);
-        testing::internal::GetCapturedStdout();
-        DUDOTerm();
+        EXPECT_NEAR(measuredDegrees(image), tilt, 0.05);
         ACC_qxZelRelease(image);
-        EXPECT_NEAR(skew * 57.296, tilt, 0.05);
         FSRef result{};
         ASSERT_EQ(deskew(path, 1, &result), 0);
         FSSpec saved;
@@ -638,6 +651,52 @@ TEST_F(DeskewService, MeasuredSkewOfATextPageIsItsTilt)
             EXPECT_GT(back->width, page.width) << "turned by the tilt";
         }
         ACC_qxZelRelease(back);
+        fs::remove(result.path);
+    }
+}
+
+// Through the deskew entry the scan workflows call: a one-bit text page
+// tilted by -5 ... +5 degrees in half-degree steps comes back level within
+// a tenth of a degree (the detectors, which find each tilt within that on
+// the scan, measured again on the saved page); the upright page is saved
+// byte for byte as it came.
+TEST_F(DeskewService, TiltTableComesBackLevel)
+{
+    using namespace glyphon::testkit;
+    // Within this much of level, as the detectors measure the saved page.
+    constexpr double kMostResidualDegrees = 0.1;
+    constexpr double kStepDegrees = 0.5;
+    constexpr int kSteps = 10;
+    // Saved in the source's own type (BMP), so an untouched page can be
+    // compared byte for byte.
+    constexpr int kSavedAsBitmap = 3;
+    auto upright = skewTextPage(11);
+    ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
+    OCR_SetDeskewDetectors(&real);
+    for (int step = -kSteps; step <= kSteps; ++step) {
+        const double tilt = step * kStepDegrees;
+        SCOPED_TRACE(testing::Message() << "tilt " << tilt);
+        const BitPage page = step == 0 ? upright->page : rotatePage(upright->page, tilt);
+        QX_ZEL_TAG* image = oneBitOf(page);
+        EXPECT_NEAR(measuredDegrees(image), tilt, kMostResidualDegrees) << "the tilt measured on the scan";
+        const std::string path = sandbox.path("scans/page.bmp");
+        FSSpec file;
+        FSPathMakeSpec(path.c_str(), &file);
+        ASSERT_EQ(ACC_qxSaveFile(&file, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+        ACC_qxZelRelease(image);
+        const std::vector<uint8_t> source = glyphon_api_test::readAll(path);
+        FSRef result{};
+        ASSERT_EQ(deskew(path, kSavedAsBitmap, &result), 0);
+        FSSpec saved;
+        FSPathMakeSpec(result.path, &saved);
+        QX_ZEL_TAG* back = nullptr;
+        ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
+        EXPECT_NEAR(measuredDegrees(back), 0.0, kMostResidualDegrees);
+        ACC_qxZelRelease(back);
+        if (step == 0) {
+            EXPECT_EQ(glyphon_api_test::readAll(result.path), source) << "the upright page was changed";
+        }
         fs::remove(result.path);
     }
 }
