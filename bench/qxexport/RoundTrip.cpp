@@ -6,8 +6,7 @@
 //
 // usage: qxexport_roundtrip OUTDIR
 #include "libs/qxexport/qxExport.h"
-
-#include <iconv.h>
+#include "libs/qxexport/tests/Builders.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -18,48 +17,13 @@
 
 namespace {
 
-struct DocDeleter {
-  void operator()(EM_Document* d) const { EM_DeleteDoc(d); }
-};
-using DocPtr = std::unique_ptr<EM_Document, DocDeleter>;
+using qxexport::test::codeIn;
+using qxexport::test::codePoints;
+using qxexport::test::DocPtr;
 
-std::u32string codePoints(const std::string& utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
-}
-
-// The code of one character as a phrase of `charSet` holds it: native bytes
-// of the set's code page (below 255), packed UTF-8 (255) or Unicode.
-uint32_t codeIn(char32_t cp, int32_t charSet) {
-  if (cp < 0x80 || charSet > 255) return cp;
-  if (charSet == 255) {
-    std::string enc;
-    if (cp < 0x800) enc = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-    else enc = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
-    uint32_t packed = 0;
-    for (unsigned char b : enc) packed = packed * 256 + b;
-    return packed;
-  }
-  const char* page = charSet == 0 ? "CP1252" : charSet == 238 ? "CP1250" : charSet == 128 ? "CP932" : "CP936";
-  iconv_t cd = iconv_open(page, "UTF-32LE");
-  char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), char((cp >> 16) & 0xFF), 0};
-  char out[8];
-  char* src = in;
-  char* dst = out;
-  size_t srcLeft = 4, dstLeft = 8;
-  iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  uint32_t code = 0;
-  for (char* p = out; p < dst; ++p) code = code * 256 + static_cast<unsigned char>(*p);
-  return code;
+// The iconv name of a native character set's code page.
+const char* codePageOf(int32_t charSet) {
+  return charSet == 0 ? "CP1252" : charSet == 238 ? "CP1250" : charSet == 128 ? "CP932" : "CP936";
 }
 
 bool wide(char32_t cp) { return cp >= 0x2E80; }
@@ -78,7 +42,7 @@ EM_Phrase* line(const std::string& text, int32_t charSet, uint32_t x, uint32_t y
   for (char32_t cp : codePoints(text)) {
     const uint32_t w = wide(cp) ? h : h / 2;
     EM_Char* c = EM_NewChar();
-    c->Data = codeIn(cp, charSet);
+    c->Data = codeIn(cp, charSet, codePageOf(charSet));
     c->CharSet = charSet;
     c->LocalX = cx + 1;
     c->LocalY = y + 1;
@@ -111,7 +75,8 @@ EM_BlockItem* textBlock(const std::vector<Line>& lines, uint32_t x, uint32_t y, 
   return b;
 }
 
-DocPtr newDoc(EM_Layout** page) {
+// An A4 page at 300 dpi, as the engine gives a scanned page.
+DocPtr newA4Doc(EM_Layout** page) {
   DocPtr doc(EM_NewDoc());
   *page = EM_NewPage();
   (*page)->Width = 2480;
@@ -134,7 +99,7 @@ void collect(Sample& s, const std::vector<Line>& lines) {
 Sample english() {
   Sample s{"english", nullptr, {}};
   EM_Layout* page = nullptr;
-  s.doc = newDoc(&page);
+  s.doc = newA4Doc(&page);
   const std::vector<Line> left = {
       {"Annual report on document imaging, first part.", 0},
       {"The scanner reads each page in two columns and keeps that layout: it", 0},
@@ -155,7 +120,7 @@ Sample english() {
 Sample european() {
   Sample s{"european", nullptr, {}};
   EM_Layout* page = nullptr;
-  s.doc = newDoc(&page);
+  s.doc = newA4Doc(&page);
   const std::vector<Line> lines = {
       {"Déjà vu : « très cher », dit Noël.", 0},
       {"Ça coûte 15 € — « très cher », dit Noël.", 0},
@@ -171,7 +136,7 @@ Sample european() {
 Sample cjk() {
   Sample s{"cjk", nullptr, {}};
   EM_Layout* page = nullptr;
-  s.doc = newDoc(&page);
+  s.doc = newA4Doc(&page);
   const std::vector<Line> lines = {
       {"カタカナとABC123の混在。", 128},
       {"日本語の文章です。", 128},
@@ -186,7 +151,7 @@ Sample cjk() {
 Sample table() {
   Sample s{"table", nullptr, {}};
   EM_Layout* page = nullptr;
-  s.doc = newDoc(&page);
+  s.doc = newA4Doc(&page);
   const std::vector<std::vector<std::string>> cells = {{"Item", "Price", "Note"},
                                                        {"Pens, blue", "1,234.00", "say \"hi\""},
                                                        {"Ink", "=SUM(A1:A3)", "two\nlines"},

@@ -3,6 +3,9 @@
 
 #include "libs/qxexport/qxExport.h"
 
+#include <iconv.h>
+
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -15,6 +18,46 @@ struct DocDeleter {
   void operator()(EM_Document* d) const { EM_DeleteDoc(d); }
 };
 using DocPtr = std::unique_ptr<EM_Document, DocDeleter>;
+
+// The code points of a UTF-8 text.
+inline std::u32string codePoints(const std::string& utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<size_t>(len);
+  }
+  return out;
+}
+
+// The code of one character as a phrase of `charSet` holds it: native bytes
+// of the set's code page `page` (an iconv name; sets below 255), packed UTF-8
+// (255) or the Unicode value (above 255).
+inline uint32_t codeIn(char32_t cp, int32_t charSet, const char* page) {
+  if (cp < 0x80 || charSet > 255) return cp;
+  if (charSet == 255) {
+    std::string enc;
+    if (cp < 0x800) enc = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    else enc = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    uint32_t packed = 0;
+    for (unsigned char b : enc) packed = packed * 256 + b;
+    return packed;
+  }
+  iconv_t cd = iconv_open(page, "UTF-32LE");
+  char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), char((cp >> 16) & 0xFF), 0};
+  char out[8];
+  char* src = in;
+  char* dst = out;
+  size_t srcLeft = 4, dstLeft = 8;
+  iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+  iconv_close(cd);
+  uint32_t code = 0;
+  for (char* p = out; p < dst; ++p) code = code * 256 + static_cast<unsigned char>(*p);
+  return code;
+}
 
 // A document of one empty page of `width` × `height`.
 inline DocPtr newDoc(EM_Layout** pageOut, uint32_t width = 1000, uint32_t height = 1000) {

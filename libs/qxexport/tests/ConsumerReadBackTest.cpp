@@ -24,50 +24,11 @@ using suite::test::runProgram;
 
 namespace {
 
-std::u32string codePoints(const std::string& utf8) {
-  std::u32string out;
-  for (size_t i = 0; i < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[i]);
-    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += static_cast<size_t>(len);
-  }
-  return out;
-}
-
 // The codes of `utf8` as a phrase of `charSet` holds them: native bytes of
 // the set's code page, packed UTF-8 (255) or Unicode values (above 255).
 std::vector<uint32_t> codesIn(const std::string& utf8, int32_t charSet, const char* page) {
   std::vector<uint32_t> codes;
-  for (char32_t cp : codePoints(utf8)) {
-    std::string one;
-    if (cp < 0x80 || charSet > 255) {
-      codes.push_back(cp);
-      continue;
-    }
-    if (charSet == 255) {
-      uint32_t packed = 0;
-      std::string enc;
-      if (cp < 0x800) enc = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-      else enc = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
-      for (unsigned char b : enc) packed = packed * 256 + b;
-      codes.push_back(packed);
-      continue;
-    }
-    iconv_t cd = iconv_open(page, "UTF-32LE");
-    char in[4] = {char(cp & 0xFF), char((cp >> 8) & 0xFF), char((cp >> 16) & 0xFF), 0};
-    char out[8];
-    char* src = in;
-    char* dst = out;
-    size_t srcLeft = 4, dstLeft = 8;
-    iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    uint32_t code = 0;
-    for (char* p = out; p < dst; ++p) code = code * 256 + static_cast<unsigned char>(*p);
-    codes.push_back(code);
-  }
+  for (char32_t cp : codePoints(utf8)) codes.push_back(codeIn(cp, charSet, page));
   return codes;
 }
 
