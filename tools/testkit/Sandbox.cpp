@@ -129,27 +129,31 @@ std::string readAll(const std::string& path) {
   return s.str();
 }
 
+ChildStart::ChildStart(const std::string& exe, const std::vector<std::string>& args,
+                       const std::map<std::string, std::string>& env, bool dropEmpty) {
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    const auto eq = kv.find('=');
+    if (eq != std::string::npos && env.count(kv.substr(0, eq))) continue;
+    envStrings.push_back(std::move(kv));
+  }
+  for (const auto& [k, v] : env)
+    if (!dropEmpty || !v.empty()) envStrings.push_back(k + "=" + v);
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  argStrings.push_back(exe);
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+}
+
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, std::chrono::milliseconds timeout,
                      const std::string& stdinText) {
   RunResult r;
   std::string exe = program.find('/') == std::string::npos ? buildDir() + "/bin/" + program : program;
 
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    std::string kv = *e;
-    auto eq = kv.find('=');
-    if (eq != std::string::npos && env.count(kv.substr(0, eq))) continue;
-    envStrings.push_back(kv);
-  }
-  for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp, argv;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{exe};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  ChildStart start(exe, args, env);
 
   int outPipe[2], errPipe[2], inPipe[2];
   if (::pipe2(outPipe, O_CLOEXEC) || ::pipe2(errPipe, O_CLOEXEC) || ::pipe2(inPipe, O_CLOEXEC)) return r;
@@ -159,7 +163,7 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   posix_spawn_file_actions_adddup2(&fa, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&fa, errPipe[1], 2);
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), envp.data());
+  int rc = ::posix_spawn(&pid, exe.c_str(), &fa, nullptr, start.argv.data(), start.envp.data());
   posix_spawn_file_actions_destroy(&fa);
   ::close(outPipe[1]);
   ::close(errPipe[1]);

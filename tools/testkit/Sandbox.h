@@ -65,6 +65,21 @@ struct RunResult {
   std::string err;
 };
 
+// What a child is started with, all made before it starts (after a fork a
+// child of a threaded program may make only the simplest calls): this
+// program's environment with `env`'s variables put in place of its own (a
+// variable `env` gives empty is left out when `dropEmpty`), and the argument
+// vector of `exe` and `args`. `envp` and `argv` point into the strings, so it
+// is never copied.
+struct ChildStart {
+  ChildStart(const std::string& exe, const std::vector<std::string>& args,
+             const std::map<std::string, std::string>& env, bool dropEmpty = false);
+  ChildStart(const ChildStart&) = delete;
+  ChildStart& operator=(const ChildStart&) = delete;
+  std::vector<std::string> envStrings, argStrings;
+  std::vector<char*> envp, argv;
+};
+
 // Runs `program` (a name in the build tree's bin/, or an absolute path) with
 // the arguments as an argument vector, never through a shell. `env` adds or
 // replaces environment variables. Kills it after `timeout`.

@@ -188,22 +188,7 @@ pid_t X11Session::spawn(const std::string& exe, const std::vector<std::string>& 
 
   // Everything the child needs is made before fork: after it, only calls
   // that are safe in a child of a threaded program.
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) {
-    const std::string kv = *e;
-    const auto eq = kv.find('=');
-    if (eq != std::string::npos && env.count(kv.substr(0, eq))) continue;
-    envStrings.push_back(kv);
-  }
-  for (const auto& [k, v] : env)
-    if (!v.empty()) envStrings.push_back(k + "=" + v);
-  std::vector<char*> envp, argv;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{exe};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
+  ChildStart start(exe, args, env, /*dropEmpty=*/true);
 
   const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int err = ::open(c.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -225,7 +210,7 @@ pid_t X11Session::spawn(const std::string& exe, const std::vector<std::string>& 
     ::dup2(out, 1);
     ::dup2(err, 2);
     if (keepFd >= 0) ::dup2(keepFd, kDisplayFd);
-    ::execve(argv[0], argv.data(), envp.data());
+    ::execve(start.argv[0], start.argv.data(), start.envp.data());
     ::_exit(127);
   }
   for (int fd : {out, err, in}) ::close(fd);
