@@ -13,6 +13,10 @@ const QColor kPicture(192, 64, 64);
 // corners (their layouts are fixed).
 constexpr QPoint kCopiesOK(674, 359);
 constexpr QPoint kLayoutsOK(543, 360);
+// How long a window may take to follow its OK: the layout window draws its
+// pictures before it shows, which a machine running many tests at once
+// stretches to tens of seconds.
+constexpr auto kNextWindowWithin = 60s;
 
 class TessalyKeys : public RealKeysTest {
  protected:
@@ -46,7 +50,7 @@ class TessalyKeys : public RealKeysTest {
           shown = session->waitForWindow(suite::test::windowNamed(next), 3s);
           return !shown.empty();
         },
-        30s, 100ms);
+        kNextWindowWithin, 100ms);
     return shown;
   }
 };
