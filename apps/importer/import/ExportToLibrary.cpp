@@ -41,6 +41,9 @@ bool sameBytes(const std::string& a, const std::string& b) {
 
 // The longest a memo's copy name is tried further on before giving up.
 constexpr int kMemoNameTries = 1000;
+// A memo is copied under ".<its name><this>" first and takes its name only
+// when whole.
+constexpr const char* kMemoPartSuffix = ".import-part";
 
 }  // namespace
 
@@ -82,8 +85,16 @@ std::optional<std::string> recordAudeoAnnotation(const Str255 name, int nth) {
       if (sameBytes(source, destination)) return destination;
       continue;
     }
-    const OSErr err = files::copyNoReplace(source, destination);
+    // A run killed in the middle of a copy must leave nothing under the
+    // memo's name: the next run would take the part for someone else's file
+    // and copy the memo again under the next name. A part a killed run left
+    // is this name's own and goes first.
+    const std::string part = files::joinPath(sounds, "." + files::fileName(destination) + kMemoPartSuffix);
+    if (files::exists(part)) files::removeAll(part);
+    if (files::copyNoReplace(source, part) != noErr) return std::nullopt;
+    const OSErr err = files::moveNoReplace(part, destination);
     if (err == noErr) return destination;
+    files::removeAll(part);
     if (err != dupFNErr) return std::nullopt;
   }
   return std::nullopt;
