@@ -26,6 +26,10 @@ namespace {
 constexpr QPoint kCopiesOk{674, 359};
 constexpr QPoint kChooserOk{543, 360};
 constexpr QPoint kLayoutPopup{270, 32};
+// How long a click's window is waited for before the click is tried again,
+// and how long the next window may take in all.
+constexpr auto kClickAnswerWithin = 3s;
+constexpr auto kNextWindowWithin = 60s;
 
 class TessalyX11Test : public SandboxTest {
  protected:
@@ -48,10 +52,25 @@ class TessalyX11Test : public SandboxTest {
   // the windows put them: the layout window.
   std::string openLayoutWindow() {
     const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
-    if (copies.empty() || !clickAt(copies, kCopiesOk)) return {};
-    const std::string chooser = session->waitForWindow(windowNamed("^Layout Styles$"));
-    if (chooser.empty() || !clickAt(chooser, kChooserOk)) return {};
-    return session->waitForWindow(windowNamed("^Print Photos - Layout$"));
+    if (copies.empty()) return {};
+    const std::string chooser = clickUntilShown(copies, kCopiesOk, "^Layout Styles$");
+    if (chooser.empty()) return {};
+    return clickUntilShown(chooser, kChooserOk, "^Print Photos - Layout$");
+  }
+  // Clicks `at` in `window` until the window named `next` shows, since a
+  // click that comes while a window still lays itself out goes nowhere, and
+  // on a loaded machine the next window may take tens of seconds to draw.
+  std::string clickUntilShown(const std::string& window, QPoint at, const std::string& next) {
+    std::string shown;
+    waitUntil(
+        [&] {
+          // The window is gone once a click has landed; the next one may still be drawing.
+          clickAt(window, at);
+          shown = session->waitForWindow(windowNamed(next), kClickAnswerWithin);
+          return !shown.empty();
+        },
+        kNextWindowWithin);
+    return shown;
   }
   // Ctrl+P, then Return in the page setup and in the print dialog (its only
   // printer a PDF file); the PDF once it is whole, "" when it never is.
