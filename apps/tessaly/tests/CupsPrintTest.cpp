@@ -33,19 +33,26 @@ class CupsPrintTest : public QtPrintTest {
     cups_.reset();
     ::unsetenv("CUPS_SERVER");
   }
+  // The private scheduler with the test's queue, printing into a file
+  // through the driver whose margins the tests measure.
+  void addQueue() {
+    ASSERT_TRUE(cups_->started());
+    ASSERT_TRUE(cups_->ready()) << cups_->log();
+    const auto added = suite::test::runProgram(
+        "/usr/sbin/lpadmin",
+        {"-p", kQueue, "-E", "-v", "file://" + cups_->output(), "-P",
+         suite::test::fixture("apps/tessaly/tests/fixtures/margins.ppd")},
+        cups_->env());
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+  }
   std::unique_ptr<suite::test::PrivateCups> cups_;
 };
 
 }  // namespace
 
 TEST_F(CupsPrintTest, TheQueuePutsTheSheetWhereThePdfPrinterDoes) {
-  ASSERT_TRUE(cups_->started());
-  ASSERT_TRUE(cups_->ready()) << cups_->log();
-  const auto added = suite::test::runProgram(
-      "/usr/sbin/lpadmin",
-      {"-p", kQueue, "-E", "-v", "file://" + cups_->output(), "-P", suite::test::fixture("apps/tessaly/tests/fixtures/margins.ppd")},
-      cups_->env());
-  ASSERT_EQ(added.exitCode, 0) << added.err;
+  addQueue();
+  if (HasFatalFailure()) return;
 
   ASSERT_TRUE(printFourPicturesTwice(sandbox.path("pictures"), {true, "", kQueue, 1, INT32_MAX, {}}));
   ASSERT_TRUE(cups_->jobsDone(kQueue)) << cups_->log();
@@ -66,13 +73,8 @@ TEST_F(CupsPrintTest, AJobTheSchedulerDoesNotTakeIsAnAlertWithItsReason) {
       {"refusing queue", false, "not accepting jobs"},
       {"scheduler stopped after the print dialog", true, "cannot be reached"},
   };
-  ASSERT_TRUE(cups_->started());
-  ASSERT_TRUE(cups_->ready()) << cups_->log();
-  const auto added = suite::test::runProgram(
-      "/usr/sbin/lpadmin",
-      {"-p", kQueue, "-E", "-v", "file://" + cups_->output(), "-P", suite::test::fixture("apps/tessaly/tests/fixtures/margins.ppd")},
-      cups_->env());
-  ASSERT_EQ(added.exitCode, 0) << added.err;
+  addQueue();
+  if (HasFatalFailure()) return;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PrintAnswer answer{true, "", kQueue, 1, INT32_MAX, {}};
