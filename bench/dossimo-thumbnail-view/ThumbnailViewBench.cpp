@@ -378,11 +378,21 @@ int main(int argc, char** argv) {
         heldBytes += static_cast<double>(t->pixels.size()) * 4;
       }
 
-  // Away and back: the first screen again, from the cache.
+  const double firstStall = longestStall, firstStallAtMs = stallAtMs, firstStallRunMs = stallRunMs,
+               firstStallQueuedMs = stallQueuedMs;
+
+  // Away and back: the first screen again, from the cache. Leaving stores
+  // the folder's order, on the main thread, and is timed too.
+  const auto leave0 = Clock::now();
   c->createItemListWithPath(empty);
+  const double leaveMs = msSince(leave0);
   spin([] { return false; }, 300);
   const std::size_t filesBefore = cacheFiles(cache);
+  longestStall = 0;
+  lastTick = Clock::now();
+  streaming = true;
   const Visit again = visit();
+  streaming = false;
   spin([] { return false; }, 300);
   const std::size_t filesAfter = cacheFiles(cache);
 
@@ -395,7 +405,7 @@ int main(int argc, char** argv) {
   say("  every visible cell with its picture: %7.2f ms  (goal <= 1000)\n", first.visibleMs);
   say("  longest main-thread stall meanwhile: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms for a CPU)"
       " (goal <= 100)\n",
-      longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);
+      firstStall, firstStallAtMs / 1000, firstStallRunMs, firstStallQueuedMs);
   say("  annotation badges: %d of the viewer database's %d rows, all by %.2f ms after the open\n", first.badges,
       viewerRows, first.badgesMs);
   say("scrolled %s: %d screens in %.1f s%s\n", reachedEnd ? "to the end" : "NOT to the end", screens,
@@ -408,6 +418,10 @@ int main(int argc, char** argv) {
   say("revisit: grid open %.2f ms, first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500), "
       "badges %d by %.2f ms\n",
       again.openMs, again.firstPaintMs, again.visibleMs, again.badges, again.badgesMs);
+  say("  leaving the folder (its order stored): %.2f ms\n", leaveMs);
+  say("  longest main-thread stall during the revisit: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms "
+      "for a CPU) (goal <= 100)\n",
+      longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);
   say("  thumbnail files: %zu before, %zu after: %zu written (goal 0)\n", filesBefore, filesAfter,
       filesAfter - std::min(filesAfter, filesBefore));
   if (std::ofstream out(reportPath); out) out << gReport;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
 
@@ -490,17 +491,22 @@ std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::strin
   bool stored = false;
   {
     ReadGroup group(dataBase_);
-    std::vector<int> inFolder = recordsInFolder(folderPath);
-    stored = !inFolder.empty();
+    // The folder's rows in one read: a field at a time took four reads a
+    // document, too long on the window thread for a large folder.
+    const FolderRows folder = readFolderRows(folderPath);
+    stored = !folder.rows.empty();
     if (stored) {
-      qxIdList filter{static_cast<int32_t>(inFolder.size()), inFolder.data()};
-      std::vector<int> firsts = toVector(qxSearchAllRecordsInTableForInt(kTable, "FirstIDInFolder", 1, kKey, &filter));
-      const std::set<int> members(inFolder.begin(), inFolder.end());
+      const auto nextOf = [&](int r) {
+        const auto found = folder.rows.find(r);
+        return found != folder.rows.end() ? found->second.nextID : intField("NextID", r);
+      };
       std::unordered_set<int> seen;
       // The most recently written first head starts the chain; a repeat ends it.
-      for (int r = firsts.empty() ? -1 : firsts.back(); r >= 0 && seen.insert(r).second; r = intField("NextID", r)) {
-        if (!members.count(r)) continue;  // outside the folder: not built, but followed
-        DsDBItemPtr item = isStackItem(r) ? buildOneStackItem(r) : buildOneItem(r);
+      for (int r = folder.firstHeads.empty() ? -1 : folder.firstHeads.back(); r >= 0 && seen.insert(r).second;
+           r = nextOf(r)) {
+        const auto found = folder.rows.find(r);
+        if (found == folder.rows.end()) continue;  // outside the folder: not built, but followed
+        DsDBItemPtr item = found->second.stackIndex >= 0 ? buildStack(r, folder) : buildItem(found->second);
         if (item) items.push_back(std::move(item));
       }
     }
@@ -509,6 +515,67 @@ std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::strin
   tellReadFailure();
   if (!stored) return std::nullopt;
   return items;
+}
+
+namespace {
+
+int storedInt(const char* text) { return text ? static_cast<int>(std::strtol(text, nullptr, 10)) : 0; }
+
+}  // namespace
+
+DsDBManager::FolderRows DsDBManager::readFolderRows(const std::string& folderPath) {
+  struct Reading {
+    FolderRows rows;
+    int key = -1, filePath = -1, audioName = -1, nextID = -1, stackID = -1, stackIndex = -1, firstInFolder = -1;
+  } reading;
+  const auto onRow = [](void* context, int columns, char** values, char** names) {
+    auto& r = *static_cast<Reading*>(context);
+    if (r.key < 0)
+      for (int c = 0; c < columns; ++c) {
+        const std::string_view name = names[c] ? names[c] : "";
+        if (name == kKey) r.key = c;
+        else if (name == "FilePath") r.filePath = c;
+        else if (name == "AudioName") r.audioName = c;
+        else if (name == "NextID") r.nextID = c;
+        else if (name == "StackID") r.stackID = c;
+        else if (name == "CurrentStackIndex") r.stackIndex = c;
+        else if (name == "FirstIDInFolder") r.firstInFolder = c;
+      }
+    if (r.key < 0 || r.filePath < 0 || r.nextID < 0 || r.stackID < 0 || r.stackIndex < 0 || r.firstInFolder < 0)
+      return 1;  // not the table this program writes
+    const auto text = [&](int c) { return c >= 0 && values[c] ? std::string(values[c]) : std::string(); };
+    const int id = storedInt(values[r.key]);
+    StoredRow row{text(r.filePath), text(r.audioName), storedInt(values[r.nextID]), storedInt(values[r.stackID]),
+                  storedInt(values[r.stackIndex])};
+    if (storedInt(values[r.firstInFolder]) == 1) r.rows.firstHeads.push_back(id);
+    r.rows.rows.emplace(id, std::move(row));
+    return 0;
+  };
+  qxSearchRecordInTable(kTable, "FolderPath", folderPath.c_str(), onRow, &reading);
+  return std::move(reading.rows);
+}
+
+DsDBItemPtr DsDBManager::buildItem(const StoredRow& row) {
+  if (!factory_) return nullptr;
+  DsDBItemPtr item = factory_->createSourceItemWithPath(row.filePath);
+  if (item) item->setAudioFile(row.audioName);
+  return item;
+}
+
+DsDBItemPtr DsDBManager::buildStack(int recId, const FolderRows& folder) {
+  if (!factory_) return nullptr;
+  DsDBItemPtr stack = factory_->createStackItem();
+  if (!stack) return nullptr;
+  std::unordered_set<int> seen;
+  for (int member = recId; member >= 0 && seen.insert(member).second;) {
+    // A member stored under another folder is read field by field, as before.
+    const auto found = folder.rows.find(member);
+    DsDBItemPtr item = found != folder.rows.end() ? buildItem(found->second) : buildOneItem(member);
+    if (item) stack->addItem(item);
+    member = found != folder.rows.end() ? found->second.stackID : intField("StackID", member);
+  }
+  stack->setCurrentIndex(folder.rows.at(recId).stackIndex);
+  return stack;
 }
 
 void DsDBManager::writeItems(const DsDBItemList& items) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,19 @@ class DsDBManager {
   static std::string folderOf(const std::string& path);
 
  private:
+  // A row of a folder's order as the chain walk reads it.
+  struct StoredRow {
+    std::string filePath, audioName;
+    int nextID = 0, stackID = 0, stackIndex = 0;
+  };
+  // A folder's rows by id, and the ids flagged first in it, in table order.
+  struct FolderRows {
+    std::unordered_map<int, StoredRow> rows;
+    std::vector<int> firstHeads;
+  };
+  FolderRows readFolderRows(const std::string& folderPath);
+  DsDBItemPtr buildItem(const StoredRow& row);
+  DsDBItemPtr buildStack(int recId, const FolderRows& folder);
   int addRecord(const std::string& filePath, const std::string& audioName, int stackIndex);
   std::vector<int> recordsInFolder(const std::string& folderPath);
   std::string stringField(const char* field, int recId);

@@ -289,8 +289,12 @@ bool DsSourceItem::isContentModify() const {
   return !modifyDate_ || *modifyDate_ != *now;
 }
 
-DsSourceItemPtr DsSourceItem::updateWithContent() {
-  if (!isContentEixt()) return nullptr;
+bool DsSourceItem::isContentEixt(const DsListedPaths* listed) const {
+  return (listed && listed->count(path()) != 0) || isContentEixt();
+}
+
+DsSourceItemPtr DsSourceItem::updateWithContent(const DsListedPaths* listed) {
+  if (!isContentEixt(listed)) return nullptr;
   // Only a thumbnail can be out of date: an item without one asks the disk nothing more.
   if (thumbnail() && isContentModify()) emptyThumbnail();
   return shared_from_this();

@@ -20,10 +20,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class DsSourceItem;
 using DsSourceItemPtr = std::shared_ptr<DsSourceItem>;
+// Paths a folder listing just named.
+using DsListedPaths = std::unordered_set<std::string>;
 
 // The view an item plays in (the browser's inline player view).
 class DsPresentView;
@@ -117,11 +120,16 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // ---- change test ----
   // An entry exists at path (a dangling link counts).
   virtual bool isContentEixt() const;
+  // The same, taking an entry of the folder's listing for existing without
+  // asking the disk again; only a path the listing lacks is looked up.
+  bool isContentEixt(const DsListedPaths* listed) const;
   // The file's modification time (to the second) differs from modifyDate.
   virtual bool isContentModify() const;
   // This item (a changed file's thumbnail dropped), or nothing when the file
-  // is gone. A stack may answer its single remaining member.
-  virtual DsSourceItemPtr updateWithContent();
+  // is gone. A stack may answer its single remaining member. `listed`, when
+  // given, is the folder's listing just read (see isContentEixt).
+  virtual DsSourceItemPtr updateWithContent(const DsListedPaths* listed);
+  DsSourceItemPtr updateWithContent() { return updateWithContent(nullptr); }
   virtual bool compareWithPath(const std::string& path) const;
   virtual DsSourceItemPtr fetchItemByPath(const std::string& path);
 

@@ -273,10 +273,10 @@ DsSourceItemPool::DsSourceItemPool(const std::optional<std::string>& folder)
   if (folder) {
     folder_ = *folder;
     DsDBManager& db = DsDBManager::defaultDBManager();
-    if (db.hasDataBase(*folder)) {
-      if (auto stored = db.createItemListWithPath(*folder))
-        for (auto& record : *stored)
-          if (auto item = std::dynamic_pointer_cast<DsSourceItem>(record)) itemList_.push_back(std::move(item));
+    // One read answers both whether the folder has a stored order and what it is.
+    if (auto stored = db.createItemListWithPath(*folder)) {
+      for (auto& record : *stored)
+        if (auto item = std::dynamic_pointer_cast<DsSourceItem>(record)) itemList_.push_back(std::move(item));
       refreshItems(*folder);
     } else {
       createWithPath(*folder);
@@ -306,10 +306,14 @@ void DsSourceItemPool::createWithPath(const std::string& folder) {
 }
 
 void DsSourceItemPool::refreshItems(const std::string& folder) {
+  // The folder is listed once, and an item the listing names is there:
+  // a look at the disk for each stored item held up the window thread.
+  const std::vector<std::string> onDisk = DsUtility().fileterFolder(folder);
+  const DsListedPaths listedOnDisk(onDisk.begin(), onDisk.end());
   std::vector<DsSourceItemPtr> kept;
   kept.reserve(itemList_.size());
   for (auto& item : itemList_)
-    if (DsSourceItemPtr answer = item->updateWithContent()) kept.push_back(std::move(answer));
+    if (DsSourceItemPtr answer = item->updateWithContent(&listedOnDisk)) kept.push_back(std::move(answer));
   itemList_ = std::move(kept);
   auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
   // Every listed path at once: asking the list for each file of a large
@@ -317,7 +321,7 @@ void DsSourceItemPool::refreshItems(const std::string& folder) {
   const std::vector<std::string> paths = contentList();
   std::unordered_set<std::string> listed(paths.begin(), paths.end());
   std::vector<std::string> added;
-  for (const std::string& path : DsUtility().fileterFolder(folder))
+  for (const std::string& path : onDisk)
     if (listed.insert(path).second) added.push_back(path);
   // New files follow the stored order, by name among themselves.
   dsSortPathsByName(added);

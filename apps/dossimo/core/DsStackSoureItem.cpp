@@ -250,11 +250,11 @@ DsSourceItemPtr DsStackSoureItem::cut(const std::string& folder) {
   return stack->count() ? stack : nullptr;
 }
 
-DsSourceItemPtr DsStackSoureItem::updateWithContent() {
+DsSourceItemPtr DsStackSoureItem::updateWithContent(const DsListedPaths* listed) {
   for (auto& item : itemList())
-    if (!item->isContentEixt()) removeItem(item);
+    if (!item->isContentEixt(listed)) removeItem(item);
   auto members = itemList();
-  for (auto& item : members) item->updateWithContent();
+  for (auto& item : members) item->updateWithContent(listed);
   if (members.empty()) return nullptr;
   if (members.size() == 1) return members.front();
   return shared_from_this();

@@ -94,7 +94,8 @@ class DsStackSoureItem : public DsSourceItem, public DsSourceItemPresent {
   DsSourceItemPtr cut(const std::string& folder) override;
   // Drops members whose files are gone and refreshes the others; answers
   // nothing (no member left), the single member, or the stack.
-  DsSourceItemPtr updateWithContent() override;
+  using DsSourceItem::updateWithContent;
+  DsSourceItemPtr updateWithContent(const DsListedPaths* listed) override;
 
  private:
   void addMember(DsSourceItemPtr item);

@@ -80,6 +80,9 @@ class DsUtility {
   // YES when the entry is not shown as a document: a folder (links
   // followed), a symbolic link (an alias) or a dot-name (invisible).
   bool shouldHiddenInView(std::string_view path) const;
+  // The same for an entry a folder listing named with its readdir kind
+  // (d_type): only an unknown kind makes it look at the entry.
+  bool shouldHiddenInView(std::string_view path, unsigned char listedKind) const;
   // Full paths of a folder's document entries, in the order the file system
   // lists them; empty when the path is not a folder.
   std::vector<std::string> fileterFolder(std::string_view folder) const;

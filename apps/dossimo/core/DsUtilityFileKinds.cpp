@@ -88,16 +88,23 @@ bool extensionIn(std::string_view path, std::initializer_list<const char*> upper
   return std::any_of(upper.begin(), upper.end(), [&](const char* e) { return ext == e; });
 }
 
-// Names of a folder's entries in the order the file system lists them.
-std::vector<std::string> entryNames(const std::string& folder) {
-  std::vector<std::string> names;
+// A folder's entry: its name and the kind readdir told (DT_UNKNOWN where
+// the file system tells none).
+struct Entry {
+  std::string name;
+  unsigned char kind = DT_UNKNOWN;
+};
+
+// A folder's entries in the order the file system lists them.
+std::vector<Entry> entries(const std::string& folder) {
+  std::vector<Entry> out;
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-  if (!dir) return names;
+  if (!dir) return out;
   while (dirent* e = ::readdir(dir.get())) {
     std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+    if (name != "." && name != "..") out.push_back({std::move(name), e->d_type});
   }
-  return names;
+  return out;
 }
 
 // The two rules both folder listings share: no dot-names, no applications.
@@ -106,16 +113,16 @@ bool passesListingRules(const std::string& name) {
   return suite::files::splitExtension(name).second != "app";
 }
 
-// Full paths of a folder's entries that pass the listing rules and `keep`;
-// nothing when the folder is not a directory.
+// Full paths of a folder's entries that pass the listing rules and
+// `keep(full path, kind)`; nothing when the folder is not a directory.
 template <typename Keep>
 std::vector<std::string> listFolder(const std::string& folder, Keep keep) {
   std::vector<std::string> out;
   if (!suite::files::isDirectory(folder)) return out;
-  for (const std::string& name : entryNames(folder)) {
-    if (!passesListingRules(name)) continue;
-    std::string full = suite::files::joinPath(folder, name);
-    if (keep(full)) out.push_back(std::move(full));
+  for (const Entry& entry : entries(folder)) {
+    if (!passesListingRules(entry.name)) continue;
+    std::string full = suite::files::joinPath(folder, entry.name);
+    if (keep(full, entry.kind)) out.push_back(std::move(full));
   }
   return out;
 }
@@ -199,14 +206,21 @@ bool DsUtility::shouldHiddenInView(std::string_view pathView) const {
   return !name.empty() && name[0] == '.';
 }
 
+bool DsUtility::shouldHiddenInView(std::string_view path, unsigned char listedKind) const {
+  // The kind the listing told answers without a look at the entry (the
+  // listing's rules have left out the dot names already).
+  if (listedKind == DT_UNKNOWN) return shouldHiddenInView(path);
+  return listedKind == DT_LNK || listedKind == DT_DIR;
+}
+
 std::vector<std::string> DsUtility::fileterFolder(std::string_view folderView) const {
-  return listFolder(std::string(folderView), [this](const std::string& full) {
-    return !shouldHiddenInView(full) || isSupportedPackageFile(full);
+  return listFolder(std::string(folderView), [this](const std::string& full, unsigned char kind) {
+    return !shouldHiddenInView(full, kind) || isSupportedPackageFile(full);
   });
 }
 
 std::vector<std::string> DsUtility::findFoldersAtPath(std::string_view folderView) const {
-  return listFolder(std::string(folderView), [this](const std::string& full) {
-    return shouldHiddenInView(full) && suite::files::isDirectory(full) && !isSupportedPackageFile(full);
+  return listFolder(std::string(folderView), [this](const std::string& full, unsigned char kind) {
+    return shouldHiddenInView(full, kind) && suite::files::isDirectory(full) && !isSupportedPackageFile(full);
   });
 }

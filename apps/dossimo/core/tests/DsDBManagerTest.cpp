@@ -173,6 +173,20 @@ TEST_F(DsDBManagerTest, FoldersKeepTheirOwnChainsAndOddNamesSurvive) {
   EXPECT_EQ(read(lib + "/sub"), (std::vector<std::string>{"sub/x", "sub/y"}));
 }
 
+// The folder's rows are read at once; a link to a row stored under another
+// folder (left by an older program or a move) is still followed.
+TEST_F(DsDBManagerTest, AChainThroughARowOfAnotherFolderIsFollowed) {
+  const std::string sub = lib + "/sub";
+  manager.writeDataBaseWithItemList({item("sub/x"), stack({"sub/s1", "sub/s2"}, 1), item("sub/y")});  // 0, 1, 2, 3
+  manager.writeDataBaseWithItemList({item("other/o"), item("other/p")});                              // 4, 5
+  manager.setNextID(4, 0);  // x -> other/o
+  manager.setNextID(1, 4);  // other/o -> the stack
+  manager.setStackID(5, 2);  // the stack's last member -> other/p
+  EXPECT_EQ(read(sub), (std::vector<std::string>{"sub/x", "[sub/s1 sub/s2 other/p]@1", "sub/y"}));
+  // Rows of the sub folder that the other folder's chain passes are not its items.
+  EXPECT_EQ(read(lib + "/other"), (std::vector<std::string>{"other/o"}));
+}
+
 TEST_F(DsDBManagerTest, FilesThatAreGoneAndEmptyStacksAreLeftOut) {
   auto gone = item("gone");
   manager.writeDataBaseWithItemList(

@@ -211,13 +211,14 @@ TEST_F(DsSourceItemPoolTest, RefreshDropsGoneFilesAndAppendsNewOnes) {
   stack->addItem(probe("s2.jpg"));
   auto emptyStack = DsStackSoureItem::make();
   emptyStack->addItem(probe("t1.jpg"));
-  pool.addItemsFromList({probe("keep.jpg"), probe("gone.jpg"), stack, emptyStack});
+  // A dot file the listing leaves out is still on disk: the item stays.
+  pool.addItemsFromList({probe("keep.jpg"), probe("gone.jpg"), stack, emptyStack, probe(".dot.jpg")});
   fs::remove(lib("gone.jpg"));
   fs::remove(lib("s2.jpg"));
   fs::remove(lib("t1.jpg"));
   file("new.pdf");
   pool.refreshItems(sandbox.path("lib"));
-  EXPECT_EQ(names(pool.itemList()), (Names{"keep.jpg", "s1.jpg", "new.pdf"}));
+  EXPECT_EQ(names(pool.itemList()), (Names{"keep.jpg", "s1.jpg", ".dot.jpg", "new.pdf"}));
 }
 
 // ---- editing ----

@@ -1,6 +1,9 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <dirent.h>
+
+
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -143,6 +146,12 @@ TEST_F(DsFileKindsTest, FolderListingsSeparateDocumentsFromFolders) {
   EXPECT_TRUE(u.shouldHiddenInView(lib + "/.DS_Store"));
   EXPECT_FALSE(u.shouldHiddenInView(lib + "/scan.jpg"));
   EXPECT_FALSE(u.shouldHiddenInView(lib + "/missing.jpg"));
+  // With the kind a listing told, only an unknown kind looks at the entry.
+  EXPECT_TRUE(u.shouldHiddenInView(lib + "/alias.jpg", DT_UNKNOWN));
+  EXPECT_FALSE(u.shouldHiddenInView(lib + "/scan.jpg", DT_UNKNOWN));
+  EXPECT_TRUE(u.shouldHiddenInView(lib + "/missing", DT_DIR));
+  EXPECT_TRUE(u.shouldHiddenInView(lib + "/missing", DT_LNK));
+  EXPECT_FALSE(u.shouldHiddenInView(lib + "/Sub", DT_REG));
 
   EXPECT_TRUE(u.fileterFolder(lib + "/scan.jpg").empty());
   EXPECT_TRUE(u.findFoldersAtPath(sandbox.path("nowhere")).empty());
