@@ -237,12 +237,24 @@ OSErr copyFileContents(const std::string& from, const std::string& to, SourceSta
   return err;
 }
 
+OSErr copyEntry(const std::string& from, const std::string& to, SourceStates* seen, CopyProgressState* progress,
+                bool* madeFolder, std::string* failedEntry);
+
 // Copies a file, symlink or folder tree to `to`, which must not exist.
 // Links are copied as links, never followed.
 // `madeFolder`, when given, is set once a folder was made at `to`, so that a
-// failure later on knows there is a partial copy to remove.
+// failure later on knows there is a partial copy to remove. `failedEntry`,
+// when given, is set to the entry of `from` whose copy failed (the deepest
+// one, so that a message can name the file rather than its folder).
 OSErr copyTree(const std::string& from, const std::string& to, SourceStates* seen,
-               CopyProgressState* progress = nullptr, bool* madeFolder = nullptr) {
+               CopyProgressState* progress = nullptr, bool* madeFolder = nullptr, std::string* failedEntry = nullptr) {
+  const OSErr err = copyEntry(from, to, seen, progress, madeFolder, failedEntry);
+  if (err != noErr && failedEntry && failedEntry->empty()) *failedEntry = from;
+  return err;
+}
+
+OSErr copyEntry(const std::string& from, const std::string& to, SourceStates* seen, CopyProgressState* progress,
+                bool* madeFolder, std::string* failedEntry) {
   struct stat st{};
   if (::lstat(from.c_str(), &st) != 0) return OSErrFromErrno(errno);
   if (S_ISLNK(st.st_mode)) {
@@ -264,7 +276,7 @@ OSErr copyTree(const std::string& from, const std::string& to, SourceStates* see
       std::string name = it->path().filename().string();
       // Each entry takes its own comment along; the store is written anew.
       if (name == kCommentStoreName) continue;
-      OSErr err = copyTree(from + "/" + name, to + "/" + name, seen, progress);
+      OSErr err = copyTree(from + "/" + name, to + "/" + name, seen, progress, nullptr, failedEntry);
       if (err != noErr) return err;
     }
     if (ec) return OSErrFromErrno(ec.value());
@@ -648,15 +660,21 @@ OSErr moveEntry(const std::string& from, const std::string& to, const CopyProgre
 
 OSErr copyNoReplace(std::string_view from, std::string_view to) { return copyWithProgress(from, to, CopyProgress{}); }
 
-OSErr copyWithProgress(std::string_view fromView, std::string_view toView, const CopyProgress& report) {
+OSErr copyWithProgress(std::string_view from, std::string_view to, const CopyProgress& report) {
+  return copyWithProgress(from, to, report, nullptr);
+}
+
+OSErr copyWithProgress(std::string_view fromView, std::string_view toView, const CopyProgress& report,
+                       std::string* failedEntry) {
   const std::string from(fromView), to(toView);
+  if (failedEntry) failedEntry->clear();
   CopyProgressState progress;
   progress.report = &report;
   if (report) progress.total = treeBytes(from);
   // The copy creates its target exclusively (O_EXCL, mkdir, symlink), so an
   // existing target is refused without a check beforehand.
   bool madeFolder = false;
-  OSErr err = copyTree(from, to, nullptr, &progress, &madeFolder);
+  OSErr err = copyTree(from, to, nullptr, &progress, &madeFolder, failedEntry);
   if (err == noErr) {
     carrySidecar(from, to, false);
     return noErr;

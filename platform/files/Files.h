@@ -82,6 +82,10 @@ OSErr moveWithProgress(std::string_view from, std::string_view to, const CopyPro
 // copied as links.
 OSErr copyNoReplace(std::string_view from, std::string_view to);
 OSErr copyWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress);
+// The same, telling which entry of `from` could not be copied when it fails
+// (the file itself, not the folder above it; "" when it did not fail).
+OSErr copyWithProgress(std::string_view from, std::string_view to, const CopyProgress& progress,
+                       std::string* failedEntry);
 
 // Removes a file, or a folder with everything in it. A link, the entry
 // itself or one inside the folder, is removed as a link: nothing it points

@@ -476,8 +476,9 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
   const std::string viewerDB = fsx::joinPath(built, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase);
 
   auto work = [=](const std::function<bool(std::uint64_t, std::uint64_t)>& progress) -> bool {
-    if (OSErr err = fsx::copyWithProgress(source, sourceCopy, progress); err != noErr) {
-      if (err != userCanceledErr) *failure = {source, err, {}};
+    std::string failedEntry;
+    if (OSErr err = fsx::copyWithProgress(source, sourceCopy, progress, &failedEntry); err != noErr) {
+      if (err != userCanceledErr) *failure = {failedEntry.empty() ? source : failedEntry, err, {}};
       return false;
     }
     std::vector<std::string> folders;
@@ -621,8 +622,9 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
     const std::string from = fsx::joinPath(backup, std::string(kSourceFilesFolder) + "/" + top);
     // The copy never follows a link; the links it copied as links are taken
     // out before anything is put in place, so no restore ever plants one.
-    if (OSErr err = fsx::copyWithProgress(from, copy, progress); err != noErr) {
-      if (err != userCanceledErr) *failure = {from, err, {}};
+    std::string failedEntry;
+    if (OSErr err = fsx::copyWithProgress(from, copy, progress, &failedEntry); err != noErr) {
+      if (err != userCanceledErr) *failure = {failedEntry.empty() ? from : failedEntry, err, {}};
       return false;
     }
     std::vector<std::string> links;

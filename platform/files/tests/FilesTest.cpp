@@ -256,3 +256,31 @@ TEST_F(SandboxTest, ACopyIsWholeWhereverTheKernelStops) {
     EXPECT_EQ(total, bytes.size());
   }
 }
+
+// A failed tree copy names the entry that would not go, not the folder it
+// was in, so that a message can tell the user which file; the partial copy
+// goes and the source stays.
+TEST_F(SandboxTest, AFailedTreeCopyNamesTheFileThatWouldNotGo) {
+  sandbox.write("from/a.txt", "a");
+  sandbox.write("from/deep/er/memo.m4a", "memo");
+  sandbox.write("from/z.txt", "z");
+  const struct {
+    const char* failing;  // the end of the target path whose writes fail
+    std::string named;    // the entry of the source the copy answers
+  } cases[] = {{"/deep/er/memo.m4a", sandbox.path("from/deep/er/memo.m4a")}, {"/a.txt", sandbox.path("from/a.txt")}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    seams::setWriteFailure([&](const std::string& target) { return target.ends_with(c.failing) ? ENOSPC : 0; });
+    const std::string to = sandbox.path("to" + std::to_string(n++));
+    std::string failed = "stale";
+    EXPECT_EQ(copyWithProgress(sandbox.path("from"), to, [](std::uint64_t, std::uint64_t) { return true; }, &failed),
+              dskFulErr);
+    seams::setWriteFailure(nullptr);
+    EXPECT_EQ(failed, c.named);
+    EXPECT_FALSE(exists(to));
+  }
+  std::string failed = "stale";
+  EXPECT_EQ(copyWithProgress(sandbox.path("from"), sandbox.path("whole"), {}, &failed), noErr);
+  EXPECT_EQ(failed, "");
+}

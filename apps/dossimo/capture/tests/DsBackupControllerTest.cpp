@@ -369,8 +369,8 @@ TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
     const char* what;
     std::string failing;  // the end of the written file's path that fails
     const char* named;    // the file the alert names
-  } moments[] = {{"a document", "/SourceFiles/Invoices/scan.tif", "Invoices"},
-                 {"a document's last piece", "/SourceFiles/Invoices/2009/old.pdf", "Invoices"},
+  } moments[] = {{"a document", "/SourceFiles/Invoices/scan.tif", "\u201cscan.tif\u201d"},
+                 {"a document's last piece", "/SourceFiles/Invoices/2009/old.pdf", "\u201cold.pdf\u201d"},
                  {"the memo", "/AttachedFiles/memo.m4a", "memo.m4a"},
                  {"the information list", "/Ds9BackupInfo", "Ds9BackupInfo"}};
   for (const Moment& m : moments) {
@@ -393,7 +393,7 @@ TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
   const std::string dest = sandbox.path("Dest");
   fs::create_directories(dest + "/Invoices");
   sandbox.write("Dest/Invoices/mine.txt", "mine");
-  for (const char* failing : {"/scan.tif", "/Sounds/memo"}) {
+  for (auto [failing, named] : {std::pair{"/scan.tif", "\u201cscan.tif\u201d"}, {"/Sounds/memo", "\u201cmemo.m4a\u201d"}}) {
     SCOPED_TRACE(failing);
     ui::AlertScript alerts;
     alerts.answer(ui::NSAlertDefaultReturn);  // replace the folder
@@ -409,6 +409,7 @@ TEST_F(BackupTest, AFullDiskIsNeverASuccess) {
     EXPECT_FALSE(c.lastRunSucceeded());
     ASSERT_FALSE(alerts.alerts().empty());
     EXPECT_NE(alerts.alerts().back().message.find("The disk is full."), std::string::npos) << alerts.alerts().back().message;
+    EXPECT_NE(alerts.alerts().back().message.find(named), std::string::npos) << alerts.alerts().back().message;
     EXPECT_EQ(suite::test::readAll(dest + "/Invoices/mine.txt"), "mine");
     EXPECT_FALSE(files::exists(dest + "/Invoices/scan.tif"));
     EXPECT_EQ(tree(places_.soundsFolder), sounds);
@@ -426,7 +427,7 @@ TEST_F(BackupTest, AFileSizeLimitStopsTheBackupAtTheDatabaseAndTheLastByte) {
     rlim_t limit;
     std::size_t bigFile;  // a document of this size (0: none)
     const char* named;
-  } moments[] = {{"a database", 2048, 0, ".db"}, {"a document's last byte", 256 * 1024, 256 * 1024 + 1, "Invoices"}};
+  } moments[] = {{"a database", 2048, 0, ".db"}, {"a document's last byte", 256 * 1024, 256 * 1024 + 1, "\u201cbig.tif\u201d"}};
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);
     if (m.bigFile) sandbox.write("Library/Invoices/big.tif", std::string(m.bigFile, 'b'));
