@@ -352,8 +352,14 @@ bool X11Session::click(int x, int y, int button) const {
 }
 
 bool X11Session::clickIn(const std::string& window, int x, int y, int button) const {
-  const WindowGeometry g = geometry(window);
-  return click(g.x + x, g.y + y, button);
+  // The point is taken relative to the window by the server itself: the
+  // position getwindowgeometry reports for a window the window manager has
+  // framed counts the frame's title bar twice, and a click near a dialog's
+  // bottom edge would land below it.
+  // One xdotool run: the move and the click reach the server in order (a
+  // move with --sync to where the pointer already is may wait for ever).
+  return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", std::to_string(button)})
+             .exitCode == 0;
 }
 
 std::string X11Session::grab(const std::string& name, const std::string& window) const {
