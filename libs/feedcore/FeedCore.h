@@ -134,12 +134,15 @@ typedef struct FKDeviceRecord {
 } FKDeviceRecord;
 
 /* The host object: its two messages, a way to run work later on its main
- * loop, and the context handed back to each. */
+ * loop, and the context handed back to each. pageSaved, when set, hears of
+ * each page as soon as its file is complete and listed, on the thread that
+ * runs FKGetImageList, with the run's number of pages so far. */
 typedef struct FKScanClient {
   void* context;
   void (*scanFinisthWithRelsut)(void* context, FSRef* files, int32_t imageCount, int16_t status);
   void (*showAlertMessage)(void* context);
   void (*runLater)(void* context, double delaySeconds, void (*work)(void* argument), void* argument);
+  void (*pageSaved)(void* context, const FSRef* file, int32_t pagesSaved);
 } FKScanClient;
 
 /* Run and session */

@@ -156,6 +156,7 @@ OSErr listFile(const std::string& file) {
   const OSErr err = FSPathMakeRef(file.c_str(), &ref, nullptr);
   if (err != noErr) return err;
   saveFileRefArray[theIndex++] = ref;
+  if (controller.pageSaved) controller.pageSaved(controller.context, &saveFileRefArray[theIndex - 1], theIndex);
   return noErr;
 }
 

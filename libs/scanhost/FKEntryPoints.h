@@ -13,7 +13,7 @@ namespace scanhost {
   X(FKGetCurrentDeviceSetting) X(FKCheckIsDSSupportDuplex) X(FKSetNoneUI) X(FKSetAutoDectect) X(FKSetDuplex) \
   X(FKVDSetDuplexMatchDirection) X(FKSetImageMode) X(FKSetBrightness) X(FKSetContrast) X(FKSetThreshold)     \
   X(FKSetXResolution) X(FKSetYResolution) X(FKSetAcquireArea) X(FKSetXferCount) X(FKSetDescreen)             \
-  X(FKSetAutoCrop) X(FKGetImageList) X(FKGetDeviceInfoList) X(FKSetDefaultDevice)
+  X(FKSetAutoCrop) X(FKGetImageList) X(FKGetDeviceInfoList) X(FKSetDefaultDevice) X(FKTWTerminateSCAN)
 
 struct FKEntryPoints {
 #define SCANHOST_FK_FIELD(name) decltype(&::name) name = nullptr;

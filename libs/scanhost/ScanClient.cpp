@@ -31,6 +31,7 @@ ScanClient::ScanClient(Poster post, Finished finished, Alert showAlertMessage)
   host_.scanFinisthWithRelsut = &ScanClient::scanFinisthWithRelsut;
   host_.showAlertMessage = &ScanClient::showAlertMessage;
   host_.runLater = &ScanClient::runLater;
+  host_.pageSaved = &ScanClient::pageSaved;
 }
 
 ScanClient::Poster ScanClient::posterFor(suite::events::Reactor& loop) {
@@ -42,6 +43,13 @@ ScanClient::Poster ScanClient::posterFor(suite::events::Reactor& loop) {
 void ScanClient::scanFinisthWithRelsut(void* context, FSRef* files, std::int32_t imageCount, std::int16_t status) {
   auto* self = static_cast<ScanClient*>(context);
   if (self && self->finished_) self->finished_(pathsOfReferences(files, imageCount), status);
+}
+
+void ScanClient::pageSaved(void* context, const FSRef* file, std::int32_t pagesSaved) {
+  auto* self = static_cast<ScanClient*>(context);
+  if (!self || !self->pageSaved_ || pagesSaved <= 0) return;
+  const std::vector<std::string> path = pathsOfReferences(file, 1);
+  if (!path.empty()) self->pageSaved_(path.front(), static_cast<std::size_t>(pagesSaved));
 }
 
 void ScanClient::showAlertMessage(void* context) {

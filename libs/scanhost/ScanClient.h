@@ -7,6 +7,7 @@
 #include "platform/events/Reactor.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,6 +34,11 @@ class ScanClient {
   // What initValue takes; lives as long as this object.
   FKScanClient* host() { return &host_; }
 
+  // Hears of each page the library saves, on the thread reading the pages:
+  // its path and the run's count so far. Set only while no run reads.
+  using PageSaved = std::function<void(std::string path, std::size_t pagesSaved)>;
+  void setPageSaved(PageSaved pageSaved) { pageSaved_ = std::move(pageSaved); }
+
   // A poster onto a main loop's timers.
   static Poster posterFor(suite::events::Reactor& loop);
 
@@ -40,10 +46,12 @@ class ScanClient {
   static void scanFinisthWithRelsut(void* context, FSRef* files, std::int32_t imageCount, std::int16_t status);
   static void showAlertMessage(void* context);
   static void runLater(void* context, double delaySeconds, void (*work)(void*), void* argument);
+  static void pageSaved(void* context, const FSRef* file, std::int32_t pagesSaved);
 
   Poster post_;
   Finished finished_;
   Alert alert_;
+  PageSaved pageSaved_;
   FKScanClient host_{};
 };
 

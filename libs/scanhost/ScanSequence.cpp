@@ -58,7 +58,8 @@ void closeLibrary(const FKEntryPoints& fk) {
   callIf(fk.deallocValue);
 }
 
-ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings settings, const ScanHooks& hooks) {
+std::optional<ScanOutcome> openForScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings& settings,
+                                       const ScanHooks& hooks) {
   ScanOutcome out;
   callIf(fk.initValue, host);
   out.status = callOr(fk.FKIntialize, std::int16_t{0});
@@ -78,12 +79,22 @@ ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings se
   callIf(fk.FKSetXferCount, std::int32_t{-1});  // as many pages as the scanner delivers
   callIf(fk.FKSetDescreen, static_cast<std::uint8_t>(settings.descreen ? 1 : 0));
   if (settings.autoCropIndex > 0) callIf(fk.FKSetAutoCrop, static_cast<std::uint8_t>(settings.autoCropIndex + 1));
+  return std::nullopt;
+}
 
+AcquiredPages acquirePages(const FKEntryPoints& fk, const ScanSettings& settings) {
   // The library copies up to FK_MAX_SAVED_FILES references: room for all of them.
-  std::vector<FSRef> saved(FK_MAX_SAVED_FILES);
-  std::int16_t count = 0;
-  out.status = callOr(fk.FKGetImageList, std::int16_t{0}, saved.data(), settings.folder.c_str(), &count,
-                      settings.name.c_str(), settings.typeIdentifier.c_str(), settings.typeIndex, settings.compression);
+  AcquiredPages a;
+  a.saved.resize(FK_MAX_SAVED_FILES);
+  a.status = callOr(fk.FKGetImageList, std::int16_t{0}, a.saved.data(), settings.folder.c_str(), &a.count,
+                    settings.name.c_str(), settings.typeIdentifier.c_str(), settings.typeIndex, settings.compression);
+  return a;
+}
+
+ScanOutcome endScan(const FKEntryPoints& fk, const ScanSettings& settings, const ScanHooks& hooks,
+                    const AcquiredPages& acquired) {
+  ScanOutcome out;
+  out.status = acquired.status;
   if (out.status == kAsynchronousScan) return out;
   const bool deviceFault = out.status >= kFirstDeviceFault && out.status <= kLastDeviceFault;
   const bool savingFault = isSavingFault(out.status);
@@ -94,7 +105,7 @@ ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings se
   if (out.status == kAreaTooLarge) alert(hooks, "Alert_ScanSizeMoreLarge_Err");
   closeLibrary(fk);
   if (deviceFault || savingFault) {
-    out.paths = pathsOfReferences(saved.data(), count);
+    out.paths = pathsOfReferences(acquired.saved.data(), acquired.count);
     ScanFault f;
     f.status = out.status;
     f.action = savingFault ? "save the scanned pages" : "scan";
@@ -113,8 +124,13 @@ ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings se
     }
     return out;
   }
-  out.paths = pathsOfReferences(saved.data(), count);
+  out.paths = pathsOfReferences(acquired.saved.data(), acquired.count);
   return out;
+}
+
+ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings settings, const ScanHooks& hooks) {
+  if (auto ended = openForScan(fk, host, settings, hooks)) return *ended;
+  return endScan(fk, settings, hooks, acquirePages(fk, settings));
 }
 
 }  // namespace scanhost

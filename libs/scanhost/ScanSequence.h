@@ -105,6 +105,26 @@ struct ScanOutcome {
 // The whole run; `host` is what initValue registers.
 ScanOutcome runScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings settings, const ScanHooks& hooks);
 
+// runScan in its three steps, for a run whose pages are read on a thread of
+// their own while the program's window goes on.
+//
+// Opens the library, lets the program check the scanner and passes the
+// settings (main thread). An outcome when the run ended there, the library
+// closed; none when the pages are to be read.
+std::optional<ScanOutcome> openForScan(const FKEntryPoints& fk, FKScanClient* host, ScanSettings& settings,
+                                       const ScanHooks& hooks);
+// What the library read and saved: its status and the saved pages' references.
+struct AcquiredPages {
+  std::int16_t status = 0;
+  std::vector<FSRef> saved;
+  std::int16_t count = 0;
+};
+// Reads and saves the pages (any thread; the library's run lock holds others off).
+AcquiredPages acquirePages(const FKEntryPoints& fk, const ScanSettings& settings);
+// Closes the library and tells what the run's end asks for (main thread).
+ScanOutcome endScan(const FKEntryPoints& fk, const ScanSettings& settings, const ScanHooks& hooks,
+                    const AcquiredPages& acquired);
+
 // Closes the library after a scan: FKTerminate, then deallocValue.
 void closeLibrary(const FKEntryPoints& fk);
 

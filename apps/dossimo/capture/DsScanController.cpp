@@ -19,6 +19,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kHelperProgram = "ocrrunner";
@@ -57,7 +59,11 @@ std::optional<scanhost::FKEntryPoints> DsScanController::loadedLibrary() {
   return scanhost::lookUpEntryPoints(gFKLib_handle);
 }
 
-DsScanController::~DsScanController() { *self_ = nullptr; }
+DsScanController::~DsScanController() {
+  *self_ = nullptr;
+  // A run still reading stops after its page in hand, before the host goes.
+  background_.reset();
+}
 
 std::optional<scanhost::FKEntryPoints> DsScanController::library() const { return library_(); }
 
@@ -125,8 +131,8 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   scanhost::ScanHooks hooks;
   hooks.alert = alertOK;
   // A fault mid-run is told once the pages saved before it are filed.
-  std::optional<scanhost::ScanFault> fault;
-  hooks.fault = [&fault](const scanhost::ScanFault& f) { fault = f; };
+  fault_.reset();
+  hooks.fault = [this](const scanhost::ScanFault& f) { fault_ = f; };
   hooks.keptFolder = dest;
   hooks.checkScanner = [this, &fk](scanhost::ScanSettings& settings) {
     const std::int16_t status = AdjustScanPopupSize(true, fk);
@@ -142,8 +148,20 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
     }
     return status;
   };
-  const scanhost::ScanOutcome out = scanhost::runScan(fk, client_->host(), s, hooks);
+  if (!background_) return scanEnded(scanhost::runScan(fk, client_->host(), s, hooks));
+  scanhost::BackgroundScan::Watch watch;
+  watch.finished = [this](const scanhost::ScanOutcome& out) {
+    if (out.pending()) return;  // the library tells its end itself
+    scanEnded(out);
+    if (window_.scanDidFinish) window_.scanDidFinish();
+  };
+  const auto ended = background_->start(fk, *client_, s, std::move(hooks), std::move(watch));
+  return ended ? scanEnded(*ended) : scanhost::kAsynchronousScan;
+}
+
+std::int16_t DsScanController::scanEnded(const scanhost::ScanOutcome& out) {
   if (out.pending()) return out.status;
+  const std::optional<scanhost::ScanFault> fault = std::exchange(fault_, std::nullopt);
   if (out.paths.empty()) {
     finishJob();
     if (fault) scanhost::alertScanFailure(fault->action, {}, fault->reason, 0, fault->keptFolder);
@@ -155,6 +173,15 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   filePages(out.paths);
   if (fault) scanhost::alertScanFailure(fault->action, {}, fault->reason, fault->keptPages, fault->keptFolder);
   return 0;
+}
+
+void DsScanController::readPagesInBackground(scanhost::BackgroundScan::MainThreadPoster toMainThread,
+                                             scanhost::ScanProgressView view) {
+  background_ = std::make_unique<scanhost::BackgroundScan>(std::move(toMainThread), std::move(view));
+}
+
+void DsScanController::cancelScan() {
+  if (background_) background_->cancel();
 }
 
 void DsScanController::scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t) {

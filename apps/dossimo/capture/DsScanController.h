@@ -9,6 +9,7 @@
 
 #include "apps/dossimo/capture/DsScanPrefs.h"
 #include "apps/dossimo/capture/DsScanSizeState.h"
+#include "libs/scanhost/BackgroundScan.h"
 #include "libs/scanhost/FKEntryPoints.h"
 #include "libs/scanhost/ScanClient.h"
 #include "libs/scanhost/ScanJobFolder.h"
@@ -58,6 +59,14 @@ class DsScanController {
   void showSelectSourctTW();
   bool isScanning() const { return isScanning_; }
   void setScanning(bool scanning) { isScanning_ = scanning; }
+  // From here on the pages of a scan are read on a thread of their own, the
+  // window going on with the panel in `view`; `toMainThread` hands work
+  // back from that thread. Without it a scan reads its pages before
+  // scanImage returns.
+  void readPagesInBackground(scanhost::BackgroundScan::MainThreadPoster toMainThread, scanhost::ScanProgressView view);
+  // The Cancel of the scan's panel: the run stops after the page in hand.
+  void cancelScan();
+  bool readingPages() const { return background_ && background_->running(); }
   // The library's asynchronous end: the pages are filed, the library closed,
   // the window told.
   void scanFinisthWithRelsut(const std::vector<std::string>& paths, std::int16_t status);
@@ -115,6 +124,8 @@ class DsScanController {
 
   std::optional<scanhost::FKEntryPoints> library() const;
   std::int16_t acquire(const scanhost::FKEntryPoints& fk);
+  // Files what a run saved and tells of its fault; the status the scan answers.
+  std::int16_t scanEnded(const scanhost::ScanOutcome& out);
   void filePages(std::vector<std::string> pages);
   void handToOCR(std::vector<std::string> pages);
   // The pages moved into the destination, numbered, never replacing, and filed there.
@@ -135,6 +146,10 @@ class DsScanController {
   HelperSender sender_;
   std::function<bool()> helperRunning_;
   std::unique_ptr<scanhost::ScanClient> client_;
+  std::unique_ptr<scanhost::BackgroundScan> background_;
+  // A fault that stopped the current run after it began to save, told once
+  // the pages saved before it are filed.
+  std::optional<scanhost::ScanFault> fault_;
   // Lives while the scan runs: the settings it was started with.
   DsScanPrefs prefs_;
   suite::plist::Dict DriverDict;

@@ -6,7 +6,10 @@
 #include "apps/trigly/core/AppController.h"
 #include "platform/events/Send.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Localizable.h"
+#include "platform/ui/MainThreadInbox.h"
 #include "platform/ui/QtPanels.h"
+#include "platform/ui/QtProgressPanel.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,8 +30,9 @@ constexpr OSType kReopen = suite::events::fourCC("rapp");
 
 class Delegate : public suite::ui::ApplicationDelegate {
  public:
-  Delegate(suite::ui::Application& shell, AppController& controller, const suite::ui::HookModule* hooks)
-      : shell_(shell), controller_(controller), hooks_(hooks) {}
+  Delegate(suite::ui::Application& shell, AppController& controller, const suite::ui::HookModule* hooks,
+           suite::ui::MainThreadInbox::Poster toMainThread)
+      : shell_(shell), controller_(controller), hooks_(hooks), toMainThread_(std::move(toMainThread)) {}
 
   void applicationWillFinishLaunching() override {
     view_ = std::make_unique<TriglyStatusView>(controller_);
@@ -40,6 +44,15 @@ class Delegate : public suite::ui::ApplicationDelegate {
       QTimer::singleShot(delay, qApp, std::move(work));
     };
     v.showSettings = [this] { showSettings(); };
+    // A scan reads its pages off the main thread; the panel counts them and
+    // offers Cancel.
+    v.toMainThread = toMainThread_;
+    v.scanProgress.show = [this](std::function<void()> cancel) {
+      scanPanel_.show("scanProgress", suite::ui::localizedString("ScanProgress_Title"), {}, std::move(cancel));
+    };
+    v.scanProgress.update = [this](const std::string& text) { scanPanel_.setText(text); };
+    v.scanProgress.cancelling = [this] { scanPanel_.setCancelEnabled(false); };
+    v.scanProgress.close = [this] { scanPanel_.close(); };
     v.chooseSource = [](const std::vector<std::string>& names, const std::string& current) {
       return suite::ui::chooseFromList("ScannerChooserTitle", "ScannerChooserPrompt", names, current);
     };
@@ -99,6 +112,8 @@ class Delegate : public suite::ui::ApplicationDelegate {
   std::unique_ptr<TriglyStatusView> view_;
   std::unique_ptr<QTimer> poll_;
   SWScanSettingWindow* settings_ = nullptr;
+  suite::ui::MainThreadInbox::Poster toMainThread_;
+  suite::ui::ProgressPanel scanPanel_;
 };
 
 }  // namespace
@@ -115,6 +130,8 @@ int main(int argc, char** argv) {
   const auto hooks = suite::ui::HookModule::open(kTriglyTestHooksModule, {"TRIGLY_TEST_HOOKS", "TRIGLY_ALERT_SCRIPT"});
   const auto alertScript = hooks ? hooks->alertScript("TRIGLY_ALERT_SCRIPT") : nullptr;
   shell.quitOnTerminationSignals();
-  Delegate delegate(shell, AppController::shared(), hooks.get());
+  // Work from the scan's reading thread reaches the main thread through it.
+  suite::ui::MainThreadInbox inbox;
+  Delegate delegate(shell, AppController::shared(), hooks.get(), inbox.poster());
   return shell.run(delegate);
 }

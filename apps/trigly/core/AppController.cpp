@@ -90,6 +90,12 @@ void AppController::start() {
   h.post = [this](std::chrono::milliseconds delay, std::function<void()> work) {
     if (view_.post) view_.post(delay, std::move(work));
   };
+  h.toMainThread = view_.toMainThread;
+  h.progress = view_.scanProgress;
+  h.runEnded = [this](int result) {
+    if (SWProject* p = curProject()) p->scanEnded(result);
+    setMenuItemStatus(true);
+  };
   DriverManager::defaultDriverManager().setHooks(std::move(h));
 
   SWProject::Events& e = SWProject::events();
@@ -118,6 +124,8 @@ void AppController::applicationWillTerminate() {
   if (ev::sendEvent(ev::AppleEvent::make(kQuitHelperEvent, SWOCR::kHelperSignature, std::move(list)), ev::kAENoReply) !=
       noErr)
     ev::logLine("Send AppleEvent to OCR application failed for Quit OCR function!");
+  // A scan still reading stops after its page in hand before its library goes.
+  DriverManager::defaultDriverManager().stopReading();
   Utility::defaultUtility().releaseFeedcore();
 }
 

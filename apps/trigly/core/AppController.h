@@ -8,6 +8,7 @@
 #pragma once
 
 #include "apps/trigly/core/SWProject.h"
+#include "libs/scanhost/BackgroundScan.h"
 #include "libs/scanhost/FKEntryPoints.h"
 #include "platform/events/AppleEvent.h"
 #include "platform/events/EventServer.h"
@@ -58,6 +59,10 @@ class AppController {
     std::function<void()> showSettings;
     // Runs work on the main thread after the delay.
     std::function<void(std::chrono::milliseconds, std::function<void()>)> post;
+    // Hands work to the main thread from any thread; with it a scan reads its
+    // pages off the main thread under the panel `scanProgress`.
+    std::function<void(std::function<void()>)> toMainThread;
+    scanhost::ScanProgressView scanProgress;
   };
 
   static AppController& shared();

@@ -22,6 +22,13 @@ void DriverManager::setHooks(Hooks hooks) {
   client_ = std::make_unique<scanhost::ScanClient>(
       hooks_.post, [this](std::vector<std::string> paths, std::int16_t status) { scanFinisthWithRelsut(paths, status); },
       [this] { showAlertMessage(); });
+  background_.reset();
+  if (hooks_.toMainThread)
+    background_ = std::make_unique<scanhost::BackgroundScan>(hooks_.toMainThread, hooks_.progress);
+}
+
+void DriverManager::cancelScan() {
+  if (background_) background_->cancel();
 }
 
 std::string DriverManager::savedImageType(int saveFormat) {
@@ -101,8 +108,22 @@ int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
     return 0;
   };
   fileNumber_ = imgNum;
-  const scanhost::ScanOutcome out = scanhost::runScan(*fk, client_->host(), s, hooks);
+  if (!background_) {
+    const scanhost::ScanOutcome out = scanhost::runScan(*fk, client_->host(), s, hooks);
+    return filterFailed ? -1 : runResult(out);
+  }
+  scanhost::BackgroundScan::Watch watch;
+  watch.finished = [this](const scanhost::ScanOutcome& out) {
+    if (out.pending()) return;  // the library tells its end itself
+    const int result = runResult(out);
+    if (hooks_.runEnded) hooks_.runEnded(result);
+  };
+  const auto ended = background_->start(*fk, *client_, s, std::move(hooks), std::move(watch));
   if (filterFailed) return -1;
+  return ended ? runResult(*ended) : scanhost::kAsynchronousScan;
+}
+
+int DriverManager::runResult(const scanhost::ScanOutcome& out) {
   if (out.pending()) return out.status;
   fileNumber_ = static_cast<int>(out.paths.size());
   scanFileArray_ = out.paths;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/trigly/core/ScanRace.h"
+#include "libs/scanhost/BackgroundScan.h"
 #include "libs/scanhost/FKEntryPoints.h"
 #include "libs/scanhost/ScanClient.h"
 #include "libs/scanhost/ScanSequence.h"
@@ -43,12 +44,25 @@ class DriverManager {
     // The scanner chooser: the names, the current one; the position chosen or -1.
     scanhost::SourceChooser chooseSource;
     scanhost::ScanClient::Poster post;
+    // Hands work to the main thread from any thread. With it the pages are
+    // read on a thread of their own under the panel in `progress`, and
+    // `runEnded` tells the run's result (scanWithList's) once they are
+    // saved; without it scanWithList reads them before it returns.
+    scanhost::BackgroundScan::MainThreadPoster toMainThread;
+    scanhost::ScanProgressView progress;
+    std::function<void(int result)> runEnded;
   };
 
   static DriverManager& defaultDriverManager();
   void setHooks(Hooks hooks);
 
   void selectSource();
+  // The panel's Cancel: the run stops after the page in hand.
+  void cancelScan();
+  // Stops a run still reading after its page in hand and waits for it (the
+  // program ends); its end is not told.
+  void stopReading() { background_.reset(); }
+  bool readingPages() const { return background_ && background_->running(); }
   // The library's result, 21000 for an asynchronous run, -1 when the size filter failed.
   int scanWithList(std::int16_t imgNum, const ScanRace& race);
   const std::vector<std::string>& scanFileArray() const { return scanFileArray_; }
@@ -67,7 +81,11 @@ class DriverManager {
 
  private:
   Hooks hooks_;
+  // The run's result once the library is closed (scanWithList's answer).
+  int runResult(const scanhost::ScanOutcome& out);
+
   std::unique_ptr<scanhost::ScanClient> client_;
+  std::unique_ptr<scanhost::BackgroundScan> background_;
   int fileNumber_ = 0;
   std::vector<std::string> scanFileArray_;
   std::optional<scanhost::ScanFault> fault_;

@@ -148,7 +148,14 @@ std::int16_t SWProject::runProject() {
   DriverManager& driver = DriverManager::defaultDriverManager();
   const int result = driver.scanWithList(0, race);
   if (result == kScanning) return kScanning;
-  if (result != 0) {
+  return scanEnded(result);
+}
+
+std::int16_t SWProject::scanEnded(int result) {
+  DriverManager& driver = DriverManager::defaultDriverManager();
+  // A run the user stopped goes on with the pages scanned before it.
+  const bool stopped = result == scanhost::kCancelled && !driver.scanFileArray().empty();
+  if (result != 0 && !stopped) {
     // Pages saved before a fault are put beside the user's files first, then
     // the alert says where they are.
     finishJob();

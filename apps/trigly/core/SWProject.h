@@ -46,6 +46,9 @@ class SWProject {
   bool saveProjectScanSizeToFile(const SWProject& project, int sizeIndex);
 
   std::int16_t runProject();
+  // The rest of a run once the scanner library has answered `result`
+  // (scanWithList's): the scans routed, or the fault told. kDone or kStopped.
+  std::int16_t scanEnded(int result);
   void scanFinisthWithRelsut(const std::vector<std::string>& scans);
   void executeOCRResult(const std::vector<std::string>& files);
   // Ends the run's job folder: the scans still in it are moved into the save

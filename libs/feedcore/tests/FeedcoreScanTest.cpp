@@ -89,7 +89,15 @@ void runPending() {
   runLoop.clear();
   for (auto [work, argument] : pending) work(argument);
 }
-FKScanClient host{nullptr, onFinish, onAlert, onRunLater};
+// Each page the host heard of as saved: its name and the count given, and
+// whether its file was complete on disk by then.
+std::vector<std::string> pagesHeard;
+void onPageSaved(void*, const FSRef* file, int32_t saved) {
+  std::error_code ec;
+  const bool there = fs::file_size(file->path, ec) > 0 && !ec;
+  pagesHeard.push_back(std::to_string(saved) + " " + fs::path(file->path).filename().string() + (there ? "" : " missing"));
+}
+FKScanClient host{nullptr, onFinish, onAlert, onRunLater, onPageSaved};
 
 struct Listed {
   int16_t status;
@@ -313,16 +321,21 @@ TEST_F(FeedcoreScanTest, FeederRunsAreNamedInOrderAndEndWithoutPartialFiles) {
       failure = k.failure;
       suite::twain::sane::calls().read = failingRead;
     }
+    pagesHeard.clear();
     const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
     suite::twain::sane::calls().read = realRead;
     closeSession();
     EXPECT_EQ(l.status, k.status);
     std::vector<std::string> expected;
+    std::vector<std::string> heard;
     for (int i = 1; i <= k.files; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "Scan%03d.tiff", i);
       expected.push_back(name);
+      heard.push_back(std::to_string(i) + " " + name);
     }
+    // The host hears of each page as it is saved, whole, and of no other.
+    EXPECT_EQ(pagesHeard, heard);
     EXPECT_EQ(l.count, k.files);
     EXPECT_EQ(l.names, expected);
     EXPECT_EQ(folderNames(folder), expected);  // nothing partial, no temporary

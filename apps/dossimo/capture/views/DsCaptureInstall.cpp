@@ -5,7 +5,10 @@
 #include "apps/dossimo/capture/views/DsBackupDialogs.h"
 #include "apps/dossimo/capture/views/DsFormDispatchViews.h"
 #include "apps/dossimo/capture/views/DsScanSettingDialog.h"
+#include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "platform/ui/Localizable.h"
 #include "platform/ui/QtPanels.h"
+#include "platform/ui/QtProgressPanel.h"
 
 #include <memory>
 
@@ -20,6 +23,17 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
       }};
   // The window owns the controller through the calls it keeps.
   auto scan = std::make_shared<DsScanController>(std::move(calls), std::move(post));
+  // The pages are read off the window's thread; the panel counts them and
+  // offers Cancel.
+  auto panel = std::make_shared<suite::ui::ProgressPanel>();
+  scanhost::ScanProgressView view;
+  view.show = [panel](std::function<void()> cancel) {
+    panel->show("scanProgress", suite::ui::localizedString("ScanProgress_Title"), {}, std::move(cancel));
+  };
+  view.update = [panel](const std::string& text) { panel->setText(text); };
+  view.cancelling = [panel] { panel->setCancelEnabled(false); };
+  view.close = [panel] { panel->close(); };
+  scan->readPagesInBackground([](std::function<void()> work) { DsMainThread::post(std::move(work)); }, std::move(view));
   DsScanControllerCalls seams;
   seams.isScanning = [scan] { return scan->isScanning(); };
   seams.setScanning = [scan](bool on) { scan->setScanning(on); };
