@@ -4,12 +4,18 @@
 // SANE_CONFIG_DIR ("folder <path>"); its pictures go out in name order, each
 // once, at their own resolution and size, and then the device has no more
 // documents. SANE's loader finds the library through LD_LIBRARY_PATH.
+// Two more lines set a run's timing: "pace <ms>" makes each page take that
+// long to read, as a real feeder does; "hold <n> <file>" stops halfway
+// through the n-th page served, makes <file>.held and goes on once <file>
+// exists, so that a test can act while that page is in the scanner.
 #include "platform/imageio/ImageIO.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +43,12 @@ const SANE_Range kResolutionRange{1, kMaxDpi, 1};
 const SANE_Range kWidthRange{0, SANE_FIX(kMaxWidthMM), 0};
 const SANE_Range kHeightRange{0, SANE_FIX(kMaxHeightMM), 0};
 
+struct Timing {
+  std::chrono::milliseconds pace{0};
+  int holdPage = 0;  // 0: none
+  std::string holdFile;
+};
+
 struct Device {
   std::vector<std::string> pages;  // still to serve, in order
   std::string mode = SANE_VALUE_SCAN_MODE_COLOR;
@@ -49,13 +61,18 @@ struct Device {
   std::size_t readAt = 0;
   SANE_Parameters parameters{};
   bool scanning = false;
+  Timing timing;
+  int served = 0;       // pages started in this process
+  bool held = false;    // the page in hand has waited already
+  std::chrono::steady_clock::time_point pageStart;
 };
 
 std::unique_ptr<Device> gDevice;
 SANE_Device gDeviceInfo{"suitepages:0", "Suite", "Pages", "flatbed scanner"};
 const SANE_Device* gDeviceList[] = {&gDeviceInfo, nullptr};
 
-std::string configFolder() {
+// The value of the configuration's line "<key> <value>"; empty without one.
+std::string configValue(const std::string& key) {
   const char* dir = std::getenv("SANE_CONFIG_DIR");
   std::string path = std::string(dir ? dir : "/etc/sane.d");
   // SANE's list form: folders separated by ':'; the first is ours.
@@ -63,9 +80,32 @@ std::string configFolder() {
   std::ifstream in(path + "/suitepages.conf");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("folder ", 0) == 0) return line.substr(7);
+    if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
   }
   return {};
+}
+
+std::string configFolder() { return configValue("folder"); }
+
+// The longest a held page waits for its test.
+constexpr std::chrono::seconds kLongestHold{120};
+
+Timing configTiming() {
+  Timing t;
+  t.pace = std::chrono::milliseconds(std::atol(configValue("pace").c_str()));
+  const std::string hold = configValue("hold");
+  if (const auto space = hold.find(' '); space != std::string::npos) {
+    t.holdPage = std::atoi(hold.substr(0, space).c_str());
+    t.holdFile = hold.substr(space + 1);
+  }
+  return t;
+}
+
+void waitForFile(const std::string& file) {
+  const auto until = std::chrono::steady_clock::now() + kLongestHold;
+  std::error_code ec;
+  while (!fs::exists(file, ec) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 std::vector<std::string> pagesIn(const std::string& folder) {
@@ -173,6 +213,7 @@ __attribute__((visibility("default"))) SANE_Status sane_suitepages_open(SANE_Str
   if (!gDevice) {
     gDevice = std::make_unique<Device>();
     gDevice->pages = pagesIn(configFolder());
+    gDevice->timing = configTiming();
     describe(*gDevice);
   }
   lookAhead(*gDevice);
@@ -249,6 +290,9 @@ __attribute__((visibility("default"))) SANE_Status sane_suitepages_start(SANE_Ha
     d->pages.erase(d->pages.begin());
     if (loadPage(*d, page)) {
       d->scanning = true;
+      ++d->served;
+      d->held = false;
+      d->pageStart = std::chrono::steady_clock::now();
       return SANE_STATUS_GOOD;
     }
   }
@@ -266,8 +310,18 @@ __attribute__((visibility("default"))) SANE_Status sane_suitepages_read(SANE_Han
     return SANE_STATUS_EOF;
   }
   const std::size_t n = std::min(static_cast<std::size_t>(max), d->data.size() - d->readAt);
+  if (!d->held && d->served == d->timing.holdPage && d->readAt + n > d->data.size() / 2) {
+    d->held = true;
+    std::ofstream(d->timing.holdFile + ".held").put('1');
+    waitForFile(d->timing.holdFile);
+  }
   std::memcpy(out, d->data.data() + d->readAt, n);
   d->readAt += n;
+  if (d->timing.pace.count() > 0) {
+    // The page's bytes come at an even rate over its pace.
+    const auto due = d->pageStart + d->timing.pace * static_cast<long>(d->readAt) / static_cast<long>(d->data.size());
+    std::this_thread::sleep_until(due);
+  }
   *length = static_cast<SANE_Int>(n);
   return SANE_STATUS_GOOD;
 }

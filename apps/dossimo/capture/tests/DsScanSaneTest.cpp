@@ -8,8 +8,11 @@
 
 #include <dlfcn.h>
 
+#include "platform/pdf/PDFDocuments.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace capture_test;
 namespace fs = std::filesystem;
@@ -34,8 +37,9 @@ class SaneScanTest : public ScanTest {
     prefs.set("CompValue", 8);
   }
 
-  // The folder backend serving `count` pages of 150 dpi.
-  void servePages(int count) {
+  // The folder backend serving `count` pages of 150 dpi; `timing`: more
+  // lines of its configuration.
+  void servePages(int count, const std::string& timing = {}) {
     const std::string pages = sandbox.path("pages");
     fs::create_directories(pages);
     suite::imageio::Bitmap page{300, 400, std::vector<std::uint32_t>(120000, 0xFFE0E0E0u)};
@@ -48,8 +52,14 @@ class SaneScanTest : public ScanTest {
       ASSERT_TRUE(suite::imageio::writeImage(pages + "/" + name, page, o));
     }
     sandbox.write("sane/dll.conf", "suitepages\n");
-    sandbox.write("sane/suitepages.conf", "folder " + pages + "\n");
+    sandbox.write("sane/suitepages.conf", "folder " + pages + "\n" + timing);
     ::setenv("LD_LIBRARY_PATH", (suite::test::buildDir() + "/sanepages").c_str(), 1);
+  }
+
+  bool noJobLeft() {
+    for (const auto& e : fs::directory_iterator(dest))
+      if (e.path().filename().string().starts_with(".scanjob")) return false;
+    return true;
   }
 
   std::unique_ptr<DsScanController> make() {
@@ -121,4 +131,56 @@ TEST_F(SaneScanTest, SeventyPagesAreFiledInOneStack) {
   EXPECT_EQ(names().size(), 70u);
   ASSERT_EQ(window.stacks.size(), 1u);
   EXPECT_EQ(window.stacks[0].size(), 70u);
+}
+
+// A run read off the main thread: each page is counted on the panel as it
+// is saved, and Cancel pressed while page N is in the scanner ends the run
+// after that page, the N pages scanned kept (as images, or as the PDF of
+// the N pages) and no job folder left; the panel closes with the run.
+TEST_F(SaneScanTest, CancelWhileAPageIsInTheScannerKeepsThePagesScanned) {
+  ASSERT_NE(handle_, nullptr);
+  for (const int savedType : {DsScanPrefs::kJPEG, DsScanPrefs::kPDF}) {
+    for (const int during : {1, 5, 10}) {
+      SCOPED_TRACE((savedType == DsScanPrefs::kPDF ? "PDF, cancel during page " : "JPEG, cancel during page ") +
+                   std::to_string(during));
+      fs::remove_all(dest);
+      fs::create_directories(dest);
+      window = RecordingWindow{};
+      window.folder = dest;
+      const std::string gate = sandbox.path("gate" + std::to_string(savedType) + "-" + std::to_string(during));
+      servePages(10, "hold " + std::to_string(during) + " " + gate + "\n");
+      prefs.set("savedType", savedType);
+      auto c = make();
+      ThreadInbox inbox;
+      RecordingProgress panel;
+      c->readPagesInBackground(inbox.poster(), panel.view());
+      ASSERT_EQ(c->doScan(), scanhost::kAsynchronousScan);
+      EXPECT_TRUE(c->readingPages());
+      EXPECT_EQ(panel.shown, 1);
+      ASSERT_TRUE(inbox.runUntil([&] { return fs::exists(gate + ".held"); }));
+      ASSERT_TRUE(panel.cancel);
+      panel.cancel();
+      EXPECT_FALSE(panel.cancelOffered);
+      // The request reaches the library at once; the page in hand then ends.
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      sandbox.write(gate.substr(sandbox.root().size() + 1), "go");
+      ASSERT_TRUE(inbox.runUntil([&] { return window.finished == 1; }));
+      EXPECT_FALSE(c->readingPages());
+      EXPECT_EQ(panel.closed, 1);
+      if (savedType == DsScanPrefs::kPDF) {
+        EXPECT_EQ(names(), std::vector<std::string>{"Scan001.pdf"});
+        EXPECT_TRUE(suite::pdf::verifyDocument(dest + "/Scan001.pdf", static_cast<std::size_t>(during)));
+      } else {
+        std::vector<std::string> expected;
+        for (int i = 1; i <= during; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i) + ".jpg");
+        EXPECT_EQ(names(), expected);
+      }
+      EXPECT_TRUE(noJobLeft());
+      // The panel counted the pages as they came, up to the stop.
+      const std::string counted = scanhost::scanProgressText(static_cast<std::size_t>(during - 1), false);
+      EXPECT_NE(std::find(panel.texts.begin(), panel.texts.end(), counted), panel.texts.end()) << counted;
+      EXPECT_EQ(panel.texts.back(), scanhost::scanProgressText(0, true));
+      EXPECT_TRUE(alerts.empty()) << alerts.front();
+    }
+  }
 }

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +87,56 @@ struct ManualLoop {
       queue.pop_front();
       work();
     }
+  }
+};
+
+// Work handed to the test's thread from any thread, run while the test waits.
+struct ThreadInbox {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::deque<std::function<void()>> queue;
+  scanhost::BackgroundScan::MainThreadPoster poster() {
+    return [this](std::function<void()> work) {
+      const std::lock_guard<std::mutex> hold(lock);
+      queue.push_back(std::move(work));
+      arrived.notify_one();
+    };
+  }
+  // Runs what arrives until `done` holds; false at the timeout.
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(120)) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      std::function<void()> work;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!arrived.wait_until(hold, std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(20)),
+                                [this] { return !queue.empty(); })) {
+          if (std::chrono::steady_clock::now() >= until) return done();
+          continue;
+        }
+        work = std::move(queue.front());
+        queue.pop_front();
+      }
+      work();
+    }
+    return true;
+  }
+};
+
+// The scan's panel, recorded: the texts it showed and its Cancel.
+struct RecordingProgress {
+  int shown = 0;
+  int closed = 0;
+  bool cancelOffered = true;
+  std::vector<std::string> texts;
+  std::function<void()> cancel;
+  scanhost::ScanProgressView view() {
+    return {[this](std::function<void()> c) {
+              ++shown;
+              cancel = std::move(c);
+            },
+            [this](const std::string& text) { texts.push_back(text); }, [this] { cancelOffered = false; },
+            [this] { ++closed; }};
   }
 };
 
