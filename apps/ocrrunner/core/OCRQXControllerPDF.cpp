@@ -20,6 +20,9 @@ namespace pdf = suite::pdf;
 
 namespace {
 
+// The writer's text mode of a page that is its image alone.
+constexpr int kPictureAlone = 0;
+
 // Far more characters than a page holds: a tree that claims more is damaged.
 constexpr std::size_t kMaxChainLength = 1u << 20;
 
@@ -185,6 +188,10 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
   page.fontFamily = fontFamilyOf(currentLanguage);
 
   const ocrrunner::RecordsRead read = ocrrunner::readPageRecords(resultInfo, currentLanguage, page);
+  // A page the engine found no text on (a photo) is its picture, whole and
+  // alone: no text layer, and not only the picture blocks of the layout
+  // mode, which could leave the page empty.
+  if (page.chars.empty()) page.textMode = kPictureAlone;
   if (read.cyclic) ocrrunner::ocrLog("The result records of " + imagePath + " hold a cyclic chain; cut where it repeats");
   const std::size_t undecoded = read.undecoded;
 

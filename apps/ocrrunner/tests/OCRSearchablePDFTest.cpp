@@ -90,6 +90,35 @@ TEST_F(OCRSearchablePDFTest, CodesAreDecodedInTheLanguagesEncoding) {
   }
 }
 
+// A photo the engine finds no text on: whatever the mode asked for, the page
+// is the picture once, whole, and no text layer nor a font for one.
+TEST_F(OCRSearchablePDFTest, APageWithoutTextIsItsPictureAlone) {
+  struct Case {
+    int mode;
+    bool pictureRecord;  // the engine reported the photo as a picture block
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{1, true}, Case{2, false}, Case{2, true}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.pictureRecord ? " with a picture record" : ""));
+    OCRQXController controller;
+    controller.currentLanguage = 3;
+    controller.andOrUnder = static_cast<std::int16_t>(c.mode);
+    Records records(300, 100);
+    if (c.pictureRecord) {
+      records.picture.kRect = {10, 20, 60, 120};
+      records.pictures.kImageCount = 1;
+      records.pictures.kImageList = &records.picture;
+    }
+    const std::string out = sandbox.path("photo-" + std::to_string(c.mode) + (c.pictureRecord ? "p" : "") + ".pdf");
+    ASSERT_TRUE(controller.saveOneFileToPDF(image(300, 100), out, records.head));
+    EXPECT_EQ(runProgram("/usr/bin/pdftotext", {out, "-"}).out, "\f");
+    const std::string images = runProgram("/usr/bin/pdfimages", {"-list", out}).out;
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 3) << images;  // two heading lines, one image
+    EXPECT_NE(images.find(" 300   100 "), std::string::npos) << images;        // the whole picture
+    const std::string fonts = runProgram("/usr/bin/pdffonts", {out}).out;
+    EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2) << fonts;     // the heading alone
+  }
+}
+
 TEST_F(OCRSearchablePDFTest, DamagedRecordsWriteWhatIsSound) {
   OCRQXController controller;
   controller.currentLanguage = 3;
