@@ -86,6 +86,8 @@ packages=(
   libsane-dev
   # scanner bench: scanimage beside the scanner library on the same settings
   sane-utils
+  # OCR scan bench: Tesseract reads the same pictures beside the engine (the suite never calls it)
+  tesseract-ocr tesseract-ocr-eng
   # inline movies and audio memos: Qt Multimedia (GStreamer's plugins are run-time packages, below)
   qt6-multimedia-dev
   # media tests: ffmpeg writes the test movies and sounds the players open

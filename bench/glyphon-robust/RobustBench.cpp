@@ -32,8 +32,20 @@
 //                                        median of the paired ratios (on a
 //                                        loaded machine the pairs share the
 //                                        load of their moment)
-//   GLYPHON_ROBUST_PAGE=<file>           reads only that page, as many times
-//                                        as REPEAT says (for a profiler)
+//   GLYPHON_ROBUST_PAGE=<file>           prints the text of that page, then
+//                                        reads it as many times as REPEAT
+//                                        says (for a profiler)
+//   GLYPHON_ROBUST_SCANS=choose|prove    instead, office pages scanned in one
+//                                        bit (small serif type, photocopy
+//                                        wear, rough edges), then made grey
+//                                        (0.5-1.0 px blur, JPEG), set at
+//                                        200-600 dpi, tilted through
+//                                        deskewImage and specked, each read
+//                                        by the engine and by Tesseract (psm
+//                                        3, one thread) side by side: the
+//                                        "choose" faces and seeds to set the
+//                                        engine's measures on, the "prove"
+//                                        ones to show them on
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +59,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -119,17 +132,25 @@ bool writeBmp(const BitPage& page, const std::string& path, int dpi = 300)
     return true;
 }
 
-// The page as a soft grey or colour scan: ink and paper levels, blurred by a
-// Gaussian of sigma 0.7 px, saved in the given format.
-bool writeSoft(const BitPage& page, const std::string& path, bool colour, int format)
+// How a one-bit page becomes grey: the blur of the scanner's optics (a
+// Gaussian of sigma px) and the levels of its ink and paper.
+struct Softening {
+    double sigma = 0.7;
+    float ink = 30, paper = 230;
+    int dpi = 300;
+};
+
+// The page as a soft grey or colour scan, saved in the given format (JPEG at
+// the writer's quality 75).
+bool writeSoft(const BitPage& page, const std::string& path, bool colour, int format, Softening soft = {})
 {
     const int w = page.width, h = page.height;
     std::vector<float> grey(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             grey[static_cast<size_t>(y) * w + x] = page.get(x, y) ? 0.0f : 1.0f;
-    const double sigma = 0.7;
-    const int radius = 2;
+    const double sigma = soft.sigma;
+    constexpr int radius = 3;
     float k[2 * radius + 1];
     float sum = 0;
     for (int i = -radius; i <= radius; ++i)
@@ -155,19 +176,19 @@ bool writeSoft(const BitPage& page, const std::string& path, bool colour, int fo
     // for the writing, and stopped again only when started here.
     const bool started = ACC_qxZelInit(nullptr) == 0;
     QX_ZEL_TAG* image = nullptr;
-    if (ACC_qxZelCreate(&image, colour ? 8 : 4, w, h, 300, 300, nullptr) != 0 || !image) {
+    if (ACC_qxZelCreate(&image, colour ? 8 : 4, w, h, soft.dpi, soft.dpi, nullptr) != 0 || !image) {
         if (started)
             ACC_qxZelTerm();
         return false;
     }
     std::vector<uint8_t> row(static_cast<size_t>(w) * 4 + 16);
-    // Paper and ink of the scan: grey 230 and 30; in colour cream paper and bluish ink.
+    // In colour cream paper and bluish ink.
     const float paper[3] = {236, 230, 214}, ink[3] = {34, 36, 64};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const float t = grey[static_cast<size_t>(y) * w + x];
             if (!colour) {
-                row[static_cast<size_t>(x)] = static_cast<uint8_t>(std::lround(30 + t * 200));
+                row[static_cast<size_t>(x)] = static_cast<uint8_t>(std::lround(soft.ink + t * (soft.paper - soft.ink)));
                 continue;
             }
             uint8_t* px = &row[static_cast<size_t>(x) * 4];
@@ -385,6 +406,208 @@ void runFace(const char* faceName, Font font, const std::u32string& corpus, cons
     fs::remove_all(cleanFolder, ec);
 }
 
+// Office pages as a scanner delivers them in one bit, then changed the ways
+// scanners and users change them, each picture read by the engine and by
+// Tesseract side by side. The page is set in small serif type, rendered at
+// the scan's resolution, worn like a photocopy (blurred and thresholded:
+// thin strokes break, close letters touch) and given rough edges.
+struct ScanFace {
+    const char* name;
+    Font font;
+    double points;
+    unsigned seed;
+};
+
+// Two sets of faces and seeds that no database or proof uses: the measures
+// of the engine are chosen on the first and shown on the second.
+const ScanFace kChooseFaces[] = {{"C059", Font::C059, 9, 101},
+                                 {"P052", Font::P052, 10, 102},
+                                 {"Caladea", Font::Caladea, 8, 103}};
+const ScanFace kProveFaces[] = {{"Gentium", Font::Gentium, 9, 201},
+                                {"Charis SIL", Font::CharisSIL, 8, 202},
+                                {"PT Serif", Font::PTSerif, 10, 203},
+                                {"Linux Libertine", Font::LinuxLibertine, 9, 204}};
+
+// Share of edge pixels flipped: the roughness of a one-bit scan's edges.
+constexpr double kScanEdgeRoughness = 0.08;
+// Share of pixels flipped on the specked variant.
+constexpr double kScanSpecks = 0.003;
+// Characters of the corpus on one page: a third of an A4 page of small type,
+// enough for every letter, quick enough to read each page twice.
+constexpr size_t kScanCorpusChars = 2400;
+
+std::optional<TextPage> scannedPage(const ScanFace& f, const std::u32string& corpus, int dpi)
+{
+    TextOptions o;
+    o.font = f.font;
+    o.pointSize = f.points;
+    o.dpi = dpi;
+    auto tp = renderText(encodeUtf8(corpus.substr(0, kScanCorpusChars)), o);
+    if (!tp)
+        return tp;
+    photocopyDegrade(tp->page, f.seed);
+    addEdgeNoise(tp->page, kScanEdgeRoughness, f.seed + 1);
+    return tp;
+}
+
+// Tesseract's reading of the picture (psm 3, one thread) and its seconds;
+// nullopt when it is not installed.
+std::optional<std::pair<std::u32string, double>> tesseractReading(const std::string& path)
+{
+    static const bool installed = std::system("command -v tesseract >/dev/null 2>&1") == 0;
+    if (!installed)
+        return std::nullopt;
+    // The path is the bench's own temporary file; quoted all the same.
+    std::string quoted = "'";
+    for (char c : path)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted += "'";
+    const std::string command = "OMP_THREAD_LIMIT=1 tesseract " + quoted + " stdout --psm 3 -l eng 2>/dev/null";
+    const auto start = Clock::now();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    ::pclose(pipe);
+    return std::make_pair(decodeUtf8(out), std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+struct ScanTotals {
+    double engine = 0, tesseract = 0, worstRatio = 0;
+    int pictures = 0;
+};
+
+void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::string& folder, ScanTotals& totals)
+{
+    auto bitonal = [](int dpi) {
+        return [dpi](const TextPage& tp, const std::string& p) { return writeBmp(tp.page, p, dpi); };
+    };
+    auto grey = [](Softening soft, int format) {
+        return [=](const TextPage& tp, const std::string& p) { return writeSoft(tp.page, p, false, format, soft); };
+    };
+    auto tilt = [](double degrees) {
+        return [degrees](const TextPage& tp, const std::string& p) { return writeBmp(rotatePage(tp.page, degrees), p); };
+    };
+    // Grey made from the one-bit scan: black ink on white paper.
+    const Softening fromBitonal{0.7, 0, 255};
+    struct ScanVariant {
+        Variant v;
+        int dpi;
+    };
+    const std::vector<ScanVariant> variants = {
+        {{"bitonal", false, nullptr, bitonal(300)}, 300},
+        {{"grey0.5", false, nullptr, grey({0.5, 0, 255}, kBmpFormat)}, 300},
+        {{"grey0.7", false, nullptr, grey(fromBitonal, kBmpFormat)}, 300},
+        {{"grey1.0", false, nullptr, grey({1.0, 0, 255}, kBmpFormat)}, 300},
+        {{"jpeg0.5", false, nullptr, grey({0.5, 0, 255}, kJpegFormat), ".jpg"}, 300},
+        {{"jpeg0.7", false, nullptr, grey(fromBitonal, kJpegFormat), ".jpg"}, 300},
+        {{"dpi200", false, nullptr, bitonal(200)}, 200},
+        {{"dpi400", false, nullptr, bitonal(400)}, 400},
+        {{"dpi600", false, nullptr, bitonal(600)}, 600},
+        {{"grey400", false, nullptr, grey({0.9, 0, 255, 400}, kBmpFormat)}, 400},
+        {{"deskew+0.5", true, nullptr, tilt(0.5)}, 300},
+        {{"deskew-1", true, nullptr, tilt(-1)}, 300},
+        {{"deskew+3", true, nullptr, tilt(3)}, 300},
+        {{"deskew-4", true, nullptr, tilt(-4)}, 300},
+        {{"specks", false, nullptr,
+          [&face](const TextPage& tp, const std::string& p) {
+              BitPage page = tp.page;
+              addNoise(page, kScanSpecks, face.seed + 2);
+              return writeBmp(page, p);
+          }},
+         300},
+    };
+    bool warm = false;
+    for (const ScanVariant& sv : variants) {
+        const Variant& v = sv.v;
+        if (!wanted(v.name))
+            continue;
+        const auto tp = scannedPage(face, corpus, sv.dpi);
+        if (!tp) {
+            std::printf("%-17s not installed (scripts/deps.sh installs it)\n", face.name);
+            return;
+        }
+        const std::string path = folder + "/" + v.name + v.extension;
+        if (!v.write(*tp, path)) {
+            std::printf("%-17s %-10s the page could not be written\n", face.name, v.name.c_str());
+            continue;
+        }
+        if (!warm) {
+            readPage(path, v.deskew);
+            warm = true;
+        }
+        const Reading r = readPage(path, v.deskew);
+        const std::u32string truth = oneBlank(truthOf(*tp));
+        const double engineCer = rate(editDistance(truth, oneBlank(r.text)), truth.size());
+        const auto tess = tesseractReading(path);
+        const double tessCer = tess ? rate(editDistance(truth, oneBlank(tess->first)), truth.size()) : -1;
+        std::printf("%-17s %-10s %6zu %7.2f %7.2f %7.2f %7.2f\n", face.name, v.name.c_str(), truth.size(), engineCer,
+                    tessCer, r.seconds + r.deskewSeconds, tess ? tess->second : -1.0);
+        std::fflush(stdout);
+        totals.engine += engineCer;
+        totals.tesseract += tessCer;
+        if (tessCer > 0)
+            totals.worstRatio = std::max(totals.worstRatio, engineCer / tessCer);
+        ++totals.pictures;
+        if (const char* keep = std::getenv("GLYPHON_ROBUST_KEEP")) {
+            std::string name = face.name;
+            std::replace(name.begin(), name.end(), ' ', '-');
+            const std::string stem = std::string(keep) + "/scan-" + name + "-" + v.name;
+            std::error_code ec;
+            fs::copy_file(path, stem + v.extension, fs::copy_options::overwrite_existing, ec);
+            std::ofstream(stem + ".txt") << encodeUtf8(r.text);
+            if (tess)
+                std::ofstream(stem + "-tesseract.txt") << encodeUtf8(tess->first);
+            std::ofstream(stem + "-truth.txt") << encodeUtf8(truth);
+        }
+        for (const auto& item : fs::directory_iterator(folder))
+            fs::remove_all(item.path());
+    }
+}
+
+// The scan set named by GLYPHON_ROBUST_SCANS ("choose" or "prove"), each
+// face in a process of its own; the means over all its pictures at the end.
+void runScans(const std::string& set, const std::u32string& corpus, const std::string& folder)
+{
+    std::printf("%-17s %-10s %6s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
+                "s Tess");
+    const std::span<const ScanFace> faces = set == "prove" ? std::span<const ScanFace>(kProveFaces)
+                                                           : std::span<const ScanFace>(kChooseFaces);
+    ScanTotals all;
+    for (const ScanFace& face : faces) {
+        int pipeEnds[2];
+        if (::pipe(pipeEnds) != 0)
+            return;
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeEnds[0]);
+            ScanTotals mine;
+            runScanFace(face, corpus, folder, mine);
+            std::fflush(stdout);
+            [[maybe_unused]] const auto written = ::write(pipeEnds[1], &mine, sizeof mine);
+            ::_exit(0);
+        }
+        ::close(pipeEnds[1]);
+        ScanTotals theirs;
+        if (pid > 0 && ::read(pipeEnds[0], &theirs, sizeof theirs) == static_cast<ssize_t>(sizeof theirs)) {
+            all.engine += theirs.engine;
+            all.tesseract += theirs.tesseract;
+            all.worstRatio = std::max(all.worstRatio, theirs.worstRatio);
+            all.pictures += theirs.pictures;
+        }
+        ::close(pipeEnds[0]);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
+    }
+    if (all.pictures > 0)
+        std::printf("mean over %d pictures: engine %.2f %%, Tesseract %.2f %%, worst engine / Tesseract %.2f\n",
+                    all.pictures, all.engine / all.pictures, all.tesseract / all.pictures, all.worstRatio);
+}
+
 // Pages no scanner should deliver: each is written, read in a process of its
 // own (so that its peak memory is its own) and reported.
 void runBadPages(const std::string& folder)
@@ -446,12 +669,17 @@ int main(int argc, char** argv)
         return 1;
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
     if (const char* page = std::getenv("GLYPHON_ROBUST_PAGE")) {
-        readPage(page, false);
+        std::printf("%s\n", encodeUtf8(readPage(page, false).text).c_str());
         std::vector<double> seconds;
         for (int round = 0; round < repeats(); ++round)
             seconds.push_back(readPage(page, false).seconds);
         std::printf("%s: %d readings, median %.3f s, fastest %.3f s\n", page, repeats(), median(seconds),
                     *std::min_element(seconds.begin(), seconds.end()));
+        return 0;
+    }
+    if (const char* set = std::getenv("GLYPHON_ROBUST_SCANS")) {
+        runScans(set, corpus, folder);
+        fs::remove_all(folder);
         return 0;
     }
     std::printf("%-17s %-9s %6s %7s %7s %7s %6s %6s\n", "face", "variant", "chars", "CER %", "vs clean", "s read",

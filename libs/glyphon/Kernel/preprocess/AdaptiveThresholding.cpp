@@ -22,10 +22,6 @@ namespace {
 
 enum { CELL_EMPTY = 1, CELL_SPARSE = 2, CELL_OCCUPIED = 4, CELL_FULL = 8 };
 
-// Where a stroke's edge lies between paper and ink, as a share of the
-// stroke level: halfway, where a blurred edge crosses.
-constexpr int kStrokeEdgePercent = 50;
-
 int32_t bNoiseFirstTime = 1;
 int32_t MinNoiseRatio = 32767;
 // What the last tests saw, for AT_QuadeInfo.

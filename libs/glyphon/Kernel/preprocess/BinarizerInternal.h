@@ -38,6 +38,10 @@ void ShowPercent(int a, int b, int c);
 } // namespace binarizer
 
 namespace binarizer {
+// Where a stroke's edge lies between paper and ink, as a share of the
+// stroke's depth: halfway, where a blurred edge crosses.
+constexpr int kStrokeEdgePercent = 50;
+
 // Settings of the adaptive methods (SetQuadeParameter).
 extern int32_t bProcessInvertImage;
 extern int32_t bAccordingToNoise;

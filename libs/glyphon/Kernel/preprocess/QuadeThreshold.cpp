@@ -117,6 +117,79 @@ Sum windowSum(const std::vector<Sum>& table, int width, int x0, int y0, int x1, 
            - table[static_cast<size_t>(y1) * stride + x0] + table[static_cast<size_t>(y0) * stride + x0];
 }
 
+// The paper's level around each pixel of the half-resolution grid: the mean
+// of the pixels of the window (n x n, centred) that are no darker than the
+// window's mean, never below that mean. The mean of the whole window takes
+// in the ink too: amid dense small type it lies well below the paper, and a
+// threshold measured from it cut a soft-edged stroke inside its true edge,
+// thin strokes breaking and hairlines going, while the same letters in a
+// sparse line kept their width. Measured from the paper, a blurred edge is
+// cut where it crosses halfway to the ink whatever the density around it.
+// 0 when memory runs out.
+int estimatePaper(uint8_t** gray, uint8_t** mean, int width, int height, int n, uint8_t** paper)
+{
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    MatrixHolder<uint8_t> lightGrey(halfHeight, halfWidth), lightShare(halfHeight, halfWidth);
+    MatrixHolder<uint8_t> share(halfHeight, halfWidth);
+    if (!lightGrey || !lightShare || !share)
+        return 0;
+    for (int Y = 0; Y < halfHeight; ++Y) {
+        const uint8_t* g = gray[2 * Y];
+        const uint8_t* m = mean[2 * Y];
+        for (int X = 0; X < halfWidth; ++X) {
+            const bool light = g[2 * X] >= m[2 * X];
+            lightGrey.get()[Y][X] = light ? g[2 * X] : 0;
+            lightShare.get()[Y][X] = light ? 255 : 0;
+        }
+    }
+    const int window = (n / 2) | 1;
+    if (!SmoothBySimpleBlur(lightGrey.get(), halfWidth, halfHeight, window, window, paper)
+        || !SmoothBySimpleBlur(lightShare.get(), halfWidth, halfHeight, window, window, share.get()))
+        return 0;
+    for (int Y = 0; Y < halfHeight; ++Y) {
+        const uint8_t* m = mean[2 * Y];
+        const uint8_t* s = share.get()[Y];
+        uint8_t* p = paper[Y];
+        for (int X = 0; X < halfWidth; ++X) {
+            const int level = s[X] > 0 ? p[X] * 255 / s[X] : m[2 * X];
+            p[X] = static_cast<uint8_t>(std::clamp(level, static_cast<int>(m[2 * X]), 255));
+        }
+    }
+    return 1;
+}
+
+// Share of the grid's pixels, in hundredths of a percent, that are at least
+// as deep below the paper as the stroke level: the darkest of the ink.
+constexpr long long kStrokeShareBasisPoints = 100;
+
+// How deep the ink lies below the paper: the deepest level that the darkest
+// hundredth of the half-resolution grid's pixels (those not lighter than the
+// paper) reach; 0 when none is darker than the paper.
+int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int halfHeight)
+{
+    std::array<long long, 256> count{};
+    long long all = 0;
+    for (int Y = 0; Y < halfHeight; ++Y) {
+        const uint8_t* g = gray[2 * Y];
+        const uint8_t* p = paper[Y];
+        for (int X = 0; X < halfWidth; ++X) {
+            const int depth = p[X] - g[2 * X];
+            if (depth >= 0) {
+                ++count[static_cast<size_t>(depth)];
+                ++all;
+            }
+        }
+    }
+    long long atOrAbove = 0;
+    for (int level = 255; level > 0; --level) {
+        atOrAbove += count[static_cast<size_t>(level)];
+        if (atOrAbove * 10000 > all * kStrokeShareBasisPoints)
+            return level;
+    }
+    return 0;
+}
+
 } // namespace
 
 } // namespace binarizer
@@ -163,6 +236,12 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
     }
     uint8_t** bg = background.get();
     SmoothBySimpleBlur(gray, width, height, n, n, bg);
+    MatrixHolder<uint8_t> paperLevel(halfHeight, halfWidth);
+    if (!paperLevel || !estimatePaper(gray, bg, width, height, n, paperLevel.get())) {
+        ErrorMessage("Not enough memory for adaptive thresholding. (%d x %d)", width, height);
+        return 0;
+    }
+    uint8_t** paper = paperLevel.get();
 
     for (int Y = 0; Y < halfHeight; ++Y) {
         const uint8_t* b = bg[2 * Y];
@@ -185,14 +264,24 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
 
     const bool invert = bProcessInvertImage != 0;
     const bool bold = bExportBoldImage != 0;
+    // Ordinary dark ink is cut from the paper around it, where a soft edge
+    // crosses halfway to the ink; large objects, and light ink on a dark
+    // ground, keep the rule of the window's mean.
+    const bool fromPaper = ExportContent == 1 && !invert && !bold;
+    const int paperThreshold = std::max(AT_QuadeInfo.T, strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight)
+                                                            * kStrokeEdgePercent / 100);
     for (int y = 0; y < height; ++y) {
         const uint8_t* g = gray[y];
         const uint8_t* b = bg[y];
+        const uint8_t* p = paper[y >> 1];
         const uint8_t* t = threshold.get()[y >> 1];
         const uint8_t* c = category.get()[y >> 1];
         uint8_t* o = out[y];
         for (int x = 0; x < width; ++x) {
-            int base = c[x >> 1] == AT_CATEGORY_LARGE ? GetGlobalMean(bg, width, height, x, y, n, n, 1) : b[x];
+            const bool large = c[x >> 1] == AT_CATEGORY_LARGE;
+            const bool ordinary = fromPaper && !large;
+            int base = large ? GetGlobalMean(bg, width, height, x, y, n, n, 1) : ordinary ? p[x >> 1] : b[x];
+            const int level = ordinary ? paperThreshold : t[x >> 1];
             int d = base - g[x];
             if (invert)
                 d = -d;
@@ -200,7 +289,7 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
                 d = std::abs(d);
             // A pixel no darker than its background is ground even when the
             // analysis found no threshold at all (T = 0 on a uniform page).
-            o[x] = d >= t[x >> 1] && d > 0 ? 0 : 255;
+            o[x] = d >= level && d > 0 ? 0 : 255;
         }
     }
     Despeckle(out, width, height);

@@ -117,6 +117,55 @@ TEST_F(Binarizer, SoftTextPageKeepsTheInksWidth)
     EXPECT_LE(extra, inkPixels / 50) << "the strokes came out bolder";
 }
 
+// Grey made from a one-bit page (a scanner's grey mode, or a user's "make it
+// grey"): the same 3-pixel strokes, blurred, in a dense patch (as many
+// strokes as gaps, as in small type) and standing alone on paper, for several
+// blurs and levels. Each comes out as wide as it was wherever it stands: a
+// threshold measured from the window's mean, which the ink of the dense
+// patch darkens, cut its strokes thinner than the lone ones or lost them.
+TEST_F(Binarizer, SoftStrokesKeepTheirWidthInDenseAndSparseInk)
+{
+    constexpr int kStroke = 3, kPitch = 6;
+    const int w = 480, h = 360;
+    const Rect dense{40, 40, 219, 319};
+    auto inked = [&](int x, int y) {
+        if (dense.contains(x, y))
+            return (x - dense.left) % kPitch < kStroke;
+        // Lone strokes, 40 pixels apart, to the right of the patch.
+        return x >= 280 && x < 440 && y >= 40 && y <= 319 && (x - 280) % 40 < kStroke;
+    };
+    struct Case {
+        double sigma;
+        int ink, paper;
+    };
+    for (const Case c : {Case{0.5, 0, 255}, Case{0.7, 0, 255}, Case{1.0, 0, 255}, Case{0.7, 30, 230}}) {
+        const int radius = 3;
+        double weights[2 * radius + 1];
+        double sum = 0;
+        for (int i = -radius; i <= radius; ++i)
+            sum += weights[i + radius] = std::exp(-i * i / (2 * c.sigma * c.sigma));
+        makePage(w, h, 8, 300, [&](int x, int y) {
+            double covered = 0;
+            for (int dx = -radius; dx <= radius; ++dx)
+                covered += weights[dx + radius] * inked(x + dx, y);
+            return static_cast<int>(std::lround(c.paper - (c.paper - c.ink) * covered / sum));
+        });
+        ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+        // Rows away from the strokes' ends, where the blur runs along them only.
+        long long denseWrong = 0, loneWrong = 0, denseInk = 0, loneInk = 0;
+        for (int y = 60; y <= 300; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                const bool wrong = black(x, y) != inked(x, y);
+                (dense.contains(x, y) ? denseWrong : loneWrong) += wrong;
+                (dense.contains(x, y) ? denseInk : loneInk) += inked(x, y);
+            }
+        EXPECT_LE(denseWrong, denseInk / 100) << "sigma " << c.sigma << ", ink " << c.ink;
+        EXPECT_LE(loneWrong, loneInk / 100) << "sigma " << c.sigma << ", ink " << c.ink;
+        mem_close_bank();
+        mem_init_bank();
+    }
+}
+
 TEST_F(Binarizer, HistogramMethodBlackensExactlyTheInk)
 {
     makeTextPage(480, 336, 8, false);
