@@ -5,12 +5,15 @@
 //
 //   tessaly_printing_bench [folder]
 //
-// Printed, for each count: the hand-off read (what comes before the first
-// window), the copies window's previews (what comes after its OK), the print
-// of the pictures four to a page on A4 to a PDF, and the plain job's time,
-// with the ratio of the print to it.
+// Printed, for each count: the start as the program makes it, from the
+// hand-off to the copies window on screen (the first window) and to its
+// last picture shown, with the pictures proved on worker threads; the
+// copies window's previews still missing at its OK; the print of the
+// pictures four to a page on A4 to a PDF, and the plain job's time, with the
+// ratio of the print to it.
 #include "apps/tessaly/core/CPrintObjectArray.h"
 #include "apps/tessaly/core/CSetNumberDlg.h"
+#include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/core/CellImage.h"
 #include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -22,10 +25,14 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/imageio/Resample.h"
 #include "platform/plist/Plist.h"
+#include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/UTextUtil.h"
+#include "platform/powerplant/qt/PPQtBackEnd.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/MainThreadInbox.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
@@ -111,9 +118,10 @@ int main(int argc, char** argv) {
   ::setenv("HOME", folder.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
   suite::files::makeFolders(folder + "/config");
-  QApplication app(argc, argv);
+  QApplication qt(argc, argv);
   suite::ui::setProgramName("Tessaly");
-  qxZelInit(nullptr);
+  PPQt::Install();
+  suite::ui::MainThreadInbox inbox;
   QtPrintingManager printing;
   SetPrintingManager(&printing);
 
@@ -145,20 +153,22 @@ int main(int argc, char** argv) {
       entry.set("printFuncType", std::string("P"));
       handOff.set(std::to_string(i + 1), suite::plist::Value(entry));
     }
-    const std::string handOffFile = folder + "/handoff.plist";
-    suite::plist::writeFile(handOffFile, suite::plist::Value(handOff));
+    suite::plist::writeFile(TessalyUtil::HandOffPath(), suite::plist::Value(handOff));
 
-    CPrintObjectArray list;
-    gHandleArray = &list;
+    // The program's start: its application object (the print list, the
+    // imaging library), the copies window shown and painted, then its
+    // pictures arriving while the loop runs.
+    CTessalyApp program;
+    program.SetWindowThreadPoster(inbox.poster());
     auto t0 = Clock::now();
-    TessalyUtil::GetAllPrintObjectFrom(handOffFile);
-    const double read = secondsSince(t0);
+    program.StartUp();
+    QCoreApplication::processEvents();
+    const double firstWindow = secondsSince(t0);
+    while (program.PicturesArriving()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double filled = secondsSince(t0);
+    CPrintObjectArray& list = *gHandleArray;
     t0 = Clock::now();
-    std::vector<std::string> listed;
-    for (long i = 1; i <= list.GetCount(); ++i) listed.emplace_back(list.ItemAt(i)->fileSpec.path);
-    const auto thumbs = MakeThumbnails(listed, CSetNumberDlg::SIZE_PREVIEW_PIC);
-    for (const auto& t : thumbs)
-      if (t) qxZelRelease(RecordOfBitmap(*t, 72, 72));
+    CSetNumberDlg::MakePicture();
     const double previews = secondsSince(t0);
 
     double printed = 0, plain = 0;
@@ -180,14 +190,14 @@ int main(int argc, char** argv) {
       plainJob(paths, folder + "/plain.pdf");
       plain = secondsSince(t0);
     }
-    gHandleArray = nullptr;
-    std::printf("%zu photos: hand-off read %.2f s (before the first window), previews %.2f s (after OK)", count,
-                read, previews);
+    LWindow::DeleteAllWindows();
+    std::printf("%zu photos: first window %.2f s, all %zu shown %.2f s, previews left at OK %.2f s", count,
+                firstWindow, static_cast<std::size_t>(list.GetCount()), filled, previews);
     if (count == 12) std::printf(", print %.2f s, plain job %.2f s, ratio %.2f", printed, plain, printed / plain);
     std::printf("\n");
   }
   SetPrintingManager(nullptr);
-  qxZelTerm();
+  PPQt::Uninstall();
   if (argc <= 1) suite::files::removeAll(folder);
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "platform/powerplant/qt/PPQtBackEnd.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/MainThreadInbox.h"
 
 #include <QTimer>
 
@@ -79,7 +80,11 @@ int main(int argc, char** argv) {
   QtPrintingManager printing;
   SetPrintingManager(&printing);
   QtFileChooser::Install();
+  // The hand-off's pictures are proved off the window thread and come back
+  // through here; it outlives the application object, whose workers it serves.
+  suite::ui::MainThreadInbox inbox;
   auto app = std::make_unique<CTessalyApp>();
+  app->SetWindowThreadPoster(inbox.poster());
   shell.quitOnTerminationSignals();
   Delegate delegate(shell, app, hooks.get());
   const int rc = shell.run(delegate);

@@ -97,10 +97,30 @@ void CSetNumberDlg::FinishCreateSelf() {
   GetListToArray(0);
   UpdatePaneStatus();
   CalcTotal();
-  const long count = gHandleArray ? gHandleArray->GetCount() : 0;
   scrollBar_->SetMinValue(0);
-  scrollBar_->SetMaxValue(static_cast<std::int32_t>((count + kColumns - 1) / kColumns - kRows));
+  SetScrollRange();
   scrollBar_->SetValue(0);
+}
+
+void CSetNumberDlg::SetScrollRange() {
+  const long count = gHandleArray ? gHandleArray->GetCount() : 0;
+  scrollBar_->SetMaxValue(static_cast<std::int32_t>((count + kColumns - 1) / kColumns - kRows));
+  count > kSlots ? scrollBar_->Show() : scrollBar_->Hide();
+}
+
+void CSetNumberDlg::ShowPrintList(bool picturesArriving) {
+  picturesArriving_ = picturesArriving;
+  if (!gHandleArray) return;
+  if (setAllCount_ > 0 && gHandleArray->GetCount() > countAtSetAll_) {
+    gHandleArray->ResetTo(countAtSetAll_);
+    while (gHandleArray->Next()) gHandleArray->SetPrintCount(setAllCount_);
+    countAtSetAll_ = gHandleArray->GetCount();
+  }
+  GetListToArray(firstIndex_);
+  UpdatePaneStatus();
+  CalcTotal();
+  SetScrollRange();
+  for (CPictPreviewPane* p : pictures_) p->Refresh();
 }
 
 void CSetNumberDlg::SetLayout() {
@@ -115,8 +135,6 @@ void CSetNumberDlg::SetLayout() {
   for (int i = 0; i < 3; ++i)
     pushButtons_[i]->PlaceInSuperFrameAt(kPushButtonPlaces[i][0], kPushButtonPlaces[i][1], false);
   total_->PlaceInSuperFrameAt(kTotalPlace[0], kTotalPlace[1], false);
-  scrollBar_->Hide();
-  if (gHandleArray && gHandleArray->GetCount() > kSlots) scrollBar_->Show();
 }
 
 short CSetNumberDlg::GetListToArray(short first) {
@@ -153,9 +171,10 @@ short CSetNumberDlg::GetListToArray(short first) {
 }
 
 void CSetNumberDlg::UpdatePaneStatus() {
-  // Without a picture there is no job to lay out: OK waits, Cancel quits.
+  // Without a picture there is no job to lay out, nor while pictures are
+  // still arriving: OK waits, Cancel quits.
   const bool empty = !gHandleArray || gHandleArray->GetCount() == 0;
-  empty ? pushButtons_[0]->Disable() : pushButtons_[0]->Enable();
+  empty || picturesArriving_ ? pushButtons_[0]->Disable() : pushButtons_[0]->Enable();
   for (int i = 0; i < kSlots; ++i) {
     if (slots_[i].used) {
       ups_[i]->Enable();
@@ -200,6 +219,8 @@ void CSetNumberDlg::SetAll() {
   if (number < 0 || !gHandleArray) return;
   gHandleArray->ResetTo(0);
   while (gHandleArray->Next()) gHandleArray->SetPrintCount(static_cast<short>(number));
+  setAllCount_ = static_cast<short>(number);
+  countAtSetAll_ = gHandleArray->GetCount();
   for (int i = 0; i < kSlots; ++i) {
     if (!counts_[i]->IsEnabledFlag()) break;
     counts_[i]->SetValue(number);
@@ -254,7 +275,7 @@ void CSetNumberDlg::ListenToMessage(MessageT message, void* param) {
       if (param) Scroll(*static_cast<SScrollMessage*>(param));
       break;
     case msg_OK:
-      if (!gHandleArray || gHandleArray->GetCount() == 0) break;
+      if (!gHandleArray || gHandleArray->GetCount() == 0 || picturesArriving_) break;
       MakePicture();
       BroadcastMessage(msg_GoToLayout, nullptr);
       ProcessCommand(cmd_Close, this);

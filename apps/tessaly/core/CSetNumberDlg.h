@@ -33,6 +33,11 @@ class CSetNumberDlg : public LWindow, public LListener, public LBroadcaster {
   bool ObeyCommand(CommandT command, void* param) override;
   void ListenToMessage(MessageT message, void* param) override;
 
+  // Shows the print list as it now is: pictures added since are shown and
+  // counted, and a count set for all is given to them too. While pictures
+  // are still arriving OK waits, as the job is not whole.
+  void ShowPrintList(bool picturesArriving);
+
   // Makes a preview image for every picture of the print list without one.
   static void MakePicture();
 
@@ -49,6 +54,7 @@ class CSetNumberDlg : public LWindow, public LListener, public LBroadcaster {
   };
 
   void SetLayout();
+  void SetScrollRange();
   short GetListToArray(short first);
   void SetArrayToList();
   void UpdatePaneStatus();
@@ -66,4 +72,8 @@ class CSetNumberDlg : public LWindow, public LListener, public LBroadcaster {
   std::array<Slot, kSlots> slots_{};
   short firstIndex_ = 0;
   short lastFirstIndex_ = 0;
+  bool picturesArriving_ = false;
+  // The count Set All gave, and how many pictures the list held then.
+  short setAllCount_ = 0;
+  long countAtSetAll_ = 0;
 };

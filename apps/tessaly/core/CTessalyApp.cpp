@@ -21,7 +21,19 @@
 #include "platform/ui/Localizable.h"
 #include "platform/ui/Shortcuts.h"
 
+#include <algorithm>
+
 namespace {
+// Every picture handed over is in the window or named in one alert with why
+// not, once the loop runs.
+void AlertSkippedPictures(LEventLoop* loop) {
+  auto skipped = TessalyUtil::TakeSkippedPictures();
+  if (skipped.empty()) return;
+  auto alert = [skipped = std::move(skipped)] { AlertPictureProblems(PictureStage::handOff, skipped); };
+  if (loop) loop->Later(std::move(alert));
+  else alert();
+}
+
 // The print list lives as long as the application object.
 std::unique_ptr<CPrintObjectArray>& printList() {
   static std::unique_ptr<CPrintObjectArray> list;
@@ -56,6 +68,7 @@ CTessalyApp::CTessalyApp() {
 }
 
 CTessalyApp::~CTessalyApp() {
+  readings_.clear();
   LWindow::DeleteAllWindows();
   printList().reset();
   gHandleArray = nullptr;
@@ -84,18 +97,14 @@ void CTessalyApp::StartUp() { ProcessCommand(cmd_New, nullptr); }
 
 bool CTessalyApp::ObeyCommand(CommandT command, void* param) {
   if (command == cmd_New) {
-    TessalyUtil::GetAllPrintObject();
+    if (post_) StartReadingHandOff();
+    else TessalyUtil::GetAllPrintObject();
     LWindow* window = LWindow::CreateWindow(CSetNumberDlg::res_ID, this);
     if (auto* broadcaster = dynamic_cast<LBroadcaster*>(window)) broadcaster->AddListener(this);
     firstWindow_ = window;
+    if (auto* copies = dynamic_cast<CSetNumberDlg*>(window)) copies->ShowPrintList(PicturesArriving());
     window->Show();
-    // Every picture handed over is in the window or named here with why not.
-    auto skipped = TessalyUtil::TakeSkippedPictures();
-    if (!skipped.empty()) {
-      auto alert = [skipped = std::move(skipped)] { AlertPictureProblems(PictureStage::handOff, skipped); };
-      if (LEventLoop* loop = GetEventLoop()) loop->Later(std::move(alert));
-      else alert();
-    }
+    if (!PicturesArriving()) AlertSkippedPictures(GetEventLoop());
     return true;
   }
   if (command == cmd_PageSetup) {
@@ -103,6 +112,36 @@ bool CTessalyApp::ObeyCommand(CommandT command, void* param) {
     return true;
   }
   return LApplication::ObeyCommand(command, param);
+}
+
+void CTessalyApp::StartReadingHandOff() {
+  auto handOff = std::make_shared<TessalyUtil::HandOff>();
+  // Without a hand-off the window opens on an empty list.
+  if (!handOff->Read(TessalyUtil::HandOffPath())) return;
+  std::erase_if(readings_, [](const auto& r) { return r->Finished(); });
+  // The pictures come in the hand-off's order, each with the copy decoded to
+  // prove it as its thumbnail, so the window thread never decodes one.
+  readings_.push_back(std::make_unique<PictureChecker>(
+      handOff->Pictures(), CSetNumberDlg::SIZE_PREVIEW_PIC, post_,
+      [this, handOff](std::size_t, CheckedPicture&& checked) {
+        handOff->AddNext(std::move(checked));
+        PrintListGrew();
+      },
+      [this, handOff] {
+        handOff->AddRemaining();
+        PrintListGrew();
+        AlertSkippedPictures(GetEventLoop());
+      }));
+}
+
+bool CTessalyApp::PicturesArriving() const {
+  return std::any_of(readings_.begin(), readings_.end(), [](const auto& r) { return !r->Finished(); });
+}
+
+void CTessalyApp::PrintListGrew() {
+  const bool arriving = PicturesArriving();
+  for (LWindow* w : LWindow::GetWindowList())
+    if (auto* copies = dynamic_cast<CSetNumberDlg*>(w)) copies->ShowPrintList(arriving);
 }
 
 void CTessalyApp::DoPageSetup() {

@@ -3,8 +3,12 @@
 // hand-off and opens the copies-per-picture window (command 2).
 #pragma once
 
+#include "apps/tessaly/core/PictureCheck.h"
 #include "platform/powerplant/LApplication.h"
 #include "platform/powerplant/LBroadcaster.h"
+
+#include <memory>
+#include <vector>
 
 class LWindow;
 
@@ -28,6 +32,13 @@ class CTessalyApp : public LApplication, public LListener {
   // How often the copies window went on to the layout step (message 103).
   int GetLayoutRequests() const { return layoutRequests_; }
 
+  // With a way to hand work to the window thread, the hand-off's pictures are
+  // proved on worker threads: the copies window shows at once and fills in
+  // as they come. Without one they are proved before it opens.
+  void SetWindowThreadPoster(PictureChecker::Poster post) { post_ = std::move(post); }
+  // Whether pictures of the hand-off are still being proved.
+  bool PicturesArriving() const;
+
   // Registers the program's own classes, then the library's.
   static void RegisterAllClasses();
   // Command 8: the page setup dialog; an accepted page setup is kept in
@@ -35,6 +46,12 @@ class CTessalyApp : public LApplication, public LListener {
   void DoPageSetup();
 
  private:
+  void StartReadingHandOff();
+  // The copies windows show the print list as it now is.
+  void PrintListGrew();
+
+  PictureChecker::Poster post_;
+  std::vector<std::unique_ptr<PictureChecker>> readings_;
   LWindow* firstWindow_ = nullptr;
   LWindow* secondWindow_ = nullptr;
   int layoutRequests_ = 0;

@@ -11,7 +11,10 @@
 #include <thread>
 #include <cmath>
 #include <cstdint>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,16 +82,52 @@ std::unique_ptr<io::ImageSource> openOrSay(const std::string& path, PictureProbl
   return source;
 }
 
-// Runs work(i) for i in [0, n) on a few threads at once (the pictures are
-// independent; the image library reads separate files in parallel).
+// Workers yield to the window thread: proving pictures may take every core,
+// and the window must still answer at once.
+constexpr int kWorkerNiceness = 10;
+
+// Threads for n pictures: the pictures are independent, and the image
+// library reads separate files in parallel; one a processor the program may
+// run on, as more would only share them.
+std::size_t threadsFor(std::size_t n) {
+  std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) processors = std::max(1, CPU_COUNT(&allowed));
+  return std::min(n, processors);
+}
+
+// Runs work(i) for i in [0, n) on a few threads at once.
 void forEachInParallel(std::size_t n, const std::function<void(std::size_t)>& work) {
-  const std::size_t threads = std::min<std::size_t>(n, std::max(1u, std::thread::hardware_concurrency()));
   std::atomic<std::size_t> next{0};
   std::vector<std::jthread> pool;
-  for (std::size_t t = 0; t < threads; ++t)
+  for (std::size_t t = 0; t < threadsFor(n); ++t)
     pool.emplace_back([&] {
       for (std::size_t i = next++; i < n; i = next++) work(i);
     });
+}
+
+// The check, keeping the decoded copy in `thumbnail` when one is given.
+std::optional<PictureFacts> check(const std::string& path, PictureProblem& problem, int side,
+                                  std::optional<io::Bitmap>* thumbnail) {
+  auto source = openOrSay(path, problem);
+  if (!source) return std::nullopt;
+  io::Error error;
+  const auto p = source->properties(0, &error);
+  std::optional<io::Bitmap> copy;
+  if (p) copy = source->thumbnail(0, side, &error);
+  if (!p || !copy) {
+    problem.reason = reasonOf(error, p);
+    return std::nullopt;
+  }
+  const bool swapped = io::orientationSwapsSides(p->orientation);
+  PictureFacts facts;
+  facts.width = swapped ? p->pixelHeight : p->pixelWidth;
+  facts.height = swapped ? p->pixelWidth : p->pixelHeight;
+  facts.xResolution = dpiOf(swapped ? p->dpiHeight : p->dpiWidth);
+  facts.yResolution = dpiOf(swapped ? p->dpiWidth : p->dpiHeight);
+  if (thumbnail) *thumbnail = std::move(copy);
+  return facts;
 }
 
 }  // namespace
@@ -110,22 +149,81 @@ std::vector<std::optional<io::Bitmap>> MakeThumbnails(const std::vector<std::str
 }
 
 std::optional<PictureFacts> CheckPicture(const std::string& path, PictureProblem& problem) {
-  auto source = openOrSay(path, problem);
-  if (!source) return std::nullopt;
-  io::Error error;
-  const auto p = source->properties(0, &error);
-  if (!p || !source->thumbnail(0, kProbeSide, &error)) {
-    problem.reason = reasonOf(error, p);
-    return std::nullopt;
-  }
-  const bool swapped = io::orientationSwapsSides(p->orientation);
-  PictureFacts facts;
-  facts.width = swapped ? p->pixelHeight : p->pixelWidth;
-  facts.height = swapped ? p->pixelWidth : p->pixelHeight;
-  facts.xResolution = dpiOf(swapped ? p->dpiHeight : p->dpiWidth);
-  facts.yResolution = dpiOf(swapped ? p->dpiWidth : p->dpiHeight);
-  return facts;
+  return check(path, problem, kProbeSide, nullptr);
 }
+
+CheckedPicture CheckPictureWithThumbnail(const std::string& path, int thumbnailSide) {
+  CheckedPicture out;
+  out.facts = check(path, out.problem, thumbnailSide, &out.thumbnail);
+  return out;
+}
+
+// What the workers and the window thread share. Only the window thread
+// touches the fields below `next`.
+struct PictureChecker::Shared {
+  std::vector<std::string> paths;
+  int side = 0;
+  Poster post;
+  std::atomic<std::size_t> next{0};
+
+  bool alive = true;
+  bool finishedRun = false;
+  std::vector<std::optional<CheckedPicture>> waiting;  // arrived out of turn
+  std::size_t handedOn = 0;
+  std::function<void(std::size_t, CheckedPicture&&)> arrived;
+  std::function<void()> finished;
+
+  // On the window thread: hands on the results now in turn.
+  void take(std::size_t i, CheckedPicture&& result) {
+    if (!alive) return;
+    waiting[i] = std::move(result);
+    while (alive && handedOn < waiting.size() && waiting[handedOn]) {
+      CheckedPicture next = std::move(*waiting[handedOn]);
+      waiting[handedOn].reset();
+      const std::size_t at = handedOn++;
+      arrived(at, std::move(next));
+    }
+    finishIfDone();
+  }
+  void finishIfDone() {
+    if (!alive || finishedRun || handedOn < waiting.size()) return;
+    finishedRun = true;
+    finished();
+  }
+};
+
+PictureChecker::PictureChecker(std::vector<std::string> paths, int thumbnailSide, Poster post,
+                               std::function<void(std::size_t, CheckedPicture&&)> arrived,
+                               std::function<void()> finished)
+    : shared_(std::make_shared<Shared>()) {
+  Shared& s = *shared_;
+  s.paths = std::move(paths);
+  s.side = thumbnailSide;
+  s.post = std::move(post);
+  s.waiting.resize(s.paths.size());
+  s.arrived = std::move(arrived);
+  s.finished = std::move(finished);
+  if (s.paths.empty()) {
+    s.post([shared = shared_] { shared->finishIfDone(); });
+    return;
+  }
+  for (std::size_t t = 0; t < threadsFor(s.paths.size()); ++t)
+    workers_.emplace_back([shared = shared_](std::stop_token stop) {
+      // On Linux a thread's niceness is its own; a refusal only leaves it as it was.
+      (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kWorkerNiceness);
+      for (std::size_t i = shared->next++; i < shared->paths.size() && !stop.stop_requested(); i = shared->next++) {
+        CheckedPicture result = CheckPictureWithThumbnail(shared->paths[i], shared->side);
+        shared->post([shared, i, result = std::move(result)]() mutable { shared->take(i, std::move(result)); });
+      }
+    });
+}
+
+PictureChecker::~PictureChecker() {
+  shared_->alive = false;
+  for (std::jthread& w : workers_) w.request_stop();
+}
+
+bool PictureChecker::Finished() const { return shared_->finishedRun; }
 
 std::optional<PictureProblem> CheckPictureStillThere(const std::string& path) {
   PictureProblem problem;

@@ -4,9 +4,13 @@
 
 #include "platform/imageio/ImageIO.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 struct PictureProblem {
@@ -25,6 +29,40 @@ struct PictureFacts {
 // oversized one is found now rather than as an empty cell on paper. The
 // facts, or nothing with `problem` filled.
 std::optional<PictureFacts> CheckPicture(const std::string& path, PictureProblem& problem);
+// What proving a picture found: its facts, or nothing with the problem
+// filled; and the small copy decoded for it, when one was asked for.
+struct CheckedPicture {
+  std::optional<PictureFacts> facts;
+  PictureProblem problem;
+  std::optional<suite::imageio::Bitmap> thumbnail;
+};
+// CheckPicture keeping the copy it decodes, its longer side at most
+// `thumbnailSide` (upright, areas averaged), so the picture's thumbnail costs
+// no second decode.
+CheckedPicture CheckPictureWithThumbnail(const std::string& path, int thumbnailSide);
+
+// Proves pictures on worker threads while the window thread goes on: each
+// result reaches `arrived` on the window thread, through `post`, in the order
+// of the paths (with its position), and `finished` runs there after the last
+// one. Destroying the checker stops the workers once the picture each is on
+// is done, and nothing arrives afterwards.
+class PictureChecker {
+ public:
+  using Poster = std::function<void(std::function<void()>)>;
+  PictureChecker(std::vector<std::string> paths, int thumbnailSide, Poster post,
+                 std::function<void(std::size_t, CheckedPicture&&)> arrived, std::function<void()> finished);
+  ~PictureChecker();
+  PictureChecker(const PictureChecker&) = delete;
+  PictureChecker& operator=(const PictureChecker&) = delete;
+  // On the window thread: whether `finished` has run.
+  bool Finished() const;
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+  std::vector<std::jthread> workers_;
+};
+
 // CheckPicture for each path, several at once; the facts by position, the
 // problems of those that failed filled in `problems` by position too.
 std::vector<std::optional<PictureFacts>> CheckPictures(const std::vector<std::string>& paths,

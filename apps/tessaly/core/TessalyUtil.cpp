@@ -1,6 +1,7 @@
 #include "apps/tessaly/core/TessalyUtil.h"
 
 #include "apps/tessaly/core/CPrintObjectArray.h"
+#include "apps/tessaly/core/CellImage.h"
 #include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
@@ -19,7 +20,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -70,24 +70,16 @@ bool validType(char c) {
 
 std::int16_t toShort(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, 0, INT16_MAX)); }
 
-// One entry of the hand-off into a record; false (with the reason) when it
-// cannot be used.
-// What each picture of the hand-off turned out to be, by the path the entry
-// gives, found for all of them at once before the entries are read.
-struct CheckedPicture {
-  std::optional<PictureFacts> facts;
-  PictureProblem problem;
-};
-using CheckedPictures = std::map<std::string, CheckedPicture>;
-
 const std::string* pathOf(const suite::plist::Dict& entry) {
   const suite::plist::Value* v = entry.find("filePath");
   return v ? v->get<std::string>() : nullptr;
 }
 
-// `named` is the picture's path once the entry gives one.
+// One entry of the hand-off into a record; false (with the reason) when it
+// cannot be used. `named` is the picture's path once the entry gives one;
+// `checked`, what proving it found, when it was proved already.
 bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string& why, std::string& named,
-               const CheckedPictures& checked) {
+               const CheckedPicture* checked) {
   const auto* path = entry.find("filePath") ? entry.find("filePath")->get<std::string>() : nullptr;
   const auto* name = entry.find("fileName") ? entry.find("fileName")->get<std::string>() : nullptr;
   const auto* date = entry.find("fileDate") ? entry.find("fileDate")->get<std::string>() : nullptr;
@@ -104,9 +96,9 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
   // was decoded so that a damaged picture is named now, not printed empty.
   PictureProblem problem;
   std::optional<PictureFacts> facts;
-  if (const auto found = checked.find(*path); found != checked.end()) {
-    facts = found->second.facts;
-    problem = found->second.problem;
+  if (checked) {
+    facts = checked->facts;
+    problem = checked->problem;
   } else {
     facts = CheckPicture(*path, problem);
   }
@@ -162,52 +154,73 @@ bool readEntry(const suite::plist::Dict& entry, PrintObject& object, std::string
 
 namespace TessalyUtil {
 
-short GetAllPrintObject() {
-  return GetAllPrintObjectFrom(suite::files::joinPath(suite::files::preferencesFolder(), kHandOffName));
-}
+std::string HandOffPath() { return suite::files::joinPath(suite::files::preferencesFolder(), kHandOffName); }
+
+short GetAllPrintObject() { return GetAllPrintObjectFrom(HandOffPath()); }
 
 short GetAllPrintObjectFrom(const std::string& handOffPath) {
-  if (!suite::files::exists(handOffPath)) return -1;
-  const auto root = CommonUtil::CreatePropertiesFromXMLFile(handOffPath);
-  const suite::plist::Dict* dict = root ? root->get<suite::plist::Dict>() : nullptr;
+  HandOff handOff;
+  if (!handOff.Read(handOffPath)) return -1;
+  // The pictures are opened and proved several at once; the entries are then
+  // read in order.
+  std::vector<PictureProblem> problems;
+  const auto facts = CheckPictures(handOff.Pictures(), problems);
+  for (std::size_t i = 0; i < facts.size(); ++i) handOff.AddNext({facts[i], problems[i], std::nullopt});
+  handOff.AddRemaining();
+  return 0;
+}
+
+bool HandOff::Read(const std::string& handOffPath) {
+  if (!suite::files::exists(handOffPath)) return false;
+  root_ = CommonUtil::CreatePropertiesFromXMLFile(handOffPath);
+  const suite::plist::Dict* dict = root_ ? root_->get<suite::plist::Dict>() : nullptr;
   if (!dict) {
     suite::events::logLine("Tessaly: " + handOffPath + " is not a property list of pictures");
-    return 0;
+    return true;
   }
   // Keys "1" to "N" in order, N the number of keys: a missing key is skipped,
   // keys past N are never tried.
   const std::size_t n = dict->size();
-  // The pictures are opened and proved several at once; the entries are then
-  // read in order.
-  std::vector<std::string> paths;
   for (std::size_t i = 1; i <= n; ++i) {
-    const suite::plist::Value* value = dict->find(std::to_string(i));
-    const auto* entry = value ? value->get<suite::plist::Dict>() : nullptr;
-    if (const std::string* path = entry ? pathOf(*entry) : nullptr; path && !path->empty()) paths.push_back(*path);
-  }
-  std::vector<PictureProblem> problems;
-  const auto facts = CheckPictures(paths, problems);
-  CheckedPictures checked;
-  for (std::size_t i = 0; i < paths.size(); ++i) checked[paths[i]] = {facts[i], problems[i]};
-  for (std::size_t i = 1; i <= n; ++i) {
-    const std::string key = std::to_string(i);
+    std::string key = std::to_string(i);
     const suite::plist::Value* value = dict->find(key);
     if (!value) continue;
     const auto* entry = value->get<suite::plist::Dict>();
-    if (!entry) {
-      logSkip(key, "not a dictionary");
-      continue;
-    }
-    PrintObject object;
-    std::string why, named;
-    if (!readEntry(*entry, object, why, named, checked)) {
-      logSkip(key, why);
-      if (!named.empty()) skippedPictures().push_back({named, why});
-      continue;
-    }
-    if (gHandleArray) gHandleArray->AddPrintObject(&object);
+    const std::string* path = entry ? pathOf(*entry) : nullptr;
+    const bool namesPicture = path && !path->empty();
+    if (namesPicture) pictures_.push_back(*path);
+    entries_.push_back({std::move(key), entry, namesPicture});
   }
-  return 0;
+  return true;
+}
+
+void HandOff::AddNext(CheckedPicture checked) {
+  while (next_ < entries_.size() && !entries_[next_].namesPicture) Add(entries_[next_++], nullptr);
+  if (next_ < entries_.size()) Add(entries_[next_++], &checked);
+}
+
+void HandOff::AddRemaining() {
+  while (next_ < entries_.size()) Add(entries_[next_++], nullptr);
+}
+
+void HandOff::Add(const Entry& e, CheckedPicture* checked) {
+  if (!e.entry) {
+    logSkip(e.key, "not a dictionary");
+    return;
+  }
+  PrintObject object;
+  std::string why, named;
+  if (!readEntry(*e.entry, object, why, named, checked)) {
+    logSkip(e.key, why);
+    if (!named.empty()) skippedPictures().push_back({named, why});
+    return;
+  }
+  if (!gHandleArray) return;
+  gHandleArray->AddPrintObject(&object);
+  // The copy decoded to prove the picture is its preview.
+  if (checked && checked->thumbnail)
+    if (QX_ZEL_TAG* preview = RecordOfBitmap(*checked->thumbnail, object.xResolution, object.yResolution))
+      gHandleArray->SetPreviewImage(preview, true);
 }
 
 std::vector<PictureProblem> TakeSkippedPictures() { return std::exchange(skippedPictures(), {}); }

@@ -4,9 +4,12 @@
 
 #include "apps/tessaly/core/PictureCheck.h"
 #include "apps/tessaly/core/PrintObject.h"
+#include "platform/plist/Plist.h"
 #include "platform/powerplant/PPTypes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,9 @@ namespace TessalyUtil {
 
 inline constexpr const char* kHandOffName = "TessalyFile.plist";
 
-// Reads "TessalyFile.plist" of the Preferences folder into gHandleArray;
+// "TessalyFile.plist" of the Preferences folder.
+std::string HandOffPath();
+// Reads it into gHandleArray;
 // -1 when there is no such file, else 0. An entry that cannot be read (a
 // missing or foreign value, a file that is gone, not a regular file or not a
 // picture) is skipped with a log line, and the reading goes on; a picture it
@@ -28,6 +33,35 @@ inline constexpr const char* kHandOffName = "TessalyFile.plist";
 short GetAllPrintObject();
 // The same from a given file (tests, the fuzz target).
 short GetAllPrintObjectFrom(const std::string& handOffPath);
+// The hand-off read in two steps, so that its pictures can be proved while
+// the window is already up: first its entries, then each entry into
+// gHandleArray as its picture's proof comes, in the hand-off's order.
+class HandOff {
+ public:
+  // Reads the file's entries; false when there is no such file.
+  bool Read(const std::string& handOffPath);
+  // The pictures the entries name, one per entry, in order.
+  const std::vector<std::string>& Pictures() const { return pictures_; }
+  // Adds the entries before the next picture's, then the next picture's
+  // entry as `checked` found it (its decoded copy becomes the preview).
+  void AddNext(CheckedPicture checked);
+  // Adds the entries after the last picture's.
+  void AddRemaining();
+
+ private:
+  struct Entry {
+    std::string key;
+    const suite::plist::Dict* entry;  // null when the value is not a dictionary
+    bool namesPicture;
+  };
+  void Add(const Entry& entry, CheckedPicture* checked);
+
+  std::optional<suite::plist::Value> root_;
+  std::vector<Entry> entries_;
+  std::vector<std::string> pictures_;
+  std::size_t next_ = 0;
+};
+
 // The pictures the hand-off named that were left out, with the reason each
 // was, since the last call (and clears them).
 std::vector<PictureProblem> TakeSkippedPictures();

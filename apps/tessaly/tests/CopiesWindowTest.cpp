@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+
 using namespace tessaly::test;
 
 namespace {
@@ -221,4 +227,149 @@ TEST_F(CopiesWindowTest, PicturesLeftOutAtStartUpAreNamedInOneAlert) {
   EXPECT_NE(message.find("\u201chuge.jpg\u201d: The picture is too large to print (20000 \u00d7 20000 pixels)."),
             std::string::npos)
       << message;
+}
+
+namespace {
+
+// The window thread's inbox as the program has it, drained by the test: work
+// posted by the workers waits until the test runs it, so the window is seen
+// while pictures are still arriving.
+class TestInbox {
+ public:
+  PictureChecker::Poster poster() {
+    return [this](std::function<void()> work) {
+      std::lock_guard lock(mutex_);
+      waiting_.push_back(std::move(work));
+      posted_.notify_one();
+    };
+  }
+  // Runs one piece of work, waiting for it a while; false when none came.
+  bool runOne() {
+    std::function<void()> work;
+    {
+      std::unique_lock lock(mutex_);
+      if (!posted_.wait_for(lock, kWait, [this] { return !waiting_.empty(); })) return false;
+      work = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    work();
+    return true;
+  }
+  // Runs what is waiting now; how many pieces there were.
+  int runWaiting() {
+    std::deque<std::function<void()>> now;
+    {
+      std::lock_guard lock(mutex_);
+      now.swap(waiting_);
+    }
+    for (auto& work : now) work();
+    return static_cast<int>(now.size());
+  }
+
+ private:
+  static constexpr auto kWait = std::chrono::seconds(20);
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> waiting_;
+};
+
+class ArrivingPicturesTest : public CopiesWindowTest {
+ protected:
+  // The program started on the hand-off of `paths`, its pictures proved on
+  // workers and handed to this thread by `inbox`.
+  void start(const std::vector<std::string>& paths) {
+    writeHandOff(handOffPath(), paths);
+    app = std::make_unique<CTessalyApp>();
+    app->SetWindowThreadPoster(inbox.poster());
+    app->StartUp();
+    window = dynamic_cast<CSetNumberDlg*>(app->GetFirstWindow());
+  }
+  void runUntil(const std::function<bool()>& done) {
+    while (!done()) ASSERT_TRUE(inbox.runOne()) << "no picture came";
+  }
+  std::vector<std::string> listed() {
+    std::vector<std::string> out;
+    for (long i = 1; i <= gHandleArray->GetCount(); ++i) out.emplace_back(gHandleArray->ItemAt(i)->fileSpec.path);
+    return out;
+  }
+
+  TestInbox inbox;  // outlives the program, whose workers post to it
+};
+
+}  // namespace
+
+// The window is up before any picture is proved, answers while they come and
+// fills in, in the hand-off's order, each picture with the preview decoded to
+// prove it; OK waits for the whole job, and the pictures left out are named
+// in one alert once the last has come.
+TEST_F(ArrivingPicturesTest, TheWindowShowsAtOnceAndFillsInAsPicturesArrive) {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 18; ++i) paths.push_back(writePicture(pic(i), 400, 300, colourFor(i)));
+  paths.insert(paths.begin() + 2, sandbox.path("pictures/gone.jpg"));
+  suite::ui::AlertScript alerts;
+  start(paths);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsVisibleFlag());
+  EXPECT_TRUE(app->PicturesArriving());
+  EXPECT_EQ(gHandleArray->GetCount(), 0);
+  EXPECT_FALSE(pane(100)->IsEnabledFlag());
+
+  // Set All acts while the pictures are still coming, and they come with
+  // its count; OK waits for the whole job.
+  setAll("type:1200=3,click:900");
+  pane(100)->Click();
+  EXPECT_EQ(app->GetLayoutRequests(), 0);
+  EXPECT_TRUE(alerts.alerts().empty());
+
+  runUntil([&] { return !app->PicturesArriving(); });
+  std::vector<std::string> want = paths;
+  want.erase(want.begin() + 2);
+  EXPECT_EQ(listed(), want);
+  EXPECT_EQ(counts(), std::vector<short>(18, 3));
+  EXPECT_EQ(pane(103)->GetDescriptor(), "54");
+  for (long i = 1; i <= gHandleArray->GetCount(); ++i) {
+    const QX_ZEL_TAG* preview = gHandleArray->ItemAt(i)->previewImage;
+    ASSERT_NE(preview, nullptr) << i;
+    EXPECT_EQ(preview->width, CSetNumberDlg::SIZE_PREVIEW_PIC) << i;
+    EXPECT_EQ(preview->height, 135) << i;
+  }
+  for (int i = 0; i < CSetNumberDlg::kSlots; ++i)
+    EXPECT_NE(dynamic_cast<CPictPreviewPane*>(pane(400 + i))->GetQxImage(), nullptr) << i;
+  auto* bar = dynamic_cast<LScrollBar*>(pane(105));
+  EXPECT_TRUE(bar->IsVisibleFlag());
+  EXPECT_EQ(bar->GetMaxValue(), 1);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].message.find("The file no longer exists."), std::string::npos)
+      << alerts.alerts()[0].message;
+
+  pane(600)->Click();
+  EXPECT_EQ(gHandleArray->ItemAt(1)->printCount, 4);
+  ASSERT_TRUE(pane(100)->IsEnabledFlag());
+  pane(100)->Click();
+  EXPECT_EQ(app->GetLayoutRequests(), 1);
+}
+
+// Quitting while pictures are still coming stops the workers; what they had
+// posted finds nothing to change.
+TEST_F(ArrivingPicturesTest, QuittingWhilePicturesArriveLeavesNothingRunning) {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 12; ++i) paths.push_back(writePicture(pic(i), 400, 300, colourFor(i)));
+  start(paths);
+  ASSERT_NE(window, nullptr);
+  pane(102)->Click();
+  EXPECT_TRUE(app->IsQuitting());
+  app.reset();
+  // The workers are gone with the program: what they posted changes nothing.
+  inbox.runWaiting();
+  EXPECT_EQ(gHandleArray, nullptr);
+  EXPECT_EQ(inbox.runWaiting(), 0);
+}
+
+// With no picture to prove, the window still learns that none are coming.
+TEST_F(ArrivingPicturesTest, AHandOffWithoutPicturesLetsTheWindowKnow) {
+  start({});
+  ASSERT_NE(window, nullptr);
+  runUntil([&] { return !app->PicturesArriving(); });
+  EXPECT_EQ(gHandleArray->GetCount(), 0);
+  EXPECT_FALSE(pane(100)->IsEnabledFlag());
 }

@@ -1,5 +1,7 @@
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 
+#include "apps/tessaly/core/TessalyUtil.h"
+
 #include "platform/files/Files.h"
 
 #include <cstdio>
@@ -224,6 +226,8 @@ namespace tessaly::test {
 
 void PrintListFixture::SetUp() {
   TessalyTest::SetUp();
+  // Pictures an earlier test of this process left out are not this test's.
+  TessalyUtil::TakeSkippedPictures();
   gHandleArray = &list;
 }
 

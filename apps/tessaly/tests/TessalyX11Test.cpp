@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QTransform>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 using namespace suite::test;
@@ -26,6 +29,14 @@ namespace {
 constexpr QPoint kCopiesOk{674, 359};
 constexpr QPoint kChooserOk{543, 360};
 constexpr QPoint kLayoutPopup{270, 32};
+constexpr QPoint kCopiesSetAll{674, 95};
+constexpr QPoint kCopiesCancel{674, 436};
+constexpr QPoint kSetAllOk{220, 102};
+// Points of the copies window's first and last picture boxes, in a grab of
+// the window (its menu bar above the panes), where a picture of
+// tessaly::test::picture shows its own colour.
+constexpr QPoint kFirstPictureBox{74, 148};
+constexpr QPoint kLastPictureBox{494, 424};
 // How long a click's window is waited for before the click is tried again,
 // and how long the next window may take in all.
 constexpr auto kClickAnswerWithin = 3s;
@@ -166,4 +177,66 @@ TEST_F(TessalyX11Test, ALetterLayoutPrintsOnLetterPagesCentred) {
   ASSERT_TRUE(session->activate(layout));
   ASSERT_TRUE(session->key("ctrl+q"));
   EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
+}
+
+// The copies window is up and answers while the pictures are still being
+// proved: with the program held to one processor, a hundred and fifty large
+// pictures take far longer to prove than a click on Set All takes to open
+// its dialog, and Cancel ends the program at once, mid-way.
+TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
+  constexpr int kPictures = 150;
+  constexpr auto kAnswerWithin = 5s;
+  const std::string first = writePicture(sandbox.path("Pictures/photo0.png"), 4000, 3000, QColor(20, 40, 230));
+  std::vector<std::string> paths{first};
+  for (int i = 1; i < kPictures; ++i) {
+    paths.push_back(sandbox.path("Pictures/photo" + std::to_string(i) + ".png"));
+    ASSERT_EQ(::link(first.c_str(), paths.back().c_str()), 0);
+  }
+  writeHandOff(handOffPath(), paths);
+  // One processor of those this test may use, for the program and its workers.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+  const auto launched = std::chrono::steady_clock::now();
+  const pid_t pid = session->launch("/usr/bin/taskset", {"-c", std::to_string(cpu), buildDir() + "/bin/Tessaly"},
+                                    {{"CUPS_SERVER", sandbox.path("no-scheduler.sock")}});
+  ASSERT_NE(pid, 0);
+  const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
+  ASSERT_FALSE(copies.empty()) << session->errorOutput(pid);
+  std::printf("copies window up %.2f s after the start\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
+
+  const auto clicked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(clickAt(copies, kCopiesSetAll));
+  const std::string setAll = session->waitForWindow(windowNamed("^Set All$"), kAnswerWithin);
+  ASSERT_FALSE(setAll.empty()) << "Set All did not answer while the pictures came";
+  std::printf("Set All open %.2f s after the click\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count());
+  // Not all pictures are there while Set All is open: the last box is empty.
+  const auto blue = [](const QColor& c) { return c.blue() - c.red() > 100; };
+  const QImage early(QString::fromStdString(session->grab("copies-set-all", copies)));
+  ASSERT_FALSE(early.isNull());
+  EXPECT_FALSE(blue(early.pixelColor(kLastPictureBox))) << "all pictures were there already";
+  ASSERT_TRUE(session->activate(setAll));
+  ASSERT_TRUE(session->key("ctrl+a"));
+  ASSERT_TRUE(session->type("5"));
+  ASSERT_TRUE(clickAt(setAll, kSetAllOk));
+  ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Set All$"), kAnswerWithin));
+
+  // The pictures fill in.
+  QImage shown;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        shown = QImage(QString::fromStdString(session->grab("copies-arriving", copies)));
+        return !shown.isNull() && blue(shown.pixelColor(kFirstPictureBox));
+      },
+      30s, 300ms))
+      << "the first picture never came";
+  std::printf("first picture shown %.2f s after the start\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
+
+  ASSERT_TRUE(clickAt(copies, kCopiesCancel));
+  EXPECT_EQ(session->waitForExit(pid, 20s), std::optional<int>(0)) << session->errorOutput(pid);
 }

@@ -170,7 +170,10 @@ QJsonObject state(const CTessalyApp& app) {
       list.append(item);
     }
   }
-  QJsonObject out{{"windows", windows}, {"printList", list}, {"layoutRequests", app.GetLayoutRequests()}};
+  QJsonObject out{{"windows", windows},
+                  {"printList", list},
+                  {"layoutRequests", app.GetLayoutRequests()},
+                  {"picturesArriving", app.PicturesArriving()}};
   for (LWindow* w : LWindow::GetWindowList())
     if (auto* layout = dynamic_cast<CSetPictureDlg*>(w)) out["layout"] = layoutState(*layout);
   return out;
@@ -252,6 +255,7 @@ void installTessalyTestHooks(suite::events::EventServer& eventManager, CTessalyA
     return widget ? widget : standIn();
   };
   program.state = [&app] { return state(app); };
+  program.busy = [&app] { return app.PicturesArriving(); };
   program.verb = [&app](const std::vector<std::string>& cmd) -> std::string {
     // An exception ends the message that raised it, as in the event loop.
     try {
