@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -95,6 +98,23 @@ std::map<const QObject*, std::function<void()>>& validators() {
   return v;
 }
 
+// The widget whose focus the menu bar took for keyboard work, while it has it.
+QPointer<QWidget>& focusLentToMenuBar() {
+  static QPointer<QWidget> lent;
+  return lent;
+}
+
+// Notes the widget that gives its focus to the menu bar, and forgets it once
+// any widget but the bar takes the focus.
+void noteFocusChange(QObject* watched, QEvent* event) {
+  auto* widget = static_cast<QWidget*>(watched);
+  const auto reason = static_cast<QFocusEvent*>(event)->reason();
+  if (event->type() == QEvent::FocusOut && reason == Qt::MenuBarFocusReason && !qobject_cast<QMenuBar*>(widget))
+    focusLentToMenuBar() = widget;
+  else if (event->type() == QEvent::FocusIn && !qobject_cast<QMenuBar*>(widget))
+    focusLentToMenuBar() = nullptr;
+}
+
 // Sees every key press before the menus' shortcuts are matched: the window's
 // validation runs first, so an item takes its key exactly when its menu
 // would show it enabled; and a focused view that takes the key gets it (a
@@ -103,7 +123,9 @@ class FocusRouter : public QObject {
  public:
   using QObject::QObject;
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType()) return false;
+    if (!watched->isWidgetType()) return false;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) noteFocusChange(watched, event);
+    if (event->type() != QEvent::ShortcutOverride) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const Shortcut* s = commandFor(*key);
     if (!s) return false;
@@ -178,6 +200,34 @@ void validateBeforeShortcuts(QWidget* window, std::function<void()> validate) {
   }
   const bool fresh = validators().insert_or_assign(key, std::move(validate)).second;
   if (fresh) QObject::connect(window, &QObject::destroyed, [key] { validators().erase(key); });
+}
+
+void giveMenuBarAltKeys(QMenuBar* bar) {
+  if (!bar) return;
+  QString taken;
+  for (QAction* menu : bar->actions()) {
+    QString title = menu->text();
+    const qsizetype marked = title.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+    if (marked >= 0) {
+      taken += title.at(marked + 1).toLower();
+      continue;
+    }
+    for (qsizetype i = 0; i < title.size(); ++i) {
+      const QChar c = title.at(i);
+      if (!c.isLetterOrNumber() || taken.contains(c.toLower())) continue;
+      taken += c.toLower();
+      title.insert(i, QLatin1Char('&'));
+      menu->setText(title);
+      break;
+    }
+  }
+  installFocusRouter();
+}
+
+bool hasCommandFocus(const QWidget* widget) {
+  if (!widget) return false;
+  if (widget->hasFocus()) return true;
+  return focusLentToMenuBar() == widget && qobject_cast<const QMenuBar*>(QApplication::focusWidget());
 }
 
 bool focusedViewTakes(const QWidget* widget, std::string_view name) {

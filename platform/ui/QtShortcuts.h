@@ -20,6 +20,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QWidget;
 
 namespace suite::ui {
@@ -52,5 +53,16 @@ void validateBeforeShortcuts(QWidget* window, std::function<void()> validate);
 // Whether the focused `widget` gets the key of `command` itself rather than
 // the menu (the rule above; for tests and for views that ask).
 bool focusedViewTakes(const QWidget* widget, std::string_view command);
+
+// Gives each menu of the bar whose title has none an Alt key: the first
+// letter of its title that no menu before it took (Alt+F File, Alt+E Edit;
+// Document after Dossimo gets Alt+O). A literal & in a title stays one.
+void giveMenuBarAltKeys(QMenuBar* bar);
+
+// Whether `widget` has the keyboard focus for its commands: it has the
+// focus, or the menu bar took it while its menus are worked from the
+// keyboard (Alt, F10) and gives it back when they close. A command that
+// asks which view it acts on stays enabled in a menu opened by keys.
+bool hasCommandFocus(const QWidget* widget);
 
 }  // namespace suite::ui

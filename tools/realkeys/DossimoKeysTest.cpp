@@ -116,6 +116,36 @@ TEST_F(DossimoKeys, TheEditMenuShowsItsShortcuts) {
   press("Escape");
 }
 
+// The Edit menu opened from the keyboard, by Alt+E as Alt and the first
+// letter of a menu's title do on this desktop, or by Alt and the arrow keys:
+// the grid still counts as the view its commands act on, so the menu's last
+// item, Select All, is enabled, Up from the first item reaches it and Return
+// selects every cell.
+class DossimoEditMenuKeys : public DossimoKeys, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DossimoEditMenuKeys, OpenFromTheKeyboardItsSelectAllSelectsEveryCell) {
+  const bool byLetter = GetParam();
+  ASSERT_TRUE(clickAt(emptyGrid()));
+  const QImage closed = grab("menu-closed");
+  const auto before = bands(closed);
+  if (byLetter)
+    press("alt+e");
+  else
+    openMenu(2);  // Dossimo, File, Edit
+  const QImage open = grab("edit-menu");
+  const QRect below(0, cells[0].top() - 4 * kBandAbove, cells[0].left(), cells[0].height());
+  EXPECT_NE(suite::test::meanColour(open, below), suite::test::meanColour(closed, below)) << "no menu dropped";
+  press("Up");
+  press("Return");
+  const auto after = bands(grab("all-selected"));
+  for (std::size_t i = 0; i < cells.size(); ++i)
+    EXPECT_GT(after[i], before[i] + kSelectedLighter) << kPictures[i].name << " is not selected";
+  EXPECT_EQ(rawKeys(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByLetterAndByArrows, DossimoEditMenuKeys, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AltE" : "AltAndArrows"; });
+
 TEST_F(DossimoKeys, TheScanSettingsDialogShowsItsTexts) {
   ASSERT_TRUE(clickAt(emptyGrid()));
   openMenu(5);  // Dossimo, File, Edit, View, Document, Scan

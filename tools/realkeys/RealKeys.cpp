@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -85,8 +86,10 @@ QImage RealKeysTest::grab(const std::string& name) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     std::filesystem::create_directories(keep);
     std::error_code ec;
-    std::filesystem::copy_file(png, std::string(keep) + "/" + test->test_suite_name() + "." + test->name() + "." + name + ".png",
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    // A parameterised test's names hold slashes.
+    std::string kept = std::string(test->test_suite_name()) + "." + test->name() + "." + name + ".png";
+    std::replace(kept.begin(), kept.end(), '/', '_');
+    std::filesystem::copy_file(png, std::string(keep) + "/" + kept, std::filesystem::copy_options::overwrite_existing, ec);
   }
   QImage image(QString::fromStdString(png));
   return image.convertToFormat(QImage::Format_RGB32);

@@ -191,3 +191,36 @@ TEST_F(QtShortcuts, TheWindowsValidationDecidesBeforeTheKeyWhetherAnItemTakesIt)
   QTest::keyClick(w.canvas, Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(validations, before);
 }
+
+TEST_F(QtShortcuts, EachMenuOfTheBarGetsAnAltKeyNoEarlierMenuTook) {
+  QMenuBar bar;
+  for (const char* title : {"Dossimo", "File", "Edit", "View", "Document", "Sc&an", "Help", "---"})
+    bar.addMenu(title);
+  giveMenuBarAltKeys(&bar);
+  QStringList titles;
+  for (QAction* a : bar.actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"&Dossimo", "&File", "&Edit", "&View", "D&ocument", "Sc&an", "&Help", "---"}));
+}
+
+// The menu bar takes the focus while its menus are worked from the keyboard:
+// the view it took it from still has the focus for its commands, until
+// another widget gets it.
+TEST_F(QtShortcuts, AViewKeepsTheCommandFocusWhileTheMenuBarBorrowsIt) {
+  Window w;
+  giveMenuBarAltKeys(w.window.menuBar());
+  w.list->setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.list->hasFocus());
+  EXPECT_TRUE(hasCommandFocus(w.list));
+  EXPECT_FALSE(hasCommandFocus(w.field));
+  w.window.menuBar()->setFocus(Qt::MenuBarFocusReason);
+  QApplication::processEvents();
+  ASSERT_FALSE(w.list->hasFocus());
+  EXPECT_TRUE(hasCommandFocus(w.list));
+  EXPECT_FALSE(hasCommandFocus(w.field));
+  w.field->setFocus();
+  QApplication::processEvents();
+  EXPECT_FALSE(hasCommandFocus(w.list));
+  EXPECT_TRUE(hasCommandFocus(w.field));
+  EXPECT_FALSE(hasCommandFocus(nullptr));
+}

@@ -24,7 +24,7 @@ struct Program {
 };
 
 const Program kPrograms[] = {
-    {"apps/dossimo", "Dossimo", {"WebSite", "currentLanguage"}},
+    {"apps/dossimo", "Dossimo", {"WebSite"}},
     {"apps/vistrel", "Vistrel", {"MainMenu"}},
     {"apps/trigly", "Trigly", {}},
     {"apps/tessaly", "Tessaly", {}},

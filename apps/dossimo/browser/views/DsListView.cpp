@@ -5,6 +5,7 @@
 #include "apps/dossimo/browser/views/DsMainWindow.h"
 #include "apps/dossimo/browser/views/DsSideBarViews.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
+#include "platform/ui/QtShortcuts.h"
 
 #include <QCursor>
 #include <QDrag>
@@ -138,7 +139,7 @@ DsSize DsListView::cellSize() const {
   return {h, h};
 }
 
-bool DsListView::isFirstResponder() const { return hasFocus(); }
+bool DsListView::isFirstResponder() const { return suite::ui::hasCommandFocus(this); }
 
 void DsListView::paintEvent(QPaintEvent* event) {
   {

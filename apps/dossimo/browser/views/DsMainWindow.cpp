@@ -345,6 +345,7 @@ void DsMainWindow::buildMenus() {
     }
     connect(menu, &QMenu::aboutToShow, this, [this] { validateMenus(); });
   }
+  suite::ui::giveMenuBarAltKeys(menuBar());
   // A key runs its item only when the item is enabled as its menu would show it.
   suite::ui::validateBeforeShortcuts(this, [this] { validateMenus(); });
   QAction* quit = menus_.front()->addAction(dsLocalized("Quit"));

@@ -12,6 +12,7 @@
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsStackSoureItem.h"
+#include "platform/ui/QtShortcuts.h"
 
 #include <algorithm>
 
@@ -477,6 +478,8 @@ void DsThumbnailView::dropEvent(QDropEvent* event) {
 void DsThumbnailView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) model_.mouseUp();
 }
+
+bool DsThumbnailView::isFirstResponder() const { return suite::ui::hasCommandFocus(this); }
 
 void DsThumbnailView::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);

@@ -100,7 +100,7 @@ class DsThumbnailView : public QWidget, public DsContentView, public DsThumbnail
   std::pair<int, int> getUpdateRegion(double y) const override { return model_.getUpdateRegion(y); }
   double visibleTop() const override { return model_.visibleRect().y; }
   DsSize cellSize() const override { return model_.cellSize(); }
-  bool isFirstResponder() const override { return hasFocus(); }
+  bool isFirstResponder() const override;
   DsRect quickLookRect() const override;
 
   // DsThumbnailViewHost.
