@@ -40,7 +40,8 @@
 //                                        wear, rough edges), then made grey
 //                                        (0.5-1.0 px blur, JPEG), set at
 //                                        200-600 dpi, tilted through
-//                                        deskewImage and specked, each read
+//                                        deskewImage (grey and colour too)
+//                                        and specked, each read
 //                                        by the engine and by Tesseract (psm
 //                                        3, one thread) side by side: the
 //                                        "choose" faces and seeds to set the
@@ -512,6 +513,17 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
         {{"deskew-1", true, nullptr, tilt(-1)}, 300},
         {{"deskew+3", true, nullptr, tilt(3)}, 300},
         {{"deskew-4", true, nullptr, tilt(-4)}, 300},
+        {{"greydesk+5", true, nullptr,
+          [=](const TextPage& tp, const std::string& p) {
+              return writeSoft(rotatePage(tp.page, 5), p, false, kBmpFormat, fromBitonal);
+          }},
+         300},
+        {{"colourdesk-5", true, nullptr,
+          [](const TextPage& tp, const std::string& p) {
+              return writeSoft(rotatePage(tp.page, -5), p, true, kJpegFormat);
+          },
+          ".jpg"},
+         300},
         {{"specks", false, nullptr,
           [&face](const TextPage& tp, const std::string& p) {
               BitPage page = tp.page;
@@ -544,7 +556,7 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
         const double engineCer = rate(editDistance(truth, oneBlank(r.text)), truth.size());
         const auto tess = tesseractReading(path);
         const double tessCer = tess ? rate(editDistance(truth, oneBlank(tess->first)), truth.size()) : -1;
-        std::printf("%-17s %-10s %6zu %7.2f %7.2f %7.2f %7.2f\n", face.name, v.name.c_str(), truth.size(), engineCer,
+        std::printf("%-17s %-12s %6zu %7.2f %7.2f %7.2f %7.2f\n", face.name, v.name.c_str(), truth.size(), engineCer,
                     tessCer, r.seconds + r.deskewSeconds, tess ? tess->second : -1.0);
         std::fflush(stdout);
         totals.engine += engineCer;
@@ -572,7 +584,7 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
 // face in a process of its own; the means over all its pictures at the end.
 void runScans(const std::string& set, const std::u32string& corpus, const std::string& folder)
 {
-    std::printf("%-17s %-10s %6s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
+    std::printf("%-17s %-12s %6s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
                 "s Tess");
     const std::span<const ScanFace> faces = set == "prove" ? std::span<const ScanFace>(kProveFaces)
                                                            : std::span<const ScanFace>(kChooseFaces);
