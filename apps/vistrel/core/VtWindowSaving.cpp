@@ -371,10 +371,15 @@ void VtWindowController::saveTextFile(bool withPanel) {
   if (current.empty()) return;
   const std::vector<std::string> titles = textFormatTitles(fs::path(current).extension().string().substr(
       fs::path(current).extension().string().empty() ? 0 : 1));
+  // A recognised text is proposed beside its picture under the picture's
+  // name, not in the hidden folder where the helper left it as "-TempOCR0".
+  std::string proposed = current;
+  if (isCurrentOCRResultView_)
+    if (const auto source = fileToAddComments(currentFileIndex_)) proposed = *source;
   ui::PanelRequest panel;
   panel.kind = ui::PanelRequest::Kind::save;
-  panel.directory = folderOf(current);
-  panel.fileName = fs::path(current).filename().replace_extension(textSavedFileName(0)).string();
+  panel.directory = folderOf(proposed);
+  panel.fileName = fs::path(proposed).filename().replace_extension(textSavedFileName(0)).string();
   ui::PanelFormatPopUp popUp;
   popUp.titles = titles;
   for (const std::string& t : titles) {

@@ -871,7 +871,7 @@ TEST_F(VtWindowTest, AShownResultIsOfferedForSavingWhenLeftAndOnlyThen) {
   window.whetherToSaveAsOCRResult();
   EXPECT_TRUE(alerts.alerts().empty());
   window.switchToOCRPageForOCRResult();
-  window.switchToOCRPageForOCRResult(sandbox.write("results/scan.rtf", "{\\rtf1 hi}"));
+  window.switchToOCRPageForOCRResult(sandbox.write("results/scan-TempOCR0.rtf", "{\\rtf1 hi}"));
   ASSERT_TRUE(window.isCurrentOCRResultView());
   // Declined: no panel.
   alerts.answer(suite::ui::NSAlertAlternateReturn);
@@ -889,4 +889,7 @@ TEST_F(VtWindowTest, AShownResultIsOfferedForSavingWhenLeftAndOnlyThen) {
   ASSERT_EQ(panels.requests().size(), 1u);
   ASSERT_TRUE(panels.requests()[0].formatPopUp);
   EXPECT_EQ(panels.requests()[0].formatPopUp->titles.front(), "PDF");
+  // It starts beside the picture, under the picture's name.
+  EXPECT_EQ(panels.requests()[0].directory, std::filesystem::path(png).parent_path().string());
+  EXPECT_EQ(panels.requests()[0].fileName, "scan.pdf");
 }
