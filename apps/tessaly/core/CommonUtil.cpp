@@ -1,5 +1,7 @@
 #include "apps/tessaly/core/CommonUtil.h"
 
+#include "apps/tessaly/core/PaperStyle.h"
+
 #include "platform/bundle/Bundle.h"
 #include "platform/events/Log.h"
 #include "platform/files/Files.h"
@@ -17,6 +19,8 @@ namespace {
 // The hand-off and the settings files are small; anything larger is refused
 // before it is read.
 constexpr std::uintmax_t kMaxPropertyListBytes = 16u * 1024u * 1024u;
+// Beside "INI Files": the layout lists earlier versions put there.
+constexpr const char* kEarlierLayoutsFolder = "Earlier Layouts";
 
 std::string settingFolder() {
   return suite::files::joinPath(suite::files::preferencesFolder(), CommonUtil::kSettingFolderName);
@@ -26,6 +30,18 @@ void makeFolder(const std::string& path) {
   if (!suite::files::exists(path)) suite::files::makeFolders(path, 0755);
 }
 
+// A settings folder made by an earlier version holds the layouts it
+// shipped: they are brought up to date once a run, the user's own kept.
+void updateLayoutList(const std::string& iniFolder) {
+  static std::string updated;
+  if (updated == iniFolder) return;
+  updated = iniFolder;
+  UpdateShippedLayouts(
+      suite::files::joinPath(iniFolder, CommonUtil::kPaperListName),
+      suite::files::joinPath(suite::bundle::resourcePath("Tessaly", CommonUtil::kIniFolderName), CommonUtil::kPaperListName),
+      suite::files::joinPath(suite::bundle::resourcePath("Tessaly", kEarlierLayoutsFolder), CommonUtil::kPaperListName));
+}
+
 // The folder "INI Files" beside the program is copied into the settings
 // folder once, when the settings folder holds no item of that name.
 std::string iniFolder() {
@@ -33,7 +49,10 @@ std::string iniFolder() {
   Str255 none = {0};
   CommonUtil::GetPrefFSSpec(setting, none, false);
   const std::string target = suite::files::joinPath(setting.path, CommonUtil::kIniFolderName);
-  if (suite::files::exists(target)) return target;
+  if (suite::files::exists(target)) {
+    updateLayoutList(target);
+    return target;
+  }
   const std::string source = suite::bundle::resourcePath("Tessaly", CommonUtil::kIniFolderName);
   std::error_code ec;
   if (fs::is_directory(source, ec)) {

@@ -9,11 +9,13 @@
 #include "platform/powerplant/UModalDialogs.h"
 #include "platform/powerplant/UTextUtil.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -184,6 +186,43 @@ short CLstProfile::ReplaceLine(const PaperStyleObject* record) {
   return result;
 }
 
+bool CLstProfile::GetLayoutAt(std::size_t index, PaperStyleObject& out) {
+  if (index >= lines_.size()) return false;
+  MakeCurrent(index);
+  std::memset(&out, 0, sizeof out);
+  if (GetLineSize() <= 1) return false;
+  double v = 0;
+  if (GetProfileKeyNum(&v) != 0) return false;
+  out.category = categoryOf(v);
+  Str255 name = {0};
+  GetProfileKeyStr(name);
+  PP_ToStr255(PP_CutUTF8(PP_FromStr255(name), kLayoutNameMax), out.name);
+  // The numbers in the file's order, heights before widths; a missing one
+  // reads as 0.
+  const auto number = [&] {
+    v = 0;
+    GetProfileKeyNum(&v);
+    return v;
+  };
+  for (float* f : {&out.paperHeight, &out.paperWidth, &out.topMargin, &out.leftMargin})
+    *f = static_cast<float>(number());
+  for (std::int16_t* s : {&out.rows, &out.columns}) *s = toShort(number());
+  for (float* f : {&out.cellHeight, &out.cellWidth, &out.verticalGap, &out.horizontalGap})
+    *f = static_cast<float>(number());
+  out.frameShape = toShort(number());
+  return true;
+}
+
+void CLstProfile::ReplaceLineTexts(const std::vector<std::pair<std::size_t, std::string>>& texts) {
+  std::vector<std::pair<std::size_t, std::string>> byPlace(texts);
+  // From the last line up, so that earlier lines keep their places.
+  std::sort(byPlace.begin(), byPlace.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [index, text] : byPlace)
+    if (index < lines_.size()) buffer_.replace(lines_[index].start, lines_[index].length, text);
+  Save();
+  lines_.clear();
+}
+
 void CLstProfile::Data2String(const PaperStyleObject* r, Str255 out) {
   auto number = [](float v) {
     Str255 t;
@@ -196,6 +235,68 @@ void CLstProfile::Data2String(const PaperStyleObject* r, Str255 out) {
   for (float v : {r->cellHeight, r->cellWidth, r->verticalGap, r->horizontalGap}) line += number(v) + ", ";
   line += std::to_string(r->frameShape) + ", 0, 0";
   PP_ToStr255(line, out);
+}
+
+namespace {
+
+bool sameLayout(const PaperStyleObject& a, const PaperStyleObject& b) {
+  return a.category == b.category && lower(PP_FromStr255(a.name)) == lower(PP_FromStr255(b.name)) &&
+         a.paperWidth == b.paperWidth && a.paperHeight == b.paperHeight && a.topMargin == b.topMargin &&
+         a.leftMargin == b.leftMargin && a.rows == b.rows && a.columns == b.columns && a.cellWidth == b.cellWidth &&
+         a.cellHeight == b.cellHeight && a.verticalGap == b.verticalGap && a.horizontalGap == b.horizontalGap &&
+         a.frameShape == b.frameShape;
+}
+
+bool sameName(const PaperStyleObject& a, const PaperStyleObject& b) {
+  return a.category == b.category && lower(PP_FromStr255(a.name)) == lower(PP_FromStr255(b.name));
+}
+
+// Every layout of a list with its line's text; nothing when it cannot be read.
+std::optional<std::vector<std::pair<PaperStyleObject, std::string>>> layoutsOf(const std::string& path) {
+  FSSpec spec{};
+  if (!suite::files::isRegularFile(path) || FSPathMakeSpec(path.c_str(), &spec) != noErr) return std::nullopt;
+  try {
+    CLstProfile list(spec, LFile::fsRdPerm);
+    std::vector<std::pair<PaperStyleObject, std::string>> out;
+    for (std::size_t i = 0; i < list.GetLineCount(); ++i) {
+      PaperStyleObject l;
+      if (list.GetLayoutAt(i, l)) out.emplace_back(l, list.GetLine());
+    }
+    return out;
+  } catch (const LException&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+bool UpdateShippedLayouts(const std::string& userList, const std::string& shippedList, const std::string& earlierList) {
+  const auto shipped = layoutsOf(shippedList);
+  const auto earlier = layoutsOf(earlierList);
+  if (!shipped || !earlier || !suite::files::isRegularFile(userList)) return false;
+  FSSpec spec{};
+  if (FSPathMakeSpec(userList.c_str(), &spec) != noErr) return false;
+  try {
+    CLstProfile list(spec, LFile::fsRdWrPerm);
+    std::vector<std::pair<std::size_t, std::string>> updates;
+    for (std::size_t i = 0; i < list.GetLineCount(); ++i) {
+      PaperStyleObject mine;
+      if (!list.GetLayoutAt(i, mine)) continue;
+      const bool asShippedBefore = std::any_of(earlier->begin(), earlier->end(),
+                                               [&](const auto& e) { return sameLayout(e.first, mine); });
+      if (!asShippedBefore) continue;
+      const auto now = std::find_if(shipped->begin(), shipped->end(), [&](const auto& s) { return sameName(s.first, mine); });
+      if (now != shipped->end() && !sameLayout(now->first, mine)) updates.emplace_back(i, now->second);
+    }
+    if (updates.empty()) return false;
+    list.ReplaceLineTexts(updates);
+    suite::events::logLine("Tessaly: " + std::to_string(updates.size()) + " shipped layouts of " + userList +
+                           " brought up to date");
+    return true;
+  } catch (const LException& e) {
+    suite::events::logLine("Tessaly: " + userList + " not brought up to date (" + PP_CodeText(e.GetErrorCode()) + ")");
+    return false;
+  }
 }
 
 namespace TessalyUtil {
@@ -227,37 +328,8 @@ void GetPaperStyleArray(LArray** array, const FSSpec& file, short category) {
   FreePaperStyleArray(array);
   auto fresh = std::make_unique<LArray>(static_cast<std::uint32_t>(sizeof(Block)));
   for (std::size_t i = 0; i < list.GetLineCount(); ++i) {
-    if (i > 0) list.NextLine();
-    if (list.GetLineSize() <= 1) continue;
-    double v = 0;
-    if (list.GetProfileKeyNum(&v) != 0 || categoryOf(v) != static_cast<std::uint8_t>(category)) continue;
     auto record = std::make_unique<PaperStyleObject>();
-    std::memset(record.get(), 0, sizeof(PaperStyleObject));
-    record->category = static_cast<std::uint8_t>(category);
-    Str255 name = {0};
-    list.GetProfileKeyStr(name);
-    const std::string n = PP_CutUTF8(PP_FromStr255(name), kLayoutNameMax);
-    PP_ToStr255(n, record->name);
-    float* lengths1[] = {&record->paperHeight, &record->paperWidth, &record->topMargin, &record->leftMargin};
-    for (float* f : lengths1) {
-      v = 0;
-      list.GetProfileKeyNum(&v);
-      *f = static_cast<float>(v);
-    }
-    for (std::int16_t* s : {&record->rows, &record->columns}) {
-      v = 0;
-      list.GetProfileKeyNum(&v);
-      *s = toShort(v);
-    }
-    float* lengths2[] = {&record->cellHeight, &record->cellWidth, &record->verticalGap, &record->horizontalGap};
-    for (float* f : lengths2) {
-      v = 0;
-      list.GetProfileKeyNum(&v);
-      *f = static_cast<float>(v);
-    }
-    v = 0;
-    list.GetProfileKeyNum(&v);
-    record->frameShape = toShort(v);
+    if (!list.GetLayoutAt(i, *record) || record->category != static_cast<std::uint8_t>(category)) continue;
     // A layout that cannot be laid out is not offered.
     if (!IsUsableLayout(*record)) {
       suite::events::logLine("Tessaly: layout line " + std::to_string(i + 1) + " skipped: not a usable layout");

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr int kLayoutNameMax = 63;
@@ -63,6 +64,13 @@ class CLstProfile {
   short ReplaceLine(const PaperStyleObject* record);
   static void Data2String(const PaperStyleObject* record, Str255 out);
   std::size_t GetLineCount() const { return lines_.size(); }
+  // Makes line `index` current and reads it as a layout of any category;
+  // false for an empty line, one outside the format or one without a
+  // category. Fields it lacks read as empty and 0.
+  bool GetLayoutAt(std::size_t index, PaperStyleObject& out);
+  // Puts each text in place of its line (by index), line ends kept, in one
+  // rewrite.
+  void ReplaceLineTexts(const std::vector<std::pair<std::size_t, std::string>>& texts);
 
  private:
   struct Line {
@@ -82,6 +90,15 @@ class CLstProfile {
   std::string current_;
   std::size_t scan_ = 0;
 };
+
+// Brings a user's copy of the layout list up to date with the shipped list:
+// a line that still holds a layout as an earlier version shipped it (found in
+// `earlierList`: category, name and every number the same) takes the line
+// the shipped list now has for that layout. The user's own layouts, shipped
+// ones the user changed or removed, and lines that cannot be read stay as
+// they are. Answers whether the copy was rewritten; a list that cannot be
+// read or written is left as it was, with a log line.
+bool UpdateShippedLayouts(const std::string& userList, const std::string& shippedList, const std::string& earlierList);
 
 namespace TessalyUtil {
 // Replaces *array with the layouts of the category, in file order. A file

@@ -1,5 +1,6 @@
 // The layout list and the INI files: reading, the Part's line rules, safe
 // rewriting, and lines that are outside the format.
+#include "apps/tessaly/core/CommonUtil.h"
 #include "apps/tessaly/core/PaperStyle.h"
 #include "apps/tessaly/core/QXINIFileIO.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 using namespace tessaly::test;
@@ -215,5 +217,94 @@ TEST_F(SettingsFilesTest, AStoppedRewriteLeavesAWholeFile) {
     EXPECT_TRUE(now == lst || now == lst + PP_FromStr255(line) + "\r") << round;
     const int x = QX_GetIniProfileInt("A", "X", 0, ini);
     EXPECT_TRUE(x == 1 || x == 22) << round;
+  }
+}
+
+namespace {
+
+// The layout lists as shipped now and by the earlier version.
+std::string shippedLines(const char* folder) {
+  return suite::test::readAll(suite::bundle::resourcePath("Tessaly", std::string(folder) + "/PAPER.LST"));
+}
+// The lines of a list (each without its end), in order.
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char c : bytes) {
+    if (c == '\r') out.push_back(std::exchange(line, {}));
+    else line += c;
+  }
+  return out;
+}
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r";
+  return out;
+}
+
+}  // namespace
+
+// A settings folder from the earlier version holds the layouts it shipped:
+// they are brought up to date on the first look at the list, and everything
+// the user made of it stays.
+TEST_F(SettingsFilesTest, AnEarlierCopyOfTheLayoutsIsBroughtUpToDate) {
+  const std::vector<std::string> earlier = linesOf(shippedLines("Earlier Layouts"));
+  const std::vector<std::string> now = linesOf(shippedLines("INI Files"));
+  ASSERT_EQ(earlier.size(), now.size());
+  ASSERT_NE(earlier, now);
+  const std::string custom = "1,My postcards, 148, 105, 4, 4, 1, 1, 140, 97, 0, 0, 0, 0, 0";
+  const std::string customOval = "2,Oval pair, 297, 210, 20, 20, 2, 1, 120, 170, 10, 0, 2, 0, 0";
+  // "A4 1-up" as the user changed it in the layout editor.
+  const std::string changed = "1,A4 1-up, 297, 210, 20, 20, 1, 1, 257, 170, 0, 0, 0, 0, 0";
+  // With the earlier "A4 2-up" removed, every other earlier line kept.
+  std::vector<std::string> customised = earlier;
+  customised[0] = changed;
+  customised.erase(customised.begin() + 1);
+  customised.insert(customised.begin() + 3, custom);
+  customised.push_back(customOval);
+  std::vector<std::string> customisedNow = now;
+  customisedNow[0] = changed;
+  customisedNow.erase(customisedNow.begin() + 1);
+  customisedNow.insert(customisedNow.begin() + 3, custom);
+  customisedNow.push_back(customOval);
+  // Lines outside the format and a last line without its end stay byte for
+  // byte; an earlier layout among them is brought up to date.
+  using namespace std::string_literals;
+  const std::string outside = "garbage\x01\xff line\r"s + std::string(300, 'x') + "\r1,Nul\0line, 1\r"s;
+  const std::string damagedTail = outside + earlier[3] + "\r,,,\r" + earlier[4].substr(0, 20);
+  const std::string damagedTailNow = outside + now[3] + "\r,,,\r" + earlier[4].substr(0, 20);
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"as the earlier version shipped it", joined(earlier), joined(now)},
+      {"with the user's own, a changed and a removed layout", joined(customised), joined(customisedNow)},
+      {"damaged", damagedTail, damagedTailNow},
+      {"already up to date", joined(now), joined(now)},
+      {"the user's own only", joined({custom, customOval}), joined({custom, customOval})},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case a settings folder of its own, as each user has.
+    const std::string home = sandbox.path("home" + std::to_string(++n));
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    const std::string list = sandbox.write("home" + std::to_string(n) + "/.config/TessalyUB Setting/INI Files/PAPER.LST",
+                                           c.before);
+    Str255 name;
+    FSSpec spec{};
+    CommonUtil::GetProfrenceFile(name, &spec);
+    EXPECT_EQ(std::string(spec.path), list);
+    EXPECT_EQ(suite::test::readAll(list), c.after);
+    // The layouts read from it are the shipped ones now.
+    if (n == 1) {
+      const auto layouts = load(spec, 1);
+      ASSERT_FALSE(layouts.empty());
+      EXPECT_EQ(PP_FromStr255(layouts[0].name), "A4 1-up");
+      EXPECT_EQ(layouts[0].topMargin, 12.0f);
+    }
+    // Once brought up to date, it is not touched again.
+    CommonUtil::GetProfrenceFile(name, &spec);
+    EXPECT_EQ(suite::test::readAll(list), c.after);
   }
 }
