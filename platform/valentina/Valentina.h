@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -237,6 +238,10 @@ class I_Table {
   bool get_RecordExists(REC_ID id) const;
   // Makes the record current and loads its values; false when it does not exist.
   bool GoToRecord(REC_ID id);
+  // Makes the record current with only these fields loaded; the others keep
+  // what they held. A record part of which lies on a damaged page can still
+  // give the fields that lie before it. False when even these cannot be read.
+  bool GoToRecordFields(REC_ID id, std::span<I_Field* const> fields);
   REC_ID get_CurrentRecordID() const { return current_; }
   std::unique_ptr<BitSet> SelectAllRecords() const;
   std::uint32_t get_RecordCount() const;
@@ -258,6 +263,8 @@ class I_Table {
 
  private:
   void loadCurrent();
+  // Reads these (non-BLOB) fields of the record in one query and makes it current.
+  bool loadRecord(REC_ID id, const std::vector<I_Field*>& values);
   I_Database& db_;
   std::string name_;
   std::vector<I_Field*> fields_;

@@ -270,13 +270,31 @@ bool I_Table::get_RecordExists(REC_ID id) const {
 }
 
 bool I_Table::GoToRecord(REC_ID id) {
+  std::vector<I_Field*> values;
+  for (I_Field* f : fields_)
+    if (f->get_Type() != EFieldType::kBLOB) values.push_back(f);
+  if (!loadRecord(id, values)) return false;
+  for (I_Field* f : fields_) {
+    f->clearChanged();
+    if (f->get_Type() == EFieldType::kBLOB) static_cast<I_FldBlob*>(f)->markStale();
+  }
+  return true;
+}
+
+bool I_Table::GoToRecordFields(REC_ID id, std::span<I_Field* const> fields) {
+  std::vector<I_Field*> values;
+  for (I_Field* f : fields)
+    if (f && f->get_Type() != EFieldType::kBLOB && &f->table_ == this) values.push_back(f);
+  if (values.empty() || !loadRecord(id, values)) return false;
+  for (I_Field* f : values) f->clearChanged();
+  return true;
+}
+
+bool I_Table::loadRecord(REC_ID id, const std::vector<I_Field*>& values) {
   sqlite3* db = db_.handle();
   if (!db || id == 0) return false;
   std::string columns;
-  for (I_Field* f : fields_) {
-    if (f->get_Type() == EFieldType::kBLOB) continue;
-    columns += ", " + quote(f->get_Name());
-  }
+  for (I_Field* f : values) columns += ", " + quote(f->get_Name());
   Statement st(db, "SELECT " + std::string(kKeyColumn) + columns + " FROM " + quotedName() + " WHERE " + kKeyColumn +
                        " = ?1");
   if (!st) return false;
@@ -284,12 +302,7 @@ bool I_Table::GoToRecord(REC_ID id) {
   if (st.step() != SQLITE_ROW) return false;
   current_ = id;
   int col = 1;
-  for (I_Field* f : fields_) {
-    f->clearChanged();
-    if (f->get_Type() == EFieldType::kBLOB) {
-      static_cast<I_FldBlob*>(f)->markStale();
-      continue;
-    }
+  for (I_Field* f : values) {
     if (f->get_Type() == EFieldType::kString) {
       const unsigned char* text = sqlite3_column_text(st.get(), col);
       int n = sqlite3_column_bytes(st.get(), col);

@@ -230,7 +230,8 @@ std::int32_t DsDBManager::GetNameFieldInfoInOldObject(fbl::REC_ID id, HFSUniStr2
     spec = t.fileName.get_Value()->get_String(-1);
   } else {
     DsObjectTable& t = database_.objectTable;
-    if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return -1;
+    // Through reach: a record that cannot be read whole still has its name.
+    if (!reach(id, kColSpecName)) return -1;
     n = t.nameLength.get_Value()->get_Long();
     spec = t.specName.get_Value()->get_String(-1);
   }

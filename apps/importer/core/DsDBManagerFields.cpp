@@ -39,8 +39,17 @@ bool itemIn(const std::string& folder, const HFSUniStr255& name, std::string& pa
 
 fbl::I_Field* DsDBManager::reach(fbl::REC_ID id, std::int16_t column) {
   DsObjectTable& t = database_.objectTable;
-  if (!t.get_RecordExists(id) || !t.GoToRecord(id)) return nullptr;
-  return t.get_Field(static_cast<std::uint32_t>(column));
+  if (!t.get_RecordExists(id)) return nullptr;
+  if (t.GoToRecord(id)) return t.get_Field(static_cast<std::uint32_t>(column));
+  // A record the old library cannot give whole (part of it on a damaged
+  // page) is left out, but its name and its links, which come first in the
+  // record, may still be read: so it is named, and the files its links lead
+  // to are not lost with it.
+  fbl::I_Field* const links[] = {&t.fileName, &t.specName, &t.nameLength, &t.stackID, &t.nextID, &t.parID};
+  fbl::I_Field* wanted = t.get_Field(static_cast<std::uint32_t>(column));
+  if (std::find(std::begin(links), std::end(links), wanted) == std::end(links) || !t.GoToRecordFields(id, links))
+    return nullptr;
+  return wanted;
 }
 
 std::int16_t DsDBManager::GetLongFieldInfoInObject(fbl::REC_ID id, std::int16_t column, std::int32_t& value) {

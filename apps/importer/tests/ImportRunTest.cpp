@@ -1153,6 +1153,125 @@ TEST_P(ImportRunTest, WhatAnImportLeavesOutIsNamedInOneAlertAndTheReport) {
   }
 }
 
+namespace {
+
+// The old library's main file, where the old programs kept it.
+std::string oldMainFile() { return ds8Folder() + "/Ds8DataBase/DsDatabase"; }
+
+// Makes one file's record unreadable while every other stays whole: the
+// record gets a memo too long for its page, whose overflow pages then lose
+// their chain (each points past the end of the file), as a bad block would
+// leave them. Reading the record's fields fails; listing the records does not.
+void spoilOneRecord(const std::string& fileName) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(oldMainFile().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE \"Object\" SET \"Memo\" = ?1 WHERE \"FileName\" = ?2;", -1, &st, nullptr), SQLITE_OK);
+  constexpr int kMemoPastAPage = 20000;
+  const std::string memo(kMemoPastAPage, 'm');
+  sqlite3_bind_text(st, 1, memo.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, fileName.c_str(), -1, SQLITE_TRANSIENT);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+  sqlite3_finalize(st);
+  ASSERT_EQ(sqlite3_changes(db), 1);
+  std::vector<long> pages;
+  int pageSize = 0;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT pageno, (SELECT page_size FROM pragma_page_size) FROM dbstat WHERE name = 'Object' AND "
+                                   "pagetype = 'overflow';",
+                               -1, &st, nullptr),
+            SQLITE_OK);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    pages.push_back(sqlite3_column_int(st, 0));
+    pageSize = sqlite3_column_int(st, 1);
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  ASSERT_FALSE(pages.empty());
+  std::fstream f(oldMainFile(), std::ios::in | std::ios::out | std::ios::binary);
+  const char pastTheEnd[4] = {0x0f, 0x0f, 0x0f, 0x0f};
+  for (long page : pages) {
+    f.seekp((page - 1) * pageSize);
+    f.write(pastTheEnd, sizeof pastTheEnd);
+  }
+  ASSERT_TRUE(f.good());
+}
+
+// Another program in the middle of writing the old library: it holds the
+// file's write lock for as long as this lives.
+class HeldByAnotherProgram {
+ public:
+  HeldByAnotherProgram() {
+    EXPECT_EQ(sqlite3_open(oldMainFile().c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE \"Object\" SET \"Keywords\" = 'being written';", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+  }
+  ~HeldByAnotherProgram() {
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+  HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace
+
+// Damage that reaches one record, or the whole library: one file's record
+// unreadable (the rest arrives, that file named as left out), and the old
+// library held by a program still writing it (it arrives whole as last
+// written, or one alert names the library and why). The user's files and
+// the old library are never changed.
+TEST_P(ImportRunTest, AnUnreadableRecordOrALockedLibraryLosesNothingElse) {
+  const std::string page1 = "Scans 2009/page 1.jpg";
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> spoil;  // what it answers lives through the run
+    std::size_t rows;                              // the files that arrive
+    std::vector<std::string> named;                // texts the alert holds
+  };
+  const std::vector<Case> table = {
+      {"a single unreadable record",
+       [] {
+         spoilOneRecord("page 1.jpg");
+         return std::shared_ptr<void>();
+       },
+       12, {page1 + ": The record cannot be read."}},
+      {"a library another program is writing", [] { return std::static_pointer_cast<void>(std::make_shared<HeldByAnotherProgram>()); },
+       13, {}},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE(c.name);
+    suite::test::Sandbox box;
+    makeUsersLibrary(false);
+    const std::string root = folderOf(box, "Old Library é");
+    const std::shared_ptr<void> held = c.spoil();
+    if (HasFatalFailure()) return;
+    const Snapshot filesBefore = snapshot(root);
+    const Snapshot oldBefore = snapshot(ds8Folder());
+    ImporterRun run = runImporter(box);
+    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+    const std::vector<Row> rows = readRows(libraryDb());
+    EXPECT_EQ(rows.size(), c.rows);
+    expectLossesTold(run, "", rows.size(), 13);
+    for (const std::string& text : c.named) {
+      ASSERT_FALSE(run.messages.empty());
+      EXPECT_NE(run.messages.back().find(text), std::string::npos) << text << "\n" << run.messages.back();
+    }
+    // The annotations of the files that arrived arrive too.
+    VtDBManager m(prefs() + "/Dossimo Preferences/Ds9/VistrelSetting", false);
+    ASSERT_TRUE(m.available());
+    std::size_t annotations = 0;
+    for (const char* file : {"/Scans 2009/Ωffice/Caf\u00e9.jpg", "/Scans 2009/📄 receipt.tif"})
+      for (std::int32_t id : m.fileIDsInObjectTable(root + file)) annotations += m.recordIDListWithFileID(id).size();
+    EXPECT_EQ(annotations, 10u);
+    EXPECT_TRUE(snapshot(root) == filesBefore);
+    EXPECT_TRUE(snapshot(ds8Folder()) == oldBefore);
+  }
+}
+
 TEST_P(ImportRunTest, KilledAtAnyMomentARerunEndsCompleteWithEachMemoOnce) {
   // Killed at ten moments spread over a run, each time followed by a run to
   // its end: the library is complete, every memo copied once under its own
