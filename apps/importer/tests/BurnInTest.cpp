@@ -4,6 +4,7 @@
 #include "apps/importer/burn/AnnoBurnIn.h"
 
 #include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/tests/BothMachines.h"
 #include "apps/importer/core/ImporterUtil.h"
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxFill.h"
@@ -61,12 +62,13 @@ UBAnnoInfo anno(std::uint16_t kind, std::int16_t top, std::int16_t left, std::in
   return a;
 }
 
-class BurnInTest : public suite::test::SandboxTest {
+class BurnInTest : public importtest::BothMachinesTest {
  protected:
   static void SetUpTestSuite() {
     suite::test::ensureApplication<QGuiApplication>();
   }
   void SetUp() override {
+    importtest::BothMachinesTest::SetUp();
     fs::create_directories(sandbox.path("zeltemp"));
     FSSpec temp = specOf(sandbox.path("zeltemp"));
     ASSERT_EQ(qxZelInit(&temp), 0);
@@ -74,15 +76,38 @@ class BurnInTest : public suite::test::SandboxTest {
     qxZelFill(page_, 255, 255, 255, nullptr);
   }
   void TearDown() override {
+    g_DBManager = nullptr;
+    manager_.reset();
     qxZelRelease(page_);
     qxZelTerm();
   }
+  // A version 8 library of these folders with the stamp "Seal", written with
+  // this test's machine's ids, opened as the importer's old database.
+  DsDBManager* openOldLibrary(const QString& root, const QJsonArray& folders) {
+    oldlibrary::Request request;
+    request.descriptionJson =
+        QJsonDocument(QJsonObject{{"version", 8}, {"root", root}, {"volumeRecords", true}, {"folders", folders},
+                                  {"stamps", QJsonArray{QJsonObject{{"name", "Seal"}, {"kind", 2},
+                                                                    {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}}}})
+            .toJson()
+            .toStdString();
+    request.foreignIds = importtest::foreignIds();
+    std::string manifest, error;
+    EXPECT_TRUE(oldlibrary::MakeLibrary(request, manifest, error)) << error;
+    manager_ = std::make_unique<DsDBManager>(GetDs8DataBaseFile());
+    if (!manager_->IsOpen()) return nullptr;
+    g_DBManager = manager_.get();
+    return manager_.get();
+  }
   QX_ZEL_TAG* page_ = nullptr;
+  std::unique_ptr<DsDBManager> manager_;
 };
 
 }  // namespace
 
-TEST_F(BurnInTest, HighlightersNotesAndOrder) {
+IMPORT_TESTS_ON_BOTH_MACHINES(BurnInTest);
+
+TEST_P(BurnInTest, HighlightersNotesAndOrder) {
   AnnoList list;
   UBAnnoInfo dot = anno(kAnnoHighlighter, 20, 10, 20, 10);  // zero width
   dot.textColorR = 0;
@@ -108,7 +133,7 @@ TEST_F(BurnInTest, HighlightersNotesAndOrder) {
   for (const UBAnnoInfo& item : list) EXPECT_FALSE(item.data.has_value());
 }
 
-TEST_F(BurnInTest, VerticalTextRunsInColumns) {
+TEST_P(BurnInTest, VerticalTextRunsInColumns) {
   UBAnnoInfo v = anno(kAnnoText, 50, 50, 300, 300);
   v.stamp = 11;
   v.size = 20;
@@ -145,7 +170,7 @@ TEST_F(BurnInTest, VerticalTextRunsInColumns) {
   SaveDBAnnoToZEL(&more, page_);
 }
 
-TEST_F(BurnInTest, ArrowHeadsPointAwayFromTheLine) {
+TEST_P(BurnInTest, ArrowHeadsPointAwayFromTheLine) {
   ImgAnnoInfo line;
   line.left = 10;
   line.top = 10;
@@ -170,7 +195,7 @@ TEST_F(BurnInTest, ArrowHeadsPointAwayFromTheLine) {
   EXPECT_FALSE(at(page_, 10, 7).white());
 }
 
-TEST_F(BurnInTest, APenOrTextTooBigToMakeIsLeftOut) {
+TEST_P(BurnInTest, APenOrTextTooBigToMakeIsLeftOut) {
   // Sizes whose pen is wider than can be made (a damaged record) draw
   // nothing, quickly and without a giant nib; the next line is still drawn.
   for (std::int16_t size : {std::int16_t{683}, std::int16_t{20000}, std::int16_t{-20000}}) {
@@ -217,19 +242,10 @@ TEST_F(BurnInTest, APenOrTextTooBigToMakeIsLeftOut) {
   EXPECT_FALSE(at(page_, 250, 150).white());
 }
 
-TEST_F(BurnInTest, APictureStampOfAnotherModeIsConverted) {
-  oldlibrary::Request request;
-  request.descriptionJson =
-      QJsonDocument(QJsonObject{{"version", 8}, {"root", "Lib"}, {"folders", QJsonArray{QJsonObject{{"name", "F"}}}},
-                                {"stamps", QJsonArray{QJsonObject{{"name", "Seal"}, {"kind", 2},
-                                                                  {"picture", QJsonObject{{"width", 8}, {"height", 8}}}}}}})
-          .toJson()
-          .toStdString();
-  std::string manifest, error;
-  ASSERT_TRUE(oldlibrary::MakeLibrary(request, manifest, error)) << error;
-  DsDBManager manager(GetDs8DataBaseFile());
-  ASSERT_TRUE(manager.IsOpen());
-  g_DBManager = &manager;
+TEST_P(BurnInTest, APictureStampOfAnotherModeIsConverted) {
+  DsDBManager* opened = openOldLibrary("Lib", QJsonArray{QJsonObject{{"name", "F"}}});
+  ASSERT_TRUE(opened);
+  DsDBManager& manager = *opened;
   auto all = manager.GetAllStampsName();
   ASSERT_TRUE(all && !all->empty());
   DsStampInfo loaded;
@@ -254,4 +270,51 @@ TEST_F(BurnInTest, APictureStampOfAnotherModeIsConverted) {
   qxZelGetTrueHorLine(grey, 0, 99, 85, row);
   EXPECT_EQ(row[85], 0);  // the note, black
   qxZelRelease(grey);
+}
+
+// A file's annotations as an old library keeps them, every kind and a
+// picture stamp of the user's, found through the file's record (its owner
+// resolved by the old library's own chain of names, whichever machine's
+// ids the records carry) and burnt into its page: each one leaves ink in
+// its frame and nowhere far from the annotations.
+TEST_P(BurnInTest, AnOldLibrarysAnnotationsOfEveryKindAreBurntIn) {
+  struct Drawn {
+    QJsonObject annotation;
+    int top, left, bottom, right;  // where its ink must be
+  };
+  const std::vector<Drawn> drawn = {
+      {QJsonObject{{"kind", "text"}, {"frame", QJsonArray{10, 10, 50, 150}}, {"text", "Paid"}}, 10, 10, 50, 150},
+      {QJsonObject{{"kind", "note"}, {"frame", QJsonArray{70, 10, 120, 150}}, {"text", "Note"}}, 70, 10, 120, 150},
+      {QJsonObject{{"kind", "highlighter"}, {"frame", QJsonArray{140, 10, 160, 250}}}, 140, 10, 160, 250},
+      {QJsonObject{{"kind", "freehand"}, {"points", QJsonArray{300, 20, 340, 60, 380, 20}}, {"size", 3}}, 15, 295, 65, 385},
+      {QJsonObject{{"kind", "line"}, {"frame", QJsonArray{200, 300, 202, 500}}, {"points", QJsonArray{300, 200, 500, 202}}, {"size", 3}},
+       195, 300, 207, 500},
+      {QJsonObject{{"kind", "stamp"}, {"stamp", "Seal"}, {"frame", QJsonArray{250, 50, 330, 130}}, {"style", 2}}, 250, 50, 330, 130}};
+  QJsonArray annotations;
+  for (const Drawn& d : drawn) annotations.append(d.annotation);
+  const QJsonObject page{{"name", "page.jpg"}, {"kind", "jpeg"}, {"annotations", annotations}};
+  DsDBManager* opened =
+      openOldLibrary(QString::fromUtf8("Old Library é"), QJsonArray{QJsonObject{{"name", "Scans"}, {"files", QJsonArray{page}}}});
+  ASSERT_TRUE(opened);
+  DsDBManager& manager = *opened;
+  const std::string file = fs::canonical(sandbox.home() + "/Old Library é/Scans/page.jpg").string();
+  fbl::REC_ID record = 0;
+  auto all = manager.GetDatabase().objectTable.SelectAllRecords();
+  ASSERT_TRUE(all);
+  for (fbl::REC_ID id : all->ids()) {
+    FSSpec spec{};
+    if (manager.GetFileSpecByOldID(id, spec) && spec.path == file) record = id;
+  }
+  ASSERT_NE(record, 0u) << "no record leads to " << file;
+  auto list = manager.GetFileAnnotationsInOldDB(static_cast<std::int32_t>(record), 0);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), drawn.size());
+  SaveDBAnnoToZEL(list.get(), page_);
+  g_DBManager = nullptr;
+  for (const Drawn& d : drawn) {
+    SCOPED_TRACE(d.annotation["kind"].toString().toStdString());
+    EXPECT_GT(inkIn(page_, d.left, d.right, d.top, d.bottom), 0);
+  }
+  // Far from every annotation the page stays white.
+  EXPECT_EQ(inkIn(page_, 520, 600, 300, 400), 0);
 }
