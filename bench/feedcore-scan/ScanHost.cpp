@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   const int16_t mode = std::strcmp(argv[1], "lineart") == 0 ? 0 : std::strcmp(argv[1], "grey") == 0 ? 1 : 2;
   const int32_t dpi = std::atoi(argv[2]);
   const int pages = std::atoi(argv[3]);
-  FKScanClient host{nullptr, noFinish, noAlert, noLater};
+  FKScanClient host{nullptr, noFinish, noAlert, noLater, nullptr};
   initValue(&host);
   bool ok = FKIntialize() == 0 && FKSetNoneUI() == 0 && FKSetImageMode(mode) == 0 && FKSetXResolution(dpi) == 0 &&
             FKSetYResolution(dpi) == 0 && FKSetAcquireArea(0, 0, kSideThousandths, kSideThousandths) == 0 &&
