@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,23 @@ void keepBackendsMapped() {
       &backends);
   for (const std::string& path : backends)
     if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) ::dlclose(handle);
+}
+
+// The C library loads its unwinder, holding the loader's lock, the first time
+// a thread of the process ends. SANE back-ends end their reader thread with
+// an asynchronous cancel in sane_cancel; landing on a reader that was just
+// ending by itself, the first in the process and so loading the unwinder, it
+// killed the reader with the lock held, and the next dlopen or dlclose
+// (sane_exit's) waited for ever. A thread ended here, before any back-end
+// runs, leaves the unwinder loaded for the rest of the process.
+void loadThreadUnwinder() {
+  static const bool loaded = [] {
+    pthread_t thread;
+    if (::pthread_create(&thread, nullptr, [](void*) -> void* { ::pthread_exit(nullptr); }, nullptr) != 0)
+      return false;
+    return ::pthread_join(thread, nullptr) == 0;
+  }();
+  static_cast<void>(loaded);
 }
 
 struct Device {
@@ -80,6 +98,7 @@ class SaneManager final : public Manager {
   TW_UINT16 open() {
     if (open_) return TWRC_FAILURE;
     SANE_Int version = 0;
+    loadThreadUnwinder();
     if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return TWRC_FAILURE;
     open_ = true;
     devices_.clear();

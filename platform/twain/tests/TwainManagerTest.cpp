@@ -8,9 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <span>
+#include <thread>
 #include <tuple>
+
+#include <csignal>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstddef>
 
@@ -316,4 +325,70 @@ TEST_F(SaneManagerTest, ACancelOrAnErrorMidPageEndsThePage) {
   }
   tw::sane::calls().read = realRead;
   suite::events::setLogSink(previous);
+}
+
+// A back-end ends its reader thread with an asynchronous cancel; landing on
+// a reader that was ending by itself, the first thread to end in its
+// process, the cancel could kill it holding the loader's lock, and the
+// manager's closing dlopen and dlclose then waited for ever. The race is only
+// at a process's first cancel, so it takes many fresh processes: each
+// cancels a page and closes, and none may hang once the back-end's cancel
+// has returned. (SANE's test backend can also kill its reader inside the C
+// library's allocator and then wait for it for ever in its own cancel; that
+// is its fault, out of the manager's reach, and counted apart.)
+TEST_F(SaneManagerTest, ClosingAfterACancelNeverHangs) {
+  constexpr int kProcesses = 200;
+  constexpr auto kBound = std::chrono::seconds(10);
+  enum Stage : uint8_t { kStarted, kCancelled, kClosed };
+  void* shared = ::mmap(nullptr, kProcesses, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  const std::span<volatile uint8_t> stage(static_cast<volatile uint8_t*>(shared), kProcesses);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    stage[i] = kStarted;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = false;
+      {
+        TestDevice d;
+        TW_USERINTERFACE ui{0, 0, nullptr};
+        // One strip read, so that the reader waits on a full pipe.
+        TW_SETUPMEMXFER setup{};
+        std::vector<uint8_t> buffer;
+        TW_IMAGEMEMXFER strip{};
+        ok = d.opened && d.set(ICAP_PIXELTYPE, TWTY_UINT16, 1) == TWRC_SUCCESS &&
+             d.set(ICAP_XRESOLUTION, TWTY_FIX32, fix(100)) == TWRC_SUCCESS &&
+             d.send(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui) == TWRC_SUCCESS &&
+             d.event() == MSG_XFERREADY && d.send(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup) == TWRC_SUCCESS;
+        buffer.resize(setup.Preferred);
+        strip.Memory = {TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
+        ok = ok && d.send(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip) == TWRC_SUCCESS &&
+             d.send(DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui) == TWRC_SUCCESS;
+        stage[i] = kCancelled;
+      }
+      stage[i] = kClosed;
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  int failed = 0, hungClosing = 0, hungInBackend = 0;
+  for (int i = 0; i < kProcesses; ++i) {
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(children[i], &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (done == 0) {
+      ++(stage[i] == kStarted ? hungInBackend : hungClosing);
+      ::kill(children[i], SIGKILL);
+      ::waitpid(children[i], &status, 0);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      ++failed;
+    }
+  }
+  ::munmap(shared, kProcesses);
+  EXPECT_EQ(hungClosing, 0);
+  EXPECT_EQ(failed, 0);
+  if (hungInBackend > 0) std::printf("%d of %d processes hung in the test backend's own cancel\n", hungInBackend, kProcesses);
 }
