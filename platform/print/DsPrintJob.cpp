@@ -42,6 +42,7 @@ struct DsPrintJob {
   std::string pageSize = "A4";
   bool landscape = false;
   int copies = 1;
+  std::string failure;  // why the last print failed, in words the user reads
 };
 
 namespace {
@@ -49,6 +50,10 @@ namespace {
 // Pages are drawn at this resolution: enough for print, small enough for
 // files written to disk.
 constexpr int kPrintResolution = 300;
+// Why a print failed, where neither the scheduler nor the system says more.
+constexpr char kCannotWriteFile[] = "The PDF file cannot be written there.";
+constexpr char kCannotStart[] = "The printer could not start the job.";
+constexpr char kCannotFinish[] = "The printer could not finish the job.";
 // The name a job has in the queue.
 constexpr char kJobTitle[] = "Document";
 
@@ -206,6 +211,11 @@ __attribute__((visibility("default"))) DsPrintJob* DsPrintJob_initWithContentsOf
 __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJob* job, const char* const* paths,
                                                                          int count) {
   if (!job || count < 0 || (count > 0 && !paths)) return -1;
+  job->failure.clear();
+  const auto fail = [job](std::string why) {
+    job->failure = std::move(why);
+    return -1;
+  };
   GuiScope gui;
   std::vector<std::unique_ptr<TextPages>> keep;
   std::vector<std::unique_ptr<PageSource>> sources;
@@ -239,20 +249,20 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
   for (const auto& s : sources) pages += s->count();
   if (pages == 0) return 0;
   // No file could be made beside the chosen one.
-  if (pending && !pending->isOpen()) return -1;
+  if (pending && !pending->isOpen()) return fail(kCannotWriteFile);
   // A PDF alone printed into a file is the document itself, its
   // annotations drawn in: its text stays text and nothing is resampled.
   if (pending && count == 1 && sources.size() == 1 && sources.front()->isPdf() && keep.empty() &&
       suite::pdf::writeFlattenedCopy(paths[0], pending->temporaryPath()))
-    return pending->commit(fsx::PendingFile::Sync::no) ? pages : -1;
+    return pending->commit(fsx::PendingFile::Sync::no) ? pages : fail(kCannotWriteFile);
 
   // A job for a queue reaches the scheduler through a PDF of its own, so
   // that a refusal is a failure rather than a job lost without a word.
   suite::print::QueueSpool spool;
   std::string reason;
-  if (!spool.divert(printer, {}, reason)) return -1;
+  if (!spool.divert(printer, {}, reason)) return fail(reason);
   QPainter painter;
-  if (!painter.begin(&printer)) return -1;
+  if (!painter.begin(&printer)) return fail(kCannotStart);
   int printed = 0;
   for (const auto& s : sources)
     for (int i = 0; i < s->count(); ++i) {
@@ -267,9 +277,10 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
       ++printed;
     }
   const bool ended = painter.end();
-  if (pending && (!ended || printed == 0 || !pending->commit(fsx::PendingFile::Sync::no))) return printed == 0 ? 0 : -1;
-  if (ended && printed > 0 && !spool.submit(kJobTitle, reason)) return -1;
-  return ended ? printed : -1;
+  if (pending && (!ended || printed == 0 || !pending->commit(fsx::PendingFile::Sync::no)))
+    return printed == 0 ? 0 : fail(kCannotWriteFile);
+  if (ended && printed > 0 && !spool.submit(kJobTitle, reason)) return fail(reason);
+  return ended ? printed : fail(kCannotFinish);
 }
 
 __attribute__((visibility("default"))) int DsPrintJob_writeDsPrintInfoOfFile(DsPrintJob* job, const char* path) {
@@ -303,6 +314,10 @@ __attribute__((visibility("default"))) int DsPrintJob_doPageSetup(DsPrintJob* jo
   if ((scripted ? scripted(dialog) : dialog.exec()) != QDialog::Accepted) return 0;
   takeSettings(*job, printer);
   return 1;
+}
+
+__attribute__((visibility("default"))) const char* DsPrintJob_failureReason(DsPrintJob* job) {
+  return job ? job->failure.c_str() : "";
 }
 
 __attribute__((visibility("default"))) void DsPrintJob_release(DsPrintJob* job) {

@@ -33,6 +33,11 @@ DsPrintJob* DsPrintJob_initWithContentsOfFile(const char* path);
  * other kinds are skipped. Answers the number of pages printed, 0 when the
  * user cancelled or nothing was printable, -1 on failure. */
 int DsPrintJob_doPrintController(DsPrintJob* job, const char* const* paths, int count);
+/* Why the job's last DsPrintJob_doPrintController failed (-1), in words the
+ * user reads (the print scheduler's own when it refused the job); empty
+ * when it did not fail or nothing more is known. Valid until the job's next
+ * call. */
+const char* DsPrintJob_failureReason(DsPrintJob* job);
 /* Stores the job's settings in the file (written whole, atomically).
  * 1 on success, 0 on failure. */
 int DsPrintJob_writeDsPrintInfoOfFile(DsPrintJob* job, const char* path);

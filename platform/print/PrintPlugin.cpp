@@ -19,6 +19,8 @@ struct PrintJobClass {
   int (*writeDsPrintInfoOfFile)(Job*, const char*) = nullptr;
   int (*doPageSetup)(Job*) = nullptr;
   void (*release)(Job*) = nullptr;
+  // Optional: a plug-in without it gives no reason.
+  const char* (*failureReason)(Job*) = nullptr;
 };
 
 // Loads the plug-in for one operation and lets it go at the end. The library
@@ -38,6 +40,7 @@ class LoadedFramework {
           look(cls_.doPrintController, "DsPrintJob_doPrintController") &&
           look(cls_.writeDsPrintInfoOfFile, "DsPrintJob_writeDsPrintInfoOfFile") &&
           look(cls_.doPageSetup, "DsPrintJob_doPageSetup") && look(cls_.release, "DsPrintJob_release");
+    look(cls_.failureReason, "DsPrintJob_failureReason");
   }
   ~LoadedFramework() {
     if (handle_) ::dlclose(handle_);
@@ -58,7 +61,7 @@ class LoadedFramework {
 std::string pluginPath() { return bundle::resolveBundlePath("print.framework"); }
 
 PluginResult printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& setting,
-                        bool storeSetting) {
+                        bool storeSetting, std::string* reason) {
   LoadedFramework framework;
   const PrintJobClass* cls = framework.jobClass();
   if (!cls) return PluginResult::missing;
@@ -66,10 +69,14 @@ PluginResult printFiles(const std::vector<std::string>& paths, const std::option
   if (!job) return PluginResult::failed;
   std::vector<const char*> list;
   for (const std::string& p : paths) list.push_back(p.c_str());
-  cls->doPrintController(job, list.data(), static_cast<int>(list.size()));
+  const bool printed = cls->doPrintController(job, list.data(), static_cast<int>(list.size())) >= 0;
+  if (!printed && reason) {
+    const char* why = cls->failureReason ? cls->failureReason(job) : nullptr;
+    *reason = why ? why : "";
+  }
   if (storeSetting && setting) cls->writeDsPrintInfoOfFile(job, setting->c_str());
   cls->release(job);
-  return PluginResult::done;
+  return printed ? PluginResult::done : PluginResult::failed;
 }
 
 PluginResult runPageSetup() {

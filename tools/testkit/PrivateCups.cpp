@@ -63,6 +63,15 @@ bool PrivateCups::ready() const {
   return false;
 }
 
+RunResult PrivateCups::addQueue(const std::string& name, const std::string& ppd, Jobs jobs) const {
+  std::vector<std::string> args{"-p", name, "-E", "-v", "file://" + output()};
+  if (ppd.empty()) args.insert(args.end(), {"-m", "drv:///sample.drv/generic.ppd"});
+  else args.insert(args.end(), {"-P", ppd});
+  RunResult added = runProgram("/usr/sbin/lpadmin", args, env());
+  if (added.exitCode != 0 || jobs == Jobs::accepted) return added;
+  return runProgram("/usr/sbin/cupsreject", {name}, env());
+}
+
 bool PrivateCups::jobsDone(const std::string& queue) const {
   const auto end = std::chrono::steady_clock::now() + kJobTimeout;
   while (std::chrono::steady_clock::now() < end) {
@@ -74,5 +83,19 @@ bool PrivateCups::jobsDone(const std::string& queue) const {
 }
 
 void PrivateCups::write(const std::string& rel, const std::string& text) const { std::ofstream(root_ + "/" + rel) << text; }
+
+PrivateCupsQueue::PrivateCupsQueue(const std::string& root, const std::string& queue, PrivateCups::Jobs jobs)
+    : cups_(root) {
+  ::setenv("CUPS_SERVER", cups_.socket().c_str(), 1);
+  if (!cups_.started()) {
+    error_ = "cupsd did not start";
+  } else if (!cups_.ready()) {
+    error_ = "the scheduler does not answer: " + cups_.log();
+  } else if (const RunResult added = cups_.addQueue(queue, {}, jobs); added.exitCode != 0) {
+    error_ = "the queue was not added: " + added.err;
+  }
+}
+
+PrivateCupsQueue::~PrivateCupsQueue() { ::unsetenv("CUPS_SERVER"); }
 
 }  // namespace suite::test

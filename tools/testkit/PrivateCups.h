@@ -32,6 +32,11 @@ class PrivateCups {
 
   // Waits until the scheduler answers.
   bool ready() const;
+  // Once ready: adds an enabled queue whose device writes output(), with the
+  // driver of `ppd` (a file) or the generic one; accepting jobs, or refusing
+  // them as a queue an administrator closed does.
+  enum class Jobs { accepted, refused };
+  RunResult addQueue(const std::string& name, const std::string& ppd = {}, Jobs jobs = Jobs::accepted) const;
   // Waits until no job is left on `queue`; whether its file was written.
   bool jobsDone(const std::string& queue) const;
 
@@ -39,6 +44,25 @@ class PrivateCups {
   void write(const std::string& rel, const std::string& text) const;
   std::string root_;
   pid_t pid_ = -1;
+};
+
+// A test's own scheduler with one queue (see addQueue), CUPS_SERVER pointed at
+// it while this lives (set it up before anything in the process asks CUPS).
+class PrivateCupsQueue {
+ public:
+  PrivateCupsQueue(const std::string& root, const std::string& queue, PrivateCups::Jobs jobs = PrivateCups::Jobs::accepted);
+  ~PrivateCupsQueue();
+  PrivateCupsQueue(const PrivateCupsQueue&) = delete;
+  PrivateCupsQueue& operator=(const PrivateCupsQueue&) = delete;
+
+  // Whether the scheduler came up with the queue; why not.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+  const PrivateCups& cups() const { return cups_; }
+
+ private:
+  PrivateCups cups_;
+  std::string error_;
 };
 
 }  // namespace suite::test

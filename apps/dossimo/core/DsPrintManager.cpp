@@ -3,6 +3,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/print/PrintPlugin.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/FailureAlert.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,13 +15,15 @@ DsPrintManager& DsPrintManager::defaultPrintManager() {
 
 std::string DsPrintManager::frameworkPath() { return suite::print::pluginPath(); }
 
-void DsPrintManager::printFiles(const std::vector<std::string>& paths) {
-  suite::print::printFiles(paths, printSettingFile_, false);
-}
+void DsPrintManager::printFiles(const std::vector<std::string>& paths) { printFiles(paths, printSettingFile_, false); }
 
 void DsPrintManager::printFiles(const std::vector<std::string>& paths, const std::optional<std::string>& withSetting,
                                 bool atomically) {
-  suite::print::printFiles(paths, withSetting, atomically);
+  // A job the plug-in or the scheduler refused is told with their reason,
+  // never lost without a word; the one file is named, several are not.
+  std::string reason;
+  if (suite::print::printFiles(paths, withSetting, atomically, &reason) == suite::print::PluginResult::failed)
+    suite::ui::alertFailureMessage("print", paths.size() == 1 ? paths.front() : std::string(), reason);
 }
 
 void DsPrintManager::printAcceptedFiles(const std::vector<std::string>& paths) {

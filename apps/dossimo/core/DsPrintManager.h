@@ -1,6 +1,7 @@
 // Printing the selected files through the print plug-in ("print.framework"),
 // loaded at the moment of printing and let go afterwards. A missing or
-// unloadable plug-in makes printing do nothing.
+// unloadable plug-in makes printing do nothing; a job that fails is an alert
+// with the plug-in's reason.
 #pragma once
 
 #include <optional>

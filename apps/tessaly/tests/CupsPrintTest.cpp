@@ -38,11 +38,7 @@ class CupsPrintTest : public QtPrintTest {
   void addQueue() {
     ASSERT_TRUE(cups_->started());
     ASSERT_TRUE(cups_->ready()) << cups_->log();
-    const auto added = suite::test::runProgram(
-        "/usr/sbin/lpadmin",
-        {"-p", kQueue, "-E", "-v", "file://" + cups_->output(), "-P",
-         suite::test::fixture("apps/tessaly/tests/fixtures/margins.ppd")},
-        cups_->env());
+    const auto added = cups_->addQueue(kQueue, suite::test::fixture("apps/tessaly/tests/fixtures/margins.ppd"));
     ASSERT_EQ(added.exitCode, 0) << added.err;
   }
   std::unique_ptr<suite::test::PrivateCups> cups_;

@@ -554,9 +554,14 @@ void VtWindowController::printSelectedFile() {
   } else {
     list.push_back(*current);
   }
-  if (suite::print::printFiles(list, printSettingFile, false) == suite::print::PluginResult::missing) {
+  std::string reason;
+  const auto printed = suite::print::printFiles(list, printSettingFile, false, &reason);
+  if (printed == suite::print::PluginResult::missing) {
     suite::events::logLine("Could not load print.framework");
     tell("PrintPluginMissingMsg");
+  } else if (printed == suite::print::PluginResult::failed) {
+    // The job the plug-in or the scheduler refused, with their reason.
+    suite::ui::alertFailureMessage("print", *current, reason);
   }
   if (!printCopy.empty()) {
     std::error_code ec;

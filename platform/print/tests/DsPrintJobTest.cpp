@@ -24,6 +24,7 @@ struct Plugin {
   decltype(&DsPrintJob_writeDsPrintInfoOfFile) writeDsPrintInfoOfFile = nullptr;
   decltype(&DsPrintJob_doPageSetup) doPageSetup = nullptr;
   decltype(&DsPrintJob_release) release = nullptr;
+  decltype(&DsPrintJob_failureReason) failureReason = nullptr;
   Plugin() {
     handle = dlopen((suite::test::buildDir() + "/lib/libprint.so").c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) return;
@@ -35,6 +36,7 @@ struct Plugin {
         reinterpret_cast<decltype(writeDsPrintInfoOfFile)>(dlsym(handle, "DsPrintJob_writeDsPrintInfoOfFile"));
     doPageSetup = reinterpret_cast<decltype(doPageSetup)>(dlsym(handle, "DsPrintJob_doPageSetup"));
     release = reinterpret_cast<decltype(release)>(dlsym(handle, "DsPrintJob_release"));
+    failureReason = reinterpret_cast<decltype(failureReason)>(dlsym(handle, "DsPrintJob_failureReason"));
   }
   ~Plugin() {
     if (handle) dlclose(handle);
@@ -47,7 +49,7 @@ class DsPrintJobTest : public suite::test::SandboxTest {
   void SetUp() override {
     ASSERT_TRUE(plugin.handle) << dlerror();
     ASSERT_TRUE(plugin.init && plugin.initWithContentsOfFile && plugin.doPrintController &&
-                plugin.writeDsPrintInfoOfFile && plugin.doPageSetup && plugin.release);
+                plugin.writeDsPrintInfoOfFile && plugin.doPageSetup && plugin.release && plugin.failureReason);
   }
   std::string settings(const std::string& outputFile, bool landscape = false) {
     plist::Dict d;
@@ -139,15 +141,8 @@ TEST_F(DsPrintJobTest, APdfAlonePrintedIntoAFileKeepsItsText) {
 // A job for a queue the scheduler refuses fails (-1) instead of counting its
 // pages as printed; the scheduler is one of the test's own.
 TEST_F(DsPrintJobTest, AJobTheSchedulerRefusesFails) {
-  suite::test::PrivateCups cups(sandbox.path("cups"));
-  ::setenv("CUPS_SERVER", cups.socket().c_str(), 1);
-  ASSERT_TRUE(cups.started());
-  ASSERT_TRUE(cups.ready()) << cups.log();
-  const auto added = suite::test::runProgram(
-      "/usr/sbin/lpadmin", {"-p", "photos", "-E", "-v", "file://" + cups.output(), "-m", "drv:///sample.drv/generic.ppd"},
-      cups.env());
-  ASSERT_EQ(added.exitCode, 0) << added.err;
-  ASSERT_EQ(suite::test::runProgram("/usr/sbin/cupsreject", {"photos"}, cups.env()).exitCode, 0);
+  const suite::test::PrivateCupsQueue queue(sandbox.path("cups"), "photos", suite::test::PrivateCups::Jobs::refused);
+  ASSERT_TRUE(queue.ok()) << queue.error();
   const std::string image = sandbox.path("red.png");
   ASSERT_TRUE(suite::imageio::writeImage(image, {6, 4, std::vector<std::uint32_t>(24, 0xffff0000)}));
   plist::Dict d;
@@ -155,6 +150,11 @@ TEST_F(DsPrintJobTest, AJobTheSchedulerRefusesFails) {
   d.set("ShowDialog", plist::Value(false));
   const std::string path = sandbox.path("queue.plist");
   ASSERT_EQ(plist::writeFile(path, plist::Value(std::move(d))), 0);
-  EXPECT_EQ(print(path, {image}), -1);
-  ::unsetenv("CUPS_SERVER");
+  DsPrintJob* job = plugin.initWithContentsOfFile(path.c_str());
+  const char* paths[] = {image.c_str()};
+  EXPECT_EQ(plugin.doPrintController(job, paths, 1), -1);
+  // The scheduler's own words for the refusal.
+  const std::string reason = plugin.failureReason(job);
+  EXPECT_NE(reason.find("not accepting jobs"), std::string::npos) << reason;
+  plugin.release(job);
 }

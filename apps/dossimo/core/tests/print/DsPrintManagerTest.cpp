@@ -4,6 +4,8 @@
 #include "platform/pdf/PDF.h"
 #include "platform/pdf/tests/TextPdf.h"
 #include "platform/plist/Plist.h"
+#include "platform/ui/Alert.h"
+#include "tools/testkit/PrivateCups.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,26 @@ TEST_F(DsPrintManagerTest, AnEmptyListStillReachesThePluginAndPrintsNothing) {
   ASSERT_EQ(plist::readFile(setting, root), plist::Status::ok);
   EXPECT_TRUE(root.get<plist::Dict>()->find("Copies"));
   DsPrintManager::defaultPrintManager().runLayout();  // no window system: nothing happens
+}
+
+// A job the scheduler refuses is one alert naming the file and the
+// scheduler's reason, not a print that seemed to go; the scheduler is the
+// test's own.
+TEST_F(DsPrintManagerTest, AJobTheSchedulerRefusesIsAnAlertWithItsReason) {
+  const suite::test::PrivateCupsQueue queue(sandbox.path("cups"), "scans", suite::test::PrivateCups::Jobs::refused);
+  ASSERT_TRUE(queue.ok()) << queue.error();
+  plist::Dict d;
+  d.set("PrinterName", plist::Value(std::string("scans")));
+  d.set("ShowDialog", plist::Value(false));
+  const std::string setting = sandbox.path("queue.plist");
+  ASSERT_EQ(plist::writeFile(setting, plist::Value(std::move(d))), 0);
+  const std::string image = sandbox.path("scan.png");
+  ASSERT_TRUE(suite::imageio::writeImage(image, {30, 40, std::vector<std::uint32_t>(1200, 0xff0000ff)}));
+  suite::ui::AlertScript alerts;
+  DsPrintManager::defaultPrintManager().printFiles({image}, setting, false);
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].title.find("scan.png"), std::string::npos) << alerts.alerts()[0].title;
+  EXPECT_NE(alerts.alerts()[0].message.find("not accepting jobs"), std::string::npos) << alerts.alerts()[0].message;
 }
 
 TEST_F(DsPrintManagerTest, WithoutThePluginNothingHappens) {

@@ -1,7 +1,7 @@
 // Printing an annotated page through the print plug-in, aimed into a PDF
 // file as the main application's print tests aim it: the printed page shows
 // the annotations, the annotation setting stays, the print copy is gone; a
-// missing plug-in is told.
+// missing plug-in is told, and so is a job the scheduler refuses.
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/canvas/VtAnnotationObjects.h"
 #include "libs/zelcore/ZelCore.h"
@@ -9,6 +9,7 @@
 #include "platform/plist/Plist.h"
 #include "platform/print/PrintPlugin.h"
 #include "platform/ui/Alert.h"
+#include "tools/testkit/PrivateCups.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -95,5 +96,27 @@ TEST_F(VtPrintTest, AMissingPluginIsTold) {
   ASSERT_EQ(alerts.alerts().size(), 1u);
   EXPECT_EQ(alerts.alerts()[0].messageKey, "PrintPluginMissingMsg");
   EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_FALSE(std::filesystem::exists(settings + "/VistrelTempDir/tempPrint.jpg"));
+}
+
+// A job the scheduler refuses is one alert naming the page and the
+// scheduler's reason; the print copy goes all the same. The scheduler is the
+// test's own.
+TEST_F(VtPrintTest, AJobTheSchedulerRefusesIsToldWithItsReason) {
+  const suite::test::PrivateCupsQueue queue(sandbox.path("cups"), "pages", suite::test::PrivateCups::Jobs::refused);
+  ASSERT_TRUE(queue.ok()) << queue.error();
+  const std::string page = sandbox.path("page.png");
+  ASSERT_TRUE(suite::imageio::writeImage(page, Bitmap{60, 40, std::vector<std::uint32_t>(60 * 40, 0xFFFFFFFFu)}));
+  window.buildVtFileList({page}, false, 2);
+  plist::Dict d;
+  d.set("PrinterName", plist::Value(std::string("pages")));
+  d.set("ShowDialog", plist::Value(false));
+  window.printSettingFile = sandbox.path("queue.plist");
+  ASSERT_EQ(plist::writeFile(*window.printSettingFile, plist::Value(std::move(d))), 0);
+  suite::ui::AlertScript alerts;
+  window.printSelectedFile();
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_NE(alerts.alerts()[0].title.find("page.png"), std::string::npos) << alerts.alerts()[0].title;
+  EXPECT_NE(alerts.alerts()[0].message.find("not accepting jobs"), std::string::npos) << alerts.alerts()[0].message;
   EXPECT_FALSE(std::filesystem::exists(settings + "/VistrelTempDir/tempPrint.jpg"));
 }
