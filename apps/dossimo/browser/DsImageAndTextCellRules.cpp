@@ -24,6 +24,10 @@ DsImageAndTextCellLayout DsImageAndTextCellFrames(const DsRect& cell, std::optio
   return out;
 }
 
+double DsImageAndTextCellWidth(double textWidth, std::optional<DsSize> image) {
+  return sliceWidth(image) + 2 * Ds_CELL_TEXT_INSET + std::max(0.0, textWidth);
+}
+
 DsRect DsImageAndTextCellEditFrame(const DsRect& cell, std::optional<DsSize> image) {
   const double slice = image ? sliceWidth(image) : 0;
   return {cell.x + slice, cell.y, std::max(0.0, cell.width - slice), cell.height};

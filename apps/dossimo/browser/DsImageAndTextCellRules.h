@@ -23,6 +23,10 @@ struct DsImageAndTextCellLayout {
 // text in the rest, inset 3 on each side when the cell draws its own text.
 DsImageAndTextCellLayout DsImageAndTextCellFrames(const DsRect& cell, std::optional<DsSize> image);
 
+// The width of a cell whose text of `textWidth` is drawn whole by the
+// layout above.
+double DsImageAndTextCellWidth(double textWidth, std::optional<DsSize> image);
+
 // In-place editing starts right of the image (the cell minus a left slice of
 // the image's width + 3), on white with black text.
 DsRect DsImageAndTextCellEditFrame(const DsRect& cell, std::optional<DsSize> image);

@@ -37,6 +37,17 @@ TEST(DsImageAndTextCellRulesTest, FramesTable) {
   EXPECT_EQ(DsImageAndTextCellFrames(DsRect{0, 0, 10, 19}, DsSize{16, 16}).text.width, 0);
 }
 
+// A cell of the width asked for a text draws that text whole, with or
+// without an image: a tree column sized to its rows cuts no name.
+TEST(DsImageAndTextCellRulesTest, TheWidthAskedForATextHoldsItWhole) {
+  for (const std::optional<DsSize> image : {std::optional<DsSize>{DsSize{16, 16}}, std::optional<DsSize>{}})
+    for (const double text : {0.0, 57.5, 240.0}) {
+      const double width = DsImageAndTextCellWidth(text, image);
+      EXPECT_DOUBLE_EQ(DsImageAndTextCellFrames(DsRect{20, 0, width, 19}, image).text.width, text);
+    }
+  EXPECT_DOUBLE_EQ(DsImageAndTextCellWidth(-5, std::nullopt), 2 * Ds_CELL_TEXT_INSET);
+}
+
 TEST(DsImageAndTextCellRulesTest, FilterRowIsTwoHundredWideAndShiftedLeft) {
   const DsRect cell{16, 0, 90, 18};
   auto f = DsFilterImageAndTextCellFrames(cell, DsSize{14, 14});

@@ -7,7 +7,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QIcon>
+#include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -60,6 +64,16 @@ void ImageAndTextCell::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->drawText(qRect(layout.text), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     shownText(option, index));
   painter->restore();
+}
+
+QSize ImageAndTextCell::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  if (shortened_) return size;
+  QStyleOptionViewItem styled = option;
+  initStyleOption(&styled, index);
+  const double text = QFontMetricsF(styled.font).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+  size.setWidth(std::max(size.width(), static_cast<int>(std::ceil(DsImageAndTextCellWidth(text, iconSize(option, index))))));
+  return size;
 }
 
 QWidget* ImageAndTextCell::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

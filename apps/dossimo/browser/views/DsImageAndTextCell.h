@@ -17,6 +17,10 @@ class ImageAndTextCell : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
+  // A name never shortened asks for the width its whole name takes in the
+  // row's layout (image slot and insets included), so a view sized to its
+  // rows shows every name whole.
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // The name as the row draws it.
   QString shownText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 

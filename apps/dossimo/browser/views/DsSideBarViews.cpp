@@ -4,6 +4,7 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHeaderView>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -118,6 +119,10 @@ DsFolderTreeView::DsFolderTreeView(DsTreeDSController& controller, QWidget* pare
   setItemDelegate(&cell_);
   setHeaderHidden(true);
   setModel(&model_);
+  // The column is as wide as its widest row, so deep folders scroll sideways
+  // instead of having their names cut at the side bar's edge.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setDragDropMode(QAbstractItemView::DragDrop);
