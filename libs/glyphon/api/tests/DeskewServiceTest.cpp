@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -655,11 +657,54 @@ TEST_F(DeskewService, MeasuredSkewOfATextPageIsItsTilt)
     }
 }
 
-// Through the deskew entry the scan workflows call: a one-bit text page
-// tilted by -5 ... +5 degrees in half-degree steps comes back level within
-// a tenth of a degree (the detectors, which find each tilt within that on
-// the scan, measured again on the saved page); the upright page is saved
-// byte for byte as it came.
+// The page as a grey (imaging mode 4) or colour (mode 8) scan of it: black
+// ink on white paper softened by a Gaussian of sigma 0.7 px, as a scanner's
+// grey or colour mode gives a page.
+QX_ZEL_TAG* softImageOf(const glyphon::testkit::BitPage& page, int mode)
+{
+    constexpr double kSigma = 0.7;
+    constexpr int kRadius = 2;
+    double weights[2 * kRadius + 1];
+    double sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i)
+        sum += weights[i + kRadius] = std::exp(-i * i / (2 * kSigma * kSigma));
+    const int w = page.width, h = page.height;
+    std::vector<double> across(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double covered = 0;
+            for (int k = -kRadius; k <= kRadius; ++k)
+                covered += weights[k + kRadius] * page.get(x + k, y);
+            across[static_cast<size_t>(y) * w + x] = covered / sum;
+        }
+    QX_ZEL_TAG* image = nullptr;
+    EXPECT_EQ(ACC_qxZelCreate(&image, mode, w, h, 300, 300, nullptr), 0);
+    const int bytes = mode == 8 ? 4 : 1;
+    std::vector<uint8_t> row(static_cast<size_t>(w) * bytes);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            double covered = 0;
+            for (int k = -kRadius; k <= kRadius; ++k)
+                covered += weights[k + kRadius] * across[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w + x];
+            const auto grey = static_cast<uint8_t>(std::lround(255.0 * (1.0 - covered / sum)));
+            uint8_t* px = &row[static_cast<size_t>(x) * bytes];
+            if (bytes == 1) {
+                px[0] = grey;
+            } else {
+                px[0] = 0;
+                px[1] = px[2] = px[3] = grey;
+            }
+        }
+        ACC_qxZelPutHorLine(image, 0, w - 1, y, row.data());
+    }
+    return image;
+}
+
+// Through the deskew entry the scan workflows call: a text page tilted by
+// -5 ... +5 degrees in half-degree steps, in one bit, in grey and in colour,
+// comes back level within a tenth of a degree (the detectors, which find
+// each tilt within that on the scan, measured again on the saved page); the
+// upright page is saved byte for byte as it came.
 TEST_F(DeskewService, TiltTableComesBackLevel)
 {
     using namespace glyphon::testkit;
@@ -670,35 +715,47 @@ TEST_F(DeskewService, TiltTableComesBackLevel)
     // Saved in the source's own type (BMP), so an untouched page can be
     // compared byte for byte.
     constexpr int kSavedAsBitmap = 3;
+    constexpr int kGreyMode = 4, kColourMode = 8;
     auto upright = skewTextPage(11);
     ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
     const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
     OCR_SetDeskewDetectors(&real);
-    for (int step = -kSteps; step <= kSteps; ++step) {
-        const double tilt = step * kStepDegrees;
-        SCOPED_TRACE(testing::Message() << "tilt " << tilt);
-        const BitPage page = step == 0 ? upright->page : rotatePage(upright->page, tilt);
-        QX_ZEL_TAG* image = oneBitOf(page);
-        EXPECT_NEAR(measuredDegrees(image), tilt, kMostResidualDegrees) << "the tilt measured on the scan";
-        const std::string path = sandbox.path("scans/page.bmp");
-        FSSpec file;
-        FSPathMakeSpec(path.c_str(), &file);
-        ASSERT_EQ(ACC_qxSaveFile(&file, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
-        ACC_qxZelRelease(image);
-        const std::vector<uint8_t> source = glyphon_api_test::readAll(path);
-        FSRef result{};
-        ASSERT_EQ(deskew(path, kSavedAsBitmap, &result), 0);
-        FSSpec saved;
-        FSPathMakeSpec(result.path, &saved);
-        QX_ZEL_TAG* back = nullptr;
-        ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
-        EXPECT_NEAR(measuredDegrees(back), 0.0, kMostResidualDegrees);
-        ACC_qxZelRelease(back);
-        if (step == 0) {
-            EXPECT_EQ(glyphon_api_test::readAll(result.path), source) << "the upright page was changed";
+    constexpr int kOneBitMode = 1;
+    struct Depth {
+        const char* name;
+        int mode;
+        std::function<QX_ZEL_TAG*(const BitPage&)> image;
+    };
+    const Depth depths[] = {{"one bit", kOneBitMode, oneBitOf},
+                            {"grey", kGreyMode, [](const BitPage& p) { return softImageOf(p, kGreyMode); }},
+                            {"colour", kColourMode, [](const BitPage& p) { return softImageOf(p, kColourMode); }}};
+    for (const Depth& depth : depths)
+        for (int step = -kSteps; step <= kSteps; ++step) {
+            const double tilt = step * kStepDegrees;
+            SCOPED_TRACE(testing::Message() << depth.name << ", tilt " << tilt);
+            const BitPage page = step == 0 ? upright->page : rotatePage(upright->page, tilt);
+            QX_ZEL_TAG* image = depth.image(page);
+            EXPECT_NEAR(measuredDegrees(image), tilt, kMostResidualDegrees) << "the tilt measured on the scan";
+            const std::string path = sandbox.path("scans/page.bmp");
+            FSSpec file;
+            FSPathMakeSpec(path.c_str(), &file);
+            ASSERT_EQ(ACC_qxSaveFile(&file, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+            ACC_qxZelRelease(image);
+            const std::vector<uint8_t> source = glyphon_api_test::readAll(path);
+            FSRef result{};
+            ASSERT_EQ(deskew(path, kSavedAsBitmap, &result), 0);
+            FSSpec saved;
+            FSPathMakeSpec(result.path, &saved);
+            QX_ZEL_TAG* back = nullptr;
+            ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
+            EXPECT_EQ(back->mode, depth.mode) << "the page keeps its depth";
+            EXPECT_NEAR(measuredDegrees(back), 0.0, kMostResidualDegrees);
+            ACC_qxZelRelease(back);
+            if (step == 0) {
+                EXPECT_EQ(glyphon_api_test::readAll(result.path), source) << "the upright page was changed";
+            }
+            fs::remove(result.path);
         }
-        fs::remove(result.path);
-    }
 }
 
 }  // namespace
