@@ -39,7 +39,8 @@
 //                                        bit (small serif type, photocopy
 //                                        wear, rough edges), then made grey
 //                                        (0.5-1.0 px blur, JPEG), set at
-//                                        200-600 dpi, tilted through
+//                                        200-600 dpi or resampled to them
+//                                        from 300 dpi, tilted through
 //                                        deskewImage (grey and colour too)
 //                                        and specked, each read
 //                                        by the engine and by Tesseract (psm
@@ -139,13 +140,39 @@ struct Softening {
     double sigma = 0.7;
     float ink = 30, paper = 230;
     int dpi = 300;
+    double scale = 1.0;  // resampled by this factor after the blur (bilinear)
 };
+
+// The grey page w x h resampled by `scale`, bilinear: as a user resamples a
+// scan to another resolution. w and h become the new size.
+std::vector<float> resampled(const std::vector<float>& grey, int& w, int& h, double scale)
+{
+    const int outW = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int outH = std::max(1, static_cast<int>(std::lround(h * scale)));
+    std::vector<float> out(static_cast<size_t>(outW) * outH);
+    auto at = [&](int x, int y) { return grey[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)]; };
+    for (int y = 0; y < outH; ++y) {
+        const double sy = (y + 0.5) / scale - 0.5;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const auto fy = static_cast<float>(sy - y0);
+        for (int x = 0; x < outW; ++x) {
+            const double sx = (x + 0.5) / scale - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const auto fx = static_cast<float>(sx - x0);
+            out[static_cast<size_t>(y) * outW + x] = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                                                     fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+        }
+    }
+    w = outW;
+    h = outH;
+    return out;
+}
 
 // The page as a soft grey or colour scan, saved in the given format (JPEG at
 // the writer's quality 75).
 bool writeSoft(const BitPage& page, const std::string& path, bool colour, int format, Softening soft = {})
 {
-    const int w = page.width, h = page.height;
+    int w = page.width, h = page.height;
     std::vector<float> grey(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -173,6 +200,8 @@ bool writeSoft(const BitPage& page, const std::string& path, bool colour, int fo
                 a += k[i + radius] * tmp[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
             grey[static_cast<size_t>(y) * w + x] = a;
         }
+    if (soft.scale != 1.0)
+        grey = resampled(grey, w, h, soft.scale);
     // The engine stops the imaging library after each command: started here
     // for the writing, and stopped again only when started here.
     const bool started = ACC_qxZelInit(nullptr) == 0;
@@ -509,6 +538,10 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
         {{"dpi400", false, nullptr, bitonal(400)}, 400},
         {{"dpi600", false, nullptr, bitonal(600)}, 600},
         {{"grey400", false, nullptr, grey({0.9, 0, 255, 400}, kBmpFormat)}, 400},
+        // The 300-dpi scan resampled to another resolution, its grey kept.
+        {{"resample200", false, nullptr, grey({0.5, 0, 255, 200, 200.0 / 300}, kBmpFormat)}, 300},
+        {{"resample400", false, nullptr, grey({0.5, 0, 255, 400, 400.0 / 300}, kBmpFormat)}, 300},
+        {{"resample600", false, nullptr, grey({0.5, 0, 255, 600, 600.0 / 300}, kBmpFormat)}, 300},
         {{"deskew+0.5", true, nullptr, tilt(0.5)}, 300},
         {{"deskew-1", true, nullptr, tilt(-1)}, 300},
         {{"deskew+3", true, nullptr, tilt(3)}, 300},
