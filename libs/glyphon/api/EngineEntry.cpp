@@ -5,6 +5,7 @@
 #include "libs/glyphon/api/RecognitionState.h"
 #include "libs/glyphon/api/SaveWriters.h"
 
+#include "platform/events/Log.h"
 #include "platform/files/Files.h"
 
 #include <fcntl.h>
@@ -156,12 +157,10 @@ int qxOCRSaveFile(char* path, int16_t fileType, OCR_Input)
         return SaveOCRResultToTEXT(resultInfo, path);
     case 3:
     case 22:
-        std::printf("glyphonLib: save ocr result to rtf.\n");
-        std::fflush(stdout);
+        suite::events::logLine("glyphonLib: save ocr result to rtf.");
         return SaveOCRResultToRTF(resultInfo, path);
     case 7:
-        std::printf("glyphonLib: save ocr result to rtfd.\n");
-        std::fflush(stdout);
+        suite::events::logLine("glyphonLib: save ocr result to rtfd.");
         return SaveOCRResultToRTFD(resultInfo, path);
     case 6:
     case 25:

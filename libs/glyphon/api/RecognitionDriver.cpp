@@ -10,6 +10,7 @@
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/RecognitionState.h"
+#include "platform/events/Log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,10 +40,11 @@ constexpr int kVerticalText = 2;
 
 OCR_DOCUMENT* document() { return static_cast<OCR_DOCUMENT*>(lpDocu); }
 
+// The finish's notes go to the suite's log: the program that loaded the
+// engine keeps its user's terminal quiet unless SUITE_DEBUG asks for them.
 void say(const char* line)
 {
-    std::printf("%s\n", line);
-    std::fflush(stdout);
+    suite::events::logLine(line);
 }
 
 void progress(OCR_PROGRESS_PROC callback, int32_t position)

@@ -13,6 +13,7 @@
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/zelaccel/ZelAccel.h"
+#include "platform/events/Log.h"
 
 #include "libs/glyphon/api/tests/BuiltFeatureSet.h"
 #include "tools/testkit/Sandbox.h"
@@ -30,6 +31,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using resulttest::bitmapBytes;
+
+// The lines the suite's log takes while it lives, instead of standard error.
+struct LoggedLines {
+    std::vector<std::string> lines;
+    suite::events::LogSink before;
+    LoggedLines() : before(suite::events::setLogSink([this](std::string_view l) { lines.emplace_back(l); })) {}
+    ~LoggedLines() { suite::events::setLogSink(std::move(before)); }
+    LoggedLines(const LoggedLines&) = delete;
+    LoggedLines& operator=(const LoggedLines&) = delete;
+};
 
 std::vector<std::array<int, 3>> progressCalls;
 void recordProgress(int32_t low, int32_t high, int32_t position) { progressCalls.push_back({low, high, position}); }
@@ -433,10 +444,10 @@ TEST_F(RecognitionDriver, CharactersCarryTheirCodesRectanglesAndMarks)
 TEST_F(RecognitionDriver, FinishingFreesTheDocumentOnce)
 {
     recognise(3);
-    testing::internal::CaptureStdout();
+    const LoggedLines logged;
     EXPECT_EQ(vzFinishRecognize(), 1);
     EXPECT_EQ(vzFinishRecognize(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Execute normally.\nlpDocu is NULL.\n");
+    EXPECT_EQ(logged.lines, (std::vector<std::string>{"Execute normally.", "lpDocu is NULL."}));
     EXPECT_EQ(OmbrinActive, 0);
     ASSERT_NE(resultInfo, nullptr) << "the result outlives the finish";
     EXPECT_EQ(resultInfo->kPageCount, 1);
@@ -467,9 +478,9 @@ TEST_F(RecognitionDriver, TheEngineCommandsRecogniseHandOutAndFinish)
     ASSERT_NE(head.kPageList, nullptr);
     EXPECT_EQ(head.kPageList->kTextInfo->kBlockList->kLineList->kCharList->kCode[0], 'H');
 
-    testing::internal::CaptureStdout();
+    const LoggedLines logged;
     EXPECT_EQ(glyphonMain(OCR_CMD_FINISH, nullptr, &status), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Execute normally.\n");
+    EXPECT_EQ(logged.lines, std::vector<std::string>{"Execute normally."});
     EXPECT_EQ(lpDocu, nullptr);
 }
 
