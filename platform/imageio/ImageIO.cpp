@@ -178,6 +178,22 @@ ImagePtr readImages(int fd, const std::string& format, int index, bool ping, con
   return list;
 }
 
+// An Exif block (big-endian TIFF layout) with one entry: the orientation.
+void attachExifOrientation(Image* image, int orientation) {
+  constexpr std::uint16_t kOrientationTag = 0x0112, kShortType = 3;
+  const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0,                      // the APP1 name
+                                'M', 'M', 0, 42, 0, 0, 0, 8,                   // header, first directory at 8
+                                0, 1,                                          // one entry
+                                kOrientationTag >> 8, kOrientationTag & 0xff,  // the tag,
+                                0, kShortType, 0, 0, 0, 1,                     // one SHORT,
+                                0, static_cast<unsigned char>(orientation), 0, 0,  // its value
+                                0, 0, 0, 0};                                   // no next directory
+  StringInfo* profile = AcquireStringInfo(sizeof exif);
+  SetStringInfoDatum(profile, exif);
+  SetImageProfile(image, "exif", profile);
+  DestroyStringInfo(profile);
+}
+
 // The formats whose orientation comes from an Exif or TIFF tag.
 constexpr std::array<std::string_view, 4> kOrientationTagged = {"JPEG", "TIFF", "PNG", "WEBP"};
 
@@ -547,6 +563,10 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
     }
     if (options.orientation >= 1 && options.orientation <= 8)
       image->orientation = static_cast<OrientationType>(options.orientation);
+    // A JPEG keeps its orientation in Exif, which the library writes only
+    // from a profile: without one a photo stored turned would show sideways.
+    if ((format == "JPEG" || format == "JPG") && options.orientation > 1 && options.orientation <= 8)
+      attachExifOrientation(image, options.orientation);
     const WriteOptions::Compression compression =
         at < options.compressions.size() ? options.compressions[at] : options.compression;
     // The fax codes hold one bit per pixel.

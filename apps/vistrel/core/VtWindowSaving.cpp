@@ -15,6 +15,7 @@
 #include "platform/files/PendingFile.h"
 #include "platform/files/SafeReplace.h"
 #include "platform/plist/Plist.h"
+#include "platform/imageio/Orientation.h"
 #include "platform/print/PrintPlugin.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/FailureAlert.h"
@@ -541,7 +542,12 @@ void VtWindowController::printSelectedFile() {
     // The print copy has the annotations drawn in; the stored choice of how
     // a Save As keeps them is the user's and stays as it is.
     canvas.setSaveOrSaveAs(VtImageView::kPrintCopy, std::nullopt);
-    const suite::imageio::Bitmap picture = canvas.currentNSImage();
+    // The canvas holds the picture as it is stored: a photo the camera stored
+    // turned prints upright by its orientation, the annotations turned with it.
+    suite::imageio::Bitmap picture = canvas.currentNSImage();
+    if (auto source = suite::imageio::ImageSource::open(canvas.vtOriginImagePath()))
+      if (auto properties = source->properties(canvas.multiTiffIndex()))
+        picture = suite::imageio::turnUpright(std::move(picture), properties->orientation);
     const std::string folder = settingsFolder_ + "/" + kTempDir;
     std::error_code ec;
     fs::create_directories(folder, ec);

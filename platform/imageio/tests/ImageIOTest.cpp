@@ -4,6 +4,7 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,22 +145,43 @@ TEST_F(ImageIOTest, ResolutionIsReportedInDotsPerInch) {
   }
 }
 
+// The orientation written is the one read back, in TIFF's tag and in a
+// JPEG's Exif, and the pictures come upright by it.
 TEST_F(ImageIOTest, ThumbnailIsTurnedUprightByItsOrientation) {
-  io::WriteOptions options;
-  options.orientation = 6;  // stored turned a quarter to the left: show it turned right
-  const std::string path = make("turned.tif", {split(200, 100, kRed, kBlue)}, options);
-  auto source = io::ImageSource::open(path);
-  ASSERT_TRUE(source);
-  auto p = source->properties(0);
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->orientation, 6);
-  EXPECT_EQ(p->pixelWidth, 200);  // as stored
-  auto thumb = source->thumbnail(0, 100);
-  ASSERT_TRUE(thumb);
-  EXPECT_EQ(thumb->width, 50);
-  EXPECT_EQ(thumb->height, 100);
-  EXPECT_EQ(at(*thumb, 25, 10), kRed);  // the stored left half is now on top
-  EXPECT_EQ(at(*thumb, 25, 90), kBlue);
+  // A JPEG's colours only come near, its edges blur: points off the middle.
+  const struct {
+    const char* name;
+    int tolerance;
+  } cases[] = {{"turned.tif", 0}, {"turned.jpg", 24}};
+  const auto near = [](std::uint32_t a, std::uint32_t b, int by) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > by) return false;
+    return true;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    io::WriteOptions options;
+    options.orientation = 6;  // stored turned a quarter to the left: show it turned right
+    options.quality = 95;
+    const std::string path = make(c.name, {split(200, 100, kRed, kBlue)}, options);
+    auto source = io::ImageSource::open(path);
+    ASSERT_TRUE(source);
+    auto p = source->properties(0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->orientation, 6);
+    EXPECT_EQ(p->pixelWidth, 200);  // as stored
+    auto thumb = source->thumbnail(0, 100);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->width, 50);
+    EXPECT_EQ(thumb->height, 100);
+    EXPECT_TRUE(near(at(*thumb, 25, 10), kRed, c.tolerance));  // the stored left half is now on top
+    EXPECT_TRUE(near(at(*thumb, 25, 90), kBlue, c.tolerance));
+    auto upright = source->uprightImage(0);
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->width, 100);
+    EXPECT_EQ(upright->height, 200);
+    EXPECT_TRUE(near(at(*upright, 50, 20), kRed, c.tolerance));
+  }
 }
 
 TEST_F(ImageIOTest, AlphaSurvivesAWriteAndRead) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace plist = suite::plist;
@@ -46,6 +48,32 @@ TEST_F(DsPrintManagerTest, PrintingAnImageAndAPdfIntoAFileGivesBothPages) {
   ASSERT_EQ(::unlink(out.c_str()), 0);
   DsPrintManager::defaultPrintManager().printFiles({pdf}, setting, false);
   EXPECT_EQ(suite::test::runProgram("/usr/bin/qpdf", {"--show-npages", out}).out, "1\n");
+}
+
+// A phone photo stored turned, with Exif orientation 6, prints upright: its
+// page is taller than wide and the stored top (red) is on the right.
+TEST_F(DsPrintManagerTest, APhotoStoredTurnedPrintsUpright) {
+  constexpr int kWidth = 120, kHeight = 80;
+  suite::imageio::Bitmap stored{kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight, 0xff0000ff)};
+  std::fill_n(stored.pixels.begin(), kWidth * kHeight / 2, 0xffff0000u);
+  suite::imageio::WriteOptions turned;
+  turned.quality = 95;
+  turned.orientation = 6;
+  const std::string photo = sandbox.path("phone.jpg");
+  ASSERT_TRUE(suite::imageio::writeImage(photo, stored, turned));
+  const std::string out = sandbox.path("printed.pdf");
+  DsPrintManager::defaultPrintManager().printFiles({photo}, settings(out), false);
+  ASSERT_EQ(suite::test::runProgram("/usr/bin/pdftoppm", {"-r", "20", "-png", out, sandbox.path("page")}).exitCode, 0);
+  auto page = suite::imageio::ImageSource::open(sandbox.path("page-1.png"));
+  ASSERT_TRUE(page);
+  const suite::imageio::Bitmap printed = page->image(0).value_or(suite::imageio::Bitmap{});
+  ASSERT_GT(printed.height, printed.width);
+  // Across the middle of the page: blue on the left, red on the right.
+  const auto at = [&](int x) { return printed.pixels[static_cast<std::size_t>(printed.height / 2) * printed.width + x]; };
+  const auto red = [](std::uint32_t p) { return ((p >> 16) & 0xff) > 200 && (p & 0xff) < 60; };
+  const auto blue = [](std::uint32_t p) { return (p & 0xff) > 200 && ((p >> 16) & 0xff) < 60; };
+  EXPECT_TRUE(blue(at(printed.width * 3 / 10))) << std::hex << at(printed.width * 3 / 10);
+  EXPECT_TRUE(red(at(printed.width * 7 / 10))) << std::hex << at(printed.width * 7 / 10);
 }
 
 TEST_F(DsPrintManagerTest, AnEmptyListStillReachesThePluginAndPrintsNothing) {

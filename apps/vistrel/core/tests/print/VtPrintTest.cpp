@@ -1,7 +1,8 @@
 // Printing an annotated page through the print plug-in, aimed into a PDF
 // file as the main application's print tests aim it: the printed page shows
 // the annotations, the annotation setting stays, the print copy is gone; a
-// missing plug-in is told, and so is a job the scheduler refuses.
+// missing plug-in is told, and so is a job the scheduler refuses; a photo
+// stored turned prints upright.
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/canvas/VtAnnotationObjects.h"
 #include "libs/zelcore/ZelCore.h"
@@ -45,6 +46,17 @@ class VtPrintTest : public suite::test::SandboxTest {
     EXPECT_EQ(plist::writeFile(path, plist::Value(std::move(d))), 0);
     return path;
   }
+  // Prints the file on screen into a PDF; the picture on its page (empty
+  // when none was printed).
+  Bitmap printedPicture() {
+    const std::string out = sandbox.path("printed.pdf");
+    window.printSettingFile = printInto(out);
+    window.printSelectedFile();
+    if (!std::filesystem::exists(out)) return {};
+    if (suite::test::runProgram("/usr/bin/pdfimages", {"-png", out, sandbox.path("img")}).exitCode != 0) return {};
+    auto source = suite::imageio::ImageSource::open(sandbox.path("img-000.png"));
+    return source ? source->image(0).value_or(Bitmap{}) : Bitmap{};
+  }
   std::string settings = sandbox.path("settings");
   bool madeSettings = std::filesystem::create_directories(settings);
   VtWindowController window{settings, false};
@@ -63,15 +75,8 @@ TEST_F(VtPrintTest, ThePrintedPageShowsTheAnnotationsAndTheSettingStays) {
   mark->setHighlightColor({1, 0, 0, 1});
   canvas.list(VtListKind::highlight).items.push_back(mark);
   const std::string settingBefore = suite::test::readAll(window.settingFile());
-  const std::string out = sandbox.path("printed.pdf");
-  window.printSettingFile = printInto(out);
-  window.printSelectedFile();
-  ASSERT_TRUE(std::filesystem::exists(out));
   // The printed page's picture: white washed red at 0.4.
-  ASSERT_EQ(suite::test::runProgram("/usr/bin/pdfimages", {"-png", out, sandbox.path("img")}).exitCode, 0);
-  auto source = suite::imageio::ImageSource::open(sandbox.path("img-000.png"));
-  ASSERT_TRUE(source);
-  const Bitmap printed = source->image(0).value_or(Bitmap{});
+  const Bitmap printed = printedPicture();
   ASSERT_GT(printed.width, 0);
   const std::uint32_t middle = printed.pixels[static_cast<std::size_t>(printed.height / 2) * printed.width + printed.width / 2];
   EXPECT_GT((middle >> 16) & 0xFF, 240u);
@@ -81,6 +86,29 @@ TEST_F(VtPrintTest, ThePrintedPageShowsTheAnnotationsAndTheSettingStays) {
   EXPECT_FALSE(std::filesystem::exists(settings + "/VistrelTempDir/tempPrint.jpg"));
   // Nothing was stored: printing is no save.
   EXPECT_LT(window.vtDBMgr()->fileIDInObjectTable(page, 0), 0);
+}
+
+// A phone photo stored turned, with Exif orientation 6, prints upright: the
+// stored top (red) is the printed right side, the page taller than wide.
+TEST_F(VtPrintTest, APhotoStoredTurnedPrintsUpright) {
+  constexpr int kWidth = 120, kHeight = 80;
+  Bitmap stored{kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight, 0xFF0000FFu)};
+  std::fill_n(stored.pixels.begin(), kWidth * kHeight / 2, 0xFFFF0000u);
+  const std::string photo = sandbox.path("phone.jpg");
+  suite::imageio::WriteOptions turned;
+  turned.quality = 95;
+  turned.orientation = 6;
+  ASSERT_TRUE(suite::imageio::writeImage(photo, stored, turned));
+  ASSERT_EQ(suite::imageio::ImageSource::open(photo)->properties(0)->orientation, 6);
+  window.buildVtFileList({photo}, false, 2);
+  const Bitmap printed = printedPicture();
+  ASSERT_EQ(printed.width, kHeight);
+  ASSERT_EQ(printed.height, kWidth);
+  const auto at = [&](int x, int y) { return printed.pixels[static_cast<std::size_t>(y) * printed.width + x]; };
+  const auto red = [](std::uint32_t p) { return ((p >> 16) & 0xFF) > 200 && (p & 0xFF) < 60; };
+  const auto blue = [](std::uint32_t p) { return (p & 0xFF) > 200 && ((p >> 16) & 0xFF) < 60; };
+  EXPECT_TRUE(red(at(printed.width * 3 / 4, printed.height / 2))) << std::hex << at(printed.width * 3 / 4, printed.height / 2);
+  EXPECT_TRUE(blue(at(printed.width / 4, printed.height / 2))) << std::hex << at(printed.width / 4, printed.height / 2);
 }
 
 TEST_F(VtPrintTest, AMissingPluginIsTold) {
