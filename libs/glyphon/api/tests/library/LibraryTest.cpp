@@ -16,10 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -514,6 +516,87 @@ TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
         EXPECT_LE(static_cast<double>(glyphon::testkit::editDistance(want, read)), kMostWrong * want.size())
             << "read:\n" << r.text;
     }
+    ::unsetenv("SUITE_PREFIX");
+}
+
+// Two lines of 10 pt serif text scanned in grey at 200 dpi, tilted 0.8
+// degrees, softened (Gaussian, sigma 0.6 px) and with light noise: both lines
+// read in their order, each line's words in its own line and four in five
+// of its letters right (with the window's mean taken for the paper level the
+// arches of the n's and h's broke at this size and nearly half the letters
+// read wrong).
+TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
+{
+    namespace tk = glyphon::testkit;
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    constexpr int kDpi = 200;
+    constexpr double kTiltDegrees = 0.8, kBlurSigma = 0.6;
+    constexpr int kNoiseLevels = 12;  // grey levels of the noise's spread
+    // At most this share of each line's characters read wrong, spaces aside:
+    // a word taken into the other line costs twice its length.
+    constexpr double kMostWrong = 0.2;
+    tk::TextOptions options;
+    options.font = tk::Font::DejaVuSerif;
+    options.pointSize = 10;
+    options.dpi = kDpi;
+    options.width = 1654;  // A4 across at 200 dpi
+    options.height = 150;  // room for two lines
+    options.margin = 40;
+    options.lineSpacing = 1.2;
+    const auto text = tk::renderText(tk::sampleParagraph(60, 17), options);
+    ASSERT_TRUE(text) << "DejaVu Serif is not installed (scripts/deps.sh installs it)";
+    ASSERT_EQ(text->lines, 2);
+    std::vector<std::u32string> want(2);
+    for (const tk::GlyphBox& g : text->glyphs)
+        want[static_cast<size_t>(g.line)] += g.code;
+    const tk::BitPage tilted = tk::rotatePage(text->page, kTiltDegrees);
+    const int w = tilted.width, h = tilted.height;
+    constexpr int kRadius = 2;
+    double weights[2 * kRadius + 1];
+    double sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i)
+        sum += weights[i + kRadius] = std::exp(-i * i / (2 * kBlurSigma * kBlurSigma));
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise(0.0, kNoiseLevels / 2.0);
+    const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) / 4 * 4;
+    std::string bmp = resulttest::bitmapHeader(w, h, 24, 0);
+    const auto perMetre = static_cast<uint32_t>(std::lround(kDpi / 0.0254));
+    for (size_t at : {size_t{38}, size_t{42}})
+        for (int k = 0; k < 4; ++k)
+            bmp[at + static_cast<size_t>(k)] = static_cast<char>(perMetre >> (8 * k) & 0xFF);
+    for (int y = h - 1; y >= 0; --y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < w; ++x) {
+            double covered = 0;
+            for (int dy = -kRadius; dy <= kRadius; ++dy)
+                for (int dx = -kRadius; dx <= kRadius; ++dx)
+                    covered += weights[dx + kRadius] * weights[dy + kRadius] * tilted.get(x + dx, y + dy);
+            const double grey = 240.0 - 220.0 * covered / (sum * sum) + noise(rng);
+            const char v = static_cast<char>(std::clamp(static_cast<int>(std::lround(grey)), 0, 255));
+            row[static_cast<size_t>(x) * 3] = row[static_cast<size_t>(x) * 3 + 1] = row[static_cast<size_t>(x) * 3 + 2] = v;
+        }
+        bmp += row;
+    }
+    const PageReading r = readPage(entry, sandbox.write("two-lines.bmp", bmp), 1);
+    ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
+    std::vector<std::u32string> lines;
+    std::istringstream in(r.text);
+    for (std::string line; std::getline(in, line);) {
+        std::u32string read;
+        for (char ch : line)
+            if (static_cast<unsigned char>(ch) > ' ')
+                read += static_cast<char32_t>(static_cast<unsigned char>(ch));
+        if (!read.empty())
+            lines.push_back(read);
+    }
+    ASSERT_EQ(lines.size(), want.size()) << "read:\n" << r.text;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_LE(static_cast<double>(glyphon::testkit::editDistance(want[i], lines[i])), kMostWrong * want[i].size())
+            << "line " << i + 1 << " read:\n" << r.text;
     ::unsetenv("SUITE_PREFIX");
 }
 
