@@ -6,6 +6,7 @@
 #include "apps/ocrrunner/core/OCRLog.h"
 #include "apps/ocrrunner/core/ocrrunnerController.h"
 #include "apps/ocrrunner/tests/ResultRecordsFixture.h"
+#include "apps/ocrrunner/tests/ScanRequest.h"
 #include "libs/zelcore/ZelCore.h"
 #include "platform/events/Events.h"
 #include "platform/imageio/ImageIO.h"
@@ -94,25 +95,6 @@ class OCRScanWorkflowTest : public suite::test::SandboxTest {
   std::vector<std::string> answers, opened, log;
   std::function<void(std::string_view)> previousSink;
 };
-
-// 'OCRP' and 'OCRS' items: scans, folder, prefix, start number (as text),
-// deskew, type, resolution, text mode, language, one PDF per scan, page size.
-inline Descriptor scanRequest(const std::vector<std::string>& scans, const std::string& folder, int type, int mode = 2,
-                       int onePerScan = 0, bool deskew = false) {
-  Descriptor items = Descriptor::list();
-  items.append(suite::events::textList(scans))
-      .append(Descriptor::text(folder))
-      .append(Descriptor::text("Doc"))
-      .append(Descriptor::text("1"))
-      .append(Descriptor::boolean(deskew))
-      .append(Descriptor::int32(type))
-      .append(Descriptor::int32(300))
-      .append(Descriptor::int32(mode))
-      .append(Descriptor::int32(0))
-      .append(Descriptor::int32(onePerScan))
-      .append(Descriptor::int32(0));
-  return items;
-}
 
 // 'SKEW' items: folder, type, text mode, resolution, language, follow-up (0
 // answers the main program), name prefix, application, images.

@@ -2,8 +2,13 @@
 // the prefix /usr, every program then run from that tree alone (offscreen,
 // the sandbox's home), its desktop files checked by the desktop's own tools,
 // and the uninstaller's helper run against it.
+#include "apps/ocrrunner/tests/ScanRequest.h"
 #include "apps/uninstaller/helper/RemovalSteps.h"
+#include "libs/glyphon/testkit/TextPage.h"
+#include "platform/events/Events.h"
+#include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PdfFileLayout.h"
+#include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +43,10 @@ constexpr auto kInstallTimeout = std::chrono::minutes(5);
 constexpr auto kStartUp = 10s;
 constexpr auto kQuitTimeout = 30s;
 constexpr auto kPoll = 50ms;
+// How long the recognition helper has to serve, and then to answer with its
+// searchable PDF of one page, under a loaded run and strace.
+constexpr auto kServeWithin = 30s;
+constexpr auto kRecogniseWithin = 180s;
 
 const char* const kPrograms[] = {"Dossimo", "Vistrel", "ocrrunner", "Tessaly", "Trigly", "ImportDsOldData",
                                  "PpcDbImporter", "uninstaller"};
@@ -226,6 +235,61 @@ TEST_F(InstalledTree, EveryProgramRunsToItsEventLoopWithoutTheBuildTree) {
     // Its own resources come from the installed tree.
     EXPECT_NE(trace.find(prefix + "/"), std::string::npos);
   }
+}
+
+// The installed recognition helper, asked as the main program asks it, reads
+// a page into a searchable PDF with the installed engine and databases.
+TEST_F(InstalledTree, TheHelperMakesASearchablePdfWithTheInstalledEngineAndDatabases) {
+  namespace ev = suite::events;
+  constexpr OSType kHelper = ev::fourCC("OCRU");
+  constexpr int kPdf = 5, kSearchable = 2, kDpi = 300;
+  const std::vector<std::string> words = {"Rivers", "carry", "water", "from", "the", "hills", "to", "the", "sea"};
+  std::string sentence;
+  for (const std::string& w : words) sentence += (sentence.empty() ? "" : " ") + w;
+  glyphon::testkit::TextOptions options;
+  options.dpi = kDpi;
+  options.pointSize = 14;
+  const auto text = glyphon::testkit::renderText(sentence, options);
+  ASSERT_TRUE(text.has_value()) << "the page's font is installed by scripts/deps.sh";
+  suite::imageio::Bitmap page{text->page.width, text->page.height, {}};
+  page.pixels.reserve(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) page.pixels.push_back(text->page.get(x, y) ? 0xff000000u : 0xffffffffu);
+  suite::imageio::WriteOptions png;
+  png.dpiWidth = png.dpiHeight = kDpi;
+  fs::create_directories(sandbox.path("home/scans"));
+  fs::create_directories(sandbox.path("home/out"));
+  const std::string scan = sandbox.path("home/scans/page.png");
+  ASSERT_TRUE(suite::imageio::writeImage(scan, page, png));
+
+  const Started helper = start("ocrrunner", {});
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, kServeWithin)) << suite::test::readAll(helper.out);
+  ev::RunLoop loop;
+  std::vector<ev::AppleEvent> answers;
+  ev::EventServer mainProgram(ev::fourCC("Ds9x"), loop, "Dossimo");
+  mainProgram.installHandler(ev::typeWildCard, ev::typeWildCard, [&](const ev::AppleEvent& e, ev::AppleEvent&) {
+    answers.push_back(e);
+    return noErr;
+  });
+  ASSERT_EQ(mainProgram.start(), noErr);
+  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("OCRP"), kHelper,
+                                               ocrrunner::test::scanRequest({scan}, sandbox.path("home/out"), kPdf,
+                                                                            kSearchable))),
+            noErr);
+  loop.runUntil([&] { return !answers.empty(); }, kRecogniseWithin);
+  std::string trace, why;
+  EXPECT_TRUE(stop(helper, trace, why)) << why;
+  ASSERT_EQ(answers.size(), 1u) << suite::test::readAll(helper.out);
+
+  const std::string pdf = sandbox.path("home/out/Doc001.pdf");
+  const auto found = suite::test::runProgram("/usr/bin/pdftotext", {pdf, "-"});
+  ASSERT_EQ(found.exitCode, 0) << found.err;
+  for (const std::string& w : words) EXPECT_NE(found.out.find(w), std::string::npos) << w << " in " << found.out;
+  // The engine and its databases came from the installed tree, nothing from the build's.
+  EXPECT_NE(trace.find(prefix + "/lib/libglyphon.so"), std::string::npos);
+  EXPECT_NE(trace.find(prefix + "/share/glyphon/dbase/"), std::string::npos);
+  EXPECT_EQ(trace.find(SUITE_BUILD_DIR), std::string::npos);
+  EXPECT_EQ(trace.find(SUITE_SOURCE_DIR), std::string::npos);
 }
 
 TEST_F(InstalledTree, DesktopFilesPassTheDesktopsChecksAndVistrelOpensPdf) {
