@@ -405,7 +405,11 @@ void DsTabViewController::searchWithString(const std::string& s) {
 
 void DsTabViewController::filteWithFileFormats(const std::vector<int>& formats) {
   fmts_ = formats;
-  coalescer_.performSelector("filteWithFileFormats_realy:", [this, formats] { filteWithFileFormats_realy(formats); });
+  // Delivered as the filter stands then: a refresh meanwhile adds the kinds
+  // that came with new files (and another folder brings its own), which the
+  // formats asked for a second earlier would hide again, files added right
+  // after the folder was emptied among them.
+  coalescer_.performSelector("filteWithFileFormats_realy:", [this] { filteWithFileFormats_realy(fmts_); });
 }
 
 void DsTabViewController::searchWithString_realy(const std::string& s) { showFiltered(fmts_, s); }

@@ -5,6 +5,7 @@
 #include "apps/dossimo/browser/DsTabViewController.h"
 
 #include "apps/dossimo/browser/DsItemSort.h"
+#include "apps/dossimo/browser/DsFilterDSController.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsClipboardPool.h"
 #include "apps/dossimo/core/DsDBManager.h"
@@ -1040,3 +1041,23 @@ TEST_F(DsTabViewEditsTest, DropsOnAFolderCopyLockedSelectionsAndVerifyMovesAcros
 }
 
 }  // namespace
+
+// The folder emptied asks the format filter to show no kind, delivered a
+// second later; files that came meanwhile still show once it is delivered.
+TEST_F(DsTabViewControllerTest, FilesAddedRightAfterTheFolderWasEmptiedStayShown) {
+  const std::string f = show({"a.jpg", "b.png", "c.pdf"});
+  DsFilterDSController filter([this](const std::vector<int>& kinds) { c->filteWithFileFormats(kinds); });
+  std::vector<int> present = c->validFormatsForFilter();
+  filter.restructWithFormats(present);
+  c->setFormatFilterRefresher([&filter](const std::vector<int>& kinds) { filter.refreshWithFormates(kinds); });
+  for (const char* n : {"a.jpg", "b.png", "c.pdf"}) std::filesystem::remove(f + "/" + n);
+  c->refresh();
+  EXPECT_TRUE(thumbs.cells.empty());
+  loop.advanceTo(loop.now + 0.3);
+  sandbox.write("lib/d.png", "d");
+  sandbox.write("lib/e.png", "e");
+  c->refresh();
+  EXPECT_EQ(names(thumbs.cells), (Names{"d.png", "e.png"}));
+  loop.advanceTo(loop.now + 5);
+  EXPECT_EQ(names(thumbs.cells), (Names{"d.png", "e.png"}));
+}
