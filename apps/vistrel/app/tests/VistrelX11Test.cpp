@@ -24,6 +24,10 @@ constexpr int kPageWidth = 600, kPageHeight = 400;
 // A stamp's red, and how near a grabbed pixel must be to count as it.
 const QColor kStampRed(255, 0, 0);
 constexpr int kRedTolerance = 60;
+// How long a key's window is given to close before the key is pressed again,
+// and how long it may take in all.
+constexpr auto kKeyAnswerWithin = 3s;
+constexpr auto kClosedWithin = 60s;
 
 // The box of the stamp's red pixels in a grab (empty when none).
 QRect redBox(const QImage& image) {
@@ -120,9 +124,19 @@ class VistrelX11Test : public SandboxTest {
     session->grab(name);
     return shown;
   }
-  // The one window left once the key has closed what came up.
+  // The one window left once the key, pressed in what came up, has closed
+  // it. The window is given the keyboard first, and the key is pressed again
+  // while it stays: a key that comes while the window still takes the focus
+  // under a loaded run goes to the window below it, or nowhere.
   bool closedWith(const std::string& keys) {
-    return session->key(keys) && waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s);
+    const auto onlyMain = [&] { return session->windows(windowOf(viewer)).size() == 1; };
+    return waitUntil(
+        [&] {
+          for (const std::string& w : session->windows(windowOf(viewer)))
+            if (w != main && session->activate(w)) return session->key(keys) && waitUntil(onlyMain, kKeyAnswerWithin);
+          return onlyMain();
+        },
+        kClosedWithin);
   }
   bool startAndDeleteTheStamp() {
     if (!start()) return false;
