@@ -521,9 +521,9 @@ TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
 
 // Two lines of 10 pt serif text scanned in grey at 200 dpi, tilted 0.8
 // degrees, softened (Gaussian, sigma 0.6 px) and with light noise: both lines
-// read in their order, each line's words in its own line and four in five
-// of its letters right (with the window's mean taken for the paper level the
-// arches of the n's and h's broke at this size and nearly half the letters
+// read in their order, each line's words in its own line and nearly all of
+// its letters right (with the window's mean taken for the paper level the
+// arches of the n's and h's broke at this size and a third of the letters
 // read wrong).
 TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
 {
@@ -538,7 +538,7 @@ TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
     constexpr int kNoiseLevels = 12;  // grey levels of the noise's spread
     // At most this share of each line's characters read wrong, spaces aside:
     // a word taken into the other line costs twice its length.
-    constexpr double kMostWrong = 0.2;
+    constexpr double kMostWrong = 0.05;
     tk::TextOptions options;
     options.font = tk::Font::DejaVuSerif;
     options.pointSize = 10;
@@ -581,7 +581,8 @@ TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
         }
         bmp += row;
     }
-    const PageReading r = readPage(entry, sandbox.write("two-lines.bmp", bmp), 1);
+    constexpr int16_t kEnglish = 3;
+    const PageReading r = readPage(entry, sandbox.write("two-lines.bmp", bmp), kEnglish);
     ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
     std::vector<std::u32string> lines;
     std::istringstream in(r.text);
