@@ -3,36 +3,82 @@
 #include "platform/ui/QtLocalizable.h"
 
 #include <QApplication>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QPushButton>
-#include <QShortcut>
-
 #include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace suite::ui {
 
 namespace {
 
-// Escape and the close box ask for a cancel as the button does, and the
-// panel stays until the run has ended.
-class StayingProgressDialog : public QProgressDialog {
+// Wide enough for the longest of the run's texts without the panel
+// growing while it counts.
+constexpr int kPanelMinimumWidth = 320;
+
+// A plain dialog rather than a progress dialog: that one hides itself on
+// Escape through shortcuts and slots of its own, set as it is shown, so a
+// run went on behind a panel that was gone. Here Escape, the close box and
+// Cancel all ask for the cancel and nothing else; the panel stays, saying
+// that the run stops, until the owner closes it.
+class CancelPanel : public QDialog {
  public:
-  using QProgressDialog::QProgressDialog;
+  CancelPanel(QWidget* parent, std::function<void()> cancel) : QDialog(parent), cancel_(std::move(cancel)) {
+    label = new QLabel(this);
+    label->setObjectName(QStringLiteral("progressText"));
+    auto* bar = new QProgressBar(this);
+    // A busy bar: the number of pages is not known before the feeder is empty.
+    bar->setRange(0, 0);
+    button = new QPushButton(qtLocalized("CANCEL_BUTTON"), this);
+    button->setObjectName(QStringLiteral("cancelButton"));
+    // Return must not end the run by chance: only Cancel and Escape do.
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this] { requestCancel(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(bar);
+    layout->addLayout(buttons);
+    setMinimumWidth(kPanelMinimumWidth);
+  }
+
+  QLabel* label = nullptr;
+  QPushButton* button = nullptr;
+
+  void reject() override { requestCancel(); }
 
  protected:
-  void reject() override { emit canceled(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+      requestCancel();
+      event->accept();
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
-    emit canceled();
+    requestCancel();
   }
+
+ private:
+  void requestCancel() {
+    if (cancel_) cancel_();
+  }
+  std::function<void()> cancel_;
 };
 
 }  // namespace
 
 struct ProgressPanel::Dialog {
-  QPointer<QProgressDialog> dialog;
-  QPointer<QPushButton> cancelButton;
+  QPointer<CancelPanel> dialog;
 };
 
 ProgressPanel::ProgressPanel() : dialog_(std::make_unique<Dialog>()) {}
@@ -43,53 +89,33 @@ void ProgressPanel::show(const std::string& name, const std::string& title, cons
                          std::function<void()> cancel) {
   close();
   QWidget* over = QApplication::activeWindow();
-  auto* d = new StayingProgressDialog(over);
+  auto* d = new CancelPanel(over, std::move(cancel));
   d->setObjectName(QString::fromStdString(name));
   d->setWindowTitle(QString::fromStdString(title));
-  d->setLabelText(QString::fromStdString(text));
-  auto* button = new QPushButton(qtLocalized("CANCEL_BUTTON"));
-  button->setObjectName(QStringLiteral("cancelButton"));
-  d->setCancelButton(button);
-  // The dialog's own Escape shortcut would only hide it, the run going on:
-  // it asks for the cancel instead.
-  for (QShortcut* escape : d->findChildren<QShortcut*>()) {
-    QObject::disconnect(escape, nullptr, d, nullptr);
-    QObject::connect(escape, &QShortcut::activated, d, [d] { emit d->canceled(); });
-  }
+  d->label->setText(QString::fromStdString(text));
   d->setWindowModality(over ? Qt::WindowModal : Qt::NonModal);
-  // A busy bar: the number of pages is not known before the feeder is empty.
-  d->setRange(0, 0);
-  d->setMinimumDuration(0);
-  d->setAutoClose(false);
-  d->setAutoReset(false);
-  // Cancel does not close the panel either: it stays, saying that the run
-  // stops, until the run has ended.
-  QObject::disconnect(d, SIGNAL(canceled()), d, SLOT(cancel()));
-  QObject::connect(d, &QProgressDialog::canceled, d, [cancel] {
-    if (cancel) cancel();
-  });
   dialog_->dialog = d;
-  dialog_->cancelButton = button;
   d->show();
+  d->raise();
+  d->activateWindow();
+  // The panel takes the keys from the window it covers, Escape first.
+  d->button->setFocus();
 }
 
 void ProgressPanel::setText(const std::string& text) {
-  if (dialog_->dialog) dialog_->dialog->setLabelText(QString::fromStdString(text));
+  if (dialog_->dialog) dialog_->dialog->label->setText(QString::fromStdString(text));
 }
 
 void ProgressPanel::setCancelEnabled(bool enabled) {
-  if (dialog_->cancelButton) dialog_->cancelButton->setEnabled(enabled);
+  if (dialog_->dialog) dialog_->dialog->button->setEnabled(enabled);
 }
 
 void ProgressPanel::close() {
-  if (QProgressDialog* d = dialog_->dialog) {
-    // Its own timer that shows it must stop too, or it shows again.
-    d->reset();
+  if (CancelPanel* d = dialog_->dialog) {
     d->hide();
     d->deleteLater();
   }
   dialog_->dialog = nullptr;
-  dialog_->cancelButton = nullptr;
 }
 
 bool ProgressPanel::shown() const { return dialog_->dialog && dialog_->dialog->isVisible(); }

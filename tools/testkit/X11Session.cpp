@@ -148,6 +148,31 @@ std::string X11Session::trayWindow() const {
   return w.empty() ? std::string() : w.front();
 }
 
+bool X11Session::openStatusIconMenu(const std::string& className, std::chrono::milliseconds timeout) const {
+  // Where the status icon sits: the tray's right end, half its height in.
+  constexpr int kIconInset = 12;
+  // The icon and its tooltip are windows of the program's too: the menu is
+  // the one several times taller than the tray.
+  constexpr int kMenuTallerThan = 3;
+  const WindowGeometry tray = geometry(trayWindow());
+  auto menuShown = [&] {
+    for (const std::string& w : windows(windowOfClass(className)))
+      if (geometry(w).height > kMenuTallerThan * tray.height) return true;
+    return false;
+  };
+  return waitUntil(
+      [&] {
+        // Onto the icon and click at once: the tooltip that comes after a
+        // moment's rest would take the click.
+        click(tray.x + tray.width - kIconInset, tray.y + tray.height / 2, 3);
+        if (waitUntil(menuShown, 2s)) return true;
+        key("Escape");
+        moveTo(tray.x - kIconInset, tray.y + kMenuTallerThan * tray.height);
+        return false;
+      },
+      timeout, 200ms);
+}
+
 X11Session::~X11Session() {
   // The programs first (they may still want the server to close cleanly),
   // then the window manager, then the server: each asked, then killed.

@@ -112,6 +112,10 @@ class X11Session {
   WindowGeometry geometry(const std::string& window) const;
   // The system tray's panel ("" without one).
   std::string trayWindow() const;
+  // Right-clicks the status icon at the tray's right end until its menu, a
+  // window of class `className`, opens (the icon comes a moment after its
+  // program starts); false at the timeout.
+  bool openStatusIconMenu(const std::string& className, std::chrono::milliseconds timeout = 20s) const;
 
   // The window that has the keyboard focus ("" when none).
   std::string focusedWindow() const;

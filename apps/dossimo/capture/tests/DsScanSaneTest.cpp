@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include "platform/pdf/PDFDocuments.h"
+#include "tools/sanepages/ServedPages.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,16 +42,10 @@ class SaneScanTest : public ScanTest {
   // lines of its configuration.
   void servePages(int count, const std::string& timing = {}) {
     const std::string pages = sandbox.path("pages");
-    fs::create_directories(pages);
-    suite::imageio::Bitmap page{300, 400, std::vector<std::uint32_t>(120000, 0xFFE0E0E0u)};
-    suite::imageio::WriteOptions o;
-    o.format = "PNG";
-    o.dpiWidth = o.dpiHeight = 150;
-    for (int i = 0; i < count; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "p%03d.png", i);
-      ASSERT_TRUE(suite::imageio::writeImage(pages + "/" + name, page, o));
-    }
+    sanepages::GreyPages grey;
+    grey.count = count;
+    grey.argb = 0xFFE0E0E0u;
+    ASSERT_TRUE(sanepages::writeGreyPages(pages, grey));
     sandbox.write("sane/dll.conf", "suitepages\n");
     sandbox.write("sane/suitepages.conf", "folder " + pages + "\n" + timing);
     ::setenv("LD_LIBRARY_PATH", (suite::test::buildDir() + "/sanepages").c_str(), 1);

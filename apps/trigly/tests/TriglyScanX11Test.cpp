@@ -1,0 +1,81 @@
+// Scanning in the real Trigly on a private X server with a tray: "Scan to
+// PDF" chosen in its status icon's menu, the panel counts the feeder's pages
+// and its Cancel, clicked with the real pointer or Escape pressed while page
+// N is in the scanner, ends the run after that page with a PDF of just the N
+// pages and nothing of the run left elsewhere.
+#include "platform/pdf/PDFDocuments.h"
+#include "tools/sanepages/HeldFeeder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+using namespace suite::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TriglyScanX11Test : public SandboxTest {
+ protected:
+  // The files of the Documents folder and the hidden folders there (a job's).
+  std::vector<std::string> documents() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(sandbox.path("home/Documents"), ec))
+      if (e.is_regular_file() || e.path().filename().string().starts_with(".")) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
+  sanepages::HeldFeeder feeder(sandbox, {});
+  ASSERT_TRUE(feeder.ready());
+  X11Session::Options o;
+  o.tray = true;
+  X11Session x(sandbox, o);
+  ASSERT_TRUE(x.started()) << x.error();
+  struct Case {
+    int during;
+    bool click;  // the Cancel button clicked; else Escape pressed
+  };
+  for (const Case k : {Case{3, true}, Case{6, false}}) {
+    SCOPED_TRACE("cancel during page " + std::to_string(k.during) + (k.click ? " by a click" : " by Escape"));
+    fs::remove_all(sandbox.path("home/Documents"));
+    fs::create_directories(sandbox.path("home/Documents"));
+    feeder.holdAt(k.during);
+    const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
+    ASSERT_NE(trigly, 0);
+    // The menu's first line chooses the source; "Scan to PDF" comes next.
+    std::string panel;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          if (!x.openStatusIconMenu("Trigly")) return false;
+          x.key("Down");
+          x.key("Down");
+          x.key("Return");
+          panel = x.waitForWindow(windowNamed("^Scanning$"), 3s);
+          return !panel.empty();
+        },
+        60s, 100ms))
+        << x.errorOutput(trigly) << x.grab("no-panel-" + std::to_string(k.during));
+    ASSERT_TRUE(feeder.waitUntilHeld(60s));
+    EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, std::to_string(k.during)));
+    const std::string pdf = sandbox.path("home/Documents/Scan001.pdf");
+    EXPECT_TRUE(waitUntil([&] { return suite::pdf::verifyDocument(pdf, static_cast<std::size_t>(k.during)); }, 30s))
+        << x.errorOutput(trigly);
+    // The PDF alone: no page of the run and no job folder beside it, once
+    // the run has cleared its job folder away after the PDF.
+    const std::vector<std::string> alone{"Scan001.pdf"};
+    EXPECT_TRUE(waitUntil([&] { return documents() == alone; }, 20s));
+    EXPECT_EQ(documents(), alone);
+    x.grab("after-" + std::to_string(k.during));
+    ::kill(trigly, SIGTERM);
+    EXPECT_TRUE(x.waitForExit(trigly, 30s).has_value());
+  }
+}

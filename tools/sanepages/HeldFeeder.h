@@ -1,0 +1,51 @@
+// A feeder run in a test's sandbox, for tests that act while a page is in
+// the scanner: grey pages served by the folder backend, one of them held
+// halfway until the test lets it go; and the scan panel's Cancel pressed as
+// a user does it, under a private X server.
+#pragma once
+
+#include "tools/sanepages/ServedPages.h"
+#include "tools/testkit/Sandbox.h"
+#include "tools/testkit/X11Session.h"
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace sanepages {
+
+class HeldFeeder {
+ public:
+  // Writes the pages into the sandbox's "pages" folder and names the
+  // backend in its SANE configuration.
+  HeldFeeder(const suite::test::Sandbox& sandbox, const GreyPages& pages);
+  // Whether the pages could be written.
+  bool ready() const { return ready_; }
+
+  // The next run holds page `during` (counted from 1) halfway; `pace` is
+  // the time each page takes to read (none when zero).
+  void holdAt(int during, std::chrono::milliseconds pace = {});
+  bool waitUntilHeld(std::chrono::milliseconds timeout) const;
+  // The held page goes on.
+  void release() const;
+  // With page held: the scan panel's Cancel pressed (`click`, or Escape),
+  // the page let go after a moment, and the panel waited out; the screen is
+  // grabbed with the panel up and while it stops, under names ending in
+  // `tag`. False when the press failed or the panel stayed.
+  bool cancelHeldPage(const suite::test::X11Session& x, const std::string& panel, bool click,
+                      const std::string& tag) const;
+  // What a program started on it needs to find the backend.
+  std::map<std::string, std::string> environment() const;
+
+ private:
+  const suite::test::Sandbox& sandbox_;
+  std::string gate_;
+  int runs_ = 0;
+  bool ready_ = false;
+};
+
+// The scan panel's Cancel clicked with the real pointer, or Escape pressed
+// with the panel active.
+bool pressScanCancel(const suite::test::X11Session& x, const std::string& panel, bool click);
+
+}  // namespace sanepages

@@ -1,0 +1,24 @@
+#include "tools/sanepages/ServedPages.h"
+
+#include "libs/scanhost/UniqueName.h"
+#include "platform/imageio/ImageIO.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace sanepages {
+
+bool writeGreyPages(const std::string& folder, const GreyPages& pages) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::size_t pixels = static_cast<std::size_t>(pages.width) * static_cast<std::size_t>(pages.height);
+  const suite::imageio::Bitmap page{pages.width, pages.height, std::vector<std::uint32_t>(pixels, pages.argb)};
+  suite::imageio::WriteOptions o;
+  o.format = "PNG";
+  o.dpiWidth = o.dpiHeight = pages.dotsPerInch;
+  for (int i = 0; i < pages.count; ++i)
+    if (!suite::imageio::writeImage(folder + "/p" + scanhost::paddedNumber(i) + ".png", page, o)) return false;
+  return true;
+}
+
+}  // namespace sanepages

@@ -1,0 +1,22 @@
+// Pages for the folder-of-pictures test scanner: plain grey pictures, one
+// per feeder page, named in the order the backend serves them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sanepages {
+
+struct GreyPages {
+  int count = 10;
+  int width = 300;
+  int height = 400;
+  int dotsPerInch = 150;
+  std::uint32_t argb = 0xFFD0D0D0u;
+};
+
+// Writes the pages as p000.png, p001.png … into `folder` (made if missing);
+// false when one could not be written.
+bool writeGreyPages(const std::string& folder, const GreyPages& pages = {});
+
+}  // namespace sanepages
