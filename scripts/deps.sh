@@ -56,6 +56,8 @@ packages=(
   fonts-crosextra-caladea fonts-sil-gentium fonts-linuxlibertine fonts-roboto-slab fonts-sil-charis fonts-paratype
   # OCR accuracy figures: faces held out of every database (Latin: DejaVu, Liberation; CJK below)
   fonts-dejavu-extra fonts-droid-fallback fonts-hanazono fonts-vlgothic fonts-unfonts-core
+  # and the Korean and Traditional running-text figures: Korean and Taiwan-standard faces no build uses
+  fonts-baekmuk fonts-cns11643-sung fonts-cns11643-kai fonts-arphic-bsmi00lp
   # OCR post-processing data: the word lists it is built from (Japanese, Traditional Chinese and its
   # Simplified conversion, Korean), and running text held out of them for the coverage figure
   mecab-ipadic rime-data-luna-pinyin libopencc-data hunspell-ko libhangul-data

@@ -66,10 +66,10 @@
 #include <vector>
 
 #include "bench/common/PageReading.h"
+#include "bench/common/ScanFiles.h"
 #include "libs/glyphon/api/Deskew.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/testkit/TextPage.h"
-#include "libs/zelaccel/ZelAccel.h"
 
 namespace {
 
@@ -120,121 +120,6 @@ std::optional<TextPage> rendered(const std::u32string& corpus, Font font, double
     o.pointSize = points;
     o.dpi = dpi;
     return renderText(encodeUtf8(corpus), o);
-}
-
-// A one-bit BMP saying the page's resolution (its header's pixels per metre).
-bool writeBmp(const BitPage& page, const std::string& path, int dpi = 300)
-{
-    std::string bytes = bmpBytes(page);
-    const auto perMetre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
-    for (size_t at : {size_t{38}, size_t{42}})
-        for (int k = 0; k < 4; ++k)
-            bytes[at + static_cast<size_t>(k)] = static_cast<char>(perMetre >> (8 * k) & 0xFF);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return true;
-}
-
-// How a one-bit page becomes grey: the blur of the scanner's optics (a
-// Gaussian of sigma px) and the levels of its ink and paper.
-struct Softening {
-    double sigma = 0.7;
-    float ink = 30, paper = 230;
-    int dpi = 300;
-    double scale = 1.0;  // resampled by this factor after the blur (bilinear)
-};
-
-// The grey page w x h resampled by `scale`, bilinear: as a user resamples a
-// scan to another resolution. w and h become the new size.
-std::vector<float> resampled(const std::vector<float>& grey, int& w, int& h, double scale)
-{
-    const int outW = std::max(1, static_cast<int>(std::lround(w * scale)));
-    const int outH = std::max(1, static_cast<int>(std::lround(h * scale)));
-    std::vector<float> out(static_cast<size_t>(outW) * outH);
-    auto at = [&](int x, int y) { return grey[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)]; };
-    for (int y = 0; y < outH; ++y) {
-        const double sy = (y + 0.5) / scale - 0.5;
-        const int y0 = static_cast<int>(std::floor(sy));
-        const auto fy = static_cast<float>(sy - y0);
-        for (int x = 0; x < outW; ++x) {
-            const double sx = (x + 0.5) / scale - 0.5;
-            const int x0 = static_cast<int>(std::floor(sx));
-            const auto fx = static_cast<float>(sx - x0);
-            out[static_cast<size_t>(y) * outW + x] = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
-                                                     fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
-        }
-    }
-    w = outW;
-    h = outH;
-    return out;
-}
-
-// The page as a soft grey or colour scan, saved in the given format (JPEG at
-// the writer's quality 75).
-bool writeSoft(const BitPage& page, const std::string& path, bool colour, int format, Softening soft = {})
-{
-    int w = page.width, h = page.height;
-    std::vector<float> grey(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            grey[static_cast<size_t>(y) * w + x] = page.get(x, y) ? 0.0f : 1.0f;
-    const double sigma = soft.sigma;
-    constexpr int radius = 3;
-    float k[2 * radius + 1];
-    float sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += k[i + radius] = static_cast<float>(std::exp(-i * i / (2 * sigma * sigma)));
-    for (float& v : k)
-        v /= sum;
-    std::vector<float> tmp(grey.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float a = 0;
-            for (int i = -radius; i <= radius; ++i)
-                a += k[i + radius] * grey[static_cast<size_t>(y) * w + std::clamp(x + i, 0, w - 1)];
-            tmp[static_cast<size_t>(y) * w + x] = a;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float a = 0;
-            for (int i = -radius; i <= radius; ++i)
-                a += k[i + radius] * tmp[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
-            grey[static_cast<size_t>(y) * w + x] = a;
-        }
-    if (soft.scale != 1.0)
-        grey = resampled(grey, w, h, soft.scale);
-    // The engine stops the imaging library after each command: started here
-    // for the writing, and stopped again only when started here.
-    const bool started = ACC_qxZelInit(nullptr) == 0;
-    QX_ZEL_TAG* image = nullptr;
-    if (ACC_qxZelCreate(&image, colour ? 8 : 4, w, h, soft.dpi, soft.dpi, nullptr) != 0 || !image) {
-        if (started)
-            ACC_qxZelTerm();
-        return false;
-    }
-    std::vector<uint8_t> row(static_cast<size_t>(w) * 4 + 16);
-    // In colour cream paper and bluish ink.
-    const float paper[3] = {236, 230, 214}, ink[3] = {34, 36, 64};
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const float t = grey[static_cast<size_t>(y) * w + x];
-            if (!colour) {
-                row[static_cast<size_t>(x)] = static_cast<uint8_t>(std::lround(soft.ink + t * (soft.paper - soft.ink)));
-                continue;
-            }
-            uint8_t* px = &row[static_cast<size_t>(x) * 4];
-            px[0] = 0;
-            for (int c = 0; c < 3; ++c)
-                px[1 + c] = static_cast<uint8_t>(std::lround(ink[c] + t * (paper[c] - ink[c])));
-        }
-        ACC_qxZelPutHorLine(image, 0, w - 1, y, row.data());
-    }
-    FSSpec spec{};
-    FSPathMakeSpec(path.c_str(), &spec);
-    const int status = ACC_qxSaveFile(&spec, image, format, nullptr, nullptr, 0, 100, nullptr);
-    ACC_qxZelRelease(image);
-    if (started)
-        ACC_qxZelTerm();
-    return status == 0;
 }
 
 // Quarter turns clockwise.

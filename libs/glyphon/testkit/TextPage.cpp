@@ -84,6 +84,13 @@ std::string fontPath(Font font)
     case Font::CharisSIL: candidates[0] = "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf"; break;
     case Font::PTSerif: candidates[0] = "/usr/share/fonts/truetype/paratype/PTF55F.ttf"; break;
     case Font::PTSerifCaption: candidates[0] = "/usr/share/fonts/truetype/paratype/PTZ55F.ttf"; break;
+    case Font::BaekmukBatang: candidates[0] = "/usr/share/fonts/truetype/baekmuk/batang.ttf"; break;
+    case Font::BaekmukGulim: candidates[0] = "/usr/share/fonts/truetype/baekmuk/gulim.ttf"; break;
+    case Font::NanumSquare: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumSquareR.ttf"; break;
+    case Font::UnDinaru: candidates[0] = "/usr/share/fonts/truetype/unfonts-core/UnDinaru.ttf"; break;
+    case Font::TWSung: candidates[0] = "/usr/share/fonts/truetype/cns11643/TW-Sung-98_1.ttf"; break;
+    case Font::TWKai: candidates[0] = "/usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf"; break;
+    case Font::MingtiBig5: candidates[0] = "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;

@@ -86,7 +86,16 @@ enum class Font {
     // type, that no database, template or proof uses: a third set to choose on.
     CharisSIL,
     PTSerif,
-    PTSerifCaption
+    PTSerifCaption,
+    // Korean and Traditional Chinese faces no database, template or other
+    // bench uses, for the held-out running-text figures.
+    BaekmukBatang,
+    BaekmukGulim,
+    NanumSquare,
+    UnDinaru,
+    TWSung,
+    TWKai,
+    MingtiBig5
 };
 
 // Path of the installed font file, or empty when it is not installed.
