@@ -19,6 +19,7 @@
 //                              instead of the held-out ones
 //   GLYPHON_CJK_LANGS=KSC,Big5 the languages read (default both)
 //   GLYPHON_CJK_KEEP=<folder>  keeps every page's image, reading and truth
+//   GLYPHON_CJK_SPACES=1       prints every missed and false space in context
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,6 +124,11 @@ SpaceCounts spaces(const Marked& truth, const Marked& read) {
     const auto k = static_cast<size_t>(p[i]);
     if (read.lineStart[k]) continue;
     const bool t = truth.spaceBefore[i], r = read.spaceBefore[k];
+    if (t != r && std::getenv("GLYPHON_CJK_SPACES")) {
+      const size_t from = i >= 4 ? i - 4 : 0;
+      std::printf("      %s space: %s|%s\n", t ? "missed" : "false", encodeUtf8(truth.chars.substr(from, i - from)).c_str(),
+                  encodeUtf8(truth.chars.substr(i, 4)).c_str());
+    }
     s.truthSpaces += t, s.found += t && r, s.read += r, s.falseSpaces += r && !t, s.joins += !t;
   }
   return s;

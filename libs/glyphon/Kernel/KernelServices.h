@@ -137,6 +137,8 @@ int RemoveInvalidEnglishResult(PAGEINFO* page);
 int ConvertDoubleByteEnglishToSingleByte(OCR_BLOCK* blocks);
 int InsertSpaceBetweenCharacters(OCR_BLOCK* blocks);
 int InsertSpaceBetweenCharactersPerSblk(OCR_SUBBLOCK* subBlock);
+// The spaces by the pitch rule alone, for a pass that takes them out again.
+int InsertTemporarySpaceCharactersPerSblk(OCR_SUBBLOCK* subBlock);
 int SingleColumnProcess(OCR_BLOCK** blocks, int table, int insertSpace);
 // The region the Latin engine reads for a pure-English sub-block; 1, -2 for null arguments.
 int GetBoundaryOfEnglishSubBlock(OCR_SUBBLOCK* subBlock, OCR_PAGE_IMAGE* image, int table, int wide,

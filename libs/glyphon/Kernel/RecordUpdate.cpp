@@ -2,6 +2,7 @@
 // rectangles, splitting and joining lines, redistributing components at a
 // cut, shrinking components to their ink.
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/HangulWordGaps.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -46,6 +48,86 @@ bool anyInk(const uint8_t* row, int n)
         if (row[i])
             return true;
     return false;
+}
+
+// The blanks of a line: at the gaps `wordGaps` marks (every character's
+// flag, none for the pitch rule) or where the gap holds a step of the pitch,
+// and before the line as many as its indent holds.
+int spaceLine(OCR_LINE* line, int pitch, int vertical, int edge, const std::vector<bool>& wordGaps)
+{
+    if (!line)
+        return 1;
+    const int P = line->nPresentHigh;
+    const int p = pitch;
+    if (P <= 0 || p <= 0)
+        return 1;
+    uint8_t recognition = 0;
+    GetCodeParameter(nullptr, &recognition);
+    const bool korean = recognition == 3;
+    const bool horizontal = !vertical;
+    const int S = P > 2 * p ? P : p;
+    const int A = 3 * S / 2;
+    const int B = 3 * S / 4;
+    const int C = (horizontal && korean && P <= 2 * p) ? 3 * S / 4 : 3 * S / 2;
+    // Korean's horizontal steps are wider by this; a marked word gap takes
+    // the step after a full character whatever stands before it (a full
+    // stop's shorter step gave the gap after it two blanks).
+    constexpr double kKoreanStepWidening = 1.3;
+    const int fullStep = horizontal ? A * 5 / 8 / 2 : A * 5 / 8;
+    const int wordStep = static_cast<int>(fullStep * (horizontal && korean ? kKoreanStepWidening : 1.0));
+
+    size_t at = 0;
+    OCR_CHAR* previous = line->lpChar;
+    bool outOfRecords = false;
+    while (previous && previous->lpNext && !outOfRecords) {
+        OCR_CHAR* current = previous->lpNext;
+        ++at;
+        int gap = 0;
+        if (previous->nType != OCR_CHAR_TYPE_BLANK && current->lpCpnt)
+            gap = vertical ? current->coord.top - previous->coord.bottom : current->coord.left - previous->coord.right;
+        int step = previous->Code[0] > OCR_CODE_BLANK ? A * 5 / 8 : B * 4 / 5;
+        if (horizontal)
+            step /= 2;
+        if (horizontal && korean)
+            step = static_cast<int>(step * kKoreanStepWidening);
+        const int advance = vertical ? current->coord.top - previous->coord.top : current->coord.left - previous->coord.left;
+        // As many blanks as whole steps the gap holds beyond the first (a
+        // step of 0 would never use the gap up); a marked word gap gets one
+        // however narrow it is.
+        int blanks = 0;
+        if (wordStep > 0 && !wordGaps.empty())
+            blanks = wordGaps[at] ? std::max(1, (gap - 1) / wordStep) : 0;
+        else if (step > 0 && advance > C && gap > 0)
+            blanks = (gap - 1) / step;
+        for (; blanks > 0; --blanks) {
+            OCR_CHAR* blank = NewBlankChar();
+            if (OCR_ALLOC_FAILED(blank)) {
+                outOfRecords = true;
+                break;
+            }
+            blank->lpNext = current;
+            previous->lpNext = blank;
+            previous = blank;
+        }
+        previous = current;
+    }
+    if (outOfRecords)
+        return 1;
+    int d = vertical ? line->ori_coord.top - edge : line->ori_coord.left - edge;
+    int unit = A * 5 / 8;
+    if (horizontal)
+        unit /= 2;
+    if (unit <= 0)
+        return 1;
+    while (d >= unit) {
+        OCR_CHAR* blank = NewBlankChar();
+        if (OCR_ALLOC_FAILED(blank))
+            break;
+        blank->lpNext = line->lpChar;
+        line->lpChar = blank;
+        d -= unit;
+    }
+    return 1;
 }
 
 } // namespace
@@ -468,65 +550,12 @@ int merge_subblocks(OCR_BLOCK** blocks)
 
 int find_max_tabline_space_num(OCR_LINE* line, int pitch, int vertical, int edge)
 {
+    return spaceLine(line, pitch, vertical, edge, {});
+}
+
+int find_hangul_word_space_num(OCR_LINE* line, int pitch, int edge)
+{
     if (!line)
         return 1;
-    const int P = line->nPresentHigh;
-    const int p = pitch;
-    if (P <= 0 || p <= 0)
-        return 1;
-    uint8_t recognition = 0;
-    GetCodeParameter(nullptr, &recognition);
-    const bool korean = recognition == 3;
-    const bool horizontal = !vertical;
-    const int S = P > 2 * p ? P : p;
-    const int A = 3 * S / 2;
-    const int B = 3 * S / 4;
-    const int C = (horizontal && korean && P <= 2 * p) ? 3 * S / 4 : 3 * S / 2;
-
-    OCR_CHAR* previous = line->lpChar;
-    bool outOfRecords = false;
-    while (previous && previous->lpNext && !outOfRecords) {
-        OCR_CHAR* current = previous->lpNext;
-        int gap = 0;
-        if (previous->nType != OCR_CHAR_TYPE_BLANK && current->lpCpnt)
-            gap = vertical ? current->coord.top - previous->coord.bottom : current->coord.left - previous->coord.right;
-        int step = previous->Code[0] > OCR_CODE_BLANK ? A * 5 / 8 : B * 4 / 5;
-        if (horizontal)
-            step /= 2;
-        const int advance = vertical ? current->coord.top - previous->coord.top : current->coord.left - previous->coord.left;
-        // A step of 0 would never use the gap up.
-        if (advance > C && step > 0) {
-            if (horizontal && korean)
-                step = static_cast<int>(step * 1.3);
-            while (gap > step) {
-                OCR_CHAR* blank = NewBlankChar();
-                if (OCR_ALLOC_FAILED(blank)) {
-                    outOfRecords = true;
-                    break;
-                }
-                blank->lpNext = current;
-                previous->lpNext = blank;
-                previous = blank;
-                gap -= step;
-            }
-        }
-        previous = current;
-    }
-    if (outOfRecords)
-        return 1;
-    int d = vertical ? line->ori_coord.top - edge : line->ori_coord.left - edge;
-    int unit = A * 5 / 8;
-    if (horizontal)
-        unit /= 2;
-    if (unit <= 0)
-        return 1;
-    while (d >= unit) {
-        OCR_CHAR* blank = NewBlankChar();
-        if (OCR_ALLOC_FAILED(blank))
-            break;
-        blank->lpNext = line->lpChar;
-        line->lpChar = blank;
-        d -= unit;
-    }
-    return 1;
+    return spaceLine(line, pitch, 0, edge, glyphon::kernel::hangulWordGaps(*line));
 }

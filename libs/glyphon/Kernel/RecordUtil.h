@@ -104,6 +104,9 @@ void update_attribute(uint8_t* target, const uint8_t* source);
 int merge_subblocks(OCR_BLOCK** blocks);
 // Inserts blank characters for the word spaces and the indent of a line.
 int find_max_tabline_space_num(OCR_LINE* line, int pitch, int vertical, int edge);
+// The same for a horizontal Korean line, its word gaps found from its
+// syllables' advance (the pitch rule where too few syllables give one).
+int find_hangul_word_space_num(OCR_LINE* line, int pitch, int edge);
 
 // ---------------------------------------------------------------------------
 // Tests.

@@ -445,7 +445,7 @@ int recheck_inline_English_by_Latin_engine(PAGEINFO* page, int /*reserved*/)
     for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext) {
         const int limit = b->PageParam.entry[2] / 2;
         for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext) {
-            InsertSpaceBetweenCharactersPerSblk(s);
+            InsertTemporarySpaceCharactersPerSblk(s);
             process_inline_English_character_per_sblk(s, page, &view);
             RemoveTemporarySpaceCharactersPerSblk(s);
             RecheckSymbolBySize(s, limit);

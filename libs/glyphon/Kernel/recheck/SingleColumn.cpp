@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
+#include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
@@ -60,16 +61,45 @@ void pitches(ForLines&& forLines, int& ph, int& pv)
     pv = std::max(20, AP_get_average_from_histogram(ver.data()));
 }
 
-void spaceLines(OCR_SUBBLOCK* s, int ph, int pv)
+bool koreanPage()
 {
+    constexpr uint8_t kKoreanRecognition = 3;
+    uint8_t recognition = 0;
+    GetCodeParameter(nullptr, &recognition);
+    return recognition == kKoreanRecognition;
+}
+
+// `words`: the spaces the result keeps, which in horizontal Korean stand at
+// its word gaps; otherwise (the inline English pass's temporary spaces) the
+// pitch rule, whose wide gaps alone mark where a Latin word may stand.
+void spaceLines(OCR_SUBBLOCK* s, int ph, int pv, bool words)
+{
+    const bool hangulWords = words && koreanPage();
     for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
         if (!l->lpChar)
             continue;
         if (!horizontal(s->nKind))
             find_max_tabline_space_num(l, pv, 1, s->ori_coord.top);
+        else if (hangulWords)
+            find_hangul_word_space_num(l, ph, s->ori_coord.left);
         else
             find_max_tabline_space_num(l, ph, 0, s->ori_coord.left);
     }
+}
+
+int spaceSubBlock(OCR_SUBBLOCK* sblk, bool words)
+{
+    if (!sblk || latinEngine(sblk))
+        return 1;
+    int ph = 20, pv = 20;
+    pitches(
+        [&](auto&& fn) {
+            for (OCR_LINE* l = sblk->lpLine; l; l = l->lpNext)
+                fn(l);
+        },
+        ph, pv);
+    spaceLines(sblk, ph, pv, words);
+    return 1;
 }
 
 void indentLines(OCR_SUBBLOCK* s)
@@ -397,25 +427,14 @@ int InsertSpaceBetweenCharacters(OCR_BLOCK* blocks)
             if (latinEngine(s))
                 indentLines(s);
             else
-                spaceLines(s, ph, pv);
+                spaceLines(s, ph, pv, true);
         }
     }
     return 1;
 }
 
-int InsertSpaceBetweenCharactersPerSblk(OCR_SUBBLOCK* sblk)
-{
-    if (!sblk || latinEngine(sblk))
-        return 1;
-    int ph = 20, pv = 20;
-    pitches(
-        [&](auto&& fn) {
-            for (OCR_LINE* l = sblk->lpLine; l; l = l->lpNext)
-                fn(l);
-        },
-        ph, pv);
-    spaceLines(sblk, ph, pv);
-    return 1;
-}
+int InsertSpaceBetweenCharactersPerSblk(OCR_SUBBLOCK* sblk) { return spaceSubBlock(sblk, true); }
+
+int InsertTemporarySpaceCharactersPerSblk(OCR_SUBBLOCK* sblk) { return spaceSubBlock(sblk, false); }
 
 } // extern "C"

@@ -383,6 +383,69 @@ TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
     ::unsetenv("SUITE_PREFIX");
 }
 
+// The number of characters of each blank-separated word of a text, counted
+// in code points (UTF-8) or in codes of the reading's code page.
+std::vector<size_t> wordLengths(const std::vector<uint16_t>& codes)
+{
+    std::vector<size_t> lengths(1, 0);
+    for (uint16_t c : codes) {
+        if (c == ' ' || c == '\n' || c == '\r') {
+            if (lengths.back() != 0)
+                lengths.push_back(0);
+        } else {
+            ++lengths.back();
+        }
+    }
+    if (lengths.back() == 0)
+        lengths.pop_back();
+    return lengths;
+}
+
+// Korean separates its words by blanks, narrower than a third of a
+// syllable: the reading keeps every one and adds none (a word read one
+// syllable short or long would show too), while Japanese, which writes
+// none, gets none. Lines rendered in faces no database or proof reads.
+TEST_F(GlyphonLibrary, KoreanReadingKeepsItsWordSpaces)
+{
+    namespace tk = glyphon::testkit;
+    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
+        << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+    ASSERT_NE(entry, nullptr) << dlerror();
+    const char* const korean = "오늘은 날씨가 좋다. 우리는 공원에 갔고, 친구를 만났다. 그리고\n"
+                               "저녁에는 집에 돌아와서, 책을 읽었다. 내일은 산에 간다";
+    const struct {
+        const char* name;
+        int16_t language;
+        bool shiftJis;
+        tk::Font font;
+        const char* text;
+    } cases[] = {
+        {"Korean, sans", 13, false, tk::Font::NanumBarunGothic, korean},
+        {"Korean, rounded", 13, false, tk::Font::UnGraphic, korean},
+        {"Japanese", 10, true, tk::Font::WenQuanYiZenHei, "今日は雨が降りました。明日は晴れます。"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        tk::TextOptions o;
+        o.font = k.font;
+        o.width = 2200;
+        o.height = 500;
+        o.margin = 100;
+        const std::optional<tk::TextPage> page = tk::renderText(k.text, o);
+        ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+        std::vector<uint16_t> truth;
+        for (const char* b = k.text; *b; ++b)
+            if ((*b & 0xC0) != 0x80)
+                truth.push_back(static_cast<uint8_t>(*b) < 0x80 ? static_cast<uint8_t>(*b) : 0xFFFF);
+        const std::string read = recognisedText(
+            entry, sandbox.write("words.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)), k.language);
+        EXPECT_EQ(wordLengths(codesOf(read, k.shiftJis)), wordLengths(truth)) << read;
+    }
+    ::unsetenv("SUITE_PREFIX");
+}
+
 // Pages read one after another within one load of the library: a table page
 // must leave the kernel's record pools as it found them, or the next page
 // builds its lists from records handed out twice and never finishes. The
