@@ -13,8 +13,11 @@ constexpr double kSyllableShareOfMedianWidth = 0.6;
 // The line's syllable advance is taken low in the distances between
 // neighbouring syllables' centres, below the word gaps that widen some.
 constexpr int kAdvancePercentile = 30;
-// Fewer syllables beside each other give no advance to trust.
+// Fewer syllables beside each other give no advance to trust: the page's
+// pitch stands for it where it fits the line's syllables (an advance is a
+// little wider than a syllable's ink, never half as wide again).
 constexpr size_t kLeastSyllablePairs = 4;
+constexpr double kLeastAdvanceOfWidth = 0.9, kMostAdvanceOfWidth = 1.6;
 // Beyond the advance, a word gap leaves about a third of it free; the two
 // syllables of one word stand within a tenth of it, either way.
 constexpr double kWordGapShareOfAdvance = 0.14;
@@ -35,7 +38,7 @@ int twiceCentre(const OCR_CHAR* c) { return c->coord.left + c->coord.right; }
 
 } // namespace
 
-std::vector<bool> hangulWordGaps(const OCR_LINE& line)
+std::vector<bool> hangulWordGaps(const OCR_LINE& line, int pagePitch)
 {
     std::vector<const OCR_CHAR*> chars;
     for (const OCR_CHAR* c = line.lpChar; c; c = c->lpNext)
@@ -47,7 +50,8 @@ std::vector<bool> hangulWordGaps(const OCR_LINE& line)
     if (widths.empty())
         return {};
     std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
-    const double syllableWidth = kSyllableShareOfMedianWidth * widths[widths.size() / 2];
+    const int medianWidth = widths[widths.size() / 2];
+    const double syllableWidth = kSyllableShareOfMedianWidth * medianWidth;
     const auto syllable = [&](const OCR_CHAR* c) { return width(c) >= syllableWidth; };
 
     // Twice the centre distances, to stay in whole pixels.
@@ -55,11 +59,14 @@ std::vector<bool> hangulWordGaps(const OCR_LINE& line)
     for (size_t i = 1; i < chars.size(); ++i)
         if (counted(chars[i - 1], chars[i]) && syllable(chars[i - 1]) && syllable(chars[i]))
             distances.push_back(twiceCentre(chars[i]) - twiceCentre(chars[i - 1]));
-    if (distances.size() < kLeastSyllablePairs)
-        return {};
-    const auto at = distances.begin() + static_cast<long>(distances.size() * kAdvancePercentile / 100);
-    std::nth_element(distances.begin(), at, distances.end());
-    const int twiceAdvance = *at;
+    int twiceAdvance = 0;
+    if (distances.size() >= kLeastSyllablePairs) {
+        const auto at = distances.begin() + static_cast<long>(distances.size() * kAdvancePercentile / 100);
+        std::nth_element(distances.begin(), at, distances.end());
+        twiceAdvance = *at;
+    } else if (pagePitch >= kLeastAdvanceOfWidth * medianWidth && pagePitch <= kMostAdvanceOfWidth * medianWidth) {
+        twiceAdvance = 2 * pagePitch;
+    }
     if (twiceAdvance <= 0)
         return {};
 

@@ -14,8 +14,9 @@ namespace glyphon::kernel {
 
 // For every character of the line, whether a word gap stands before it (the
 // first is always false; so is a character after a blank record or one of
-// no components). Empty when the line has too few syllables beside each
-// other to give their advance: the caller keeps its own rule there.
-std::vector<bool> hangulWordGaps(const OCR_LINE& line);
+// no components). A line of too few syllables beside each other to give
+// their advance takes the page's pitch for it; empty when that does not fit
+// its syllables either: the caller keeps its own rule there.
+std::vector<bool> hangulWordGaps(const OCR_LINE& line, int pagePitch);
 
 } // namespace glyphon::kernel

@@ -557,5 +557,5 @@ int find_hangul_word_space_num(OCR_LINE* line, int pitch, int edge)
 {
     if (!line)
         return 1;
-    return spaceLine(line, pitch, 0, edge, glyphon::kernel::hangulWordGaps(*line));
+    return spaceLine(line, pitch, 0, edge, glyphon::kernel::hangulWordGaps(*line, pitch));
 }

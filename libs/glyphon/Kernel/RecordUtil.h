@@ -105,7 +105,8 @@ int merge_subblocks(OCR_BLOCK** blocks);
 // Inserts blank characters for the word spaces and the indent of a line.
 int find_max_tabline_space_num(OCR_LINE* line, int pitch, int vertical, int edge);
 // The same for a horizontal Korean line, its word gaps found from its
-// syllables' advance (the pitch rule where too few syllables give one).
+// syllables' advance (the page's pitch where too few syllables give one,
+// the pitch rule where that does not fit them either).
 int find_hangul_word_space_num(OCR_LINE* line, int pitch, int edge);
 
 // ---------------------------------------------------------------------------

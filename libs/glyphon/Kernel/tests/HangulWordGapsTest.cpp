@@ -126,7 +126,7 @@ TEST_F(HangulWordGaps, NarrowWordGapsAreWhatThePitchRuleMisses)
     line_free(byWords);
 }
 
-TEST_F(HangulWordGaps, WideGapsKeepTheirBlanksAndShortLinesThePitchRule)
+TEST_F(HangulWordGaps, WideGapsKeepTheirBlanksAndShortLinesThePagesPitch)
 {
     SetCodeParameter(kKorean, kKorean);
     // A gap of three advances holds more than one blank, as before.
@@ -135,15 +135,22 @@ TEST_F(HangulWordGaps, WideGapsKeepTheirBlanksAndShortLinesThePitchRule)
     const std::string s = shape(wide);
     EXPECT_EQ(s.substr(0, 4), "####");
     EXPECT_GT(std::count(s.begin(), s.end(), ' '), 1) << s;
-    // Too few syllables to give their advance: the pitch rule decides, as
-    // on a Japanese line (a narrow word gap gets nothing; a wide one does).
-    OCR_LINE* shortLine = laidOut({syl(42), syl(40, true), syl(41)});
+    // Too few syllables to give their advance: the page's pitch stands for
+    // it; a pitch that does not fit the syllables (half their width, as
+    // for type too large for the page's pitch count) leaves the pitch rule,
+    // as on a Japanese line (a narrow word gap gets nothing there).
+    OCR_LINE* shortLine = laidOut({syl(42), mark(6), syl(40, true), mark(6)});
     find_hangul_word_space_num(shortLine, kAdvance, shortLine->ori_coord.left);
+    EXPECT_EQ(shape(shortLine), "## ##");
+    constexpr int kUnfitPitch = kAdvance / 2;
+    OCR_LINE* unfit = laidOut({syl(42), syl(40, true), syl(41)});
+    find_hangul_word_space_num(unfit, kUnfitPitch, unfit->ori_coord.left);
     OCR_LINE* byPitch = laidOut({syl(42), syl(40, true), syl(41)});
-    find_max_tabline_space_num(byPitch, kAdvance, 0, byPitch->ori_coord.left);
-    EXPECT_EQ(shape(shortLine), shape(byPitch));
+    find_max_tabline_space_num(byPitch, kUnfitPitch, 0, byPitch->ori_coord.left);
+    EXPECT_EQ(shape(unfit), shape(byPitch));
     line_free(wide);
     line_free(shortLine);
+    line_free(unfit);
     line_free(byPitch);
 }
 
