@@ -126,6 +126,37 @@ inline std::u32string withoutBlanks(const std::u32string& s) {
 
 using glyphon::testkit::editDistance;
 
+// For every character of `a`, the index of the character of `b` that one
+// path of their edit distance pairs it with, read right or wrong (-1 where
+// it was dropped); `inserted`, when given, marks the characters of `a` the
+// path puts extra characters of `b` after.
+inline std::vector<int> pairedIndices(const std::u32string& a, const std::u32string& b,
+                                      std::vector<char>* inserted = nullptr) {
+  const size_t n = a.size(), m = b.size();
+  std::vector<uint32_t> d((n + 1) * (m + 1));
+  auto at = [&](size_t i, size_t j) -> uint32_t& { return d[i * (m + 1) + j]; };
+  for (size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<uint32_t>(i);
+  for (size_t j = 0; j <= m; ++j) at(0, j) = static_cast<uint32_t>(j);
+  for (size_t i = 1; i <= n; ++i)
+    for (size_t j = 1; j <= m; ++j)
+      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+  std::vector<int> out(n, -1);
+  if (inserted) inserted->assign(n, 0);
+  size_t i = n, j = m;
+  while (i > 0 && j > 0) {
+    if (at(i, j) == at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)) {
+      --i, --j;
+      out[i] = static_cast<int>(j);
+    } else if (at(i, j) == at(i - 1, j) + 1) {
+      --i;
+    } else {
+      --j;
+      if (inserted) (*inserted)[i - 1] = 1;
+    }
+  }
+  return out;
+}
+
 // The edits of one alignment of the truth with the output: each pair
 // (truth character, output character) the alignment substitutes, with 0
 // standing for the missing side of a deletion or insertion. The full

@@ -82,33 +82,6 @@ std::vector<std::u32string> linesOf(const std::u32string& text) {
   return lines;
 }
 
-// For every truth character, the index of the read character the edit
-// distance's path pairs it with (-1 where it was dropped or read as another).
-std::vector<int> pairing(const std::u32string& a, const std::u32string& b) {
-  const size_t n = a.size(), m = b.size();
-  std::vector<uint32_t> d((n + 1) * (m + 1));
-  auto at = [&](size_t i, size_t j) -> uint32_t& { return d[i * (m + 1) + j]; };
-  for (size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<uint32_t>(i);
-  for (size_t j = 0; j <= m; ++j) at(0, j) = static_cast<uint32_t>(j);
-  for (size_t i = 1; i <= n; ++i)
-    for (size_t j = 1; j <= m; ++j)
-      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)});
-  std::vector<int> out(n, -1);
-  size_t i = n, j = m;
-  while (i > 0 && j > 0) {
-    const bool same = a[i - 1] == b[j - 1];
-    if (at(i, j) == at(i - 1, j - 1) + (same ? 0u : 1u)) {
-      --i, --j;
-      out[i] = static_cast<int>(j);
-    } else if (at(i, j) == at(i - 1, j) + 1) {
-      --i;
-    } else {
-      --j;
-    }
-  }
-  return out;
-}
-
 struct SpaceCounts {
   long truthSpaces = 0, found = 0, read = 0, falseSpaces = 0, joins = 0;
   void merge(const SpaceCounts& o) {
@@ -118,7 +91,7 @@ struct SpaceCounts {
 
 SpaceCounts spaces(const Marked& truth, const Marked& read) {
   SpaceCounts s;
-  const std::vector<int> p = pairing(truth.chars, read.chars);
+  const std::vector<int> p = pairedIndices(truth.chars, read.chars);
   for (size_t i = 1; i < truth.chars.size(); ++i) {
     if (truth.lineStart[i] || p[i] < 0 || p[i - 1] < 0 || p[i] != p[i - 1] + 1) continue;
     const auto k = static_cast<size_t>(p[i]);

@@ -51,6 +51,7 @@
 #include <vector>
 
 #include "bench/common/PageReading.h"
+#include "bench/common/ScanFiles.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
@@ -274,17 +275,6 @@ struct Reading {
     std::u32string text;
     double seconds = 0;
 };
-
-bool writeBmp(const BitPage& page, const std::string& path, int dpi)
-{
-    std::string bytes = bmpBytes(page);
-    const auto perMetre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
-    for (size_t at : {size_t{38}, size_t{42}})
-        for (int k = 0; k < 4; ++k)
-            bytes[at + static_cast<size_t>(k)] = static_cast<char>(perMetre >> (8 * k) & 0xFF);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return true;
-}
 
 Reading readPage(const Page& page, const std::string& folder)
 {

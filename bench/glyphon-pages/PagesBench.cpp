@@ -307,27 +307,10 @@ void installTimers() {
 // edit distance's path (0 where it was dropped); `inserted`, when given,
 // marks the truth characters the output puts extra characters after.
 std::u32string aligned(const std::u32string& a, const std::u32string& b, std::vector<char>* inserted = nullptr) {
-  const size_t n = a.size(), m = b.size();
-  std::vector<uint32_t> d((n + 1) * (m + 1));
-  auto at = [&](size_t i, size_t j) -> uint32_t& { return d[i * (m + 1) + j]; };
-  for (size_t i = 0; i <= n; ++i) at(i, 0) = static_cast<uint32_t>(i);
-  for (size_t j = 0; j <= m; ++j) at(0, j) = static_cast<uint32_t>(j);
-  for (size_t i = 1; i <= n; ++i)
-    for (size_t j = 1; j <= m; ++j)
-      at(i, j) = std::min({at(i - 1, j) + 1, at(i, j - 1) + 1, at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)});
-  std::u32string out(n, 0);
-  if (inserted) inserted->assign(n, 0);
-  size_t i = n, j = m;
-  while (i > 0 && j > 0) {
-    if (at(i, j) == at(i - 1, j - 1) + (a[i - 1] == b[j - 1] ? 0u : 1u)) {
-      out[--i] = b[--j];
-    } else if (at(i, j) == at(i - 1, j) + 1) {
-      --i;
-    } else {
-      --j;
-      if (inserted) (*inserted)[i - 1] = 1;
-    }
-  }
+  const std::vector<int> paired = pairedIndices(a, b, inserted);
+  std::u32string out(a.size(), 0);
+  for (size_t i = 0; i < a.size(); ++i)
+    if (paired[i] >= 0) out[i] = b[static_cast<size_t>(paired[i])];
   return out;
 }
 

@@ -324,6 +324,40 @@ std::vector<uint16_t> codesOf(const std::string& bytes, bool shiftJis)
     return codes;
 }
 
+// A few lines of `text` rendered in `font` on a strip of page, written as a
+// min-is-black file `name` of the sandbox and read whole with the build's
+// databases: the reading in its code page's bytes, or a failure where the
+// face is missing or the text does not fit.
+testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& sandbox, glyphon::testkit::Font font,
+                                           const char* text, int16_t language, const std::string& name,
+                                           std::string& read)
+{
+    namespace tk = glyphon::testkit;
+    if (!fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
+        return testing::AssertionFailure()
+               << "the build makes the recognition databases (target glyphon_recognition_databases)";
+    auto entry = reinterpret_cast<MainEntry>(dlsym(library, "main"));
+    if (!entry)
+        return testing::AssertionFailure() << dlerror();
+    tk::TextOptions o;
+    o.font = font;
+    o.width = 2200;
+    o.height = 500;
+    o.margin = 100;
+    const std::optional<tk::TextPage> page = tk::renderText(text, o);
+    if (!page)
+        return testing::AssertionFailure() << "font missing (scripts/deps.sh installs it)";
+    const std::string_view view(text);
+    const auto characters = std::count_if(view.begin(), view.end(), [](char b) { return (b & 0xC0) != 0x80; });
+    if (page->charsPlaced != static_cast<size_t>(characters))
+        return testing::AssertionFailure() << "the text does not fit the page";
+    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+    read = recognisedText(entry, sandbox.write(name, resulttest::minIsBlackBitmap(page->page, page->page.width)),
+                          language);
+    ::unsetenv("SUITE_PREFIX");
+    return testing::AssertionSuccess();
+}
+
 // Punctuation is written as each language writes it: Korean text's commas
 // and full stops come out as ASCII marks (not the full-width ones of KS C
 // 5601), while Chinese and Japanese keep their full-width and ideographic
@@ -331,11 +365,6 @@ std::vector<uint16_t> codesOf(const std::string& bytes, bool shiftJis)
 TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
 {
     namespace tk = glyphon::testkit;
-    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
-        << "the build makes the recognition databases (target glyphon_recognition_databases)";
-    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
-    ASSERT_NE(entry, nullptr) << dlerror();
     struct Mark {
         uint16_t code;
         int count;
@@ -362,25 +391,14 @@ TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        tk::TextOptions o;
-        o.font = k.font;
-        o.width = 2200;
-        o.height = 500;
-        o.margin = 100;
-        const std::optional<tk::TextPage> page = tk::renderText(k.text, o);
-        ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
-        const std::string_view text(k.text);
-        const auto characters = std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; });
-        ASSERT_EQ(page->charsPlaced, static_cast<size_t>(characters)) << "the text fits the page";
-        const std::string read = recognisedText(
-            entry, sandbox.write("marks.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)), k.language);
+        std::string read;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, k.text, k.language, "marks.bmp", read));
         const std::vector<uint16_t> codes = codesOf(read, k.shiftJis);
         for (const Mark& m : k.marks)
             EXPECT_EQ(std::count(codes.begin(), codes.end(), m.code), m.count) << std::hex << m.code << ":\n" << read;
         for (uint16_t c : k.none)
             EXPECT_EQ(std::count(codes.begin(), codes.end(), c), 0) << std::hex << c << ":\n" << read;
     }
-    ::unsetenv("SUITE_PREFIX");
 }
 
 // The number of characters of each blank-separated word of a text, counted
@@ -408,11 +426,6 @@ std::vector<size_t> wordLengths(const std::vector<uint16_t>& codes)
 TEST_F(GlyphonLibrary, KoreanReadingKeepsItsWordSpaces)
 {
     namespace tk = glyphon::testkit;
-    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
-        << "the build makes the recognition databases (target glyphon_recognition_databases)";
-    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
-    ASSERT_NE(entry, nullptr) << dlerror();
     const char* const korean = "오늘은 날씨가 좋다. 우리는 공원에 갔고, 친구를 만났다. 그리고\n"
                                "저녁에는 집에 돌아와서, 책을 읽었다. 내일은 산에 간다";
     const struct {
@@ -428,22 +441,14 @@ TEST_F(GlyphonLibrary, KoreanReadingKeepsItsWordSpaces)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
-        tk::TextOptions o;
-        o.font = k.font;
-        o.width = 2200;
-        o.height = 500;
-        o.margin = 100;
-        const std::optional<tk::TextPage> page = tk::renderText(k.text, o);
-        ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+        std::string read;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, k.text, k.language, "words.bmp", read));
         std::vector<uint16_t> truth;
         for (const char* b = k.text; *b; ++b)
             if ((*b & 0xC0) != 0x80)
                 truth.push_back(static_cast<uint8_t>(*b) < 0x80 ? static_cast<uint8_t>(*b) : 0xFFFF);
-        const std::string read = recognisedText(
-            entry, sandbox.write("words.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)), k.language);
         EXPECT_EQ(wordLengths(codesOf(read, k.shiftJis)), wordLengths(truth)) << read;
     }
-    ::unsetenv("SUITE_PREFIX");
 }
 
 // Pages read one after another within one load of the library: a table page
