@@ -1,11 +1,14 @@
 // A backup of a folder of many files beside `cp -a` of it, then its restore
 // beside `cp -a` of the backup's copy, in one run: the time of each (best of
-// two) and their ratios.
-//   dossimo_backup_bench [files] [bytes per file] [work folder]
+// the rounds, taken in turns so that both meet the same load) and their
+// ratios, with the machine's load when measured.
+//   dossimo_backup_bench [files] [bytes per file] [work folder] [rounds]
 // The work folder (default: a new one under $TMPDIR) holds the source, the
 // copies and a private settings tree; it is removed at the end.
 #include "apps/dossimo/capture/DsBackupController.h"
 #include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/vistrel/db/VtDBManager.h"
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
 
@@ -18,6 +21,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,13 +45,34 @@ bool run(std::vector<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// After removing thousands of files: what is waiting is written out, and the
+// file system is given the time it keeps deleted inodes apart (ext4 skips
+// them for a few seconds, scanning ever further for free ones), so that
+// neither the copy nor cp -a after it pays for the removals of the round
+// before.
+void settleAfterRemovals() {
+  constexpr auto kDeletedInodeWindow = std::chrono::seconds(6);
+  ::sync();
+  std::this_thread::sleep_for(kDeletedInodeWindow);
+}
+
+// The machine's load average, which the ratios depend on.
+void printLoad(const char* when) {
+  double load[3] = {};
+  if (::getloadavg(load, 3) == 3)
+    std::printf("%s: %.1f %.1f %.1f on %ld processors\n", when, load[0], load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
   const std::size_t bytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : (512u << 10);
-  const std::string work =
-      argc > 3 ? std::string(argv[3]) : suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "backup-bench-");
+  const std::string work = argc > 3 && *argv[3] ? std::string(argv[3])
+                                                : suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "backup-bench-");
+  constexpr int kDefaultRounds = 3;
+  const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : kDefaultRounds;
+  printLoad("load before");
   fs::create_directories(work);
   // Nothing outside the work folder: settings, Trash and documents live there.
   for (const char* v : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
@@ -71,7 +96,25 @@ int main(int argc, char** argv) {
   places.viewer = {places.vistrelSettingFolder + "/VtDataBase.db", places.vistrelSettingFolder + "/JpStamps",
                    places.vistrelSettingFolder + "/EnStamps"};
   fs::create_directories(places.desktopFolder);
-  DsDBManager::defaultDBManager().createDatabase(places.libraryDataBase);
+  // As users have it: every document has its library record, and the
+  // viewer's database holds rows and annotations for some of them.
+  DsDBManager& library = DsDBManager::defaultDBManager();
+  auto factory = DsSourceItemFactory::sharedFactory();
+  library.setItemFactory(factory);
+  library.createDatabase(places.libraryDataBase);
+  DsDBItemList items;
+  for (int i = 0; i < count; ++i) items.push_back(factory->createSourceItemWithPath(source + "/doc" + std::to_string(i) + ".tif"));
+  library.writeDataBaseWithItemList(items);
+  library.commitChanges();
+  {
+    constexpr int kAnnotatedEvery = 10;
+    fs::create_directories(places.vistrelSettingFolder);
+    VtDBManager viewer(places.vistrelSettingFolder, false);
+    for (int i = 0; i < count; i += kAnnotatedEvery) {
+      const int32_t id = viewer.addObjectTableRecord(source + "/doc" + std::to_string(i) + ".tif", 0, std::nullopt, "c", "m");
+      viewer.addHighLighterAnno(id, 0, 0, 3, VtRect{1, 2, 3, 4}, VtColor{1, 1, 0, 0.5});
+    }
+  }
   suite::ui::AlertScript alerts;  // "replace it?" answers OK
 
   {
@@ -82,8 +125,11 @@ int main(int argc, char** argv) {
     fs::remove_all(work + "/layer-copy");
   }
   double best[2] = {1e30, 1e30};
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     fs::remove_all(work + "/cp-copy");
+    // The replaced backup went to the private Trash; it is emptied for this round.
+    fs::remove_all(work + "/home/Trash");
+    settleAfterRemovals();
     // Each run starts with nothing waiting to be written, so neither pays for
     // the write-back of the one before (a copy's pages are written out later).
     ::sync();
@@ -102,18 +148,16 @@ int main(int argc, char** argv) {
     const double backupTime = seconds(t0);
     best[1] = std::min(best[1], backupTime);
     std::printf("round %d: cp -a %.3f s, backup %.3f s\n", round + 1, cpTime, backupTime);
-    // The replaced backup went to the private Trash; empty it for the next round.
-    fs::remove_all(work + "/home/Trash");
   }
   // Restore of the backup beside cp -a of its copy of the folder, into a
   // folder of its own each round.
   const std::string restored = work + "/Restored";
   double restoreBest[2] = {1e30, 1e30};
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     fs::remove_all(restored);
     fs::remove_all(work + "/cp-restore");
     fs::create_directories(restored);
-    ::sync();
+    settleAfterRemovals();
     auto t0 = std::chrono::steady_clock::now();
     if (!run({"cp", "-a", places.desktopFolder + "/Backup/SourceFiles/Folder", work + "/cp-restore"}))
       std::printf("cp -a failed\n");
@@ -133,7 +177,8 @@ int main(int argc, char** argv) {
               best[1] / best[0]);
   std::printf("cp -a of the backup's folder: %.3f s\nrestore: %.3f s\nratio restore / cp -a: %.2f (goal <= 1.3)\n",
               restoreBest[0], restoreBest[1], restoreBest[1] / restoreBest[0]);
+  printLoad("load after");
   DsDBManager::defaultDBManager().closeDataBase();
-  if (argc <= 3) fs::remove_all(work);
+  if (argc <= 3 || !*argv[3]) fs::remove_all(work);
   return 0;
 }

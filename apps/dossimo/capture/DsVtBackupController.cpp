@@ -61,6 +61,18 @@ std::string text(sqlite3* db, const char* sql, int32_t key) {
   return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st.get(), 0)) : std::string();
 }
 
+// The texts of the first column of every row, as SQLite reads them out.
+std::set<std::string> texts(sqlite3* db, const char* sql) {
+  std::set<std::string> out;
+  Statement st(db, sql);
+  if (!st) return out;
+  while (st.step()) {
+    const auto* t = sqlite3_column_text(st.get(), 0);
+    if (t) out.emplace(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
+  }
+  return out;
+}
+
 // One row's columns as stored, keys left out.
 struct RowValues {
   std::vector<std::string> names;
@@ -229,8 +241,12 @@ void DsVtBackupController::backupVtDBFromFiles(const std::vector<std::string>& f
     return;
   }
   dst_->beginChanges();
+  // Most documents have no row in the viewer's database: the paths that do
+  // are read in one query, so a folder of thousands costs no lookup per file.
+  const std::set<std::string> withRows = texts(src_->connection(), "select FilePath from ObjectTable;");
   for (const std::string& path : files) {
     if (path.size() < srcPrefix.size() || path.compare(0, srcPrefix.size(), srcPrefix) != 0) continue;
+    if (!withRows.count(path)) continue;
     const std::string relative = path.substr(srcPrefix.size());
     // Every page's row, with its own annotations.
     for (const int32_t from : src_->fileIDsInObjectTable(path)) {
