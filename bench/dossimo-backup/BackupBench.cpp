@@ -12,6 +12,7 @@
 #include "platform/files/Files.h"
 #include "platform/ui/Alert.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,6 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -45,16 +45,41 @@ bool run(std::vector<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// After removing thousands of files: what is waiting is written out, and the
-// file system is given the time it keeps deleted inodes apart (ext4 skips
-// them for a few seconds, scanning ever further for free ones), so that
-// neither the copy nor cp -a after it pays for the removals of the round
-// before.
-void settleAfterRemovals() {
-  constexpr auto kDeletedInodeWindow = std::chrono::seconds(6);
-  ::sync();
-  std::this_thread::sleep_for(kDeletedInodeWindow);
+// Times two copies one after the other (`cpFirst`: cp -a first), each from a
+// disk with nothing waiting to be written; a copy that fails is said so.
+template <class Cp, class Ours>
+std::pair<double, double> timePair(bool cpFirst, Cp cp, Ours ours) {
+  double cpTime = 0, oursTime = 0;
+  auto time = [](auto& f, double& out, const char* what) {
+    ::sync();
+    const auto t0 = std::chrono::steady_clock::now();
+    if (!f()) std::printf("%s failed\n", what);
+    out = seconds(t0);
+  };
+  if (cpFirst) time(cp, cpTime, "cp -a");
+  time(ours, oursTime, "the program's copy");
+  if (!cpFirst) time(cp, cpTime, "cp -a");
+  return {cpTime, oursTime};
 }
+
+// The rounds' times of cp -a and of the program beside it.
+struct Timings {
+  std::vector<double> cp, ours, ratios;
+  void add(double cpTime, double oursTime) {
+    cp.push_back(cpTime);
+    ours.push_back(oursTime);
+    ratios.push_back(oursTime / cpTime);
+  }
+  static double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+  void print(const char* what, double goal) const {
+    std::printf("%s: best %.3f s beside cp -a best %.3f s; median ratio %s / cp -a: %.2f (goal <= %.1f)\n", what,
+                *std::min_element(ours.begin(), ours.end()), *std::min_element(cp.begin(), cp.end()), what,
+                median(ratios), goal);
+  }
+};
 
 // The machine's load average, which the ratios depend on.
 void printLoad(const char* when) {
@@ -122,61 +147,46 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     suite::files::copyWithProgress(source, work + "/layer-copy", [](std::uint64_t, std::uint64_t) { return true; });
     std::printf("file layer copy alone: %.3f s\n", seconds(t0));
-    fs::remove_all(work + "/layer-copy");
   }
-  double best[2] = {1e30, 1e30};
+  // Nothing is removed between the timed runs (ext4 spends long scanning
+  // past inodes removed in the last minute when it makes new files): every
+  // run copies to a name of its own, and the work folder goes at the end.
+  // The two of a round run one after the other, in turns which first, each
+  // from a disk with nothing waiting to be written; the median of the
+  // rounds' ratios is the figure, since the machine's load moves between
+  // rounds more than between the two of one round.
+  Timings backup, restore;
   for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(work + "/cp-copy");
-    // The replaced backup went to the private Trash; it is emptied for this round.
-    fs::remove_all(work + "/home/Trash");
-    settleAfterRemovals();
-    // Each run starts with nothing waiting to be written, so neither pays for
-    // the write-back of the one before (a copy's pages are written out later).
-    ::sync();
-    auto t0 = std::chrono::steady_clock::now();
-    if (!run({"cp", "-a", source, work + "/cp-copy"})) std::printf("cp -a failed\n");
-    const double cpTime = seconds(t0);
-    best[0] = std::min(best[0], cpTime);
+    const std::string n = std::to_string(round + 1);
     DsBackupController c({}, places);
     c.backupSource = source;
     c.backupDest = places.desktopFolder;
     c.backupName = "Backup";
     c.backupLabel = "bench";
-    ::sync();
-    t0 = std::chrono::steady_clock::now();
-    if (!c.clickOK() || !c.lastRunSucceeded()) std::printf("backup failed\n");
-    const double backupTime = seconds(t0);
-    best[1] = std::min(best[1], backupTime);
-    std::printf("round %d: cp -a %.3f s, backup %.3f s\n", round + 1, cpTime, backupTime);
+    const auto [cpTime, oursTime] = timePair(
+        round % 2 == 0, [&] { return run({"cp", "-a", source, work + "/cp-copy-" + n}); },
+        [&] { return c.clickOK() && c.lastRunSucceeded(); });
+    backup.add(cpTime, oursTime);
+    std::printf("round %d: cp -a %.3f s, backup %.3f s\n", round + 1, cpTime, oursTime);
   }
   // Restore of the backup beside cp -a of its copy of the folder, into a
   // folder of its own each round.
-  const std::string restored = work + "/Restored";
-  double restoreBest[2] = {1e30, 1e30};
   for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(restored);
-    fs::remove_all(work + "/cp-restore");
+    const std::string n = std::to_string(round + 1);
+    const std::string restored = work + "/Restored-" + n;
     fs::create_directories(restored);
-    settleAfterRemovals();
-    auto t0 = std::chrono::steady_clock::now();
-    if (!run({"cp", "-a", places.desktopFolder + "/Backup/SourceFiles/Folder", work + "/cp-restore"}))
-      std::printf("cp -a failed\n");
-    const double cpTime = seconds(t0);
-    restoreBest[0] = std::min(restoreBest[0], cpTime);
     DsBackupController c({}, places);
     if (!c.chooseRestoreSource(places.desktopFolder + "/Backup")) std::printf("restore source refused\n");
     c.restoreDest = restored;
-    ::sync();
-    t0 = std::chrono::steady_clock::now();
-    if (!c.clickRestoreOK() || !c.lastRunSucceeded()) std::printf("restore failed\n");
-    const double restoreTime = seconds(t0);
-    restoreBest[1] = std::min(restoreBest[1], restoreTime);
-    std::printf("round %d: cp -a %.3f s, restore %.3f s\n", round + 1, cpTime, restoreTime);
+    const auto [cpTime, oursTime] = timePair(
+        round % 2 == 0,
+        [&] { return run({"cp", "-a", places.desktopFolder + "/Backup/SourceFiles/Folder", work + "/cp-restore-" + n}); },
+        [&] { return c.clickRestoreOK() && c.lastRunSucceeded(); });
+    restore.add(cpTime, oursTime);
+    std::printf("round %d: cp -a %.3f s, restore %.3f s\n", round + 1, cpTime, oursTime);
   }
-  std::printf("cp -a: %.3f s\nbackup: %.3f s\nratio backup / cp -a: %.2f (goal <= 1.2)\n", best[0], best[1],
-              best[1] / best[0]);
-  std::printf("cp -a of the backup's folder: %.3f s\nrestore: %.3f s\nratio restore / cp -a: %.2f (goal <= 1.3)\n",
-              restoreBest[0], restoreBest[1], restoreBest[1] / restoreBest[0]);
+  backup.print("backup", 1.2);
+  restore.print("restore", 1.3);
   printLoad("load after");
   DsDBManager::defaultDBManager().closeDataBase();
   if (argc <= 3 || !*argv[3]) fs::remove_all(work);

@@ -668,6 +668,9 @@ OSErr copyWithProgress(std::string_view fromView, std::string_view toView, const
                        std::string* failedEntry) {
   const std::string from(fromView), to(toView);
   if (failedEntry) failedEntry->clear();
+  // Each source folder's comment store is read once, not once for each of
+  // its files.
+  const CommentStoreCache storeReads;
   CopyProgressState progress;
   progress.report = &report;
   if (report) progress.total = treeBytes(from);
