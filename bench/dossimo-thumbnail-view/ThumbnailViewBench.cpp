@@ -395,8 +395,13 @@ int main(int argc, char** argv) {
   streaming = false;
   spin([] { return false; }, 300);
   const std::size_t filesAfter = cacheFiles(cache);
+  // Away again, the folder as it was read back.
+  const int gridCells = grid->model().cellCount();
+  const auto leaveAgain0 = Clock::now();
+  c->createItemListWithPath(empty);
+  const double leaveAgainMs = msSince(leaveAgain0);
 
-  say("pictures: listed %zu, in the grid %d, visible cells %d\n", listed, grid->model().cellCount(), first.visible);
+  say("pictures: listed %zu, in the grid %d, visible cells %d\n", listed, gridCells, first.visible);
   say("readdir + stat listing:              %9.2f ms\n", listingMs);
   say("first visit (cold thumbnail cache):\n");
   say("  grid open (content area):          %9.2f ms\n", first.openMs);
@@ -413,12 +418,13 @@ int main(int argc, char** argv) {
   say("memory: empty folder %.1f MiB, first screen %.1f MiB, peak while scrolling %.1f MiB, at the end %.1f MiB "
       "(goal <= 400 MB)\n",
       emptyMiB, firstMiB, peakMiB, endMiB);
-  say("  thumbnails held at the end: %d of %d, %.1f MiB\n", heldThumbnails, grid->model().cellCount(),
+  say("  thumbnails held at the end: %d of %d, %.1f MiB\n", heldThumbnails, gridCells,
       heldBytes / (1024.0 * 1024.0));
   say("revisit: grid open %.2f ms, first paint %.2f ms, every visible cell with its picture %.2f ms (goal <= 500), "
       "badges %d by %.2f ms\n",
       again.openMs, again.firstPaintMs, again.visibleMs, again.badges, again.badgesMs);
-  say("  leaving the folder (its order stored): %.2f ms\n", leaveMs);
+  say("  leaving the folder (its order stored): %.2f ms; leaving it again unchanged: %.2f ms\n", leaveMs,
+      leaveAgainMs);
   say("  longest main-thread stall during the revisit: %.1f ms, %.1f s after the open (ran %.1f ms, waited %.1f ms "
       "for a CPU) (goal <= 100)\n",
       longestStall, stallAtMs / 1000, stallRunMs, stallQueuedMs);

@@ -121,6 +121,7 @@ int DsDBManager::createDatabase(const std::string& path) { return openChecked(pa
 int DsDBManager::openDatabase(const std::string& path) { return openChecked(path, false); }
 
 int DsDBManager::openChecked(const std::string& path, bool create) {
+  ++generation_;
   if (dataBase_) {
     // Changes that cannot be saved keep their database open.
     if (int rc = closeDataBase(); rc != 0) return rc;
@@ -197,6 +198,7 @@ int DsDBManager::openChecked(const std::string& path, bool create) {
 }
 
 int DsDBManager::closeDataBase() {
+  ++generation_;
   if (!dataBase_) return -1;
   if (condition() == Condition::damaged) {
     // Nothing more goes into a damaged file; what is pending is given up.
@@ -234,6 +236,7 @@ void DsDBManager::setBusyTimeout(int milliseconds) {
 }
 
 int DsDBManager::restoreFromBackup() {
+  ++generation_;
   if (path_.empty() || backupPath_.empty() || backupPath_ == path_ || !DsCrashRecovery::isDatabaseSound(backupPath_))
     return -1;
   if (dataBase_) qxAbandonDataBase(dataBase_);
@@ -288,6 +291,7 @@ int DsDBManager::saveChanges() {
 }
 
 int DsDBManager::change(std::function<void()> work) {
+  ++generation_;
   if (!dataBase_) return -1;
   if (condition() == Condition::damaged) return reportFailure(SQLITE_CORRUPT);
   if (condition() == Condition::readOnly) return reportFailure(SQLITE_READONLY);
@@ -486,6 +490,11 @@ void DsDBManager::tellReadFailure() {
 }
 
 std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::string& folderPath) {
+  return createItemListWithPath(folderPath, nullptr);
+}
+
+std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::string& folderPath, bool* whole) {
+  if (whole) *whole = false;
   if (dataBase_) qxTakeLastError(dataBase_);
   DsDBItemList items;
   bool stored = false;
@@ -501,14 +510,24 @@ std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::strin
         return found != folder.rows.end() ? found->second.nextID : intField("NextID", r);
       };
       std::unordered_set<int> seen;
+      RowTally tally;
+      bool asWritten = folder.firstHeads.size() == 1;
       // The most recently written first head starts the chain; a repeat ends it.
       for (int r = folder.firstHeads.empty() ? -1 : folder.firstHeads.back(); r >= 0 && seen.insert(r).second;
            r = nextOf(r)) {
         const auto found = folder.rows.find(r);
-        if (found == folder.rows.end()) continue;  // outside the folder: not built, but followed
-        DsDBItemPtr item = found->second.stackIndex >= 0 ? buildStack(r, folder) : buildItem(found->second);
+        if (found == folder.rows.end()) {  // outside the folder: not built, but followed
+          asWritten = false;
+          continue;
+        }
+        DsDBItemPtr item = found->second.stackIndex >= 0 ? buildStack(r, folder, tally) : buildItem(found->second);
+        if (found->second.stackIndex < 0 && item) tally.built.insert(r);
+        asWritten = asWritten && item && (!item->isStack() || !item->items().empty());
         if (item) items.push_back(std::move(item));
       }
+      // Every row of the folder became an item once, in one chain: writing
+      // the items again would store the same rows.
+      if (whole) *whole = asWritten && !tally.outside && tally.built.size() == folder.rows.size();
     }
   }
   // Told once the group has let the file go (the alert may offer a restore).
@@ -562,7 +581,7 @@ DsDBItemPtr DsDBManager::buildItem(const StoredRow& row) {
   return item;
 }
 
-DsDBItemPtr DsDBManager::buildStack(int recId, const FolderRows& folder) {
+DsDBItemPtr DsDBManager::buildStack(int recId, const FolderRows& folder, RowTally& tally) {
   if (!factory_) return nullptr;
   DsDBItemPtr stack = factory_->createStackItem();
   if (!stack) return nullptr;
@@ -571,11 +590,35 @@ DsDBItemPtr DsDBManager::buildStack(int recId, const FolderRows& folder) {
     // A member stored under another folder is read field by field, as before.
     const auto found = folder.rows.find(member);
     DsDBItemPtr item = found != folder.rows.end() ? buildItem(found->second) : buildOneItem(member);
+    if (found == folder.rows.end()) tally.outside = true;
+    else if (item) tally.built.insert(member);
     if (item) stack->addItem(item);
     member = found != folder.rows.end() ? found->second.stackID : intField("StackID", member);
   }
   stack->setCurrentIndex(folder.rows.at(recId).stackIndex);
   return stack;
+}
+
+std::string DsDBManager::orderSignature(const DsDBItemList& items) {
+  std::string out;
+  const auto add = [&out](const DsDBItemPtr& item) {
+    out += item->path();
+    out += '\0';
+    out += item->audioFile();
+    out += '\0';
+  };
+  for (const DsDBItemPtr& item : items) {
+    if (!item) continue;
+    if (!item->isStack()) {
+      add(item);
+      continue;
+    }
+    out += "\x01" + std::to_string(item->currentIndex()) + '\0';
+    for (const DsDBItemPtr& member : item->items())
+      if (member) add(member);
+    out += "\x02";
+  }
+  return out;
 }
 
 void DsDBManager::writeItems(const DsDBItemList& items) {

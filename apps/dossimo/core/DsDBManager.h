@@ -3,10 +3,12 @@
 // dataBase.db through the record layer.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,17 @@ class DsDBManager {
   bool hasDataBase(const std::string& folderPath);
   // The folder's items in stored order; nullopt when the folder has no records.
   std::optional<DsDBItemList> createItemListWithPath(const std::string& folderPath);
+  // The same; `whole` tells whether the items are all the folder's records
+  // hold, so that writing them back would store the same rows.
+  std::optional<DsDBItemList> createItemListWithPath(const std::string& folderPath, bool* whole);
   int writeDataBaseWithItemList(const DsDBItemList& items);
+  // Counts the changes made through this manager and the files it opened,
+  // closed or restored: an order read or written at one count is still the
+  // stored one while the count stays.
+  std::uint64_t generation() const { return generation_; }
+  // What a folder's stored order holds of the items, in order (paths, memos,
+  // stacks with their current page): equal for two lists that store alike.
+  static std::string orderSignature(const DsDBItemList& items);
   int updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder);
   int deleteAllRecordsAtPath(const std::string& folderPath);
   // A new stack of saved pages in a folder that is not on screen, after its chain.
@@ -140,7 +152,12 @@ class DsDBManager {
   };
   FolderRows readFolderRows(const std::string& folderPath);
   DsDBItemPtr buildItem(const StoredRow& row);
-  DsDBItemPtr buildStack(int recId, const FolderRows& folder);
+  // The folder's rows a read made items of, and whether it met a row of another folder.
+  struct RowTally {
+    std::unordered_set<int> built;
+    bool outside = false;
+  };
+  DsDBItemPtr buildStack(int recId, const FolderRows& folder, RowTally& tally);
   int addRecord(const std::string& filePath, const std::string& audioName, int stackIndex);
   std::vector<int> recordsInFolder(const std::string& folderPath);
   std::string stringField(const char* field, int recId);
@@ -172,4 +189,5 @@ class DsDBManager {
   bool inChange_ = false;
   int busyTimeout_ = QX_BUSY_TIMEOUT_MS;
   bool toldPending_ = false, toldReadOnly_ = false, toldDamaged_ = false;
+  std::uint64_t generation_ = 0;
 };

@@ -274,9 +274,11 @@ DsSourceItemPool::DsSourceItemPool(const std::optional<std::string>& folder)
     folder_ = *folder;
     DsDBManager& db = DsDBManager::defaultDBManager();
     // One read answers both whether the folder has a stored order and what it is.
-    if (auto stored = db.createItemListWithPath(*folder)) {
+    bool whole = false;
+    if (auto stored = db.createItemListWithPath(*folder, &whole)) {
       for (auto& record : *stored)
         if (auto item = std::dynamic_pointer_cast<DsSourceItem>(record)) itemList_.push_back(std::move(item));
+      if (whole && itemList_.size() == stored->size()) noteStoredOrder(db.generation());
       refreshItems(*folder);
     } else {
       createWithPath(*folder);
@@ -346,8 +348,20 @@ void DsSourceItemPool::waitForAnnotationLookup() {
 
 void DsSourceItemPool::writeDataBase() {
   if (!folder_) return;
+  DsDBManager& db = DsDBManager::defaultDBManager();
   DsDBItemList records(itemList_.begin(), itemList_.end());
-  DsDBManager::defaultDBManager().updateDataBaseWithItemList(records, *folder_);
+  std::string signature = DsDBManager::orderSignature(records);
+  // A folder left as it was read or last written, with nothing changed in
+  // the library since, is not written again: rewriting the order of a large
+  // folder held the window at every departure.
+  if (stored_ && stored_->generation == db.generation() && stored_->signature == signature) return;
+  if (db.updateDataBaseWithItemList(records, *folder_) == 0) stored_ = StoredOrder{db.generation(), std::move(signature)};
+  else stored_.reset();
+}
+
+void DsSourceItemPool::noteStoredOrder(std::uint64_t generation) {
+  DsDBItemList records(itemList_.begin(), itemList_.end());
+  stored_ = StoredOrder{generation, DsDBManager::orderSignature(records)};
 }
 
 // ---- list editing ----

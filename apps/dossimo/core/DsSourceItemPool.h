@@ -15,6 +15,7 @@
 #include "apps/dossimo/core/DsWorker.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,14 @@ class DsSourceItemPool : public DsLooper {
 
  private:
   std::optional<std::string> folder_;
+  // The order the library holds for the folder as this pool last read or
+  // wrote it, and the library's change count then (see writeDataBase).
+  struct StoredOrder {
+    std::uint64_t generation = 0;
+    std::string signature;
+  };
+  std::optional<StoredOrder> stored_;
+  void noteStoredOrder(std::uint64_t generation);
   std::vector<DsSourceItemPtr> itemList_;
   std::shared_ptr<ParserState> parser_;
   std::unique_ptr<DsWorker> worker_;

@@ -196,6 +196,51 @@ TEST_F(DsDBManagerTest, FilesThatAreGoneAndEmptyStacksAreLeftOut) {
   EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "[S1 S3]@2", "C"}));
 }
 
+// A read is whole when writing its items back would store the same rows;
+// then their signature is that of the list written.
+TEST_F(DsDBManagerTest, AReadIsWholeOnlyWhenItsItemsAreAllTheFolderHolds) {
+  const auto wholeRead = [&](const std::string& folder) {
+    bool whole = true;
+    manager.createItemListWithPath(folder, &whole);
+    return whole;
+  };
+  const DsDBItemList written{item("A", sandbox.path("memo.aiff")), stack({"B1", "B2"}, 1), item("C")};
+  manager.writeDataBaseWithItemList(written);
+  bool whole = false;
+  const auto back = manager.createItemListWithPath(lib, &whole);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(DsDBManager::orderSignature(*back), DsDBManager::orderSignature(written));
+  EXPECT_FALSE(wholeRead(lib + "/nothing")) << "no stored order";
+
+  // Another order, a memo, a turned stack: another signature.
+  for (const DsDBItemList& other : {DsDBItemList{item("C"), stack({"B1", "B2"}, 1), item("A", sandbox.path("memo.aiff"))},
+                                    DsDBItemList{item("A"), stack({"B1", "B2"}, 1), item("C")},
+                                    DsDBItemList{item("A", sandbox.path("memo.aiff")), stack({"B1", "B2"}, 0), item("C")},
+                                    DsDBItemList{item("A", sandbox.path("memo.aiff")), item("B1"), item("B2"), item("C")}})
+    EXPECT_NE(DsDBManager::orderSignature(other), DsDBManager::orderSignature(written));
+
+  // A gone file, a chain through another folder's row, a row no chain reaches.
+  std::filesystem::remove(lib + "/C");
+  EXPECT_FALSE(wholeRead(lib));
+  const auto idOf = [&](const std::string& rel) {
+    for (const auto& [id, r] : records())
+      if (r.file == lib + "/" + rel) return id;
+    ADD_FAILURE() << "no record of " << rel;
+    return -1;
+  };
+  manager.updateDataBaseWithItemList({item("A"), item("C")}, lib);
+  ASSERT_TRUE(wholeRead(lib));
+  manager.writeDataBaseWithItemList({item("other/o")});
+  manager.setNextID(idOf("other/o"), idOf("A"));
+  manager.setNextID(idOf("C"), idOf("other/o"));
+  EXPECT_FALSE(wholeRead(lib));
+  manager.updateDataBaseWithItemList({item("A"), item("C")}, lib);
+  ASSERT_TRUE(wholeRead(lib));
+  manager.setNextID(-1, idOf("A"));
+  EXPECT_FALSE(wholeRead(lib));
+}
+
 TEST_F(DsDBManagerTest, ANewStackJoinsTheEndOfTheChain) {
   manager.writeDataBaseWithItemList({item("A"), item("C")});
   manager.addStackItemInDBWithFiles({file("P1"), file("P2")});

@@ -204,6 +204,40 @@ TEST_F(DsSourceItemPoolDBTest, WritingBackKeepsOrderAndStacks) {
   EXPECT_EQ(still.itemAtIndex(3)->name(), "x.jpg");
 }
 
+// Leaving a folder as it was read stores nothing again; a change to it, or
+// to the library meanwhile, stores the order as before.
+TEST_F(DsSourceItemPoolDBTest, AnUnchangedFolderIsNotWrittenAgain) {
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  auto stack = DsStackSoureItem::make();
+  stack->addItem(item("c.jpg"));
+  stack->addItem(item("d.jpg"));
+  db.writeDataBaseWithItemList({item("b.jpg"), stack, item("a.jpg")});
+  const auto writes = [&](DsSourceItemPool& pool) {
+    const std::uint64_t before = db.generation();
+    pool.writeDataBase();
+    return db.generation() != before;
+  };
+  {
+    DsSourceItemPool pool(sandbox.path("lib"));
+    EXPECT_FALSE(writes(pool));
+    pool.itemAtIndex(1)->setCurrentIndex(1);  // the stack turned to its second page
+    EXPECT_TRUE(writes(pool));
+    EXPECT_FALSE(writes(pool)) << "as just written";
+    db.addStackItemInDBWithFiles({file("elsewhere/x.jpg")});
+    EXPECT_TRUE(writes(pool)) << "the library changed meanwhile";
+  }
+  {
+    file("e.jpg");  // a new file joins the stored order
+    DsSourceItemPool pool(sandbox.path("lib"));
+    EXPECT_EQ(names(pool.itemList()), (Names{"b.jpg", "stack(c.jpg,d.jpg)", "a.jpg", "e.jpg"}));
+    EXPECT_TRUE(writes(pool));
+  }
+  DsSourceItemPool again(sandbox.path("lib"));
+  EXPECT_EQ(names(again.itemList()), (Names{"b.jpg", "stack(c.jpg,d.jpg)", "a.jpg", "e.jpg"}));
+  EXPECT_EQ(again.itemAtIndex(1)->currentIndex(), 1);
+  EXPECT_FALSE(writes(again));
+}
+
 TEST_F(DsSourceItemPoolTest, RefreshDropsGoneFilesAndAppendsNewOnes) {
   DsSourceItemPool pool;
   auto stack = DsStackSoureItem::make();
