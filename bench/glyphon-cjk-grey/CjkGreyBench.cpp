@@ -20,6 +20,10 @@
 //   GLYPHON_CJK_LANGS=KSC,Big5 the languages read (default both)
 //   GLYPHON_CJK_KEEP=<folder>  keeps every page's image, reading and truth
 //   GLYPHON_CJK_SPACES=1       prints every missed and false space in context
+//   GLYPHON_CJK_CANDS=1        prints every character read as another with
+//                              the reading's candidates and the truth's
+//                              place among them
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +84,38 @@ std::vector<std::u32string> linesOf(const std::u32string& text) {
       lines.back() += c;
   }
   return lines;
+}
+
+// Every non-blank character of the result tree with its candidates, in the
+// order readResultTree gives them.
+std::vector<std::u32string> resultCandidates(const char* codePage) {
+  RESULTINFOREC head{};
+  int16_t status = 0;
+  std::vector<std::u32string> out;
+  if (glyphonMain(OCR_CMD_RESULT_HEAD, &head, &status) != 0 || !head.kPageList || !head.kPageList->kTextInfo)
+    return out;
+  iconv_t cd = iconv_open("UTF-32LE", codePage);
+  const auto decoded = [&](uint32_t code) {
+    if (code < 0x100) return static_cast<char32_t>(code);
+    char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+    char32_t u = 0;
+    char* ip = in;
+    char* op = reinterpret_cast<char*>(&u);
+    size_t il = 2, ol = sizeof u;
+    return cd != reinterpret_cast<iconv_t>(-1) && iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) ? u
+                                                                                                           : U'?';
+  };
+  for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+    for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
+      for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar) {
+        const char32_t first = c->kCodeLength == 1 ? c->kCode[0] : decoded(static_cast<uint32_t>(c->kCode[0] << 8 | c->kCode[1]));
+        if (blank(first)) continue;
+        std::u32string all(1, first);
+        for (uint32_t k = 0; k < c->kCandidateCount && k < 10; ++k) all += decoded(c->kCandidates[k]);
+        out.push_back(all);
+      }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return out;
 }
 
 struct SpaceCounts {
@@ -220,6 +256,9 @@ int main(int argc, char** argv) {
         const int recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
         const double s = std::chrono::duration<double>(Clock::now() - start).count();
         const std::u32string output = recognised == 0 ? readResultTree(lang.codePage) : std::u32string();
+        const std::vector<std::u32string> candidates =
+            recognised == 0 && std::getenv("GLYPHON_CJK_CANDS") ? resultCandidates(lang.codePage)
+                                                                : std::vector<std::u32string>();
         int16_t finished = 0;
         glyphonMain(OCR_CMD_FINISH, nullptr, &finished);
         std::u32string truthText;
@@ -229,6 +268,20 @@ int main(int argc, char** argv) {
         byDpi[dpi].first += truth.size();
         byDpi[dpi].second += edits;
         for (const auto& [pair, n] : confusions(truth, read)) confused[pair] += n;
+        if (!candidates.empty()) {
+          // Every character read as another: the truth's place among the
+          // candidates (0: not there).
+          const std::vector<int> paired = pairedIndices(truth, read);
+          for (size_t i = 0; i < truth.size(); ++i) {
+            if (paired[i] < 0 || read[static_cast<size_t>(paired[i])] == truth[i]) continue;
+            const auto at = static_cast<size_t>(paired[i]);
+            if (at >= candidates.size()) continue;
+            const size_t rank = candidates[at].find(truth[i], 1);
+            std::printf("      cand %s read %s rank %zu: %s\n", encodeUtf8(std::u32string(1, truth[i])).c_str(),
+                        encodeUtf8(std::u32string(1, read[at])).c_str(), rank == std::u32string::npos ? 0 : rank,
+                        encodeUtf8(candidates[at].substr(1)).c_str());
+          }
+        }
         SpaceCounts sp;
         if (lang.spaced) {
           sp = spaces(marked(page.lines), marked(linesOf(output)));
