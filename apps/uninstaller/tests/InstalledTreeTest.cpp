@@ -2,6 +2,7 @@
 // the prefix /usr, every program then run from that tree alone (offscreen,
 // the sandbox's home), its desktop files checked by the desktop's own tools,
 // and the uninstaller's helper run against it.
+#include "apps/importer/tests/ImportRunSupport.h"
 #include "apps/ocrrunner/tests/ScanRequest.h"
 #include "apps/uninstaller/helper/RemovalSteps.h"
 #include "libs/glyphon/testkit/TextPage.h"
@@ -11,6 +12,8 @@
 #include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -288,6 +291,30 @@ TEST_F(InstalledTree, TheHelperMakesASearchablePdfWithTheInstalledEngineAndDatab
   // The engine and its databases came from the installed tree, nothing from the build's.
   EXPECT_NE(trace.find(prefix + "/lib/libglyphon.so"), std::string::npos);
   EXPECT_NE(trace.find(prefix + "/share/glyphon/dbase/"), std::string::npos);
+  EXPECT_EQ(trace.find(SUITE_BUILD_DIR), std::string::npos);
+  EXPECT_EQ(trace.find(SUITE_SOURCE_DIR), std::string::npos);
+}
+
+// The installed importer makes the library database of an old library (the
+// old programs' files, written by tools/oldlibrary), reading nothing of the
+// build or source tree.
+TEST_F(InstalledTree, TheImporterImportsAnOldLibrary) {
+  const QJsonObject files{{"name", "Files"},
+                          {"files", QJsonArray{QJsonObject{{"name", "a.jpg"}, {"kind", "jpeg"}},
+                                               QJsonObject{{"name", "b.txt"}, {"kind", "text"}}}}};
+  importtest::makeLibrary(QJsonObject{{"version", 8}, {"root", "OldLibrary"}, {"volumeRecords", true},
+                                      {"folders", QJsonArray{files}}});
+  const std::string log = sandbox.path("trace-importer");
+  const auto run = suite::test::runProgram(
+      "/usr/bin/strace", {"-f", "-qq", "-e", "trace=open,openat,execve", "-o", log, prefix + "/bin/ImportDsOldData"},
+      {{"QT_QPA_PLATFORM", "offscreen"}}, kInstallTimeout);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  std::vector<std::string> imported;
+  for (const importtest::Row& r : importtest::readRows(importtest::libraryDb()))
+    imported.push_back(fs::path(r.filePath).filename().string());
+  EXPECT_EQ(imported, (std::vector<std::string>{"a.jpg", "b.txt"}));
+  const std::string trace = suite::test::readAll(log);
+  EXPECT_NE(trace.find(prefix + "/bin/ImportDsOldData"), std::string::npos);
   EXPECT_EQ(trace.find(SUITE_BUILD_DIR), std::string::npos);
   EXPECT_EQ(trace.find(SUITE_SOURCE_DIR), std::string::npos);
 }
