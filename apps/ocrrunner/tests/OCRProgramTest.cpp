@@ -2,6 +2,8 @@
 // bus, and the quit request that waits for its clients.
 #include "apps/ocrrunner/tests/ResultRecordsFixture.h"
 #include "libs/glyphon/api/ResultFile.h"
+#include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/glyphon/testkit/TextPage.h"
 #include "platform/events/Events.h"
 #include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
@@ -12,6 +14,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -38,8 +42,10 @@ class OCRProgramTest : public suite::test::SandboxTest {
   std::string workFolder() const { return sandbox.path("home/.config/Dossimo Preferences/Ds9/ocrrunnerTempDir"); }
 
   // Starts `program` and asks it, as the viewer does, to recognise `image`
-  // (file index 5, page 2); returns what reached the viewer within 30 s.
-  std::vector<ev::AppleEvent> recognise(const std::string& program, const std::string& image) {
+  // (file index 5, page 2) in the language of the given menu place; returns
+  // what reached the viewer within `wait`.
+  std::vector<ev::AppleEvent> recognise(const std::string& program, const std::string& image, int language = 2,
+                                        std::chrono::seconds wait = std::chrono::seconds(30)) {
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return {};
@@ -55,10 +61,10 @@ class OCRProgramTest : public suite::test::SandboxTest {
     if (viewer.start() != noErr) return {};
     ev::Descriptor items = ev::Descriptor::list({ev::Descriptor::boolean(false), ev::Descriptor::int32(5),
                                                  ev::Descriptor::text("NO OCR LIST"), ev::Descriptor::int32(2),
-                                                 ev::Descriptor::int32(2), ev::Descriptor::boolean(false),
+                                                 ev::Descriptor::int32(language), ev::Descriptor::boolean(false),
                                                  ev::textList({image})});
     if (ev::sendEvent(ev::AppleEvent::make(kHelper, kHelper, std::move(items))) != noErr) return {};
-    loop.runUntil([&] { return !received.empty(); }, std::chrono::seconds(30));
+    loop.runUntil([&] { return !received.empty(); }, wait);
     return received;
   }
   pid_t spawned = 0;
@@ -192,6 +198,73 @@ TEST_F(OCRProgramTest, ThePageRecognisedByTheEngineBesideTheProgramReachesTheVie
     ::waitpid(spawned, nullptr, 0);
     spawned = 0;
   }
+}
+
+// The text of an RTF the engine wrote: each run's characters (after the
+// colour control that opens it, its \\'xx escapes as the bytes they stand
+// for), a line break after each line of runs. The words' bytes and the
+// blanks between them, as the viewer shows them.
+std::string rtfText(const std::string& rtf) {
+  const std::string opens = "\\cf2 ";
+  std::string out;
+  std::istringstream lines(rtf);
+  for (std::string line; std::getline(lines, line);) {
+    bool any = false;
+    for (size_t at = line.find(opens); at != std::string::npos; at = line.find(opens, at + 1)) {
+      any = true;
+      for (size_t i = at + opens.size(); i < line.size(); ++i) {
+        if (line.compare(i, 2, "\\'") == 0 && i + 3 < line.size()) {
+          out += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+          i += 3;
+        } else if (line[i] == '\\') {
+          break;
+        } else {
+          out += line[i];
+        }
+      }
+    }
+    if (any) out += '\n';
+  }
+  return out;
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// A Korean page the viewer asks the helper to read, with the engine beside
+// it, comes back with a blank between every two words, as Korean is
+// written: no word is lost into its neighbour and none is split.
+TEST_F(OCRProgramTest, AKoreanPageReadByTheEngineKeepsItsWordSpaces) {
+  constexpr int kKorean = 12;  // the language menu's place
+  const char* const text = "오늘은 날씨가 좋다. 우리는 공원에 갔고, 친구를 만났다. 그리고 저녁에는 집에 돌아와서, "
+                           "책을 읽었다. 내일은 산에 간다";
+  glyphon::testkit::TextOptions options;
+  options.font = glyphon::testkit::Font::UnGraphic;
+  options.width = 2200;
+  options.height = 600;
+  options.margin = 100;
+  const auto page = glyphon::testkit::renderText(text, options);
+  ASSERT_TRUE(page.has_value()) << "the page's font is installed by scripts/deps.sh";
+  ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
+      << "the build makes the recognition databases (target glyphon_recognition_databases)";
+  const std::string program = ocrrunner::test::installedProgram(sandbox, "prefix", OCRRUNNER_ENGINE);
+  const std::string image =
+      sandbox.write("prefix/pages/Page.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width));
+  // The engine finds the build's databases.
+  ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+  const auto received = recognise(program, image, kKorean, std::chrono::seconds(120));
+  ::unsetenv("SUITE_PREFIX");
+  ASSERT_EQ(received.size(), 1u);
+  const std::string rtf = suite::test::readAll(
+      sandbox.path("home/.config/Dossimo Preferences/Ds9/VistrelSetting/OCRResult/Page-TempOCR2.rtfd/TXT.rtf"));
+  const std::string read = rtfText(rtf);
+  EXPECT_EQ(wordsOf(read).size(), wordsOf(text).size()) << read;
+  ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), kHelper, ev::Descriptor::list())), noErr);
+  ASSERT_TRUE(suite::process::waitUntilGone(kHelper, std::chrono::seconds(10)));
 }
 
 }  // namespace
