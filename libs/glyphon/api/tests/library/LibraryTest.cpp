@@ -47,6 +47,15 @@ protected:
         if (handle_)
             dlclose(handle_);
     }
+    // The library's main entry, reading with the databases the build makes.
+    void startReading(MainEntry& entry)
+    {
+        ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
+            << "the build makes the recognition databases (target glyphon_recognition_databases)";
+        ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
+        entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
+        ASSERT_NE(entry, nullptr) << dlerror();
+    }
     void* handle_ = nullptr;
 };
 
@@ -182,11 +191,8 @@ std::string recognisedText(MainEntry entry, const std::string& image, int16_t la
 // whole, with the recognition databases the build makes.
 TEST_F(GlyphonLibrary, MinIsBlackPageOnePixelWiderReadsLikeTheMultipleOf32)
 {
-    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
-        << "the build makes the recognition databases (target glyphon_recognition_databases)";
-    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
-    ASSERT_NE(entry, nullptr) << dlerror();
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
     glyphon::testkit::PageComposer c(300, 1280, 700);
     ASSERT_GE(c.addText({80, 80, 1200, 620}, glyphon::testkit::Font::LiberationSerif, 12, false, 1, 0, 40), 0)
         << "Liberation Serif missing (scripts/deps.sh installs it)";
@@ -514,11 +520,8 @@ TEST_F(GlyphonLibrary, PagesReadInOneLoadAfterATablePageEachFinish)
 // measures were chosen on other seeds (101 to 180) of the same drawing.
 TEST_F(GlyphonLibrary, PhotographsGiveNoText)
 {
-    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
-        << "the build makes the recognition databases (target glyphon_recognition_databases)";
-    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
-    ASSERT_NE(entry, nullptr) << dlerror();
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
     for (unsigned seed = 1; seed <= 10; ++seed)
         for (int16_t language : {int16_t{1}, int16_t{3}}) {
             SCOPED_TRACE(testing::Message() << "photograph " << seed << ", language " << language);
@@ -536,11 +539,8 @@ TEST_F(GlyphonLibrary, PhotographsGiveNoText)
 TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
 {
     namespace tk = glyphon::testkit;
-    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
-        << "the build makes the recognition databases (target glyphon_recognition_databases)";
-    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
-    ASSERT_NE(entry, nullptr) << dlerror();
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
     struct Page {
         tk::Font font;
         double points;
@@ -587,6 +587,27 @@ TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
     ::unsetenv("SUITE_PREFIX");
 }
 
+// The text read holds the lines of `want` (their characters, spaces aside),
+// each in a line of its own and in their order, each with at most
+// `mostWrong` of its characters read wrong.
+void expectLinesRead(const std::vector<std::u32string>& want, const std::string& text, double mostWrong)
+{
+    std::vector<std::u32string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::u32string read;
+        for (char ch : line)
+            if (static_cast<unsigned char>(ch) > ' ')
+                read += static_cast<char32_t>(static_cast<unsigned char>(ch));
+        if (!read.empty())
+            lines.push_back(read);
+    }
+    ASSERT_EQ(lines.size(), want.size()) << "read:\n" << text;
+    for (size_t i = 0; i < want.size(); ++i)
+        EXPECT_LE(static_cast<double>(glyphon::testkit::editDistance(want[i], lines[i])), mostWrong * want[i].size())
+            << "line " << i + 1 << " read:\n" << text;
+}
+
 // Two lines of 10 pt serif text scanned in grey at 200 dpi, tilted 0.8
 // degrees, softened (Gaussian, sigma 0.6 px) and with light noise: both lines
 // read in their order, each line's words in its own line and nearly all of
@@ -596,11 +617,8 @@ TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
 TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
 {
     namespace tk = glyphon::testkit;
-    ASSERT_TRUE(fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/dudo"))
-        << "the build makes the recognition databases (target glyphon_recognition_databases)";
-    ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    auto entry = reinterpret_cast<MainEntry>(dlsym(handle_, "main"));
-    ASSERT_NE(entry, nullptr) << dlerror();
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
     constexpr int kDpi = 200;
     constexpr double kTiltDegrees = 0.8, kBlurSigma = 0.6;
     constexpr int kNoiseLevels = 12;  // grey levels of the noise's spread
@@ -652,20 +670,59 @@ TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
     constexpr int16_t kEnglish = 3;
     const PageReading r = readPage(entry, sandbox.write("two-lines.bmp", bmp), kEnglish);
     ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
-    std::vector<std::u32string> lines;
-    std::istringstream in(r.text);
-    for (std::string line; std::getline(in, line);) {
-        std::u32string read;
-        for (char ch : line)
-            if (static_cast<unsigned char>(ch) > ' ')
-                read += static_cast<char32_t>(static_cast<unsigned char>(ch));
-        if (!read.empty())
-            lines.push_back(read);
+    expectLinesRead(want, r.text, kMostWrong);
+    ::unsetenv("SUITE_PREFIX");
+}
+
+// Short paragraphs of two and three lines across an A4 page, tilted by two
+// to three degrees and read as they lie (no deskew first): each line reads
+// in its own line and order. Too few words for a sure measure of their skew,
+// they were cut into level rows that took the end of each line into the
+// next, and their words and letters came out interleaved.
+TEST_F(GlyphonLibrary, ShortTiltedParagraphsReadLineByLine)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    constexpr int16_t kEnglish = 3;
+    // At most this share of each line's characters read wrong, spaces aside.
+    constexpr double kMostWrong = 0.05;
+    constexpr int kMargin = 120;  // room for the tilted lines' ends
+    struct Paragraph {
+        tk::Font font;
+        double points;
+        int lines;
+        double tilt;
+    };
+    const Paragraph paragraphs[] = {
+        {tk::Font::DejaVuSans, 10, 2, 2.0},  {tk::Font::DejaVuSans, 10, 3, -2.5},
+        {tk::Font::LiberationSans, 11, 2, -3.0}, {tk::Font::LiberationSans, 11, 3, 2.5},
+    };
+    unsigned seed = 40;
+    for (const Paragraph& p : paragraphs) {
+        ++seed;
+        SCOPED_TRACE(testing::Message() << p.lines << " lines of " << p.points << " pt tilted " << p.tilt);
+        tk::TextOptions options;
+        options.font = p.font;
+        options.pointSize = p.points;
+        options.width = 2480;
+        options.margin = kMargin;
+        options.lineSpacing = 1.2;
+        const int pitch = static_cast<int>(std::lround(p.points / 72.0 * options.dpi * options.lineSpacing));
+        options.height = 2 * kMargin + p.lines * pitch + pitch / 2;
+        const auto text = tk::renderText(tk::sampleParagraph(120, seed), options);
+        ASSERT_TRUE(text) << "font missing (scripts/deps.sh installs it)";
+        ASSERT_EQ(text->lines, p.lines);
+        std::vector<std::u32string> want(static_cast<size_t>(p.lines));
+        for (const tk::GlyphBox& g : text->glyphs)
+            want[static_cast<size_t>(g.line)] += g.code;
+        const tk::BitPage tilted = tk::rotatePage(text->page, p.tilt);
+        const std::string image = sandbox.write("paragraph" + std::to_string(seed) + ".bmp",
+                                                resulttest::minIsBlackBitmap(tilted, tilted.width));
+        const PageReading r = readPage(entry, image, kEnglish);
+        ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
+        expectLinesRead(want, r.text, kMostWrong);
     }
-    ASSERT_EQ(lines.size(), want.size()) << "read:\n" << r.text;
-    for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_LE(static_cast<double>(glyphon::testkit::editDistance(want[i], lines[i])), kMostWrong * want[i].size())
-            << "line " << i + 1 << " read:\n" << r.text;
     ::unsetenv("SUITE_PREFIX");
 }
 

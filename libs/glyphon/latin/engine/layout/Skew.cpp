@@ -22,6 +22,21 @@ constexpr float kDegreesPerRadian = 57.296f;
 // From half a degree on a line across an A4 page at 300 dpi drifts by 20
 // pixels and more, a good part of a line's height, so such a block is levelled.
 constexpr float kLeastLevelledDegrees = 0.5f;
+// Votes (a line of words votes 1 to 3) from which a measured skew is sure.
+constexpr int kSureVotes = 40;
+// Fewest votes for a measured skew at all: a lone heading or a line of two
+// or three words is left as it lies.
+constexpr int kLeastVotes = 12;
+// A block with fewer than the sure votes, a paragraph of two or three lines
+// (some 15 to 30 votes), takes its measured skew only when its lines drift
+// across it by this many median character heights: cut into level rows it
+// would mix its lines from about there (single-spaced lines 1.2 em apart,
+// a letter's box 0.6 to 0.8 em). Left unmeasured, as all such blocks once
+// were, a block tilted by two degrees had the end of one line fall into the
+// next and its words and even letters read interleaved ("daayre" for "day"
+// and the "are" above it); turned where its lines do not mix, it lost a
+// little of its thin letters to the turn for nothing.
+constexpr float kMixingDriftInCharacterHeights = 1.5f;
 
 // Module state of one measurement and of the current turn.
 uint16_t angle_h[kBins];
@@ -53,6 +68,25 @@ int16_t clamp16(float v)
     if (!(v == v))
         return 0;
     return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+}
+
+// Whether the lines of the list, tilted by `degrees`, drift across their
+// extent by kMixingDriftInCharacterHeights median character heights.
+bool driftsByALine(const OCN_LINE* first, float degrees, bool vertical)
+{
+    int from = 32767, to = -32767;
+    std::vector<int> heights;
+    for (const OCN_LINE* l = first; l; l = l->next)
+        for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+            from = std::min<int>(from, vertical ? c->box.top : c->box.left);
+            to = std::max<int>(to, vertical ? c->box.bottom : c->box.right);
+            heights.push_back(vertical ? c->box.right - c->box.left + 1 : c->box.bottom - c->box.top + 1);
+        }
+    if (heights.empty() || to <= from)
+        return false;
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const float drift = static_cast<float>(to - from) * std::tan(std::fabs(degrees) / kDegreesPerRadian);
+    return drift >= kMixingDriftInCharacterHeights * static_cast<float>(heights[heights.size() / 2]);
 }
 
 } // namespace
@@ -185,7 +219,16 @@ int detect_skew_angle_of_document(float* angle, OCN_LINE* first, const int16_t* 
     int16_t votes = 0;
     for (OCN_LINE* l = first; l; l = l->next)
         ocn_statistics_of_word_skew_angle(l, &votes, param);
-    float result = votes < 40 ? 0.0f : ocn_get_skew_angle_of_interested_area(votes);
+    float result = votes < kLeastVotes ? 0.0f : ocn_get_skew_angle_of_interested_area(votes);
+    if (votes < kSureVotes && result != 0.0f) {
+        long sumH = 0, sumV = 0;
+        for (int i = 0; i < kBins; ++i) {
+            sumH += angle_h[i];
+            sumV += angle_v[i];
+        }
+        if (!driftsByALine(first, result, sumH <= sumV))
+            result = 0.0f;
+    }
     if (angle)
         *angle = result;
     return 100;

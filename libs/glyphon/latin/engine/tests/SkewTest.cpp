@@ -55,7 +55,13 @@ TEST_F(SkewTest, AnglesMeasuredFromLineBottoms)
         {"-1.5 degrees", 14, 1, std::tan(-1.5 / 57.296), 20, -1, -1.5f, -1.5f},
         {"bottoms rising 1 in 100 vote at index 444", 14, 1, -0.01, 20, -1, -0.6f, -0.6f},
         {"word type 5 gives nothing", 14, 5, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
-        {"too few votes", 13, 1, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
+        {"too few votes", 3, 1, std::tan(3.0 / 57.296), 20, -1, 0.0f, 0.0f},
+        // Fewer votes than make a measure sure: taken where the lines drift
+        // across the block by one and a half letter heights (here 51 pixels
+        // for letters 21 high), left where they drift less (17 pixels).
+        {"few votes, lines drifting into each other", 5, 1, std::tan(3.0 / 57.296), 20, -1, 3.0f, 3.0f},
+        {"few votes, lines drifting less than a letter", 5, 1, std::tan(1.0 / 57.296), 20, -1, 0.0f, 0.0f},
+        {"13 lines drifting into each other", 13, 1, std::tan(3.0 / 57.296), 20, -1, 3.0f, 3.0f},
         // A descender in a short word does not tilt it.
         {"level words with a first-letter descender", 14, 1, 0.0, 5, 0, 0.0f, 0.0f},
         {"level words with a last-letter descender", 14, 1, 0.0, 5, 4, 0.0f, 0.0f},
