@@ -1,5 +1,6 @@
 #include "libs/glyphon/api/EngineFolders.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
+#include "platform/events/Log.h"
 
 #include <cstdio>
 #include <cstring>
@@ -75,8 +76,7 @@ int vzget_database_path(char* databaseFolder, char* commonFolder, long kind)
         return 1;
     }
     // A missing database fails this recognition; the host process goes on.
-    std::printf("Load DB Failed : %s\n\n", bundle);
-    std::fflush(stdout);
+    suite::events::logLine(std::string("Load DB Failed : ") + bundle);
     return -1;
 }
 

@@ -1,6 +1,7 @@
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/EngineFolders.h"
+#include "libs/glyphon/api/tests/LoggedLines.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
 #include "libs/glyphon/api/tests/ResultTreeSample.h"
 
@@ -110,29 +111,29 @@ TEST_F(EngineEntry, MissingDatabasesFailTheCommandWithoutEndingTheProcess)
     const std::string longImage = sandbox.write("Documents/" + std::string(100, 'L') + ".tif", "x");
     for (const std::string& image : {imagePath_, longImage}) {
         int16_t status = 0;
-        testing::internal::CaptureStdout();
+        const glyphontest::LoggedLines logged;
         EXPECT_EQ(recognise(image, &status), -1);
-        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string out = logged.text();
         EXPECT_EQ(status, -1);
-        EXPECT_NE(out.find("Load DB Failed : " + prefix_ + "/share/glyphon/\n\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("Load DB Failed : " + prefix_ + "/share/glyphon/\n"), std::string::npos) << out;
         expectTemporaryFoldersEmpty();
     }
     // Only the common folder's file missing: still refused.
     fs::create_directories(prefix_ + "/share/glyphon/dbase/pecr");
     sandbox.write("prefix/share/glyphon/dbase/pecr/dbsinfo.ini", "[x]\n");
     int16_t status = 0;
-    testing::internal::CaptureStdout();
+    const glyphontest::LoggedLines logged;
     EXPECT_EQ(recognise(imagePath_, &status), -1);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Load DB Failed"), std::string::npos);
+    EXPECT_NE(logged.text().find("Load DB Failed"), std::string::npos);
 }
 
 TEST_F(EngineEntry, RecognitionWithoutItsMachineryFailsForReal)
 {
     installDatabases();
     int16_t status = 0;
-    testing::internal::CaptureStdout();
+    const glyphontest::LoggedLines logged;
     EXPECT_EQ(recognise(imagePath_, &status), -1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = logged.text();
     EXPECT_EQ(out.find("Load DB Failed"), std::string::npos) << out;
     EXPECT_EQ(status, -1);
     EXPECT_EQ(resultInfo, nullptr);

@@ -13,7 +13,7 @@
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/zelaccel/ZelAccel.h"
-#include "platform/events/Log.h"
+#include "libs/glyphon/api/tests/LoggedLines.h"
 
 #include "libs/glyphon/api/tests/BuiltFeatureSet.h"
 #include "tools/testkit/Sandbox.h"
@@ -32,15 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using resulttest::bitmapBytes;
 
-// The lines the suite's log takes while it lives, instead of standard error.
-struct LoggedLines {
-    std::vector<std::string> lines;
-    suite::events::LogSink before;
-    LoggedLines() : before(suite::events::setLogSink([this](std::string_view l) { lines.emplace_back(l); })) {}
-    ~LoggedLines() { suite::events::setLogSink(std::move(before)); }
-    LoggedLines(const LoggedLines&) = delete;
-    LoggedLines& operator=(const LoggedLines&) = delete;
-};
+using glyphontest::LoggedLines;
 
 std::vector<std::array<int, 3>> progressCalls;
 void recordProgress(int32_t low, int32_t high, int32_t position) { progressCalls.push_back({low, high, position}); }
@@ -244,10 +236,9 @@ TEST_F(RecognitionDriver, PreparationLoadsTheLanguagesDatabases)
 
 TEST_F(RecognitionDriver, MissingOrBadDatabasesFailThePreparationOnly)
 {
-    testing::internal::CaptureStdout();
+    const LoggedLines logged;
     EXPECT_EQ(vzPrepareRecognize(13), 0) << "no Korean databases installed";
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "Load DB Failed : " + prefix_ + "/share/glyphon/\n\n");
+    EXPECT_EQ(logged.text(), "Load DB Failed : " + prefix_ + "/share/glyphon/\n");
 
     sandbox.write("prefix/share/glyphon/dbase/pecr/dbsinfo.ini", "[Database Info]\nCharType=Traditional\n");
     EXPECT_EQ(vzPrepareRecognize(3), 0) << "no character set";

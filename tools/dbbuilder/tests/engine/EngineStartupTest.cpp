@@ -9,6 +9,7 @@
 #include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/tests/LoggedLines.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
 #include "libs/glyphon/Kernel/classify/EnglishChecker.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
@@ -111,11 +112,11 @@ TEST_F(EngineStartupTest, RecogniseCommandLoadsEveryLanguage)
         input.imageSpec = &spec;
         input.language = language;
         int16_t status = 0;
-        testing::internal::CaptureStdout();
+        const glyphontest::LoggedLines logged;
         const int recognised = glyphonMain(OCR_CMD_RECOGNIZE, &input, &status);
         int16_t finishStatus = 0;
         glyphonMain(OCR_CMD_FINISH, nullptr, &finishStatus);
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = logged.text();
         EXPECT_EQ(recognised, 0) << "language " << language << ": " << printed;
         EXPECT_EQ(printed.find("Load DB Failed"), std::string::npos) << "language " << language;
     }
