@@ -358,12 +358,32 @@ void DsTabViewController::addStackItemToItemListWithFiles(const std::vector<std:
   if (!itemPool_ || paths.empty()) return;
   itemPool_->stopThumbnailParser();
   const std::vector<int> before = validFormatsForFilter();
-  // A page already listed on its own moves into the stack, so no file is listed twice.
-  for (const std::string& path : paths)
-    if (auto listed = itemPool_->itemWithPath(path); listed && !std::dynamic_pointer_cast<DsStackSoureItem>(listed))
-      itemPool_->deleteItem(listed, false);
+  // A page already listed on its own, or a stack of only these pages (a
+  // scan's stack so far), gives way to the stack, so no file is listed twice.
+  for (const std::string& path : paths) {
+    const auto listed = itemPool_->itemWithPath(path);
+    if (!listed) continue;
+    if (const auto stack = std::dynamic_pointer_cast<DsStackSoureItem>(listed)) {
+      const auto members = stack->itemList();
+      const bool within = std::all_of(members.begin(), members.end(), [&](const DsSourceItemPtr& m) {
+        return std::find(paths.begin(), paths.end(), m->path()) != paths.end();
+      });
+      if (!within) continue;
+    }
+    itemPool_->deleteItem(listed, false);
+  }
   itemPool_->addItem(newStackItemFromFiles(paths));
   // Shown at once, also in a folder that was empty (whose filter held no format).
+  showChangedList(before);
+}
+
+void DsTabViewController::addFileToItemList(const std::string& path) {
+  if (!itemPool_ || itemPool_->itemWithPath(path)) return;
+  const auto items = newItemsFromFiles({path});
+  if (items.empty()) return;
+  itemPool_->stopThumbnailParser();
+  const std::vector<int> before = validFormatsForFilter();
+  itemPool_->addItem(items.front());
   showChangedList(before);
 }
 

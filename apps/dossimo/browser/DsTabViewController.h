@@ -286,6 +286,8 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   // Append to the pool without rebuilding the views (the callers refresh).
   void addItemToItemList(const DsSourceItemPtr& item);
   void addStackItemToItemListWithFiles(const std::vector<std::string>& paths);
+  // A file new in the shown folder listed at its end, unless it is listed already.
+  void addFileToItemList(const std::string& path);
   // Each item's position in the whole list (hidden items counted); items
   // not in the pool are left out.
   std::vector<std::size_t> ItemIndexs(const std::vector<DsSourceItemPtr>& items) const;

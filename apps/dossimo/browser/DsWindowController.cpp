@@ -359,6 +359,12 @@ void DsWindowController::addStackItemToItemListWithFiles(const std::vector<std::
   updateView();
 }
 
+void DsWindowController::addFileToItemList(const std::string& path) {
+  if (!tabViewController_) return;
+  tabViewController_->addFileToItemList(path);
+  updateView();
+}
+
 void DsWindowController::refresh() {
   if (tabViewController_) tabViewController_->refresh();
   setInfomation();

@@ -184,6 +184,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   // The content area; nothing after teardown.
   DsTabViewController* tabViewController() const { return tabViewController_.get(); }
   void addStackItemToItemListWithFiles(const std::vector<std::string>& paths) override;
+  void addFileToItemList(const std::string& path);
   void refresh() override;
   void updateView() override;
   void refreshViewsToParseItem() override;

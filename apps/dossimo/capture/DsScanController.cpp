@@ -148,8 +148,12 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
     }
     return status;
   };
+  arrived_.clear();
   if (!background_) return scanEnded(scanhost::runScan(fk, client_->host(), s, hooks));
   scanhost::BackgroundScan::Watch watch;
+  // Pages saved straight into the destination are whole files there as
+  // they come; pages of a job folder wait for their conversion.
+  if (job_.empty()) watch.pageSaved = [this](const std::string& page, std::size_t) { pageArrived(page); };
   watch.finished = [this](const scanhost::ScanOutcome& out) {
     if (out.pending()) return;  // the library tells its end itself
     scanEnded(out);

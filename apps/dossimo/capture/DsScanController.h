@@ -29,6 +29,8 @@ class DsScanController {
   struct Window {
     std::function<std::string()> folderPath;
     std::function<void(const std::vector<std::string>&)> addStackItemToItemListWithFiles;
+    // A single file new in the shown folder.
+    std::function<void(const std::string&)> addFileToItemList;
     std::function<void()> showOCRProcessingPanel;
     std::function<void()> scanDidFinish;
     // The scanner chooser: the names the library lists, the current one;
@@ -131,6 +133,10 @@ class DsScanController {
   // The pages moved into the destination, numbered, never replacing, and filed there.
   void fileAsImages(const std::vector<std::string>& pages, const std::string& destination, const std::string& why);
   void stack(const std::vector<std::string>& files);
+  // A page the running scan saved straight into its destination: stored and,
+  // in the shown folder, listed at once, the run's pages growing one stack.
+  void pageArrived(const std::string& page);
+  bool shownFolderHolds(const std::string& file) const;
   // Ends the current scan's job folder: pages still in it go into the
   // destination. The pages so kept.
   std::vector<std::string> finishJob();
@@ -163,6 +169,8 @@ class DsScanController {
   int conversionErrno_ = 0;
   bool isScanning_ = false;
   std::vector<OCRJob> ocrJobs_;
+  // The pages of the running scan already stored and shown as they came.
+  std::vector<std::string> arrived_;
   // Keeps a late failure report from reaching a controller that is gone.
   std::shared_ptr<DsScanController*> self_;
   scanhost::ScanClient::Poster post_;

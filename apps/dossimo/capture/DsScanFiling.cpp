@@ -55,6 +55,23 @@ void DsScanController::keepAfterFailure(const std::vector<std::string>& pages, c
   scanhost::alertScanFailure(action, path, reason, kept, destination);
 }
 
+bool DsScanController::shownFolderHolds(const std::string& file) const {
+  return window_.folderPath && files::normalizePath(window_.folderPath()) == files::normalizePath(files::parentPath(file));
+}
+
+void DsScanController::pageArrived(const std::string& page) {
+  const std::string path = files::normalizePath(page);
+  if (std::find(arrived_.begin(), arrived_.end(), path) != arrived_.end()) return;
+  arrived_.push_back(path);
+  DsDBManager::defaultDBManager().addScannedPageInDB(arrived_);
+  if (!shownFolderHolds(path)) return;
+  if (arrived_.size() == 1) {
+    if (window_.addFileToItemList) window_.addFileToItemList(path);
+  } else if (window_.addStackItemToItemListWithFiles) {
+    window_.addStackItemToItemListWithFiles(arrived_);
+  }
+}
+
 void DsScanController::stack(const std::vector<std::string>& filed) {
   if (filed.size() < 2) return;  // a single file is shown by the browser's refresh
   // The stack is in the library database at once, so a program that ends
@@ -62,9 +79,7 @@ void DsScanController::stack(const std::vector<std::string>& filed) {
   // folder's list, which replaces the folder's records when it is left,
   // holds the same stack.
   DsDBManager::defaultDBManager().addStackItemInDBWithFiles(filed);
-  const std::string folder = files::normalizePath(files::parentPath(filed.front()));
-  if (window_.folderPath && window_.addStackItemToItemListWithFiles &&
-      files::normalizePath(window_.folderPath()) == folder)
+  if (window_.addStackItemToItemListWithFiles && shownFolderHolds(filed.front()))
     window_.addStackItemToItemListWithFiles(filed);
 }
 
@@ -95,7 +110,13 @@ void DsScanController::filePages(std::vector<std::string> pages) {
     return;
   }
   if (prefs_.savedType != DsScanPrefs::kPDF) {
-    stack(pages);
+    if (arrived_.empty()) {
+      stack(pages);
+      return;
+    }
+    // Stored and shown as they came: only a page not heard of yet is added.
+    for (const auto& page : pages) pageArrived(page);
+    arrived_.clear();
     return;
   }
   destPath_ = getUniqueName(files::joinPath(destPath_, imgName_ + ".pdf"));

@@ -365,6 +365,12 @@ std::vector<int> DsDBManager::recordsInFolder(const std::string& folderPath) {
       qxSearchAllRecordsInTableForString(kTable, "FolderPath", folderPath.c_str(), kKey, QX_MATCH_EXACT, nullptr));
 }
 
+int DsDBManager::recordOfFile(const std::string& filePath) {
+  const std::vector<int> found = toVector(
+      qxSearchAllRecordsInTableForString(kTable, "FilePath", filePath.c_str(), kKey, QX_MATCH_EXACT, nullptr));
+  return found.empty() ? -1 : found.front();
+}
+
 int DsDBManager::addRecord(const std::string& filePath, const std::string& audioName, int stackIndex) {
   std::string values = ",'" + getConvertString(filePath) + "','" + getConvertString(folderOf(filePath)) + "'," +
                        std::to_string(stackIndex) + ",-1,-1,0,0,0,'" + getConvertString(audioName) + "'";
@@ -672,6 +678,34 @@ int DsDBManager::addStackItemInDBWithFiles(const std::vector<std::string>& files
     } else {
       setFirstIDFlagInFolder(addStackToDBWithFiles(files));
     }
+  });
+}
+
+int DsDBManager::addScannedPageInDB(const std::vector<std::string>& run) {
+  if (run.empty()) return 0;
+  return change([this, run] {
+    const std::string& page = run.back();
+    if (recordOfFile(page) >= 0) return;  // stored already
+    if (run.size() == 1) {
+      const std::string folder = folderOf(page);
+      const bool listed = hasDataBase(folder);
+      const int last = listed ? getLastIDInFolder(folder) : -1;
+      const int id = addOneFileToDB(page);
+      if (id < 0) return;
+      if (listed)
+        setNextID(id, last);
+      else
+        setFirstIDFlagInFolder(id);
+      return;
+    }
+    const int head = recordOfFile(run.front());
+    const int previous = recordOfFile(run[run.size() - 2]);
+    if (head < 0 || previous < 0) return;
+    const int id = addOneFileToDB(page);
+    if (id < 0) return;
+    setStackID(id, previous);
+    // The second page makes the first one's record a stack's head.
+    if (run.size() == 2) setStackIndex(0, head);
   });
 }
 

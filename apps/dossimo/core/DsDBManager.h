@@ -115,6 +115,11 @@ class DsDBManager {
   int deleteAllRecordsAtPath(const std::string& folderPath);
   // A new stack of saved pages in a folder that is not on screen, after its chain.
   int addStackItemInDBWithFiles(const std::vector<std::string>& files);
+  // The last of `run`, the pages a scan still going has saved so far into
+  // one folder, stored at once, so that a program ended mid-run finds them
+  // stacked: the run's first page at the end of its folder's chain, each
+  // later one at the end of the stack the first page heads.
+  int addScannedPageInDB(const std::vector<std::string>& run);
   // After a folder was renamed on disk: its records and those of every folder below it.
   int renameOneFolderTo(const std::string& newPath, const std::string& old);
 
@@ -124,6 +129,8 @@ class DsDBManager {
   int addOneStackItemToDB(const DsDBItemPtr& stack);
   int addStackToDBWithFiles(const std::vector<std::string>& files);
   int getLastIDInFolder(const std::string& folderPath);
+  // The record of the file, -1 when it has none.
+  int recordOfFile(const std::string& filePath);
   void insertToDBWithFiles(const std::vector<std::string>& files, const std::string& atFolder);
   bool isStackItem(int recId);
   std::string getAudioFile(int recId);

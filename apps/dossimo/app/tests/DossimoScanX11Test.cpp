@@ -7,11 +7,16 @@
 #include "libs/scanhost/UniqueName.h"
 #include "platform/plist/Plist.h"
 #include "tools/sanepages/HeldFeeder.h"
+#include "tools/testkit/Grab.h"
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 using namespace suite::test;
@@ -23,6 +28,49 @@ namespace {
 // Where the menu bar's Scan menu is in the main window; Acquire is its first item.
 constexpr int kScanMenuX = 283;
 constexpr int kScanMenuY = 8;
+// The grid's first cell in the main window, where the first item shows.
+const QRect kFirstCell{230, 75, 150, 170};
+// The grid's empty background, and how much lighter the grey page's
+// thumbnail makes the cell.
+constexpr int kLighterWithAPage = 40;
+// How soon a page saved is to be stored and shown.
+constexpr auto kShownWithin = std::chrono::milliseconds(1000);
+
+// The stacks the library's database holds for the folder, their members'
+// names joined by "+", read as another program would while Dossimo runs.
+std::vector<std::string> storedStacks(const std::string& database, const std::string& folder) {
+  std::vector<std::string> out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return out;
+  }
+  sqlite3_busy_timeout(db, 1000);
+  struct Row {
+    std::string name;
+    int stackID = -1;
+    int stackIndex = -1;
+  };
+  std::map<int, Row> rows;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT RecID, FilePath, StackID, CurrentStackIndex FROM \"Object\" WHERE FolderPath = ?",
+                         -1, &q, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(q, 1, folder.c_str(), -1, SQLITE_TRANSIENT);
+    while (sqlite3_step(q) == SQLITE_ROW)
+      rows[sqlite3_column_int(q, 0)] = {fs::path(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))).filename().string(),
+                                        sqlite3_column_int(q, 2), sqlite3_column_int(q, 3)};
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  for (const auto& [id, row] : rows) {
+    if (row.stackIndex < 0) continue;
+    std::string members;
+    for (int m = id; m >= 0 && rows.count(m) && members.size() < 4096; m = rows[m].stackID)
+      members += (members.empty() ? "" : "+") + rows[m].name;
+    out.push_back(members);
+  }
+  return out;
+}
 
 class DossimoScanX11Test : public SandboxTest {
  protected:
@@ -101,4 +149,49 @@ TEST_F(DossimoScanX11Test, CancelClickedWhilePageNIsScannedKeepsTheNPages) {
     ::kill(dossimo, SIGTERM);
     EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
   }
+}
+
+// Scanning into the shown folder while it is empty: each page is in the
+// grid and in the library's database, one stack growing, within a second
+// of its file being whole, while the feeder goes on; with page 4 held in
+// the scanner, pages 1 to 3 are shown and stored as one stack, and a kill
+// there leaves them so.
+TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  const std::string library = env.myDossimoFolder();
+  feeder.holdAt(4);
+  const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
+  ASSERT_NE(dossimo, 0);
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  ASSERT_TRUE(x.activate(window));
+  const QImage before(QString::fromStdString(x.grab("empty", window)));
+  ASSERT_FALSE(before.isNull());
+  const int emptyCell = suite::test::meanColour(before, kFirstCell).lightness();
+  ASSERT_FALSE(acquire(x, window).empty()) << x.grab("no-panel");
+  // Page 1 shown alone, then the stack, each soon after its file is whole.
+  const std::string page1 = library + "/Scan001.jpg";
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(page1); }, 60s, 10ms));
+  const auto arrived = std::chrono::steady_clock::now();
+  auto shown = [&] {
+    const QImage now(QString::fromStdString(x.grab("arriving", window)));
+    return !now.isNull() && suite::test::meanColour(now, kFirstCell).lightness() > emptyCell + kLighterWithAPage;
+  };
+  EXPECT_TRUE(waitUntil(shown, 10s, 20ms));
+  const auto firstShown = std::chrono::steady_clock::now() - arrived;
+  EXPECT_LE(firstShown, kShownWithin) << std::chrono::duration_cast<std::chrono::milliseconds>(firstShown).count()
+                                      << " ms from page 1 to its cell";
+  ASSERT_TRUE(feeder.waitUntilHeld(60s));
+  const std::vector<std::string> three{"Scan001.jpg+Scan002.jpg+Scan003.jpg"};
+  EXPECT_TRUE(waitUntil([&] { return storedStacks(env.dataBaseFile(), library) == three; }, kShownWithin));
+  EXPECT_EQ(storedStacks(env.dataBaseFile(), library), three);
+  x.grab("three-pages-while-the-fourth-is-held");
+  // Killed there, the program leaves the three pages in the folder, stacked.
+  ::kill(dossimo, SIGKILL);
+  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+  feeder.release();
+  EXPECT_EQ(shownFolder(), (std::vector<std::string>{"Scan001.jpg", "Scan002.jpg", "Scan003.jpg"}));
+  EXPECT_EQ(storedStacks(env.dataBaseFile(), library), three);
 }

@@ -3,6 +3,8 @@
 // feeder runs.
 #include "apps/dossimo/capture/tests/ScanTestSupport.h"
 
+#include "apps/dossimo/core/DsDBManager.h"
+#include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/imageio/ImageIO.h"
 
@@ -178,4 +180,52 @@ TEST_F(SaneScanTest, CancelWhileAPageIsInTheScannerKeepsThePagesScanned) {
       EXPECT_TRUE(alerts.empty()) << alerts.front();
     }
   }
+}
+
+// Pages of an image scan saved straight into the shown folder are stored
+// and listed as each one is whole, one stack growing, while the run goes
+// on: with page 4 held in the scanner, the folder's records and the grid
+// hold the stack of pages 1 to 3; at the run's end the one stack of ten,
+// stored once.
+TEST_F(SaneScanTest, PagesAreStoredAndListedAsTheyArrive) {
+  ASSERT_NE(handle_, nullptr);
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setItemFactory(DsSourceItemFactory::sharedFactory());
+  ASSERT_EQ(db.createDatabase(sandbox.path("library.db")), 0);
+  // The folder's stored items: stack members joined by "+".
+  auto records = [&] {
+    std::vector<std::string> out;
+    for (const auto& item : db.createItemListWithPath(dest).value_or(DsDBItemList{})) {
+      std::string s;
+      for (const auto& m : item->isStack() ? item->items() : DsDBItemList{item})
+        s += (s.empty() ? "" : "+") + fs::path(m->path()).filename().string();
+      out.push_back(s);
+    }
+    return out;
+  };
+  auto pages = [](int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += (s.empty() ? "" : "+") + ("Scan" + scanhost::paddedNumber(i) + ".jpg");
+    return s;
+  };
+  sandbox.write("home/Documents/Shown/earlier.jpg", "an earlier file");
+  ASSERT_EQ(db.addScannedPageInDB({dest + "/earlier.jpg"}), 0);
+  const std::string gate = sandbox.path("gate");
+  servePages(10, "hold 4 " + gate + "\n");
+  auto c = make();
+  ThreadInbox inbox;
+  RecordingProgress panel;
+  c->readPagesInBackground(inbox.poster(), panel.view());
+  ASSERT_EQ(c->doScan(), scanhost::kAsynchronousScan);
+  ASSERT_TRUE(inbox.runUntil([&] { return fs::exists(gate + ".held") && window.stacks.size() == 2; }));
+  EXPECT_EQ(window.files, std::vector<std::string>{dest + "/Scan001.jpg"});
+  EXPECT_EQ(window.stacks.back().size(), 3u);
+  EXPECT_EQ(records(), (std::vector<std::string>{"earlier.jpg", pages(1, 3)}));
+  sandbox.write("gate", "go");
+  ASSERT_TRUE(inbox.runUntil([&] { return window.finished == 1; }));
+  EXPECT_EQ(window.stacks.back().size(), 10u);
+  EXPECT_EQ(records(), (std::vector<std::string>{"earlier.jpg", pages(1, 10)}));
+  EXPECT_TRUE(alerts.empty()) << alerts.front();
+  db.closeDataBase();
+  db.setItemFactory(nullptr);
 }

@@ -58,6 +58,7 @@ class ScanTest : public suite::test::SandboxTest {
 struct RecordingWindow {
   std::string folder;
   std::vector<std::vector<std::string>> stacks;
+  std::vector<std::string> files;  // single files listed
   int panels = 0;
   int finished = 0;
   // The scanners offered to the chooser, and the position it answers.
@@ -65,7 +66,8 @@ struct RecordingWindow {
   int choice = -1;
   DsScanController::Window calls() {
     return {[this] { return folder; },
-            [this](const std::vector<std::string>& files) { stacks.push_back(files); },
+            [this](const std::vector<std::string>& listed) { stacks.push_back(listed); },
+            [this](const std::string& file) { files.push_back(file); },
             [this] { ++panels; },
             [this] { ++finished; },
             [this](const std::vector<std::string>& names, const std::string&) {

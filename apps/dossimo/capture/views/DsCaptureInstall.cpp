@@ -16,6 +16,7 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
   DsScanController::Window calls{
       [&window] { return window.folderPath(); },
       [&window](const std::vector<std::string>& files) { window.addStackItemToItemListWithFiles(files); },
+      [&window](const std::string& file) { window.addFileToItemList(file); },
       [&window] { window.showOCRProcessingPanel(); },
       [&window] { window.scanDidFinish(); },
       [](const std::vector<std::string>& names, const std::string& current) {
