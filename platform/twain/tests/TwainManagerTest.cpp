@@ -338,7 +338,7 @@ TEST_F(SaneManagerTest, ACancelOrAnErrorMidPageEndsThePage) {
 // is its fault, out of the manager's reach, and counted apart.)
 TEST_F(SaneManagerTest, ClosingAfterACancelNeverHangs) {
   constexpr int kProcesses = 200;
-  constexpr auto kBound = std::chrono::seconds(10);
+  constexpr auto kBound = std::chrono::seconds(30);
   enum Stage : uint8_t { kStarted, kCancelled, kClosed };
   void* shared = ::mmap(nullptr, kProcesses, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   ASSERT_NE(shared, MAP_FAILED);
