@@ -75,6 +75,15 @@ Sandbox::~Sandbox() {
   fs::remove_all(root_, ec);
 }
 
+std::string offscreenPlatformWithScreen(const Sandbox& sandbox, int width, int height, bool frameMargins) {
+  const std::string screen = sandbox.write(
+      "offscreen-screen.json", std::string(frameMargins ? "{" : R"({"windowFrameMargins":false,)") +
+                                   R"("screens":[{"name":"main","x":0,"y":0,"width":)" + std::to_string(width) +
+                                   R"(,"height":)" + std::to_string(height) +
+                                   R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+  return "offscreen:configfile=" + screen;
+}
+
 std::string Sandbox::write(const std::string& rel, const std::string& bytes) const {
   std::string p = path(rel);
   fs::create_directories(fs::path(p).parent_path());

@@ -42,6 +42,12 @@ class Sandbox {
   std::vector<std::string> unset_;
 };
 
+// The QT_QPA_PLATFORM value that runs a program offscreen on one screen of
+// this size (a file written in the sandbox describes it), for programs that
+// fit their windows to the screen: the platform's own screen is 800 x 800.
+// `frameMargins`: whether windows have the platform's thin stand-in frame.
+std::string offscreenPlatformWithScreen(const Sandbox& sandbox, int width, int height, bool frameMargins = true);
+
 // A GoogleTest fixture that gives every test its own sandbox.
 class SandboxTest : public ::testing::Test {
  protected:

@@ -26,6 +26,8 @@ constexpr const char* kXdotool = "/usr/bin/xdotool";
 constexpr const char* kOpenbox = "/usr/bin/openbox";
 constexpr const char* kTouch = "/usr/bin/touch";
 constexpr const char* kImport = "/usr/bin/import";
+constexpr const char* kXprop = "/usr/bin/xprop";
+constexpr const char* kXwininfo = "/usr/bin/xwininfo";
 constexpr const char* kTrayer = "/usr/bin/trayer";
 constexpr const char* kTrayWidth = "160";
 constexpr const char* kTrayHeight = "24";
@@ -346,6 +348,57 @@ WindowGeometry X11Session::geometry(const std::string& window) const {
     else if (k == "HEIGHT") g.height = v;
   }
   return g;
+}
+
+namespace {
+// The numbers of an xprop line "NAME(CARDINAL) = 1, 2, 3" (none when unset).
+std::vector<int> cardinals(const std::string& line) {
+  std::vector<int> numbers;
+  const auto eq = line.find('=');
+  if (eq == std::string::npos) return numbers;
+  std::istringstream in(line.substr(eq + 1));
+  std::string item;
+  while (std::getline(in, item, ',')) numbers.push_back(std::atoi(item.c_str()));
+  return numbers;
+}
+}  // namespace
+
+WindowGeometry X11Session::outerGeometry(const std::string& window) const {
+  // xwininfo's absolute corner: xdotool's position of a framed window counts
+  // the frame's offset twice.
+  WindowGeometry g;
+  for (const std::string& line :
+       lines(runProgram(kXwininfo, {"-display", display_, "-id", window}, environment(), 10s).out)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const auto start = line.find_first_not_of(' ');
+    const std::string k = line.substr(start, colon - start);
+    const int v = std::atoi(line.c_str() + colon + 1);
+    if (k == "Absolute upper-left X") g.x = v;
+    else if (k == "Absolute upper-left Y") g.y = v;
+    else if (k == "Width") g.width = v;
+    else if (k == "Height") g.height = v;
+  }
+  const auto extents =
+      cardinals(runProgram(kXprop, {"-display", display_, "-id", window, "_NET_FRAME_EXTENTS"}, environment(), 10s).out);
+  if (extents.size() == 4) {  // left, right, top, bottom
+    g.x -= extents[0];
+    g.y -= extents[2];
+    g.width += extents[0] + extents[1];
+    g.height += extents[2] + extents[3];
+  }
+  return g;
+}
+
+WindowGeometry X11Session::workArea() const {
+  const auto area = cardinals(runProgram(kXprop, {"-display", display_, "-root", "_NET_WORKAREA"}, environment(), 10s).out);
+  if (area.size() >= 4) return {area[0], area[1], area[2], area[3]};
+  WindowGeometry screen;
+  for (const std::string& line : lines(xdotool({"getdisplaygeometry"}).out)) {
+    std::istringstream in(line);
+    in >> screen.width >> screen.height;
+  }
+  return screen;
 }
 
 std::string X11Session::focusedWindow() const { return trim(xdotool({"getwindowfocus", "-f"}).out); }

@@ -110,6 +110,12 @@ class X11Session {
 
   std::string windowName(const std::string& window) const;
   WindowGeometry geometry(const std::string& window) const;
+  // The window with the frame its window manager draws around it (title bar,
+  // borders), as the window manager tells it; the inside alone when unframed.
+  WindowGeometry outerGeometry(const std::string& window) const;
+  // The part of the screen the window manager gives to windows (the screen
+  // less panels and the tray); the whole screen when it tells none.
+  WindowGeometry workArea() const;
   // The system tray's panel ("" without one).
   std::string trayWindow() const;
   // Right-clicks the status icon at the tray's right end until its menu, a

@@ -28,6 +28,7 @@
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/plist/Plist.h"
 #include "platform/ui/Localizable.h"
@@ -43,6 +44,10 @@ constexpr int kZoomButtonWidth = 26;
 constexpr int kZoomSliderWidth = 120;
 constexpr int kPathFieldGap = 6;
 constexpr int kToolbarValidationMs = 500;
+// How often and how long a shown window looks for the frame the window
+// manager gives it (no event says when it came).
+constexpr int kFramePollMs = 50;
+constexpr int kFrameWaitMs = 3000;
 
 // The menu items that have a key of the suite's shortcut table, by action
 // and tag (-1: any tag).
@@ -75,14 +80,15 @@ VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatus
   setWindowTitle("Tarvo! Vistrel");
   buildContent();
   buildToolbar();
-  // Where the main application's window was, on a screen that is attached.
-  if (const auto f = storedFrame()) {
-    setGeometry(f->x, f->y, f->width, f->height);
-  } else {
-    // Without a stored frame the content has the default size at the default place.
-    resize(VtWindowPlacement::kDefaultWidth, VtWindowPlacement::kDefaultHeight + menuBar()->sizeHint().height());
-    move(VtWindowPlacement::kDefaultX, VtWindowPlacement::kDefaultY);
-  }
+  // Where the main application's window was, on a screen that is attached;
+  // without a stored frame the content has the default size at the default
+  // place. Either way inside the screen's available area; the window
+  // manager's frame is made room for once it is drawn and its size known.
+  VtWindowFrame f = storedFrame().value_or(VtWindowFrame{VtWindowPlacement::kDefaultX, VtWindowPlacement::kDefaultY,
+                                                         VtWindowPlacement::kDefaultWidth,
+                                                         VtWindowPlacement::kDefaultHeight + menuBar()->sizeHint().height()});
+  setFrame(VtWindowPlacement::fit(f, screenAreas(), {}));
+  content_->installEventFilter(this);
   // Select All from the menu acts on the focused view, as its key does.
   app_.selectAllInFocusedView = [] {
     if (QWidget* focused = QApplication::focusWidget()) QMetaObject::invokeMethod(focused, "selectAll");
@@ -93,9 +99,7 @@ VtMainWindow::VtMainWindow(VtAppController& app, const std::string& windowStatus
   noteFrame();
 }
 
-std::optional<VtWindowFrame> VtMainWindow::storedFrame() const {
-  const auto stored = VtWindowPlacement::readWindowStatus(windowStatusFile_);
-  if (!stored) return std::nullopt;
+std::vector<VtWindowFrame> VtMainWindow::screenAreas() const {
   std::vector<VtWindowFrame> screens;
   if (QScreen* primary = QGuiApplication::primaryScreen()) {
     auto add = [&screens](QScreen* s) {
@@ -106,11 +110,36 @@ std::optional<VtWindowFrame> VtMainWindow::storedFrame() const {
     for (QScreen* s : QGuiApplication::screens())
       if (s != primary) add(s);
   }
-  return VtWindowPlacement::place(stored, screens);
+  return screens;
 }
 
+std::optional<VtWindowFrame> VtMainWindow::storedFrame() const {
+  const auto stored = VtWindowPlacement::readWindowStatus(windowStatusFile_);
+  if (!stored) return std::nullopt;
+  return VtWindowPlacement::place(stored, screenAreas());
+}
+
+void VtMainWindow::fitFrameToScreen() {
+  if (framedOnScreen_ || !isVisible()) return;
+  const QRect outer = frameGeometry(), inner = geometry();
+  // Not framed yet: the window manager has not told its frame's size.
+  if (outer == inner) return;
+  framedOnScreen_ = true;
+  const VtWindowMargins margins{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                                outer.bottom() - inner.bottom()};
+  const VtWindowFrame now{inner.x(), inner.y(), inner.width(), inner.height()};
+  const VtWindowFrame f = VtWindowPlacement::fit(now, screenAreas(), margins);
+  if (f.x != now.x || f.y != now.y || f.width != now.width || f.height != now.height) setFrame(f);
+}
+
+void VtMainWindow::setFrame(const VtWindowFrame& f) { setGeometry(f.x, f.y, f.width, f.height); }
+
+
+
 void VtMainWindow::placeWindow() {
-  if (const auto f = storedFrame()) setGeometry(f->x, f->y, f->width, f->height);
+  if (const auto f = storedFrame()) {
+    setFrame(VtWindowPlacement::fit(*f, screenAreas(), {}));
+  }
 }
 
 void VtMainWindow::buildContent() {
@@ -375,11 +404,43 @@ void VtMainWindow::noteFrame() {
 
 void VtMainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
+  fitFrameToScreen();
   noteFrame();
+}
+
+int VtMainWindow::toolbarHeight() const { return toolbar_ && toolbar_->isVisibleTo(this) ? toolbar_->height() : 0; }
+
+bool VtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The toolbar shown, hidden or grown takes its height from the content
+  // without resizing the window: the content is laid out again for it. Any
+  // other change of the content's size comes with the window's own resize.
+  if (watched == content_ && event->type() == QEvent::Resize && toolbarHeight() != laidOutToolbarHeight_)
+    contentResized();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void VtMainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (framedOnScreen_) return;
+  auto* poll = new QTimer(this);
+  auto waited = std::make_shared<int>(0);
+  connect(poll, &QTimer::timeout, this, [this, poll, waited] {
+    fitFrameToScreen();
+    *waited += kFramePollMs;
+    if (framedOnScreen_ || *waited >= kFrameWaitMs) poll->deleteLater();
+  });
+  poll->start(kFramePollMs);
 }
 
 void VtMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  contentResized();
+  fitFrameToScreen();
+  noteFrame();
+}
+
+void VtMainWindow::contentResized() {
+  laidOutToolbarHeight_ = toolbarHeight();
   layOutContent();
   if (VtWindowController* c = controller()) {
     // The strips keep their models' sizes in step with the window's.
@@ -392,7 +453,6 @@ void VtMainWindow::resizeEvent(QResizeEvent* event) {
     c->adjustVtTabView(nav->vtExtenstionNavView().containerWidth() == 0);
     c->windowDidResize();
   }
-  noteFrame();
 }
 
 void VtMainWindow::fill(QMenu* qmenu, const VtMenuRef& menu) {

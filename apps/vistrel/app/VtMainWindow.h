@@ -5,6 +5,7 @@
 #pragma once
 
 #include "apps/vistrel/core/VtAppController.h"
+#include "apps/vistrel/core/VtWindowPlacement.h"
 #include "apps/vistrel/core/VtWindowView.h"
 
 #include <QMainWindow>
@@ -81,7 +82,9 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void fill(QMenu* qmenu, const VtMenuRef& menu);
@@ -90,6 +93,17 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   void buildTextPage();
   void buildToolbar();
   void layOutContent();
+  // The strips, tab view and bottom bar laid out for the content's size now.
+  void contentResized();
+  // The height the toolbar takes from the content (0 while it is hidden).
+  int toolbarHeight() const;
+  // The available areas of the attached screens, the primary first.
+  std::vector<VtWindowFrame> screenAreas() const;
+  // Once the window manager has framed the window: the window moved and if
+  // need be shrunk so that its frame lies inside the screen's available area.
+  void fitFrameToScreen();
+  // The window's inside (without the window manager's frame) at `f`.
+  void setFrame(const VtWindowFrame& f);
   VtWindowController* controller() const { return app_.currentWindowController(); }
 
   // The stored frame on the attached screens; none when nothing usable is stored.
@@ -98,6 +112,8 @@ class VtMainWindow : public QMainWindow, public VtWindowView {
   VtAppController& app_;
   std::string windowStatusFile_;
   bool closing_ = false;
+  bool framedOnScreen_ = false;
+  int laidOutToolbarHeight_ = 0;
   QWidget* content_ = nullptr;
   VtButView* butView_ = nullptr;
   VtMainNavViewWidget* mainNav_ = nullptr;

@@ -24,6 +24,15 @@ bool overlaps(const VtWindowFrame& a, const VtWindowFrame& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+long long overlapArea(const VtWindowFrame& a, const VtWindowFrame& b) {
+  const long long w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+  const long long h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
+// The start of a span of `length` moved inside [from, from + room).
+int inside(int start, int length, int from, int room) { return std::clamp(start, from, from + std::max(0, room - length)); }
+
 }  // namespace
 
 std::optional<VtWindowFrame> VtWindowPlacement::readWindowStatus(const std::string& file) {
@@ -47,4 +56,25 @@ VtWindowFrame VtWindowPlacement::place(const std::optional<VtWindowFrame>& store
   f.x = primary.x + (primary.width - f.width) / 2;
   f.y = primary.y + (primary.height - f.height) / 2;
   return f;
+}
+
+VtWindowFrame VtWindowPlacement::fit(VtWindowFrame frame, const std::vector<VtWindowFrame>& screens,
+                                     const VtWindowMargins& margins) {
+  if (screens.empty()) return frame;
+  const VtWindowFrame* screen = &screens.front();
+  long long best = 0;
+  for (const VtWindowFrame& s : screens)
+    if (const long long a = overlapArea(frame, s); a > best) {
+      best = a;
+      screen = &s;
+    }
+  // The outside: the frame with the window manager's decorations.
+  VtWindowFrame outer{frame.x - margins.left, frame.y - margins.top, frame.width + margins.left + margins.right,
+                      frame.height + margins.top + margins.bottom};
+  outer.width = std::min(outer.width, screen->width);
+  outer.height = std::min(outer.height, screen->height);
+  outer.x = inside(outer.x, outer.width, screen->x, screen->width);
+  outer.y = inside(outer.y, outer.height, screen->y, screen->height);
+  return {outer.x + margins.left, outer.y + margins.top, std::max(1, outer.width - margins.left - margins.right),
+          std::max(1, outer.height - margins.top - margins.bottom)};
 }

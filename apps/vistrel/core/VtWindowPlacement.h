@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// What the window manager draws around a window: its title bar and borders.
+struct VtWindowMargins {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct VtWindowPlacement {
   static constexpr int kDefaultX = 166, kDefaultY = 95, kDefaultWidth = 1150, kDefaultHeight = 702;
   // Frames larger than this on a side, or farther out, are no real window's.
@@ -22,4 +27,8 @@ struct VtWindowPlacement {
   // if need be shrunk) onto the primary screen; the default frame without a
   // stored one.
   static VtWindowFrame place(const std::optional<VtWindowFrame>& stored, const std::vector<VtWindowFrame>& screens);
+  // The window's frame (its inside, as `place` answers it) moved and if need
+  // be shrunk so that it and the `margins` around it lie inside the
+  // available area of the screen it covers most (the primary when none).
+  static VtWindowFrame fit(VtWindowFrame frame, const std::vector<VtWindowFrame>& screens, const VtWindowMargins& margins);
 };

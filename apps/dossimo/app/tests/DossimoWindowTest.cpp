@@ -63,10 +63,7 @@ class DossimoWindowTest : public suite::test::SandboxTest {
     suite::test::ensureApplication<QGuiApplication>();
   }
   void SetUp() override {
-    const std::string screen = sandbox.write(
-        "screen.json", R"({"screens":[{"name":"main","x":0,"y":0,"width":1600,"height":1000,"logicalDpi":96,)"
-                       R"("logicalBaseDpi":96,"dpr":1}]})");
-    ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", suite::test::offscreenPlatformWithScreen(sandbox, 1600, 1000).c_str(), 1);
     ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
     ::setenv("DOSSIMO_ALERT_SCRIPT", sandbox.write("alerts", "").c_str(), 1);
   }

@@ -82,8 +82,15 @@ TEST_F(VistrelCanvasToolsTest, AFreehandLineIsDrawnInRedUndoneAndATurnAsksFirst)
       const double t = k / 10.0;
       const QPoint at = toShot(path[i].first + t * (path[i + 1].first - path[i].first),
                                path[i].second + t * (path[i + 1].second - path[i].second));
-      const QRgb c = shot.pixel(at);
-      red += qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
+      // Within a pixel of the path: the reported canvas rectangle is whole
+      // pixels, the page is drawn at its fractional centring.
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const QRgb c = shot.pixel(at + QPoint(dx, dy));
+          near = qRed(c) > 200 && qGreen(c) < 90 && qBlue(c) < 90;
+        }
+      red += near;
       ++samples;
     }
   RecordProperty("redSamples", std::to_string(red) + "/" + std::to_string(samples));

@@ -100,6 +100,18 @@ inline void queueList(const std::vector<std::string>& paths, int language) {
   ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(kViewer, kViewer, std::move(list)), ev::kAEQueueReply), noErr);
 }
 
+// The programs a test starts run on a screen of a desktop's size, as users
+// have, instead of the offscreen platform's small one, and without its
+// stand-in window frames: the viewer fits its window with its frame to its
+// screen, and the tests' stored and default frames lie on this one as they are.
+inline constexpr int kDesktopScreenWidth = 1920, kDesktopScreenHeight = 1200;
+inline void useDesktopScreen(const suite::test::Sandbox& sandbox) {
+  ::setenv("QT_QPA_PLATFORM",
+           suite::test::offscreenPlatformWithScreen(sandbox, kDesktopScreenWidth, kDesktopScreenHeight, false).c_str(),
+           1);
+}
+inline void useOwnScreen() { ::setenv("QT_QPA_PLATFORM", "offscreen", 1); }
+
 class VistrelProgramFixture : public suite::test::SandboxTest {
  protected:
   // The language the main application names when it hands files over.
@@ -107,6 +119,7 @@ class VistrelProgramFixture : public suite::test::SandboxTest {
 
   void SetUp() override {
     ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+    useDesktopScreen(sandbox);
     program_ = suite::test::buildDir() + "/bin/Vistrel";
     helpersFrom_ = suite::test::buildDir();
   }
@@ -114,6 +127,7 @@ class VistrelProgramFixture : public suite::test::SandboxTest {
     stop();
     ::unsetenv("VISTREL_TEST_HOOKS");
     ::unsetenv("VISTREL_ALERT_SCRIPT");
+    useOwnScreen();
     // The helper this test started must not outlive it.
     killAllUnder(kHelper, helpersFrom_);
   }

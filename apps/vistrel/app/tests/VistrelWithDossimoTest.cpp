@@ -49,6 +49,7 @@ class VistrelWithDossimoTest : public suite::test::SandboxTest {
   void SetUp() override {
     ::setenv("DOSSIMO_TEST_HOOKS", "1", 1);
     ::setenv("VISTREL_TEST_HOOKS", "1", 1);
+    vttest::useDesktopScreen(sandbox);
   }
   void TearDown() override {
     vttest::killHard(dossimo_);
@@ -57,6 +58,7 @@ class VistrelWithDossimoTest : public suite::test::SandboxTest {
         ::kill(p.pid, SIGKILL);
     ::unsetenv("DOSSIMO_TEST_HOOKS");
     ::unsetenv("VISTREL_TEST_HOOKS");
+    vttest::useOwnScreen();
   }
   static std::string hook(OSType target, const char (&code)[5], const std::vector<std::string>& command) {
     return vttest::hook(target, ev::fourCC(code), command);

@@ -186,3 +186,88 @@ TEST_F(VistrelX11Test, AnEmptyFileChosenIsNamedInAnAlertAndThePageStays) {
   EXPECT_EQ(readAll(empty), "");
   EXPECT_EQ(readAll(page), before);
 }
+
+namespace {
+
+// How far a grabbed pixel may be from the window's background and still count as it.
+constexpr int kBackgroundTolerance = 12;
+// The bottom bar's field and buttons are this tall at least when whole.
+constexpr int kBottomWidgetRows = 16;
+// The rows at the window's bottom where the bar lies.
+constexpr int kBottomBarRows = 30;
+
+bool nearColour(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) <= kBackgroundTolerance && std::abs(a.green() - b.green()) <= kBackgroundTolerance &&
+         std::abs(a.blue() - b.blue()) <= kBackgroundTolerance;
+}
+
+// Whether the bottom bar (the path field, the zoom buttons and slider, right
+// of the strips) lies whole inside the window's grab: nothing it draws
+// reaches the window's bottom row, which shows the window's background, and
+// its widgets take their full height above it.
+bool bottomBarWhole(const QImage& window) {
+  if (window.isNull() || window.height() <= kBottomBarRows) return false;
+  const int bottom = window.height() - 1;
+  const QColor background = window.pixelColor(window.width() - 2, bottom);
+  for (int x = window.width() / 2; x < window.width() - 1; ++x)
+    if (!nearColour(window.pixelColor(x, bottom), background)) return false;
+  int widgetRows = 0;
+  for (int y = bottom - kBottomBarRows + 1; y < bottom; ++y) {
+    bool drawn = false;
+    for (int x = window.width() / 2; x < window.width() - 1 && !drawn; ++x)
+      drawn = !nearColour(window.pixelColor(x, y), background);
+    widgetRows += drawn;
+  }
+  return widgetRows >= kBottomWidgetRows;
+}
+
+bool inside(const WindowGeometry& inner, const WindowGeometry& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+struct ScreenCase {
+  const char* name;
+  int width, height;
+};
+
+class VistrelX11ScreenTest : public SandboxTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+}  // namespace
+
+// The window opened on a file shows its toolbar, which takes its height from
+// the content: the bottom bar is laid out again above the window's bottom
+// edge, and the window with its frame fits the screen's free area, on a
+// screen smaller than the window's default size and on a large one.
+TEST_P(VistrelX11ScreenTest, TheBottomBarIsWholeAndTheWindowFitsTheScreen) {
+  ASSERT_EQ(qxZelInit(nullptr), 0);
+  constexpr int kScanWidth = 850, kScanHeight = 1100;
+  const std::string page = sandbox.path("scan.png");
+  suite::imageio::WriteOptions o;
+  o.dpiWidth = o.dpiHeight = 100;
+  ASSERT_TRUE(suite::imageio::writeImage(
+      page, suite::imageio::Bitmap{kScanWidth, kScanHeight, std::vector<std::uint32_t>(kScanWidth * kScanHeight, 0xFFFFFFFFu)},
+      o));
+  qxZelTerm();
+  X11Session::Options options;
+  options.width = GetParam().width;
+  options.height = GetParam().height;
+  X11Session session(sandbox, options);
+  ASSERT_TRUE(session.started()) << session.error();
+  const pid_t viewer = session.launch("Vistrel", {page});
+  const std::string main = session.waitForWindow(windowNamed("Vistrel"));
+  ASSERT_FALSE(main.empty()) << session.errorOutput(viewer);
+  const bool whole =
+      waitUntil([&] { return bottomBarWhole(QImage(QString::fromStdString(session.grab("window", main)))); }, 20s);
+  EXPECT_TRUE(whole) << "see " << sandbox.path("x11/window.png");
+  // The window manager frames the window after it is shown; the window then fits itself.
+  const WindowGeometry area = session.workArea();
+  WindowGeometry frame;
+  EXPECT_TRUE(waitUntil([&] { return inside(frame = session.outerGeometry(main), area); }, 10s)) << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height << " in "
+                                   << area.x << "," << area.y << " " << area.width << "x" << area.height << session.errorOutput(viewer);
+  EXPECT_GT(frame.width, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, VistrelX11ScreenTest,
+                         ::testing::Values(ScreenCase{"small", 1024, 600}, ScreenCase{"large", 1920, 1200}),
+                         [](const auto& info) { return std::string(info.param.name); });

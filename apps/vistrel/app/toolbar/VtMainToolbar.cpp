@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QLayout>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -118,6 +119,10 @@ QWidget* VtMainToolbar::viewItem(const std::string& identifier, int width, int h
   return w;
 }
 
+void VtMainToolbar::layOutWindow() {
+  if (QWidget* window = parentWidget(); window && window->layout()) window->layout()->activate();
+}
+
 void VtMainToolbar::rebuild() {
   clear();
   VtWindowController* c = controller();
@@ -152,6 +157,7 @@ void VtMainToolbar::rebuild() {
     });
   }
   validate();
+  layOutWindow();
 }
 
 void VtMainToolbar::checkSegments(const char* name, int selected, const std::string& stampLabel) {
@@ -169,7 +175,10 @@ void VtMainToolbar::checkSegments(const char* name, int selected, const std::str
 void VtMainToolbar::validate() {
   VtWindowController* c = controller();
   if (!c) return;
-  setVisible(c->isToolbarShown());
+  if (const bool shown = c->isToolbarShown(); shown == isHidden()) {
+    setVisible(shown);
+    layOutWindow();
+  }
   for (QAction* a : actions()) {
     const std::string id = a->objectName().toStdString();
     if (id.empty() || id == kVtToolbarSpaceItem) continue;

@@ -30,6 +30,9 @@ class VtMainToolbar : public QToolBar {
 
  private:
   VtWindowController* controller() const;
+  // The window lays its content out for the toolbar's height now, so that a
+  // page shown next is fitted to the room it really has.
+  void layOutWindow();
   QWidget* viewItem(const std::string& identifier, int width, int height);
   QWidget* segmented(const char* name, const std::vector<const char*>& keys, bool toolControl, bool pdf);
   void checkSegments(const char* name, int selected, const std::string& stampLabel = {});

@@ -213,6 +213,29 @@ TEST_F(VtSmallWindowsTest, TheWindowOpensWhereTheMainApplicationsWasOrAtTheDefau
     EXPECT_EQ(std::tie(f.x, f.y, f.width, f.height), std::tie(c.expected.x, c.expected.y, c.expected.width, c.expected.height))
         << c.name;
   }
+  // Fitted with its frame (left, top, right, bottom) into the screen it covers most.
+  const VtWindowMargins frame{1, 20, 1, 5};
+  struct FitCase {
+    const char* name;
+    VtWindowFrame window;
+    std::vector<VtWindowFrame> screens;
+    VtWindowFrame expected;
+  };
+  const std::vector<VtWindowFrame> small = {{0, 0, 1024, 600}};
+  const FitCase fits[] = {
+      {"fits as it is", {166, 95, 800, 500}, screens, {166, 95, 800, 500}},
+      {"default on a small screen", {166, 95, 1150, 730}, small, {1, 20, 1022, 575}},
+      {"below the bottom", {100, 500, 800, 400}, small, {100, 195, 800, 400}},
+      {"left of the screen", {-300, 50, 800, 400}, small, {1, 50, 800, 400}},
+      {"under a top panel", {10, 0, 800, 400}, {{0, 24, 1024, 576}}, {10, 44, 800, 400}},
+      {"mostly on the second screen", {1800, 900, 800, 400}, screens, {1921, 619, 800, 400}},
+      {"on no screen: the primary", {5000, 5000, 2000, 1500}, screens, {1, 20, 1918, 1055}},
+  };
+  for (const FitCase& c : fits) {
+    const VtWindowFrame f = VtWindowPlacement::fit(c.window, c.screens, frame);
+    EXPECT_EQ(std::tie(f.x, f.y, f.width, f.height), std::tie(c.expected.x, c.expected.y, c.expected.width, c.expected.height))
+        << c.name;
+  }
   std::filesystem::remove(file);
   const VtWindowFrame none = VtWindowPlacement::place(VtWindowPlacement::readWindowStatus(file), screens);
   EXPECT_EQ(std::tie(none.x, none.y, none.width, none.height), std::tie(def.x, def.y, def.width, def.height));
