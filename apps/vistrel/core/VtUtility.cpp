@@ -7,6 +7,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/SafeReplace.h"
 #include "platform/imageio/JpegTransform.h"
+#include "platform/imageio/TiffPages.h"
 #include "platform/launch/Applications.h"
 #include "platform/launch/Thumbnailers.h"
 #include "platform/pdf/PDF.h"
@@ -21,6 +22,7 @@
 #include <cerrno>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
@@ -169,6 +171,58 @@ imageio::WriteOptions::Colour colourOf(const imageio::ImageProperties& p) {
   return p.grey ? imageio::WriteOptions::Colour::grey : imageio::WriteOptions::Colour::asGiven;
 }
 
+// How a page read from a file is encoded again: in its own storage.
+void storeAsRead(const imageio::ImageProperties& p, imageio::WriteOptions& write) {
+  write.colours.push_back(colourOf(p));
+  write.compressions.push_back(p.compression);
+  if (write.quality == 0) write.quality = p.quality;
+}
+
+// Files removed when the owner goes.
+struct Temporaries {
+  std::vector<std::string> paths;
+  ~Temporaries() {
+    std::error_code ignored;
+    for (const std::string& p : paths) std::filesystem::remove(p, ignored);
+  }
+};
+
+// A TIFF's pages rewritten with the kept ones copied as stored, and each
+// changed one encoded once, alone, in the storage its page had: 1 written,
+// -1 failed; 0 when a kept page cannot be copied so (nothing written: the
+// caller then encodes every page).
+int rewriteTiffKeepingPages(const imageio::ImageSource& source, const std::string& path, float dpi,
+                            const std::vector<VtUtility::PageToWrite>& pages, const std::string& scratchFolder) {
+  Temporaries encoded;
+  std::vector<imageio::TiffPage> list;
+  for (const VtUtility::PageToWrite& page : pages) {
+    if (!page.picture) {
+      list.push_back({path, page.source});
+      continue;
+    }
+    const auto properties = source.properties(page.source);
+    if (!properties) return -1;
+    imageio::WriteOptions write;
+    write.format = "TIFF";
+    storeAsRead(*properties, write);
+    write.orientation = properties->orientation;
+    if (dpi > 0) write.dpiWidth = write.dpiHeight = dpi;
+    files::makeFolders(scratchFolder);
+    const std::string encodedPage = files::uniqueName(files::joinPath(scratchFolder, "page.tiff"));
+    encoded.paths.push_back(encodedPage);
+    if (!imageio::writeImage(encodedPage, *page.picture, write)) return -1;
+    list.push_back({encodedPage, 0});
+  }
+  bool refused = false;
+  const bool done = files::replaceFileSafely(path, [&](const std::string& target) {
+    imageio::Error error;
+    if (imageio::copyTiffPages(target, list, &error)) return true;
+    refused = error.code == imageio::ErrorCode::unsupportedFormat;
+    return false;
+  });
+  return done ? 1 : refused ? 0 : -1;
+}
+
 }  // namespace
 
 // ---- pictures ----
@@ -209,6 +263,8 @@ int VtUtility::rewritePicturePages(const std::string& path, float dpi, const std
   if (!source || pages.empty()) return -1;
   if (!keepsOwnStorage(source->format())) return 0;
   if (source->format() != "TIFF" && pages.size() != 1) return -1;
+  if (source->format() == "TIFF")
+    if (const int kept = rewriteTiffKeepingPages(*source, path, dpi, pages, vistrelTempFolder()); kept != 0) return kept;
   std::vector<Bitmap> decoded;
   decoded.reserve(pages.size());
   imageio::WriteOptions write;
@@ -223,9 +279,7 @@ int VtUtility::rewritePicturePages(const std::string& path, float dpi, const std
       if (!pixels) return -1;
       decoded.push_back(std::move(*pixels));
     }
-    write.colours.push_back(colourOf(*properties));
-    write.compressions.push_back(properties->compression);
-    if (write.quality == 0) write.quality = properties->quality;
+    storeAsRead(*properties, write);
     if (decoded.size() == 1) write.orientation = properties->orientation;
   }
   // The resolution is the page's; one the file does not state stays unstated.

@@ -54,7 +54,8 @@ class VtUtility {
   // its place, each stored with the compression, colour depth, orientation
   // and (JPEG) quality its source page has, so that a lossless page stays
   // pixel for pixel what it was. Written whole beside the file and put in
-  // its place in one step. 0 when the file's format is not one kept so
+  // its place in one step. A TIFF's kept pages are copied as they are
+  // stored, never decoded. 0 when the file's format is not one kept so
   // (anything but JPEG, TIFF and PNG): nothing is then written.
   struct PageToWrite {
     int source = 0;

@@ -14,6 +14,7 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <filesystem>
 #include <regex>
@@ -264,4 +265,62 @@ TEST_F(VtSavingKeepsFilesTest, ACropIsSavedAndSavedAsWithoutALossyStep) {
       EXPECT_TRUE(samePixels(readPage(path), expected)) << c.name;
     }
   }
+}
+
+namespace {
+
+// Each page's stored data as the file holds it: its strips' bytes, still compressed.
+std::vector<std::string> storedPages(const std::string& path) {
+  std::vector<std::string> pages;
+  TIFF* tiff = TIFFOpen(path.c_str(), "r");
+  if (!tiff) return pages;
+  do {
+    std::string data;
+    for (tstrip_t s = 0; s < TIFFNumberOfStrips(tiff); ++s) {
+      std::string strip(static_cast<std::size_t>(TIFFGetStrileByteCount(tiff, s)), '\0');
+      if (TIFFReadRawStrip(tiff, s, strip.data(), static_cast<tmsize_t>(strip.size())) < 0) strip = "unreadable";
+      data += strip;
+    }
+    pages.push_back(std::move(data));
+  } while (TIFFReadDirectory(tiff));
+  TIFFClose(tiff);
+  return pages;
+}
+
+}  // namespace
+
+// A scan whose pages are stored differently: an LZW grey page and two
+// JPEG-compressed colour pages. Turning the first page rewrites it alone;
+// the JPEG pages kept are copied as stored, never compressed again.
+TEST_F(VtSavingKeepsFilesTest, AMultiPageTiffsKeptPagesAreCopiedAsStored) {
+  const std::string lzw = sandbox.path("lzw.tif"), jpeg = sandbox.path("jpeg.tif"), path = sandbox.path("mixed.tif");
+  for (const auto& [file, args] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {lzw, {"-size", "320x240", "gradient:white-black", "-swirl", "90", "-colorspace", "Gray", "-compress", "LZW"}},
+           {jpeg, {"-size", "320x240", "-seed", "7", "plasma:fractal", "-size", "320x240", "-seed", "9", "plasma:fractal",
+                   "-compress", "JPEG", "-quality", "80"}}}) {
+    std::vector<std::string> a = args;
+    a.push_back(file);
+    const auto made = suite::test::runProgram(kConvert, a);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+  }
+  const auto joined = suite::test::runProgram("/usr/bin/tiffcp", {lzw, jpeg, path});
+  ASSERT_EQ(joined.exitCode, 0) << joined.err;
+  ASSERT_EQ(tiffCompressions(path), (std::vector<std::string>{"LZW", "JPEG", "JPEG"}));
+  const std::vector<std::string> stored = storedPages(path);
+  ASSERT_EQ(stored.size(), 3u);
+  const Bitmap first = readPage(path, 0), second = readPage(path, 1), third = readPage(path, 2);
+
+  window.buildVtFileList({path}, false, 2);
+  window.rotateLeftOrRight(0);
+  window.saveCurrentFile(false);
+
+  EXPECT_EQ(tiffCompressions(path), (std::vector<std::string>{"LZW", "JPEG", "JPEG"}));
+  const std::vector<std::string> now = storedPages(path);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_NE(now[0], stored[0]);
+  EXPECT_TRUE(now[1] == stored[1]) << "the second page was stored anew";
+  EXPECT_TRUE(now[2] == stored[2]) << "the third page was stored anew";
+  EXPECT_TRUE(samePixels(readPage(path, 0), turnedLeft(first)));
+  EXPECT_TRUE(samePixels(readPage(path, 1), second));
+  EXPECT_TRUE(samePixels(readPage(path, 2), third));
 }
