@@ -250,10 +250,11 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
   if (pages == 0) return 0;
   // No file could be made beside the chosen one.
   if (pending && !pending->isOpen()) return fail(kCannotWriteFile);
-  // A PDF alone printed into a file is the document itself, its
-  // annotations drawn in: its text stays text and nothing is resampled.
-  if (pending && count == 1 && sources.size() == 1 && sources.front()->isPdf() && keep.empty() &&
-      suite::pdf::writeFlattenedCopy(paths[0], pending->temporaryPath()))
+  // A PDF alone, printed into a file or sent to a queue, is the document
+  // itself, its annotations drawn in: its text stays text and nothing is
+  // resampled into pictures.
+  const bool pdfAlone = count == 1 && sources.size() == 1 && sources.front()->isPdf() && keep.empty();
+  if (pending && pdfAlone && suite::pdf::writeFlattenedCopy(paths[0], pending->temporaryPath()))
     return pending->commit(fsx::PendingFile::Sync::no) ? pages : fail(kCannotWriteFile);
 
   // A job for a queue reaches the scheduler through a PDF of its own, so
@@ -261,6 +262,8 @@ __attribute__((visibility("default"))) int DsPrintJob_doPrintController(DsPrintJ
   suite::print::QueueSpool spool;
   std::string reason;
   if (!spool.divert(printer, {}, reason)) return fail(reason);
+  if (spool.diverted() && pdfAlone && suite::pdf::writeFlattenedCopy(paths[0], spool.file()))
+    return spool.submit(kJobTitle, reason) ? pages : fail(reason);
   QPainter painter;
   if (!painter.begin(&printer)) return fail(kCannotStart);
   int printed = 0;

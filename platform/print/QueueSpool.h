@@ -38,6 +38,9 @@ class QueueSpool {
   // as it is. False, with the reason, when no spool file can be made.
   bool divert(QPrinter& printer, const std::string& queue, std::string& reason);
   bool diverted() const { return !file_.empty(); }
+  // The diverted job's PDF, for a job that writes the document itself there
+  // instead of painting it.
+  const std::string& file() const { return file_; }
   // Once the painter has ended: hands the PDF to the queue. False with the
   // scheduler's reason. The spool goes either way.
   bool submit(const std::string& title, std::string& reason);

@@ -84,14 +84,56 @@ bool PrivateCups::jobsDone(const std::string& queue) const {
 
 void PrivateCups::write(const std::string& rel, const std::string& text) const { std::ofstream(root_ + "/" + rel) << text; }
 
-PrivateCupsQueue::PrivateCupsQueue(const std::string& root, const std::string& queue, PrivateCups::Jobs jobs)
+std::string PrivateCups::pdfPrinterDriver() const {
+  // The least a PPD needs, and one filter: PDF in, PDF for the device out.
+  write("pdf-printer.ppd", R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "PDFPRN.PPD"
+*Manufacturer: "Suite Tests"
+*Product: "(PDF Printer)"
+*ModelName: "PDF Printer"
+*ShortNickName: "PDF Printer"
+*NickName: "PDF Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter2: "application/vnd.cups-pdf application/pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*DefaultPageSize: A4
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*DefaultPageRegion: A4
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: A4
+*ImageableArea A4/A4: "0 0 595 842"
+*ImageableArea Letter/Letter: "0 0 612 792"
+*DefaultPaperDimension: A4
+*PaperDimension A4/A4: "595 842"
+*PaperDimension Letter/Letter: "612 792"
+)ppd");
+  return root_ + "/pdf-printer.ppd";
+}
+
+PrivateCupsQueue::PrivateCupsQueue(const std::string& root, const std::string& queue, PrivateCups::Jobs jobs,
+                                   Driver driver)
     : cups_(root) {
   ::setenv("CUPS_SERVER", cups_.socket().c_str(), 1);
   if (!cups_.started()) {
     error_ = "cupsd did not start";
   } else if (!cups_.ready()) {
     error_ = "the scheduler does not answer: " + cups_.log();
-  } else if (const RunResult added = cups_.addQueue(queue, {}, jobs); added.exitCode != 0) {
+  } else if (const RunResult added = cups_.addQueue(queue, driver == Driver::pdf ? cups_.pdfPrinterDriver() : std::string(), jobs);
+             added.exitCode != 0) {
     error_ = "the queue was not added: " + added.err;
   }
 }

@@ -37,6 +37,10 @@ class PrivateCups {
   // them as a queue an administrator closed does.
   enum class Jobs { accepted, refused };
   RunResult addQueue(const std::string& name, const std::string& ppd = {}, Jobs jobs = Jobs::accepted) const;
+  // Writes, in the scheduler's folder, the driver of a printer that takes
+  // PDF itself (as a PDF printer or a driverless one does: the job's PDF
+  // reaches the device as PDF); answers its path, for addQueue.
+  std::string pdfPrinterDriver() const;
   // Waits until no job is left on `queue`; whether its file was written.
   bool jobsDone(const std::string& queue) const;
 
@@ -50,7 +54,10 @@ class PrivateCups {
 // it while this lives (set it up before anything in the process asks CUPS).
 class PrivateCupsQueue {
  public:
-  PrivateCupsQueue(const std::string& root, const std::string& queue, PrivateCups::Jobs jobs = PrivateCups::Jobs::accepted);
+  // The queue's printer: the generic PostScript one, or one that takes PDF.
+  enum class Driver { postScript, pdf };
+  PrivateCupsQueue(const std::string& root, const std::string& queue, PrivateCups::Jobs jobs = PrivateCups::Jobs::accepted,
+                   Driver driver = Driver::postScript);
   ~PrivateCupsQueue();
   PrivateCupsQueue(const PrivateCupsQueue&) = delete;
   PrivateCupsQueue& operator=(const PrivateCupsQueue&) = delete;

@@ -158,3 +158,52 @@ TEST_F(DsPrintJobTest, AJobTheSchedulerRefusesFails) {
   EXPECT_NE(reason.find("not accepting jobs"), std::string::npos) << reason;
   plugin.release(job);
 }
+
+namespace {
+
+// Prints the PDF to a queue "office" of a scheduler of the test's own whose
+// printer takes PDF; the pages printed and the failure told.
+std::pair<int, std::string> printToPdfQueue(const Plugin& plugin, suite::test::Sandbox& sandbox, const std::string& pdf) {
+  plist::Dict d;
+  d.set("PrinterName", plist::Value(std::string("office")));
+  d.set("ShowDialog", plist::Value(false));
+  const std::string path = sandbox.path("queue.plist");
+  EXPECT_EQ(plist::writeFile(path, plist::Value(std::move(d))), 0);
+  DsPrintJob* job = plugin.initWithContentsOfFile(path.c_str());
+  const char* paths[] = {pdf.c_str()};
+  const int pages = plugin.doPrintController(job, paths, 1);
+  const std::string reason = plugin.failureReason(job);
+  plugin.release(job);
+  return {pages, reason};
+}
+
+using Driver = suite::test::PrivateCupsQueue::Driver;
+
+}  // namespace
+
+// A PDF alone sent to a queue reaches it as the document itself: the job the
+// queue's device writes keeps the words as text, with no page picture.
+TEST_F(DsPrintJobTest, APdfAloneSentToAQueueArrivesAsTheDocument) {
+  const suite::test::PrivateCupsQueue queue(sandbox.path("cups"), "office", suite::test::PrivateCups::Jobs::accepted,
+                                            Driver::pdf);
+  ASSERT_TRUE(queue.ok()) << queue.error();
+  const std::string pdf = sandbox.write("doc.pdf", suite::pdf::test::textPdf({"Queued words stay text"}));
+  EXPECT_EQ(printToPdfQueue(plugin, sandbox, pdf).first, 1);
+  ASSERT_TRUE(queue.cups().jobsDone("office")) << queue.cups().log();
+  const std::string out = queue.cups().output();
+  EXPECT_NE(suite::test::runProgram("/usr/bin/pdftotext", {out, "-"}).out.find("Queued words stay text"),
+            std::string::npos);
+  const std::string images = suite::test::runProgram("/usr/bin/pdfimages", {"-list", out}).out;
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;  // the list's two heading lines only
+}
+
+// The same document to a queue that takes no jobs: the print fails with the scheduler's words.
+TEST_F(DsPrintJobTest, APdfAloneSentToARefusingQueueFails) {
+  const suite::test::PrivateCupsQueue queue(sandbox.path("cups"), "office", suite::test::PrivateCups::Jobs::refused,
+                                            Driver::pdf);
+  ASSERT_TRUE(queue.ok()) << queue.error();
+  const std::string pdf = sandbox.write("doc.pdf", suite::pdf::test::textPdf({"Queued words stay text"}));
+  const auto [pages, reason] = printToPdfQueue(plugin, sandbox, pdf);
+  EXPECT_EQ(pages, -1);
+  EXPECT_NE(reason.find("not accepting jobs"), std::string::npos) << reason;
+}
