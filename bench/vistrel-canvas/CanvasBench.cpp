@@ -12,6 +12,7 @@
 // the first step (which also reduces the page once), and the ratios.
 #include "apps/vistrel/core/canvas/VtImagePageController.h"
 #include "bench/common/BestTime.h"
+#include "bench/common/Photo.h"
 #include "platform/filters/Filters.h"
 #include "platform/imageio/ImageIO.h"
 
@@ -34,16 +35,6 @@ constexpr int kWidth = 6000, kHeight = 4000;
 constexpr double kViewWidth = 1200, kViewHeight = 800;
 constexpr int kRuns = 7;
 
-io::Bitmap page() {
-  io::Bitmap b{kWidth, kHeight, {}};
-  b.pixels.reserve(static_cast<std::size_t>(kWidth) * kHeight);
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      b.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(((x / 7) & 0xFF) << 16 | ((y / 5) & 0xFF) << 8 |
-                                                                  (((x + y) / 11) & 0xFF)));
-  return b;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -53,7 +44,7 @@ int main(int argc, char** argv) {
   const fs::path folder = own ? fs::temp_directory_path() / ("vistrel-canvas-bench-" + std::to_string(::getpid())) : fs::path(argv[1]);
   fs::create_directories(folder);
   const std::string file = (folder / "page24mp.jpg").string();
-  if (!fs::exists(file) && !io::writeImage(file, page())) {
+  if (!fs::exists(file) && !io::writeImage(file, bench::bandedPhoto(kWidth, kHeight))) {
     std::fprintf(stderr, "cannot write %s\n", file.c_str());
     return 1;
   }

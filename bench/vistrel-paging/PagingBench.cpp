@@ -16,6 +16,7 @@
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/canvas/VtPlacedAnnotations.h"
 #include "bench/common/BestTime.h"
+#include "bench/common/Photo.h"
 #include "libs/zelcore/ZelCore.h"
 #include "platform/filters/Filters.h"
 #include "platform/imageio/ImageIO.h"
@@ -54,16 +55,6 @@ io::Bitmap scanPage(int seed) {
     for (int x = 200; x < kScanWidth - 200; ++x)
       if (((x / 13 + y / 60 + seed) % 5) != 0)
         for (int dy = 0; dy < 28; dy += 3) b.pixels[static_cast<std::size_t>(y + dy) * kScanWidth + x] = 0xFF202020u;
-  return b;
-}
-
-io::Bitmap photo() {
-  io::Bitmap b{kPhotoWidth, kPhotoHeight, {}};
-  b.pixels.reserve(static_cast<std::size_t>(kPhotoWidth) * kPhotoHeight);
-  for (int y = 0; y < kPhotoHeight; ++y)
-    for (int x = 0; x < kPhotoWidth; ++x)
-      b.pixels.push_back(0xFF000000u | static_cast<std::uint32_t>(((x / 7) & 0xFF) << 16 | ((y / 5) & 0xFF) << 8 |
-                                                                  (((x + y) / 11) & 0xFF)));
   return b;
 }
 
@@ -172,7 +163,7 @@ int main(int argc, char** argv) {
   if (!fs::exists(jpeg)) {
     io::WriteOptions o;
     o.quality = 90;
-    if (!io::writeImage(jpeg, photo(), o)) return 1;
+    if (!io::writeImage(jpeg, bench::bandedPhoto(kPhotoWidth, kPhotoHeight), o)) return 1;
   }
   fillViewerDatabase(folder);
 
