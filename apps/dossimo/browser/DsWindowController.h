@@ -264,6 +264,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   static constexpr std::chrono::milliseconds kHelperStartWait{35000};
   void setHelperStartWait(std::chrono::milliseconds wait) { helperStartWait_ = wait; }
   void checkToolbarStackStatus();
+  void validateAcquireItem();
   bool whetherToShowDsMainUI() const;
   bool whetherToCloseOCRProcessingPanel() const;
   bool isCheckVistrel() const { return isCheckVistrel_; }
@@ -290,7 +291,9 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   // ---- Document commands (DsWindowDocumentCommands.cpp) ----
   // The scanning controller is installed by the capture side; without one
   // Acquire stays disabled and these do nothing.
-  void setScanController(DsScanControllerCalls calls) { scan_ = std::move(calls); }
+  // The toolbar's Acquire follows: it is offered once scanning is there and
+  // while no scan runs.
+  void setScanController(DsScanControllerCalls calls);
   void doAcquire();
   void scanWillBegining();
   void scanDidFinish();

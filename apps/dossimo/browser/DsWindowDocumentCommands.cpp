@@ -44,13 +44,26 @@ void DsWindowController::doAcquire() {
   if (static_cast<std::int16_t>(scan_.doScan()) != kAsynchronousScan) scanDidFinish();
 }
 
+void DsWindowController::setScanController(DsScanControllerCalls calls) {
+  scan_ = std::move(calls);
+  validateAcquireItem();
+}
+
+// The toolbar is checked again when the selection changes; the scan's state
+// changes with none.
+void DsWindowController::validateAcquireItem() {
+  if (view_) view_->setToolbarItemEnabled("Acquire", validateToolbarItem("Acquire"));
+}
+
 void DsWindowController::scanWillBegining() {
   if (tabViewController_) tabViewController_->stopFolderMonitor();
   if (scan_.setScanning) scan_.setScanning(true);
+  validateAcquireItem();
 }
 
 void DsWindowController::scanDidFinish() {
   if (scan_.setScanning) scan_.setScanning(false);
+  validateAcquireItem();
   if (!tabViewController_) return;
   tabViewController_->refresh();
   tabViewController_->restartFolderMonitor();

@@ -28,6 +28,9 @@ namespace {
 // Where the menu bar's Scan menu is in the main window; Acquire is its first item.
 constexpr int kScanMenuX = 283;
 constexpr int kScanMenuY = 8;
+// The toolbar's Acquire button.
+constexpr int kAcquireButtonX = 226;
+constexpr int kAcquireButtonY = 42;
 // The grid's first cell in the main window, where the first item shows.
 const QRect kFirstCell{230, 75, 150, 170};
 // The grid's empty background, and how much lighter the grey page's
@@ -96,17 +99,22 @@ class DossimoScanX11Test : public SandboxTest {
     return out;
   }
 
-  // Scan > Acquire in the window, by a click and keys, until the panel
-  // shows (a click while the window still lays itself out goes nowhere);
-  // the panel, "" when it never came.
-  std::string acquire(const X11Session& x, const std::string& window) {
+  // Scan > Acquire in the window, by a click and keys, or the toolbar's
+  // Acquire clicked, until the panel shows (a click while the window still
+  // lays itself out goes nowhere); the panel, "" when it never came.
+  enum class From { menu, toolbar };
+  std::string acquire(const X11Session& x, const std::string& window, From from = From::menu) {
     std::string panel;
     waitUntil(
         [&] {
-          x.clickIn(window, kScanMenuX, kScanMenuY);
-          std::this_thread::sleep_for(300ms);
-          x.key("Down");
-          x.key("Return");
+          if (from == From::toolbar) {
+            x.clickIn(window, kAcquireButtonX, kAcquireButtonY);
+          } else {
+            x.clickIn(window, kScanMenuX, kScanMenuY);
+            std::this_thread::sleep_for(300ms);
+            x.key("Down");
+            x.key("Return");
+          }
           panel = x.waitForWindow(windowNamed("^Scanning$"), 3s);
           return !panel.empty();
         },
@@ -153,7 +161,8 @@ TEST_F(DossimoScanX11Test, CancelClickedWhilePageNIsScannedKeepsTheNPages) {
 
 // Scanning into the shown folder while it is empty: each page is in the
 // grid and in the library's database, one stack growing, within a second
-// of its file being whole, while the feeder goes on; with page 4 held in
+// of its file being whole, while the feeder goes on (the run started from
+// the toolbar's Acquire, offered from the start); with page 4 held in
 // the scanner, pages 1 to 3 are shown and stored as one stack, and a kill
 // there leaves them so.
 TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
@@ -170,7 +179,8 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
   const QImage before(QString::fromStdString(x.grab("empty", window)));
   ASSERT_FALSE(before.isNull());
   const int emptyCell = suite::test::meanColour(before, kFirstCell).lightness();
-  ASSERT_FALSE(acquire(x, window).empty()) << x.grab("no-panel");
+  // The toolbar's Acquire is offered from the start.
+  ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
   // Page 1 shown alone, then the stack, each soon after its file is whole.
   const std::string page1 = library + "/Scan001.jpg";
   ASSERT_TRUE(waitUntil([&] { return fs::exists(page1); }, 60s, 10ms));
