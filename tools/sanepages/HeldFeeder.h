@@ -22,8 +22,8 @@ class HeldFeeder {
   // Whether the pages could be written.
   bool ready() const { return ready_; }
 
-  // The next run holds page `during` (counted from 1) halfway; `pace` is
-  // the time each page takes to read (none when zero).
+  // The next run holds page `during` (counted from 1; none when 0)
+  // halfway; `pace` is the time each page takes to read (none when zero).
   void holdAt(int during, std::chrono::milliseconds pace = {});
   bool waitUntilHeld(std::chrono::milliseconds timeout) const;
   // The held page goes on.

@@ -3,11 +3,15 @@
 // Cancel, clicked with the real pointer (or Escape pressed on the keyboard)
 // while page N is in the scanner, ends the run after that page with the N pages kept in the shown
 // folder and no job folder left.
+#include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/UniqueName.h"
 #include "platform/plist/Plist.h"
 #include "tools/sanepages/HeldFeeder.h"
+#include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
+
+#include <QGuiApplication>
 
 #include <sqlite3.h>
 
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <thread>
 
 using namespace suite::test;
@@ -204,4 +209,63 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
   feeder.release();
   EXPECT_EQ(shownFolder(), (std::vector<std::string>{"Scan001.jpg", "Scan002.jpg", "Scan003.jpg"}));
   EXPECT_EQ(storedStacks(env.dataBaseFile(), library), three);
+}
+
+// A ten-page Letter feeder run of text at 300 dpi scanned as a searchable
+// PDF from the toolbar's Acquire: one PDF of ten pages of 612 x 792 points,
+// each the scan's picture at 300 ppi under text pdftotext finds in order.
+TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords) {
+  // The pages are drawn with the toolkit's fonts, offscreen in this process.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "dossimo_scan_x11_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+  constexpr int kPages = 10;
+  const std::vector<std::string> expected = sanepages::writeTextPages(sandbox.path("pages"), kPages);
+  ASSERT_FALSE(expected.empty());
+  feeder.holdAt(0);
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
+
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
+  ASSERT_NE(dossimo, 0);
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  ASSERT_TRUE(x.activate(window));
+  ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
+  const std::string result = env.myDossimoFolder() + "/Scan001.pdf";
+  // Whole once no job folder is left beside it.
+  ASSERT_TRUE(waitUntil([&] { return shownFolder() == std::vector<std::string>{"Scan001.pdf"}; }, 240s, 200ms))
+      << x.grab("no-pdf") << x.errorOutput(dossimo);
+  x.grab("searchable-pdf");
+  // pdfimages -list: one picture a page, 300 ppi both ways.
+  std::istringstream images(suite::test::runProgram("/usr/bin/pdfimages", {"-list", result}).out);
+  std::vector<std::string> ppi;
+  std::string line;
+  for (int n = 0; std::getline(images, line); ++n) {
+    std::istringstream f(line);
+    std::vector<std::string> cols;
+    for (std::string c; f >> c;) cols.push_back(c);
+    if (n >= 2 && cols.size() >= 14) ppi.push_back(cols[0] + ":" + cols[12] + "x" + cols[13]);
+  }
+  std::vector<std::string> onePerPage;
+  for (int p = 1; p <= kPages; ++p) onePerPage.push_back(std::to_string(p) + ":300x300");
+  EXPECT_EQ(ppi, onePerPage);
+  // Every page is Letter.
+  const std::string info =
+      suite::test::runProgram("/usr/bin/pdfinfo", {"-f", "1", "-l", std::to_string(kPages), result}).out;
+  std::size_t letter = 0;
+  for (std::size_t at = info.find("612 x 792 pts"); at != std::string::npos; at = info.find("612 x 792 pts", at + 1))
+    ++letter;
+  EXPECT_EQ(letter, static_cast<std::size_t>(kPages)) << info;
+  const std::vector<std::string> found =
+      sanepages::wordsOf(suite::test::runProgram("/usr/bin/pdftotext", {"-layout", result, "-"}).out);
+  const std::size_t inOrder = sanepages::wordsInOrder(expected, found);
+  std::printf("words in order: %zu of %zu (%.1f %%)\n", inOrder, expected.size(), 100.0 * inOrder / expected.size());
+  EXPECT_GE(static_cast<double>(inOrder), 0.95 * static_cast<double>(expected.size()));
+  ::kill(dossimo, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
 }

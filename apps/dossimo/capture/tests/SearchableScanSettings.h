@@ -1,0 +1,32 @@
+// The settings of a feeder scan at 300 dpi in grey made one searchable PDF
+// (the scans with their recognised English text under them), as the scan
+// and preference dialogs write them, for the tests that scan through the
+// recognition helper.
+#pragma once
+
+#include "apps/dossimo/core/DsEnvironment.h"
+#include "platform/plist/Plist.h"
+
+namespace capture_test {
+
+inline bool writeSearchableScanSettings(const DsEnvironment& env) {
+  namespace plist = suite::plist;
+  plist::Dict prefs;
+  for (const char* key : {"isTWAINUI", "isFeeder", "savedDestination"}) prefs.set(key, 1);
+  prefs.set("scanMode", 1);
+  prefs.set("scanResolution", 4);  // 300 dpi
+  prefs.set("savedType", 5);       // PDF
+  prefs.set("PrefixName", "Scan");
+  prefs.set("PrefixNumber", "001");
+  plist::Dict pdf;
+  pdf.set("OCRMatrix", 1);  // searchable: the picture with the text under it
+  pdf.set("Multi_PDFMatrix", 0);
+  pdf.set("PDFSizeMatrix", 0);
+  plist::Dict settings;
+  settings.set("ocrLanguage", 2);  // English
+  settings.set("PDFOption", pdf);
+  return plist::writeFile(env.dsScanPrefsFile(), plist::Value(prefs)) == noErr &&
+         plist::writeFile(env.dsPreferenceSettingFile(), plist::Value(settings)) == noErr;
+}
+
+}  // namespace capture_test
