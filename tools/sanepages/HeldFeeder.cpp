@@ -1,6 +1,9 @@
 #include "tools/sanepages/HeldFeeder.h"
 
+#include "tools/sanepages/TextPages.h"
+
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace sanepages {
@@ -49,6 +52,32 @@ bool HeldFeeder::cancelHeldPage(const suite::test::X11Session& x, const std::str
 
 std::map<std::string, std::string> HeldFeeder::environment() const {
   return {{"LD_LIBRARY_PATH", suite::test::buildDir() + "/sanepages"}};
+}
+
+SearchablePdf readSearchablePdf(const std::string& pdf, int pages, const std::vector<std::string>& expected) {
+  SearchablePdf out;
+  std::istringstream images(suite::test::runProgram("/usr/bin/pdfimages", {"-list", pdf}).out);
+  std::string line;
+  // pdfimages -list: two header lines, then page ... x-ppi y-ppi size ratio.
+  constexpr int kHeaderLines = 2;
+  constexpr std::size_t kColumns = 14, kPage = 0, kXPpi = 12, kYPpi = 13;
+  for (int n = 0; std::getline(images, line); ++n) {
+    std::istringstream f(line);
+    std::vector<std::string> cols;
+    for (std::string c; f >> c;) cols.push_back(c);
+    if (n >= kHeaderLines && cols.size() >= kColumns) out.pictures.push_back(cols[kPage] + ":" + cols[kXPpi] + "x" + cols[kYPpi]);
+  }
+  const std::string info = suite::test::runProgram("/usr/bin/pdfinfo", {"-f", "1", "-l", std::to_string(pages), pdf}).out;
+  for (std::size_t at = info.find("612 x 792 pts"); at != std::string::npos; at = info.find("612 x 792 pts", at + 1))
+    ++out.letterPages;
+  out.wordsInOrder = wordsInOrder(expected, wordsOf(suite::test::runProgram("/usr/bin/pdftotext", {"-layout", pdf, "-"}).out));
+  return out;
+}
+
+std::vector<std::string> onePictureAt300PerPage(int pages) {
+  std::vector<std::string> out;
+  for (int p = 1; p <= pages; ++p) out.push_back(std::to_string(p) + ":300x300");
+  return out;
 }
 
 bool pressScanCancel(const suite::test::X11Session& x, const std::string& panel, bool click) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace sanepages {
 
@@ -43,6 +44,19 @@ class HeldFeeder {
   int runs_ = 0;
   bool ready_ = false;
 };
+
+// What a searchable PDF holds, as the poppler tools read it.
+struct SearchablePdf {
+  // Per picture, "page:x-ppi" "x" "y-ppi" as pdfimages -list gives them.
+  std::vector<std::string> pictures;
+  // The pages of 612 x 792 points (Letter) among the first `pages`.
+  std::size_t letterPages = 0;
+  // Of `expected`, the words pdftotext finds in order.
+  std::size_t wordsInOrder = 0;
+};
+SearchablePdf readSearchablePdf(const std::string& pdf, int pages, const std::vector<std::string>& expected);
+// What readSearchablePdf lists for `pages` pages of one 300-ppi picture each.
+std::vector<std::string> onePictureAt300PerPage(int pages);
 
 // The scan panel's Cancel clicked with the real pointer, or Escape pressed
 // with the panel active.

@@ -3,6 +3,7 @@
 #include "libs/scanhost/UniqueName.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -31,9 +32,20 @@ constexpr double kMetresPerInch = 0.0254;
 constexpr int kTypePoints = 12;
 constexpr int kPointsPerInch = 72;
 
+// Fonts need an application object; a test process that has none gets one
+// of its own, offscreen, for its lifetime.
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 3;
+  static char name[] = "sanepages", platform[] = "-platform", offscreen[] = "offscreen";
+  static char* argv[] = {name, platform, offscreen, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
 }  // namespace
 
 std::vector<std::string> writeTextPages(const std::string& folder, int count, int dotsPerInch) {
+  ensureApplication();
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   std::vector<std::string> words;

@@ -1,5 +1,6 @@
 // Pages of running English text for the folder-of-pictures test scanner,
-// drawn with the toolkit's fonts (a QGuiApplication must exist), and the
+// drawn with the toolkit's fonts (offscreen, in an application object made
+// for them when the process has none), and the
 // checks a recognised result is held to: its words, and how many of the
 // expected ones it has in order.
 #pragma once

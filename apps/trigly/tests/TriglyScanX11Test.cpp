@@ -5,10 +5,12 @@
 // pages and nothing of the run left elsewhere.
 #include "platform/pdf/PDFDocuments.h"
 #include "tools/sanepages/HeldFeeder.h"
+#include "tools/sanepages/TextPages.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -18,8 +20,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The status menu's lines after the source's: "Scan to PDF" first.
+constexpr int kScanToPDF = 1;
+constexpr int kSearchablePDF = 5;
+
 class TriglyScanX11Test : public SandboxTest {
  protected:
+  // The project on the given line of the status icon's menu chosen with the
+  // keys, until the scan's panel shows; the panel, "" when it never came.
+  std::string runProject(const X11Session& x, int line) {
+    std::string panel;
+    waitUntil(
+        [&] {
+          if (!x.openStatusIconMenu("Trigly")) return false;
+          for (int i = 0; i <= line; ++i) x.key("Down");
+          x.key("Return");
+          panel = x.waitForWindow(windowNamed("^Scanning$"), 3s);
+          return !panel.empty();
+        },
+        60s, 100ms);
+    return panel;
+  }
+
   // The files of the Documents folder and the hidden folders there (a job's).
   std::vector<std::string> documents() {
     std::vector<std::string> out;
@@ -51,19 +73,8 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     feeder.holdAt(k.during);
     const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
     ASSERT_NE(trigly, 0);
-    // The menu's first line chooses the source; "Scan to PDF" comes next.
-    std::string panel;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          if (!x.openStatusIconMenu("Trigly")) return false;
-          x.key("Down");
-          x.key("Down");
-          x.key("Return");
-          panel = x.waitForWindow(windowNamed("^Scanning$"), 3s);
-          return !panel.empty();
-        },
-        60s, 100ms))
-        << x.errorOutput(trigly) << x.grab("no-panel-" + std::to_string(k.during));
+    const std::string panel = runProject(x, kScanToPDF);
+    ASSERT_FALSE(panel.empty()) << x.errorOutput(trigly) << x.grab("no-panel-" + std::to_string(k.during));
     ASSERT_TRUE(feeder.waitUntilHeld(60s));
     EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, std::to_string(k.during)));
     const std::string pdf = sandbox.path("home/Documents/Scan001.pdf");
@@ -78,4 +89,41 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     ::kill(trigly, SIGTERM);
     EXPECT_TRUE(x.waitForExit(trigly, 30s).has_value());
   }
+}
+
+// "Searchable PDF" from the status menu over a ten-page Letter feeder run of
+// text at 300 dpi: one PDF of ten 612 x 792 pt pages, each its scan at 300
+// ppi with the words pdftotext finds in order, alone in the Documents folder.
+TEST_F(TriglyScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords) {
+  constexpr int kPages = 10;
+  sanepages::HeldFeeder feeder(sandbox, {});
+  const std::vector<std::string> expected = sanepages::writeTextPages(sandbox.path("pages"), kPages);
+  ASSERT_FALSE(expected.empty());
+  feeder.holdAt(0);
+  X11Session::Options o;
+  o.tray = true;
+  X11Session x(sandbox, o);
+  ASSERT_TRUE(x.started()) << x.error();
+  fs::create_directories(sandbox.path("home/Documents"));
+  const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
+  ASSERT_NE(trigly, 0);
+  ASSERT_FALSE(runProject(x, kSearchablePDF).empty()) << x.errorOutput(trigly) << x.grab("no-panel");
+  // Whole once it is alone: no page and no job folder beside it.
+  std::vector<std::string> made;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        made = documents();
+        return made.size() == 1 && made.front().ends_with(".pdf");
+      },
+      240s, 200ms))
+      << x.errorOutput(trigly) << x.grab("no-pdf");
+  x.grab("searchable-pdf");
+  const sanepages::SearchablePdf read =
+      sanepages::readSearchablePdf(sandbox.path("home/Documents/" + made.front()), kPages, expected);
+  EXPECT_EQ(read.pictures, sanepages::onePictureAt300PerPage(kPages));
+  EXPECT_EQ(read.letterPages, static_cast<std::size_t>(kPages));
+  std::printf("words in order: %zu of %zu\n", read.wordsInOrder, expected.size());
+  EXPECT_GE(static_cast<double>(read.wordsInOrder), 0.95 * static_cast<double>(expected.size()));
+  ::kill(trigly, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(trigly, 30s).has_value());
 }

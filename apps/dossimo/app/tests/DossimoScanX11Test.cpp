@@ -11,8 +11,6 @@
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
 
-#include <QGuiApplication>
-
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -21,7 +19,6 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <thread>
 
 using namespace suite::test;
@@ -215,12 +212,6 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
 // PDF from the toolbar's Acquire: one PDF of ten pages of 612 x 792 points,
 // each the scan's picture at 300 ppi under text pdftotext finds in order.
 TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords) {
-  // The pages are drawn with the toolkit's fonts, offscreen in this process.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "dossimo_scan_x11_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
   constexpr int kPages = 10;
   const std::vector<std::string> expected = sanepages::writeTextPages(sandbox.path("pages"), kPages);
   ASSERT_FALSE(expected.empty());
@@ -241,31 +232,11 @@ TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWord
   ASSERT_TRUE(waitUntil([&] { return shownFolder() == std::vector<std::string>{"Scan001.pdf"}; }, 240s, 200ms))
       << x.grab("no-pdf") << x.errorOutput(dossimo);
   x.grab("searchable-pdf");
-  // pdfimages -list: one picture a page, 300 ppi both ways.
-  std::istringstream images(suite::test::runProgram("/usr/bin/pdfimages", {"-list", result}).out);
-  std::vector<std::string> ppi;
-  std::string line;
-  for (int n = 0; std::getline(images, line); ++n) {
-    std::istringstream f(line);
-    std::vector<std::string> cols;
-    for (std::string c; f >> c;) cols.push_back(c);
-    if (n >= 2 && cols.size() >= 14) ppi.push_back(cols[0] + ":" + cols[12] + "x" + cols[13]);
-  }
-  std::vector<std::string> onePerPage;
-  for (int p = 1; p <= kPages; ++p) onePerPage.push_back(std::to_string(p) + ":300x300");
-  EXPECT_EQ(ppi, onePerPage);
-  // Every page is Letter.
-  const std::string info =
-      suite::test::runProgram("/usr/bin/pdfinfo", {"-f", "1", "-l", std::to_string(kPages), result}).out;
-  std::size_t letter = 0;
-  for (std::size_t at = info.find("612 x 792 pts"); at != std::string::npos; at = info.find("612 x 792 pts", at + 1))
-    ++letter;
-  EXPECT_EQ(letter, static_cast<std::size_t>(kPages)) << info;
-  const std::vector<std::string> found =
-      sanepages::wordsOf(suite::test::runProgram("/usr/bin/pdftotext", {"-layout", result, "-"}).out);
-  const std::size_t inOrder = sanepages::wordsInOrder(expected, found);
-  std::printf("words in order: %zu of %zu (%.1f %%)\n", inOrder, expected.size(), 100.0 * inOrder / expected.size());
-  EXPECT_GE(static_cast<double>(inOrder), 0.95 * static_cast<double>(expected.size()));
+  const sanepages::SearchablePdf read = sanepages::readSearchablePdf(result, kPages, expected);
+  EXPECT_EQ(read.pictures, sanepages::onePictureAt300PerPage(kPages));
+  EXPECT_EQ(read.letterPages, static_cast<std::size_t>(kPages));
+  std::printf("words in order: %zu of %zu\n", read.wordsInOrder, expected.size());
+  EXPECT_GE(static_cast<double>(read.wordsInOrder), 0.95 * static_cast<double>(expected.size()));
   ::kill(dossimo, SIGTERM);
   EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
 }
