@@ -143,12 +143,27 @@ class DossimoWindowTest : public suite::test::SandboxTest {
   pid_t pid_ = -1;
 };
 
+// The folder tree's sideways scroll bar as the program reports it: its rows
+// in window coordinates, none when it is hidden.
+struct ScrollBarRows {
+  int top = 0;
+  int height = 0;
+};
+ScrollBarRows treeScrollBar(const QJsonObject& state) {
+  const QJsonObject bar = state["treeScrollBar"].toObject();
+  if (!bar["visible"].toBool()) return {};
+  return {bar["y"].toInt(), bar["height"].toInt()};
+}
+
 // The tree column's panes along a column of the grab: white runs, top down.
 // The column lies near the tree column's right edge, where the rows' names
-// do not reach; a selected row's highlight belongs to its pane.
-std::vector<suite::test::Run> treePanes(const QImage& g) {
+// do not reach; a selected row's highlight belongs to its pane, and so does
+// the folder pane's sideways scroll bar when a name wider than the column
+// shows it (the sandbox's home lies deeper than a user's).
+std::vector<suite::test::Run> treePanes(const QImage& g, ScrollBarRows bar) {
   constexpr int x = 210;
   auto inPane = [&](int y) {
+    if (y >= bar.top && y < bar.top + bar.height) return true;
     const QColor c = g.pixelColor(x, y);
     const bool white = std::abs(c.red() - kPane.red()) <= 4 && std::abs(c.green() - kPane.green()) <= 4 &&
                        std::abs(c.blue() - kPane.blue()) <= 4;
@@ -183,13 +198,19 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
   EXPECT_NEAR(s["frame"].toObject()["width"].toDouble(), 1600, 2);
   EXPECT_NEAR(s["frame"].toObject()["height"].toDouble(), 1000, 2);
 
+  // The sideways scroll bar shows exactly when a row is wider than the pane.
+  const QJsonObject bar = s["treeScrollBar"].toObject();
+  EXPECT_EQ(bar["visible"].toBool(), bar["column"].toInt() > bar["viewport"].toInt())
+      << bar["column"].toInt() << " " << bar["viewport"].toInt();
+  const ScrollBarRows barRows = treeScrollBar(s);
+
   const QImage g = grab("first.png");
   ASSERT_FALSE(g.isNull());
   // The tree column: 220 white pixels from the left edge, then the 3-point divider and the content area.
-  const std::vector<suite::test::Run> panes = treePanes(g);
+  const std::vector<suite::test::Run> panes = treePanes(g, barRows);
   ASSERT_EQ(panes.size(), 3u);
-  // A row below the tree's rows.
-  const int row = panes[1].start + panes[1].length - 4;
+  // A row below the tree's rows, above its scroll bar.
+  const int row = panes[1].start + panes[1].length - barRows.height - 4;
   const auto column = longestRun(g, Qt::Horizontal, row, kPane, 4);
   EXPECT_EQ(column.start, 0);
   EXPECT_NEAR(column.length, 220, 2);
@@ -251,7 +272,7 @@ TEST_F(DossimoWindowTest, AFreshHomeShowsTheStoredLayoutAndARestartReproducesIt)
   EXPECT_TRUE(after["palette"].toObject()["hidden"].toBool());
   const QImage again = grab("again.png");
   EXPECT_EQ(longestRun(again, Qt::Vertical, kPaletteColumn, kPalette, 4).length, 0);
-  const std::vector<suite::test::Run> panesAgain = treePanes(again);
+  const std::vector<suite::test::Run> panesAgain = treePanes(again, treeScrollBar(after));
   ASSERT_EQ(panesAgain.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(panesAgain[i].length, panes[i].length, 2);
   EXPECT_EQ(quit(), 0);

@@ -169,6 +169,13 @@ QJsonObject state(AppController& app) {
     };
     walk({});
     o["treeFont"] = tree->font().toString();
+    // The sideways scroll bar, shown only when the column (as wide as its
+    // widest row) is wider than the pane.
+    const QScrollBar* bar = tree->horizontalScrollBar();
+    const QPoint at = bar->mapTo(w, QPoint(0, 0));
+    o["treeScrollBar"] = QJsonObject{{"visible", bar->isVisible()}, {"y", at.y()}, {"height", bar->height()},
+                                     {"column", tree->header()->sectionSize(0)},
+                                     {"viewport", tree->viewport()->width()}};
   }
   o["treeRows"] = treeRows;
   QJsonArray links;
