@@ -363,9 +363,7 @@ std::vector<int> cardinals(const std::string& line) {
 }
 }  // namespace
 
-WindowGeometry X11Session::outerGeometry(const std::string& window) const {
-  // xwininfo's absolute corner: xdotool's position of a framed window counts
-  // the frame's offset twice.
+WindowGeometry X11Session::insideGeometry(const std::string& window) const {
   WindowGeometry g;
   for (const std::string& line :
        lines(runProgram(kXwininfo, {"-display", display_, "-id", window}, environment(), 10s).out)) {
@@ -379,6 +377,11 @@ WindowGeometry X11Session::outerGeometry(const std::string& window) const {
     else if (k == "Width") g.width = v;
     else if (k == "Height") g.height = v;
   }
+  return g;
+}
+
+WindowGeometry X11Session::outerGeometry(const std::string& window) const {
+  WindowGeometry g = insideGeometry(window);
   const auto extents =
       cardinals(runProgram(kXprop, {"-display", display_, "-id", window, "_NET_FRAME_EXTENTS"}, environment(), 10s).out);
   if (extents.size() == 4) {  // left, right, top, bottom

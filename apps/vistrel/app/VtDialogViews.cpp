@@ -51,7 +51,9 @@ void vtRunPDFOptionDialog(VtSavePDFOptionController& c, QWidget* parent) {
   auto* form = new QFormLayout;
   QComboBox* as = popUp(d, "saveDocAsPopButton", {text("PDFDocument")});
   QComboBox* size = popUp(d, "saveDocSizePopButton", {text("PDFOriginalSize"), text("PDFA4Size"), text("PDFLetterSize")});
-  QComboBox* option = popUp(d, "ocrOptionPopButton", {text("PDFWithoutOCR"), text("PDFTextUnderImage"), text("PDFTextOnly")});
+  // In the order of the helper's text modes the index is handed over as: 1
+  // the recognised text with the page's pictures, 2 the text under the image.
+  QComboBox* option = popUp(d, "ocrOptionPopButton", {text("PDFWithoutOCR"), text("PDFTextOnly"), text("PDFTextUnderImage")});
   QStringList languages;
   for (const VtLanguageRecord& r : c.lanArray()) languages << QString::fromStdString(r.lanName);
   QComboBox* language = popUp(d, "ocrLanguagePopButton", languages);
