@@ -101,7 +101,7 @@ packages=(
   # the install test: what the installed programs open (strace)
   strace
   # real-key tests: a private X server, a window manager for focus, a system tray for status icons,
-  # xdotool's keys and clicks, xprop
+  # xdotool's keys and clicks, xprop and xwininfo
   xvfb openbox trayer xdotool x11-utils
 )
 

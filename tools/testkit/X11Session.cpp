@@ -336,16 +336,21 @@ std::string X11Session::windowName(const std::string& window) const {
 }
 
 WindowGeometry X11Session::geometry(const std::string& window) const {
+  // xwininfo's absolute corner is where the window's inside sits on the
+  // screen; the position getwindowgeometry reports for a window the window
+  // manager has framed counts the frame's title bar and border twice.
   WindowGeometry g;
-  for (const std::string& line : lines(xdotool({"getwindowgeometry", "--shell", window}).out)) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string k = line.substr(0, eq);
-    const int v = std::atoi(line.c_str() + eq + 1);
-    if (k == "X") g.x = v;
-    else if (k == "Y") g.y = v;
-    else if (k == "WIDTH") g.width = v;
-    else if (k == "HEIGHT") g.height = v;
+  for (const std::string& line :
+       lines(runProgram(kXwininfo, {"-display", display_, "-id", window}, environment(), 10s).out)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    const auto start = line.find_first_not_of(' ');
+    const std::string k = line.substr(start, colon - start);
+    const int v = std::atoi(line.c_str() + colon + 1);
+    if (k == "Absolute upper-left X") g.x = v;
+    else if (k == "Absolute upper-left Y") g.y = v;
+    else if (k == "Width") g.width = v;
+    else if (k == "Height") g.height = v;
   }
   return g;
 }
@@ -363,25 +368,8 @@ std::vector<int> cardinals(const std::string& line) {
 }
 }  // namespace
 
-WindowGeometry X11Session::insideGeometry(const std::string& window) const {
-  WindowGeometry g;
-  for (const std::string& line :
-       lines(runProgram(kXwininfo, {"-display", display_, "-id", window}, environment(), 10s).out)) {
-    const auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const auto start = line.find_first_not_of(' ');
-    const std::string k = line.substr(start, colon - start);
-    const int v = std::atoi(line.c_str() + colon + 1);
-    if (k == "Absolute upper-left X") g.x = v;
-    else if (k == "Absolute upper-left Y") g.y = v;
-    else if (k == "Width") g.width = v;
-    else if (k == "Height") g.height = v;
-  }
-  return g;
-}
-
 WindowGeometry X11Session::outerGeometry(const std::string& window) const {
-  WindowGeometry g = insideGeometry(window);
+  WindowGeometry g = geometry(window);
   const auto extents =
       cardinals(runProgram(kXprop, {"-display", display_, "-id", window, "_NET_FRAME_EXTENTS"}, environment(), 10s).out);
   if (extents.size() == 4) {  // left, right, top, bottom
@@ -433,10 +421,7 @@ bool X11Session::click(int x, int y, int button) const {
 }
 
 bool X11Session::clickIn(const std::string& window, int x, int y, int button) const {
-  // The point is taken relative to the window by the server itself: the
-  // position getwindowgeometry reports for a window the window manager has
-  // framed counts the frame's title bar twice, and a click near a dialog's
-  // bottom edge would land below it.
+  // The point is taken relative to the window by the server itself.
   // One xdotool run: the move and the click reach the server in order (a
   // move with --sync to where the pointer already is may wait for ever).
   return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", std::to_string(button)})

@@ -110,9 +110,6 @@ class X11Session {
 
   std::string windowName(const std::string& window) const;
   WindowGeometry geometry(const std::string& window) const;
-  // The window's inside on the screen (xdotool's position of a framed
-  // window counts the frame's offset twice), for clicks at its own points.
-  WindowGeometry insideGeometry(const std::string& window) const;
   // The window with the frame its window manager draws around it (title bar,
   // borders), as the window manager tells it; the inside alone when unframed.
   WindowGeometry outerGeometry(const std::string& window) const;

@@ -12,6 +12,9 @@ using namespace suite::test;
 
 namespace {
 
+// A window has far more than this many pixels for each of its caret's.
+constexpr int kWindowPixelsPerCaretPixel = 100;
+
 class X11Kit : public SandboxTest {
  protected:
   void SetUp() override {
@@ -90,4 +93,16 @@ TEST_F(X11Kit, AGrabShowsTheWindowAndTwoSessionsHaveDisplaysOfTheirOwn) {
   const WindowGeometry g = session->geometry(w);
   EXPECT_EQ(shot.width(), g.width);
   EXPECT_EQ(shot.height(), g.height);
+  // The window's place on the screen is where the screen shows it (below
+  const QImage screen(QString::fromStdString(session->grab("screen")));
+  ASSERT_FALSE(screen.isNull());
+  // the window manager's title bar, counted once); only the field's
+  // blinking caret may differ between the two grabs.
+  EXPECT_GT(g.y, 0);
+  const QImage there = screen.copy(g.x, g.y, g.width, g.height).convertToFormat(QImage::Format_RGB32);
+  const QImage window = shot.convertToFormat(QImage::Format_RGB32);
+  int differing = 0;
+  for (int y = 0; y < window.height(); ++y)
+    for (int x = 0; x < window.width(); ++x) differing += there.pixel(x, y) != window.pixel(x, y);
+  EXPECT_LE(differing, g.width * g.height / kWindowPixelsPerCaretPixel) << differing << " pixels differ";
 }

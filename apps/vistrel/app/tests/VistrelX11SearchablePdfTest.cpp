@@ -94,7 +94,7 @@ TEST_F(VistrelX11SearchablePdfTest, SaveAsPdfWithTextUnderTheImageGivesASearchab
   ASSERT_TRUE(waitUntil([&] { return session->windows(windowOf(viewer)).size() == 1; }, 10s));
 
   // File › Save As PDF…: the panel comes.
-  const WindowGeometry w = session->insideGeometry(main);
+  const WindowGeometry w = session->geometry(main);
   ASSERT_TRUE(session->click(w.x + kFileMenuX, w.y + kMenuY));
   for (int i = 0; i < kSaveAsPdfFromEnd; ++i) ASSERT_TRUE(session->key("Up"));
   ASSERT_TRUE(session->key("Return"));
@@ -103,11 +103,11 @@ TEST_F(VistrelX11SearchablePdfTest, SaveAsPdfWithTextUnderTheImageGivesASearchab
   session->grab("panel", panel);
 
   // PDF Options: the recognition pop-up set to the text under the image, OK.
-  const WindowGeometry p = session->insideGeometry(panel);
+  const WindowGeometry p = session->geometry(panel);
   ASSERT_TRUE(session->click(p.x + p.width - kOptionsFromRight, p.y + p.height - kOptionsFromBottom));
   const std::string options = newWindow({main, panel});
   ASSERT_FALSE(options.empty()) << session->errorOutput(viewer);
-  const WindowGeometry o = session->insideGeometry(options);
+  const WindowGeometry o = session->geometry(options);
   ASSERT_TRUE(session->click(o.x + kRecognitionX, o.y + kRecognitionY));
   // Chosen by its title as typed into the open pop-up, wherever it stands.
   ASSERT_TRUE(session->type(kTextUnderImage));
