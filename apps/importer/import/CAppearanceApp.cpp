@@ -223,7 +223,8 @@ void CAppearanceApp::TellWhatWasLeftOut(const std::string& reportFolder) {
     if (const auto at = t.find("%1"); at != std::string::npos) t.replace(at, 2, value);
     return t;
   };
-  std::string message = text("ImportLeftOut", std::to_string(items.size()));
+  // One item is "1 item", not "1 items".
+  std::string message = text(items.size() == 1 ? "ImportLeftOutOne" : "ImportLeftOut", std::to_string(items.size()));
   for (std::size_t i = 0; i < items.size() && i < kLeftOutItemsShown; ++i)
     message += "\n\u2022 " + items[i].item + ": " + items[i].reason;
   if (items.size() > kLeftOutItemsShown) message += "\n" + text("ImportLeftOutMore", std::to_string(items.size() - kLeftOutItemsShown));

@@ -155,6 +155,12 @@ class CAppearanceApp : public LApplication {
   static std::string ControlFilePath();
 
  private:
+  // This run's work folder, made when first needed; false when it cannot be.
+  bool makeWorkFolder();
+  // The old library's main file to open: itself, or a copy rolled back to
+  // its last committed state when its writer left a transaction unfinished;
+  // empty when that copy cannot be made.
+  FSSpec ReadableOldDatabase(const FSSpec& mainFile);
   bool sendRequest(const FSSpec& file, OSType signature, const char* program,
                    const std::vector<std::string>& args, OSType eventID, std::vector<std::uint8_t> bytes);
   void endWork();

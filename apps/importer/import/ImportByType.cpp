@@ -25,6 +25,10 @@ namespace {
 
 // The helper's work folders lie in "Dossimo Preferences" under this prefix.
 constexpr const char* kWorkFolderPrefix = ".ImportDsOldData-work-";
+// Inside it, the copy of an old library left in the middle of a transaction.
+constexpr const char* kOldDatabaseCopyPrefix = "old-library-";
+// SQLite's rollback journal beside a database file.
+constexpr const char* kJournalEnding = "-journal";
 // How long a helper that outlived its time is given to end when asked,
 // before it is made to.
 constexpr std::chrono::seconds kHelperEndGrace{3};
@@ -122,17 +126,45 @@ bool CAppearanceApp::SentToImportPPCDBApp(FSSpec file) {
   return sendRequest(file, kPPCHelperSignature, kPPCHelperName, {}, kPPCRequestID, MakePPCRequest(file));
 }
 
+bool CAppearanceApp::makeWorkFolder() {
+  if (!workFolder_.empty()) return true;
+  FSSpec prefs = GetDsPrefenceSpec();
+  if (IsEmptySpec(prefs)) return false;
+  workFolder_ = files::makeTemporaryFolder(prefs.path, kWorkFolderPrefix);
+  return !workFolder_.empty();
+}
+
+FSSpec CAppearanceApp::ReadableOldDatabase(const FSSpec& mainFile) {
+  // A journal beside the main file is a transaction its writer had not
+  // ended (it crashed, or writes still): the main file may hold pages of
+  // it. Opened where it is, SQLite would roll the user's old library back;
+  // the main file, its journal and its companions are copied into this
+  // run's work folder instead, where SQLite rolls the copy back to the last
+  // transaction committed and the user's files stay as they are.
+  const std::string journal = std::string(mainFile.path) + kJournalEnding;
+  if (!files::exists(journal)) return mainFile;
+  if (!makeWorkFolder()) return {};
+  const std::string folder = files::makeTemporaryFolder(workFolder_, kOldDatabaseCopyPrefix);
+  if (folder.empty()) return {};
+  const std::string copy = files::joinPath(folder, files::fileName(mainFile.path));
+  std::vector<std::string> endings{"", kJournalEnding};
+  for (const char* ending : fbl::kCompanionEndings) endings.emplace_back(ending);
+  for (const std::string& ending : endings)
+    if (files::copyNoReplace(std::string(mainFile.path) + ending, copy + ending) != noErr) {
+      ev::logLine("ImportDsOldData: the old library cannot be copied to roll back its unfinished transaction");
+      return {};
+    }
+  FSSpec out{};
+  FSPathMakeSpec(copy.c_str(), &out);
+  return out;
+}
+
 bool CAppearanceApp::sendRequest(const FSSpec& /*file*/, OSType signature, const char* program,
                                  const std::vector<std::string>& args, OSType eventID,
                                  std::vector<std::uint8_t> bytes) {
   // The helper's result goes into a folder of its own, never into the
   // user's version 8 folder.
-  if (workFolder_.empty()) {
-    FSSpec prefs = GetDsPrefenceSpec();
-    if (IsEmptySpec(prefs)) return false;
-    workFolder_ = files::makeTemporaryFolder(prefs.path, kWorkFolderPrefix);
-    if (workFolder_.empty()) return false;
-  }
+  if (!makeWorkFolder()) return false;
   if (!suite::process::isRunning(signature)) {
     if (suite::process::launchProgram(program, args) != noErr) {
       ev::logLine(std::string("ImportDsOldData: cannot start ") + program);
@@ -205,6 +237,11 @@ void CAppearanceApp::ImportUB8DBSpec(const FSSpec& file) {
   // The manager would make a new database where none is: only a whole one
   // is opened.
   if (!OldDatabaseIsComplete(spec)) {
+    UModalAlerts::CautionAlert(kAlertLibraryUnreadable);
+    return;
+  }
+  spec = ReadableOldDatabase(spec);
+  if (IsEmptySpec(spec)) {
     UModalAlerts::CautionAlert(kAlertLibraryUnreadable);
     return;
   }

@@ -346,7 +346,8 @@ void expectLossesTold(const ImporterRun& run, const std::string& wholeAlert, std
   const std::string& message = run.messages[static_cast<std::size_t>(at - run.alerts.begin())];
   const importer::ImportReport report = importer::ImportReport::fromText(suite::test::readAll(reportFile()));
   ASSERT_FALSE(report.whole());
-  EXPECT_NE(message.find("converted with " + std::to_string(report.leftOutItems().size()) + " items left out"),
+  const std::size_t leftOut = report.leftOutItems().size();
+  EXPECT_NE(message.find("converted with " + std::to_string(leftOut) + (leftOut == 1 ? " item left out:" : " items left out:")),
             std::string::npos) << message;
   for (std::size_t i = 0; i < report.leftOutItems().size() && i < 12; ++i)
     EXPECT_NE(message.find(report.leftOutItems()[i].item + ": " + report.leftOutItems()[i].reason), std::string::npos)
@@ -605,7 +606,7 @@ TEST_P(ImportRunTest, APowerPCDumpIsImportedByItsHelper) {
   // The helper converted the dump whole, but the stamp on the text file has
   // no place in the viewer database: one alert, and it says so.
   ASSERT_EQ(run.alerts, (std::vector<std::string>{"Alert5009"}));
-  EXPECT_NE(run.messages[0].find("with 1 items left out"), std::string::npos) << run.messages[0];
+  EXPECT_NE(run.messages[0].find("with 1 item left out:"), std::string::npos) << run.messages[0];
   EXPECT_NE(run.messages[0].find("1 annotation of " + folderOf(sandbox, "Seven/Files/c.txt")), std::string::npos)
       << run.messages[0];
   const std::vector<Row> rows = readRows(libraryDb());
@@ -1217,13 +1218,38 @@ class HeldByAnotherProgram {
   sqlite3* db_ = nullptr;
 };
 
+// A writer of the old library killed in the middle of a transaction that
+// renamed and removed its files: its journal stays beside the main file
+// (hot), and the main file already holds some of the transaction's pages.
+void killWriterMidTransaction() {
+  const std::string main = oldMainFile();
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(main.c_str(), &db) != SQLITE_OK) ::_exit(1);
+    // A cache of a page or two: the changed pages go to the main file
+    // before the transaction ends, as a large one's do.
+    sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE \"Object\" SET \"FileName\" = 'torn ' || \"FileName\", "
+                     "\"Memo\" = zeroblob(5000); DELETE FROM \"Object\" WHERE \"__RecID\" % 2 = 0;",
+                 nullptr, nullptr, nullptr);
+    ::raise(SIGKILL);
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  ASSERT_GT(fs::file_size(main + "-journal"), 0u);
+}
+
 }  // namespace
 
 // Damage that reaches one record, or the whole library: one file's record
 // unreadable (the rest arrives, that file named as left out), and the old
-// library held by a program still writing it (it arrives whole as last
-// written, or one alert names the library and why). The user's files and
-// the old library are never changed.
+// library held by a program still writing it, or left by one killed in
+// the middle of a transaction (it arrives whole as last committed, or one
+// alert names the library and why). The user's files and the old library,
+// its journal with it, are never changed.
 TEST_P(ImportRunTest, AnUnreadableRecordOrALockedLibraryLosesNothingElse) {
   const std::string page1 = "Scans 2009/page 1.jpg";
   struct Case {
@@ -1240,6 +1266,12 @@ TEST_P(ImportRunTest, AnUnreadableRecordOrALockedLibraryLosesNothingElse) {
        },
        12, {page1 + ": The record cannot be read."}},
       {"a library another program is writing", [] { return std::static_pointer_cast<void>(std::make_shared<HeldByAnotherProgram>()); },
+       13, {}},
+      {"a writer killed in the middle of a transaction",
+       [] {
+         killWriterMidTransaction();
+         return std::shared_ptr<void>();
+       },
        13, {}},
   };
   for (const Case& c : table) {
