@@ -12,7 +12,9 @@
 #include "platform/ui/Alert.h"
 #include "tools/realkeys/RealKeys.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -32,6 +34,14 @@ constexpr std::size_t kOneByteTooBig = kFileSizeLimit + 1;
 constexpr int kButtonFromRight = 51, kButtonFromBottom = 23, kButtonFromTop = 22;
 // How long a run of the program may take to show its alert.
 constexpr auto kAlertWait = 60s;
+// How long a loaded machine may take to enable a button, close a chooser,
+// or take a click.
+constexpr auto kReadyWait = 20s;
+constexpr auto kClickTaken = 5s;
+// A button's label: the box around its middle it lies in, and how dark its
+// pixels are while the button is enabled (a disabled one's are grey).
+constexpr int kLabelHalfWidth = 12, kLabelHalfHeight = 6;
+constexpr int kEnabledLabelDarkest = 80;
 
 // Every file under a folder (links and all), relative name -> content.
 std::map<std::string, std::string> tree(const std::string& folder) {
@@ -122,20 +132,63 @@ class BackupOntoAFullDisk : public RealKeysTest {
     std::this_thread::sleep_for(300ms);
     return ok;
   }
-  bool clickOK(const std::string& dialog) {
-    return clickFromRight(dialog, kButtonFromRight, session->geometry(dialog).height - kButtonFromBottom);
+  // Whether the button whose middle is at (x, y) of the window shows an
+  // enabled label: a loaded program may not have enabled it yet when the
+  // window is already there, and a click then goes nowhere.
+  bool buttonEnabled(const std::string& window, int x, int y) {
+    const QImage shot(QString::fromStdString(session->grab("button", window)));
+    if (shot.isNull()) return false;
+    for (int dy = -kLabelHalfHeight; dy <= kLabelHalfHeight; ++dy)
+      for (int dx = -kLabelHalfWidth; dx <= kLabelHalfWidth; ++dx) {
+        if (!shot.valid(x + dx, y + dy)) continue;
+        const QColor c = shot.pixelColor(x + dx, y + dy);
+        if (std::max({c.red(), c.green(), c.blue()}) < kEnabledLabelDarkest) return true;
+      }
+    return false;
+  }
+  // Clicks the dialog's OK once it is enabled, again while the click was
+  // not taken (OK turns grey at once when it is), unless `answered`, the
+  // window the click brings, came: whether it was taken.
+  bool clickOK(const std::string& dialog, const std::function<bool()>& answered) {
+    const auto g = session->geometry(dialog);
+    const int x = g.width - kButtonFromRight, y = g.height - kButtonFromBottom;
+    if (!suite::test::waitUntil([&] { return buttonEnabled(dialog, x, y); }, kReadyWait, 200ms)) return false;
+    return suite::test::waitUntil(
+        [&] {
+          session->clickIn(dialog, x, y);
+          return suite::test::waitUntil([&] { return answered() || !buttonEnabled(dialog, x, y); }, kClickTaken, 200ms);
+        },
+        kReadyWait, 0ms);
+  }
+  // Presses Return on a question or alert until it goes: the key must
+  // reach it, not the window below, which a loaded run may still focus.
+  bool answerWithReturn(const std::string& shown) {
+    auto gone = [&] {
+      const auto left = session->windows(suite::test::windowOf(program));
+      return std::find(left.begin(), left.end(), shown) == left.end();
+    };
+    return suite::test::waitUntil(
+        [&] {
+          session->activate(shown);
+          press("Return");
+          return suite::test::waitUntil(gone, kClickTaken, 200ms);
+        },
+        kReadyWait, 0ms);
   }
   // The failure alert, grabbed for a person to look at and closed with
   // Return; its title, which is the alert's first sentence ("Could not
-  // write “memo” into the backup."), or what went wrong.
+  // write “memo” into the backup."), or what went wrong, with the titles
+  // of the program's windows when it did not come.
   std::string failureAlert(const std::string& action, const std::string& file) {
     const std::string alert = session->waitForWindow(windowNamed("^Could not " + action), kAlertWait);
-    if (alert.empty()) return "no alert";
-    session->activate(alert);
+    if (alert.empty()) {
+      std::string shown;
+      for (const std::string& w : session->windows(suite::test::windowOf(program))) shown += " \"" + session->windowName(w) + "\"";
+      return "no alert; the windows:" + shown;
+    }
     grab("alert-" + file);
     const std::string title = session->windowName(alert);
-    press("Return");
-    if (!session->waitForNoWindow(windowNamed("^Could not "))) return "the alert stayed: " + title;
+    if (!answerWithReturn(alert)) return "the alert stayed: " + title;
     return title;
   }
   void quitProgram() {
@@ -174,12 +227,11 @@ TEST_F(BackupOntoAFullDisk, TheAlertNamesTheFileAndTheOldBackupStaysWhole) {
     ASSERT_TRUE(session->type("Inv"));
     press("Tab");
     ASSERT_TRUE(session->type("after"));
-    ASSERT_TRUE(clickOK(dialog));
     // "Replace the backup of that name?": OK.
-    const std::string replace = session->waitForWindow(windowNamed("^ $"), 20s);
+    ASSERT_TRUE(clickOK(dialog, [&] { return !session->windows(windowNamed("^ $")).empty(); }));
+    const std::string replace = session->waitForWindow(windowNamed("^ $"), kReadyWait);
     ASSERT_FALSE(replace.empty());
-    session->activate(replace);
-    press("Return");
+    ASSERT_TRUE(answerWithReturn(replace));
     EXPECT_EQ(failureAlert("write", m.named), std::string("Could not write \u201c") + m.named + "\u201d into the backup.");
     EXPECT_EQ(tree(inv), oldBackup);
     EXPECT_TRUE(hiddenEntries(desktop_).empty());
@@ -215,16 +267,25 @@ TEST_F(BackupOntoAFullDisk, ARestoreThatDoesNotFitNamesTheFileAndLeavesNothing) 
     const std::string dialog = openDialog(3, "^Restore");
     ASSERT_FALSE(dialog.empty());
     // The backup folder's chooser: its name typed into the chooser's field.
-    ASSERT_TRUE(clickFromRight(dialog, kButtonFromRight, kButtonFromTop));
-    const std::string chooser = session->waitForWindow(windowNamed("^(Find Directory|Choose|Open)"), 20s);
+    // Browse, clicked again while a loaded program has not taken the click.
+    const auto choosers = windowNamed("^(Find Directory|Choose|Open)");
+    std::string chooser;
+    suite::test::waitUntil(
+        [&] {
+          clickFromRight(dialog, kButtonFromRight, kButtonFromTop);
+          chooser = session->waitForWindow(choosers, kClickTaken);
+          return !chooser.empty();
+        },
+        kReadyWait, 0ms);
     ASSERT_FALSE(chooser.empty()) << "no folder chooser";
-    session->activate(chooser);
+    ASSERT_TRUE(session->activate(chooser));
+    // Whatever the field holds goes; the folder's name replaces it.
+    press("ctrl+a");
     ASSERT_TRUE(session->type(inv));
-    press("Return");
-    if (!session->waitForNoWindow(windowNamed("^(Find Directory|Choose|Open)"), 5s)) press("Return");
-    ASSERT_TRUE(session->waitForNoWindow(windowNamed("^(Find Directory|Choose|Open)"), 10s));
+    // The first Return may only close the name's completion list.
+    ASSERT_TRUE(answerWithReturn(chooser)) << "the folder chooser stayed";
     session->activate(dialog);
-    ASSERT_TRUE(clickOK(dialog));
+    ASSERT_TRUE(clickOK(dialog, [&] { return !session->windows(windowNamed("^Could not ")).empty(); }));
     EXPECT_EQ(failureAlert("restore", m.named), std::string("Could not restore \u201c") + m.named + "\u201d.");
     EXPECT_EQ(tree(folder_), folderBefore);
     EXPECT_TRUE(hiddenEntries(folder_).empty());
