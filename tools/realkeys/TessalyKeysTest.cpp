@@ -11,8 +11,8 @@ namespace {
 const QColor kPicture(192, 64, 64);
 // The OK buttons of the copies and layout windows, from their top left
 // corners (their layouts are fixed).
-constexpr QPoint kCopiesOK(674, 359);
-constexpr QPoint kLayoutsOK(543, 360);
+constexpr QPoint kCopiesOK(675, 379);
+constexpr QPoint kLayoutsOK(544, 380);
 // How long a window may take to follow its OK: the layout window draws its
 // pictures before it shows, which a machine running many tests at once
 // stretches to tens of seconds.

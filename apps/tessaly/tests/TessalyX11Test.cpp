@@ -26,12 +26,12 @@ namespace {
 
 // Where the OK buttons are in their windows (with the menu bar above the
 // panes).
-constexpr QPoint kCopiesOk{674, 359};
-constexpr QPoint kChooserOk{543, 360};
-constexpr QPoint kLayoutPopup{270, 32};
-constexpr QPoint kCopiesSetAll{674, 95};
-constexpr QPoint kCopiesCancel{674, 436};
-constexpr QPoint kSetAllOk{220, 102};
+constexpr QPoint kCopiesOk{675, 379};
+constexpr QPoint kChooserOk{544, 380};
+constexpr QPoint kLayoutPopup{271, 52};
+constexpr QPoint kCopiesSetAll{675, 115};
+constexpr QPoint kCopiesCancel{675, 456};
+constexpr QPoint kSetAllOk{221, 122};
 // Points of the copies window's first and last picture boxes, in a grab of
 // the window (its menu bar above the panes), where a picture of
 // tessaly::test::picture shows its own colour.
