@@ -8,7 +8,9 @@
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostIs.h"
 #include "libs/glyphon/Kernel/Post/PostRule.h"
+#include "libs/glyphon/Kernel/Post/PostSim.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
@@ -147,6 +149,29 @@ bool confusable(const OCR_CHAR* ch, int32_t replacement)
 
 using WordWindow = post::Window<USERDIC_LIMIT>;
 
+// The re-checks of suspect ideographs write a tag code behind the reading
+// they leave in front, so that the result shows which rule decided it. A
+// tag is no reading: the word rows count a character's candidates past it,
+// or a tag in second place would put the true reading out of their reach.
+constexpr std::array<int32_t, 5> kRecheckTags = {-'$', -'&', -'%', -'\\', -'^'};
+
+bool recheckTag(const OCR_CHAR* ch, int32_t index)
+{
+    return (ch->nType & POST_SIM_TYPE_MASK) == OCR_CHAR_TYPE_IDEOGRAPH &&
+           std::find(kRecheckTags.begin(), kRecheckTags.end(), index) != kRecheckTags.end();
+}
+
+// The place in the list of the character's candidate of that ordinal, tags
+// not counted; -1 past its candidates.
+int32_t candidateSlot(const OCR_CHAR* ch, int32_t ordinal)
+{
+    const int32_t count = candidateCount(ch);
+    for (int32_t slot = 0; slot < count; ++slot)
+        if (!recheckTag(ch, ch->Code[slot]) && ordinal-- == 0)
+            return slot;
+    return -1;
+}
+
 // The row's test of marks (and, for the Japanese word step, of locks).
 bool rowApplies(const WordWindow& w, const Pattern& row, Step step)
 {
@@ -157,8 +182,8 @@ bool rowApplies(const WordWindow& w, const Pattern& row, Step step)
             if (!w.marked[j])
                 return false;
             const OCR_CHAR* ch = w.at[j].ch;
-            if (step == Step::JDic && DonotChangeAnyMore(ch) &&
-                (ordinal >= candidateCount(ch) || !confusable(ch, ch->Code[ordinal])))
+            const int32_t slot = candidateSlot(ch, ordinal);
+            if (step == Step::JDic && DonotChangeAnyMore(ch) && (slot < 0 || !confusable(ch, ch->Code[slot])))
                 return false;
         }
         anyMarked = anyMarked || w.marked[j];
@@ -169,7 +194,11 @@ bool rowApplies(const WordWindow& w, const Pattern& row, Step step)
 bool formWord(const WordWindow& w, const Pattern& row, uint8_t* word, int32_t* indexes)
 {
     int32_t ordinals[MAX_WRD + 1] = {row.length};
-    std::copy(row.ordinal, row.ordinal + row.length, ordinals + 1);
+    for (int i = 0; i < row.length; ++i) {
+        ordinals[i + 1] = candidateSlot(w.at[i].ch, row.ordinal[i]);
+        if (ordinals[i + 1] < 0)
+            return false;
+    }
     uint16_t codes[MAX_WRD];
     return CollectCodes(w.at, ordinals, word, codes, indexes, nullptr, nullptr) >= row.length;
 }

@@ -126,6 +126,29 @@ TEST_F(PostRules, DictionaryWords)
     });
 }
 
+// The suspect re-checks leave a tag code behind the reading they keep in
+// front; the word rows reach the candidates behind it as if it were not there.
+TEST_F(PostRules, DictionaryWordsLookPastRecheckTags)
+{
+    words({"時間", "東京大学"});
+    const auto rows = [](int32_t (*rule)(POSTLIST*, int32_t, int32_t), int first, int last) {
+        return [=](POSTLIST* c) { return rule(c, first, last); };
+    };
+    // Row 27 is 0100 of four characters; the rows from 336 on are those of two.
+    runRules({
+        {"the Chinese step, truth third behind a tag", rows(Change_CDic, 0, 342), {"h:時問*{聞%間}"}, "時間", ".*",
+         1, "間問聞%"},
+        {"the Japanese step, truth second behind a tag", rows(Change_JDic, 27, 27), {"h:東宗{^京}*大学"},
+         "東京大学", ".*.."},
+        {"every tag of the re-checks", rows(Change_CDic, 27, 27), {"h:東宗{$&%\\^京}*大学"}, "東京大学", ".*.."},
+        {"a tag alone is no candidate", rows(Change_CDic, 27, 27), {"h:東宗{^}*大学"}, "東宗大学", ".*.."},
+    });
+    // A locked character changes only to its confusion partner, whatever
+    // tag stands between.
+    pairs(&Post_CnfuCnct, {{"宗", "京"}});
+    runRules({{"a locked character past a tag", rows(Change_JDic, 27, 27), {"h:東宗{^京}*#大学"}, "東京大学", ".*.."}});
+}
+
 TEST_F(PostRules, LockedCharactersChangeOnlyToTheirConfusionPartner)
 {
     words({"東京大学"});
