@@ -175,22 +175,6 @@ bool writeRtfd(const std::string& dest, const std::string& rtf, Error* error) {
   return true;
 }
 
-bool writeWebArchive(const std::string& dest, const std::string& html, Error* error) {
-  plist::Dict resource;
-  resource.set("WebResourceData", plist::Value(plist::Data(html.begin(), html.end())));
-  resource.set("WebResourceFrameName", plist::Value(""));
-  resource.set("WebResourceMIMEType", plist::Value("text/html"));
-  resource.set("WebResourceTextEncodingName", plist::Value("UTF-8"));
-  resource.set("WebResourceURL", plist::Value("file://" + dest));
-  plist::Dict root;
-  root.set("WebMainResource", plist::Value(std::move(resource)));
-  if (plist::writeFile(dest, plist::Value(std::move(root))) != 0) {
-    fail(error, ErrorCode::writeFailed, "cannot write " + dest);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> documentKind(std::string_view path) {
@@ -199,6 +183,22 @@ std::optional<std::string> documentKind(std::string_view path) {
   for (const char* k : {"rtf", "rtfd", "html", "doc", "docx", "xml", "txt", "webarchive"})
     if (ext == k) return ext;
   return std::nullopt;
+}
+
+bool writeWebArchive(const std::string& dest, std::string_view html, Error* error, std::string_view pageURL) {
+  plist::Dict resource;
+  resource.set("WebResourceData", plist::Value(plist::Data(html.begin(), html.end())));
+  resource.set("WebResourceFrameName", plist::Value(""));
+  resource.set("WebResourceMIMEType", plist::Value("text/html"));
+  resource.set("WebResourceTextEncodingName", plist::Value("UTF-8"));
+  resource.set("WebResourceURL", plist::Value(pageURL.empty() ? files::fileURL(dest) : std::string(pageURL)));
+  plist::Dict root;
+  root.set("WebMainResource", plist::Value(std::move(resource)));
+  if (plist::writeFile(dest, plist::Value(std::move(root))) != 0) {
+    fail(error, ErrorCode::writeFailed, "cannot write " + dest);
+    return false;
+  }
+  return true;
 }
 
 bool canWriteKind(std::string_view kind) { return kind == "pdf" || documentKind("x." + std::string(kind)); }

@@ -41,6 +41,13 @@ bool canWriteKind(std::string_view kind);
 bool convertDocument(const std::string& source, const std::string& dest, Error* error = nullptr,
                      std::string_view kind = {});
 
+// Writes the page `html` as a web archive (a property list whose main
+// resource is that page, UTF-8) at dest. `pageURL` is the page's address,
+// the file URL of dest when empty; a writer that fills a temporary first
+// gives the final one.
+bool writeWebArchive(const std::string& dest, std::string_view html, Error* error = nullptr,
+                     std::string_view pageURL = {});
+
 // How long one conversion may take before the word processor is stopped.
 inline constexpr int kConversionTimeoutSeconds = 180;
 

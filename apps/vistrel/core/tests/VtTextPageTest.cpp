@@ -7,6 +7,7 @@
 #include "apps/vistrel/core/textpage/VtRtfReader.h"
 #include "apps/vistrel/core/textpage/VtRtfWriter.h"
 #include "platform/files/Files.h"
+#include "platform/plist/Plist.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Localizable.h"
 #include "tools/testkit/Sandbox.h"
@@ -292,7 +293,22 @@ TEST_F(VtOCRPageTest, SaveAsOtherFormatAddsTheExtensionAndWritesThatType) {
   fs::create_directories(sandbox.path("out"));
   for (const Case& c : cases) EXPECT_EQ(page.saveAsOtherFormat(base, c.format), 1) << c.format;
   EXPECT_EQ(VtRtfReader::read(readAll(sandbox.path("out/result.rtf"))).text, sample());
-  EXPECT_EQ(VtRtfReader::read(readAll(sandbox.path("out/result.webarchive"))).text, sample());
+  // The web archive is a real one: its main resource is the page's HTML, named by the archive's own place.
+  {
+    suite::plist::Value archive;
+    ASSERT_EQ(suite::plist::readFile(sandbox.path("out/result.webarchive"), archive), suite::plist::Status::ok);
+    const suite::plist::Dict* top = archive.get<suite::plist::Dict>();
+    ASSERT_NE(top, nullptr);
+    const suite::plist::Dict* main = top->dict("WebMainResource");
+    ASSERT_NE(main, nullptr);
+    const suite::plist::Value* data = main->find("WebResourceData");
+    ASSERT_NE(data, nullptr);
+    const suite::plist::Data* page = data->get<suite::plist::Data>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(std::string(page->begin(), page->end()), "<html><body>Hello world\nsecond</body></html>");
+    EXPECT_EQ(main->string("WebResourceMIMEType"), "text/html");
+    EXPECT_EQ(main->string("WebResourceURL"), suite::files::fileURL(sandbox.path("out/result.webarchive")));
+  }
   EXPECT_EQ(VtRtfReader::read(readAll(sandbox.path("out/result.rtfd/TXT.rtf"))).text, sample());
   EXPECT_TRUE(fs::is_directory(sandbox.path("out/result.rtfd")));
   EXPECT_EQ(readAll(sandbox.path("out/result.txt")), "Hello world\nsecond");

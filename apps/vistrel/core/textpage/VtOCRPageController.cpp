@@ -171,21 +171,26 @@ bool VtOCRPageController::writeThroughWordProcessor(const std::string& target, c
   return done;
 }
 
-bool VtOCRPageController::writeDocument(const std::string& target, VtTextDocumentType type) {
+bool VtOCRPageController::writeDocument(const std::string& file, const std::string& target, VtTextDocumentType type) {
   switch (type) {
     case VtTextDocumentType::rtf:
-    case VtTextDocumentType::webArchive:  // as the recognition helper writes it: RTF
-      return files::writeFileAtomically(target, VtRtfWriter::write(vtOCRView_->richText())) == noErr;
+      return files::writeFileAtomically(file, VtRtfWriter::write(vtOCRView_->richText())) == noErr;
+    case VtTextDocumentType::webArchive: {
+      suite::textdoc::Error error;
+      if (suite::textdoc::writeWebArchive(file, vtOCRView_->html(), &error, files::fileURL(target))) return true;
+      lastError_ = error.message;
+      return false;
+    }
     case VtTextDocumentType::rtfd:
-      if (::mkdir(target.c_str(), kPackageMode) != 0) return false;
-      return files::writeFileAtomically(files::joinPath(target, kPackageTextName),
+      if (::mkdir(file.c_str(), kPackageMode) != 0) return false;
+      return files::writeFileAtomically(files::joinPath(file, kPackageTextName),
                                         VtRtfWriter::write(vtOCRView_->richText())) == noErr;
     case VtTextDocumentType::html:
-      return files::writeFileAtomically(target, vtOCRView_->html()) == noErr;
+      return files::writeFileAtomically(file, vtOCRView_->html()) == noErr;
     case VtTextDocumentType::txt:
-      return files::writeFileAtomically(target, plainTextOf(vtOCRView_->richText())) == noErr;
-    case VtTextDocumentType::doc: return writeThroughWordProcessor(target, "doc");
-    case VtTextDocumentType::wordXML: return writeThroughWordProcessor(target, "xml");
+      return files::writeFileAtomically(file, plainTextOf(vtOCRView_->richText())) == noErr;
+    case VtTextDocumentType::doc: return writeThroughWordProcessor(file, "doc");
+    case VtTextDocumentType::wordXML: return writeThroughWordProcessor(file, "xml");
   }
   return false;
 }
@@ -212,8 +217,8 @@ int VtOCRPageController::saveTextFile(const std::optional<std::string>& path) {
     tellSaveFailed(given, "TextSaveUnknownTypeMsg");
     return -1;
   }
-  if (files::replaceFileSafely(target, [&](const std::string& p) { return writeDocument(p, *type); })) return 1;
-  lastError_ = "the document could not be written";
+  if (files::replaceFileSafely(target, [&](const std::string& p) { return writeDocument(p, target, *type); })) return 1;
+  if (lastError_.empty()) lastError_ = "the document could not be written";
   tellSaveFailed(given, "TextSaveFailedMsg");
   return -1;
 }

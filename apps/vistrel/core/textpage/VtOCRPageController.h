@@ -51,7 +51,9 @@ class VtOCRPageController {
 
  private:
   bool readInto(const std::string& path);
-  bool writeDocument(const std::string& target, VtTextDocumentType type);
+  // Writes the shown text as `type` into `file`, which becomes `target`
+  // once whole (a web archive names its page by that final place).
+  bool writeDocument(const std::string& file, const std::string& target, VtTextDocumentType type);
   bool writeThroughWordProcessor(const std::string& target, const std::string& kind);
   void tellSaveFailed(const std::string& path, const char* messageKey);
 
