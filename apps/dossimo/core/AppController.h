@@ -108,7 +108,8 @@ class AppController {
   void redo();
   // "doLauchHelp:": the help page opened in the desktop's web browser.
   // "doLinkToCorvaneWebSite:": the localized "WebSite" address, when it is
-  // one. Both false when nothing could be opened (which is ignored).
+  // one. Both false when nothing could be opened, which the user is told
+  // (a missing page, no address, no desktop opener).
   bool doLauchHelp();
   bool doLinkToCorvaneWebSite();
 

@@ -1,17 +1,29 @@
 // The application delegate's menu state: validation, sorting and the one
 // level of undo.
 #include "apps/dossimo/core/AppController.h"
+#include "platform/files/Files.h"
 #include "platform/launch/Helper.h"
+#include "platform/ui/FailureAlert.h"
 #include "platform/ui/Localizable.h"
 
 #include <cctype>
+#include <cerrno>
+#include <string_view>
 
 namespace {
 
+// What the help commands could not do, as the failure alert words it.
+constexpr std::string_view kOpenHelp = "open the help page %@";
+constexpr std::string_view kOpenWebSite = "open Dossimo's web site";
+
 // Opened by the desktop's handler of the page or address (xdg-open), given
-// as one argument.
-bool openWithDesktop(const std::string& what) {
-  return !what.empty() && suite::launch::startHelper({"xdg-open", what}) > 0;
+// as one argument; a handler that cannot start is told as `action` on the
+// file `shown` (none for an address).
+bool openWithDesktop(std::string_view action, const std::string& what, std::string_view shown) {
+  if (suite::launch::startHelper({"xdg-open", what}) > 0) return true;
+  suite::ui::alertFailureMessage(
+      action, shown, suite::ui::localizedStringOr("Alert_NoDesktopOpener", "The desktop's opener (xdg-open) could not be started."));
+  return false;
 }
 
 // "scheme:rest" with a scheme of letters, digits, "+", "-", "." and no blanks.
@@ -64,9 +76,21 @@ void AppController::redo() {
   undoManager.redo();
 }
 
-bool AppController::doLauchHelp() { return openWithDesktop(DsMenuCommands::helpPath()); }
+bool AppController::doLauchHelp() {
+  const std::string page = DsMenuCommands::helpPath();
+  if (!suite::files::isRegularFile(page)) {
+    suite::ui::alertFailure(kOpenHelp, page, ENOENT);
+    return false;
+  }
+  return openWithDesktop(kOpenHelp, page, page);
+}
 
 bool AppController::doLinkToCorvaneWebSite() {
   const std::string address = suite::ui::localizedString("WebSite");
-  return parsesAsURL(address) && openWithDesktop(address);
+  if (!parsesAsURL(address)) {
+    suite::ui::alertFailureMessage(kOpenWebSite, {},
+                                   suite::ui::localizedStringOr("Alert_NoWebSite", "No web address is set."));
+    return false;
+  }
+  return openWithDesktop(kOpenWebSite, address, {});
 }

@@ -2,6 +2,10 @@
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "apps/dossimo/core/DsSourceItem.h"
+#include "platform/bundle/Bundle.h"
+#include "platform/files/Files.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/Localizable.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -256,23 +260,87 @@ TEST_F(DsMenuCommandsTest, TheAboutWindowShowsNameVersionAndNotice) {
   EXPECT_EQ(shown, 1);
 }
 
-TEST_F(DsMenuCommandsTest, HelpOpensInTheDesktopsBrowserAndABadAddressIsIgnored) {
-  const std::string out = sandbox.path("opened.txt");
-  const std::string program = sandbox.write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + out + ".part'\nmv '" +
-                                                                out + ".part' '" + out + "'\n");
-  ::chmod(program.c_str(), 0755);
-  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (sandbox.path("bin") + ":" + oldPath).c_str(), 1);
+// The help commands with the program's installed texts, a desktop opener of
+// the test's own that records what it was given, and the user told of every
+// command that opens nothing.
+class DsHelpCommandsTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override {
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    suite::ui::setProgramName("Dossimo");
+    suite::ui::clearLocalizedStrings();
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    ::unsetenv("SUITE_PREFIX");
+    suite::ui::clearLocalizedStrings();
+  }
+  // Puts an opener on PATH that writes its arguments to opened.txt.
+  void installOpener() {
+    const std::string program = sandbox.write("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + opened() +
+                                                                  ".part'\nmv '" + opened() + ".part' '" + opened() + "'\n");
+    ::chmod(program.c_str(), 0755);
+    ::setenv("PATH", (sandbox.path("bin") + ":" + oldPath_).c_str(), 1);
+  }
+  std::string opened() { return sandbox.path("opened.txt"); }
+  std::string waitForOpened() {
+    for (int i = 0; i < 500 && ::access(opened().c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return suite::test::readAll(opened());
+  }
+
+  std::string oldPath_;
+};
+
+TEST_F(DsHelpCommandsTest, HelpOpensTheInstalledPageInTheDesktopsBrowser) {
+  installOpener();
+  suite::ui::AlertScript alerts;
   AppController app;
-  const bool help = app.doLauchHelp();
-  // The localized "WebSite" is missing: its key is no address.
-  const bool site = app.doLinkToCorvaneWebSite();
-  ::setenv("PATH", oldPath.c_str(), 1);
-  ASSERT_TRUE(help);
-  EXPECT_FALSE(site);
-  for (int i = 0; i < 500 && ::access(out.c_str(), F_OK) != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(suite::test::readAll(out), DsMenuCommands::helpPath() + "|");
+  ASSERT_TRUE(app.doLauchHelp());
+  const std::string page = DsMenuCommands::helpPath();
+  EXPECT_EQ(waitForOpened(), page + "|");
+  EXPECT_EQ(suite::files::fileName(page), "index.html");
+  EXPECT_NE(suite::test::readAll(page).find("<title>Dossimo Help</title>"), std::string::npos);
+  EXPECT_TRUE(alerts.alerts().empty());
+}
+
+// Every way of opening nothing is an alert saying why, and nothing is started.
+TEST_F(DsHelpCommandsTest, ACommandThatOpensNothingTellsTheUserWhy) {
+  // A prefix holding the program's texts but no help page.
+  const std::string prefix = sandbox.path("prefix");
+  sandbox.write("prefix/share/Dossimo/Localizable.strings",
+                suite::test::readAll(suite::bundle::resourcePath("Dossimo", "Localizable.strings")));
+  struct Case {
+    std::string name;
+    bool opener;
+    bool noPage;
+    bool help;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no web address", true, false, false, "No web address is set."},
+      {"no help page", true, true, true, "The file no longer exists."},
+      {"no desktop opener", false, false, true, "The desktop's opener (xdg-open) could not be started."},
+  };
+  for (const Case& c : cases) {
+    ::setenv("PATH", c.opener ? (sandbox.path("bin") + ":" + oldPath_).c_str() : sandbox.path("empty").c_str(), 1);
+    if (c.opener) installOpener();
+    if (c.noPage) ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
+    else ::unsetenv("SUITE_PREFIX");
+    suite::ui::clearLocalizedStrings();
+    ::unlink(opened().c_str());
+    suite::ui::AlertScript alerts;
+    AppController app;
+    EXPECT_FALSE(c.help ? app.doLauchHelp() : app.doLinkToCorvaneWebSite()) << c.name;
+    ASSERT_EQ(alerts.alerts().size(), 1u) << c.name;
+    const std::string& message = alerts.alerts()[0].message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << c.name << ": " << message;
+    if (c.help) {
+      EXPECT_NE(message.find("index.html"), std::string::npos) << c.name << ": " << message;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(::access(opened().c_str(), F_OK), 0) << c.name;
+  }
 }
 
 }  // namespace
