@@ -138,10 +138,15 @@ function(suite_test name)
   # (from their own path) without help; Qt tests need no display.
   # Nor do they see the machine's printers: CUPS_SERVER names a socket no
   # scheduler listens on (the test kit's sandbox names one of its own).
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CUPS_SERVER=${CMAKE_BINARY_DIR}/tests/no-scheduler.sock"
-            TIMEOUT 300)
+  # Each property holds one value: the discovered tests get their properties
+  # as one flat list of names and values, so a value that is itself a list
+  # would split and shift every pair after it (two variables in ENVIRONMENT
+  # once left the tests with neither the scheduler's socket nor a time limit).
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   if(SUITE_TEST_ENV_CHANGES)
     list(APPEND props ENVIRONMENT_MODIFICATION "${SUITE_TEST_ENV_CHANGES}")
+  else()
+    list(APPEND props ENVIRONMENT_MODIFICATION "CUPS_SERVER=set:${CMAKE_BINARY_DIR}/tests/no-scheduler.sock")
   endif()
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
