@@ -221,6 +221,7 @@ void DsSourceItem::parseItemInfo() {
     std::lock_guard g(lock_);
     createDate_ = created;
     modifyDate_ = modified;
+    stamp_ = stampOf(st);
     // The file's own length, as the desktop shows it (not the blocks it takes).
     size_ = bytes;
   }
@@ -282,7 +283,23 @@ void DsSourceItem::emptyThumbnail() {
 
 bool DsSourceItem::isContentEixt() const { return fsx::exists(path()); }
 
+DsSourceItem::FileStamp DsSourceItem::stampOf(const struct ::stat& st) {
+  constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+  return {static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * kNanosecondsPerSecond + st.st_mtim.tv_nsec};
+}
+
 bool DsSourceItem::isContentModify() const {
+  std::optional<FileStamp> stamp;
+  {
+    std::lock_guard g(lock_);
+    stamp = stamp_;
+  }
+  if (stamp) {
+    struct stat st{};
+    if (::stat(path().c_str(), &st) != 0) return false;
+    return stampOf(st) != *stamp;
+  }
   auto now = dateOf(DsUtility().getModifyDateTimeInFinder(path()));
   if (!now) return false;
   std::lock_guard g(lock_);

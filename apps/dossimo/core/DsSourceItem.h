@@ -22,6 +22,9 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
+#include <cstdint>
+
+struct stat;
 
 class DsSourceItem;
 using DsSourceItemPtr = std::shared_ptr<DsSourceItem>;
@@ -123,7 +126,10 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // The same, taking an entry of the folder's listing for existing without
   // asking the disk again; only a path the listing lacks is looked up.
   bool isContentEixt(const DsListedPaths* listed) const;
-  // The file's modification time (to the second) differs from modifyDate.
+  // The file is not as its facts were read: its length or its modification
+  // time (to the nanosecond) differs, so a picture rewritten in place within
+  // the same second counts too. An item whose facts were never read compares
+  // its modifyDate.
   virtual bool isContentModify() const;
   // This item (a changed file's thumbnail dropped), or nothing when the file
   // is gone. A stack may answer its single remaining member. `listed`, when
@@ -187,6 +193,14 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   bool isLock_ = false;
   std::optional<std::string> createDate_;
   std::optional<std::string> modifyDate_;
+  // The file's length and modification time when its facts were read.
+  struct FileStamp {
+    std::int64_t size = 0;
+    std::int64_t mtimeNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  std::optional<FileStamp> stamp_;
+  static FileStamp stampOf(const struct ::stat& st);
   std::optional<std::string> comment_;
   double size_ = 0;
   std::string documentType_;

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -322,6 +323,43 @@ TEST_F(DsSourceItemTest, RefreshDropsTheThumbnailOfAChangedFileOnly) {
   fs::remove(a);
   EXPECT_FALSE(item->isContentModify());
   EXPECT_EQ(item->updateWithContent(), nullptr);
+}
+
+// A picture another program rewrites in place, within the second its facts
+// were read in, is still a changed file: by its length, or by its
+// modification time below the second.
+TEST_F(DsSourceItemTest, ARewriteWithinTheSameSecondDropsTheThumbnail) {
+  constexpr long kWholeSecond = 1'700'000'000;
+  constexpr long kReadAt = 200'000'000;  // nanoseconds into that second
+  struct Case {
+    const char* name;
+    std::string content;  // written over the file's "abcd"
+    long nanoseconds;     // its modification time then, in the same second
+    bool changed;
+  };
+  const Case cases[] = {
+      {"same length, later in the second", "wxyz", kReadAt + 1, true},
+      {"longer, the same time", "abcdef", kReadAt, true},
+      {"shorter, the same time", "ab", kReadAt, true},
+      {"the same bytes and time again", "abcd", kReadAt, false},
+  };
+  for (const Case& c : cases) {
+    const std::string a = sandbox.write("rewrite.png", "abcd");
+    const auto setTime = [&](long ns) {
+      const struct timespec times[2] = {{kWholeSecond, ns}, {kWholeSecond, ns}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+    };
+    setTime(kReadAt);
+    auto item = DsSourceItem::make<CountingItem>(a);
+    item->parseItemInfo();
+    item->parseThumbnailWithSize({256, 256});
+    ASSERT_NE(item->thumbnail(), nullptr) << c.name;
+    sandbox.write("rewrite.png", c.content);
+    setTime(c.nanoseconds);
+    EXPECT_EQ(item->isContentModify(), c.changed) << c.name;
+    EXPECT_EQ(item->updateWithContent(), item) << c.name;
+    EXPECT_EQ(item->thumbnail() == nullptr, c.changed) << c.name;
+  }
 }
 
 TEST_F(DsSourceItemTest, FetchByPath) {
