@@ -3,6 +3,7 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsFileComment.h"
 #include "apps/dossimo/core/DsFileServices.h"
+#include "apps/dossimo/core/DsThumbnailRendering.h"
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
 
@@ -313,7 +314,10 @@ bool DsSourceItem::isContentEixt(const DsListedPaths* listed) const {
 DsSourceItemPtr DsSourceItem::updateWithContent(const DsListedPaths* listed) {
   if (!isContentEixt(listed)) return nullptr;
   // Only a thumbnail can be out of date: an item without one asks the disk nothing more.
-  if (thumbnail() && isContentModify()) emptyThumbnail();
+  if (thumbnail() && isContentModify()) {
+    emptyThumbnail();
+    DsForgetCachedThumbnails(path());
+  }
   return shared_from_this();
 }
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <cmath>
 #include <limits>
+#include <unistd.h>
 
 namespace th = suite::thumbnails;
 
@@ -133,4 +134,11 @@ void DsThumbnailStoreDeferral::flush() {
   auto pending = std::move(tPendingStores);
   tPendingStores.clear();
   for (auto& store : pending) store();
+}
+
+void DsForgetCachedThumbnails(const std::string& path) {
+  const std::string uri = th::fileUri(suite::files::normalizePath(path));
+  if (uri.empty()) return;
+  for (const th::CacheSize size : th::kCacheSizes) ::unlink(th::thumbnailPath(size, uri).c_str());
+  ::unlink(th::failurePath(kCacheProgram, uri).c_str());
 }

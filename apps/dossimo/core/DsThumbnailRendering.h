@@ -28,6 +28,10 @@ int DsThumbnailMaxPixelSize(DsSize size);
 DsImageRendering DsRenderImageFile(const std::string& path, int index, DsSize size);
 // Page `index` of a PDF document, its longer side the size's larger side.
 DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size);
+// Removes the desktop cache's thumbnails (and failure record) of the file:
+// a file rewritten within the second and at the length its thumbnail was
+// stored for would still pass for that thumbnail's original.
+void DsForgetCachedThumbnails(const std::string& path);
 
 // While one of these lives on a thread, the thumbnails that thread renders
 // are handed out at once and written to the desktop's cache only when it

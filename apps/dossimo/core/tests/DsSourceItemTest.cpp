@@ -8,6 +8,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Comments.h"
 #include "platform/files/Files.h"
+#include "platform/thumbnails/ThumbnailCache.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <filesystem>
@@ -354,11 +355,18 @@ TEST_F(DsSourceItemTest, ARewriteWithinTheSameSecondDropsTheThumbnail) {
     item->parseItemInfo();
     item->parseThumbnailWithSize({256, 256});
     ASSERT_NE(item->thumbnail(), nullptr) << c.name;
+    // The desktop cache's thumbnail of the file as it was read; its facts (the
+    // second and the length) can pass for the rewritten file's.
+    const std::string cached = suite::thumbnails::thumbnailPath(suite::thumbnails::CacheSize::normal,
+                                                                suite::thumbnails::fileUri(a));
+    fs::create_directories(fs::path(cached).parent_path());
+    sandbox.write(cached.substr(sandbox.root().size() + 1), "png");
     sandbox.write("rewrite.png", c.content);
     setTime(c.nanoseconds);
     EXPECT_EQ(item->isContentModify(), c.changed) << c.name;
     EXPECT_EQ(item->updateWithContent(), item) << c.name;
     EXPECT_EQ(item->thumbnail() == nullptr, c.changed) << c.name;
+    EXPECT_EQ(fs::exists(cached), !c.changed) << c.name;
   }
 }
 
