@@ -417,7 +417,10 @@ bool X11Session::moveTo(int x, int y) const {
 }
 
 bool X11Session::click(int x, int y, int button) const {
-  return moveTo(x, y) && xdotool({"click", std::to_string(button)}).exitCode == 0;
+  // One xdotool run, the move unsynced: the move and the click reach the
+  // server in order, and a second click at the same point (a retried click)
+  // does not wait for ever for a pointer that is already there to move.
+  return xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)}).exitCode == 0;
 }
 
 bool X11Session::clickIn(const std::string& window, int x, int y, int button) const {

@@ -38,9 +38,12 @@ constexpr QPoint kSetAllOk{221, 122};
 constexpr QPoint kFirstPictureBox{74, 148};
 constexpr QPoint kLastPictureBox{494, 424};
 // How long a click's window is waited for before the click is tried again,
-// and how long the next window may take in all.
+// and how long the next window (or a window's picture) may take in all: on a
+// loaded two-processor run these take a few seconds, and the bounds of a
+// test stay within the time CTest gives it, so that a hang is reported at
+// the step it happened in.
 constexpr auto kClickAnswerWithin = 3s;
-constexpr auto kNextWindowWithin = 60s;
+constexpr auto kNextWindowWithin = 25s;
 
 class TessalyX11Test : public SandboxTest {
  protected:
@@ -59,28 +62,49 @@ class TessalyX11Test : public SandboxTest {
     const WindowGeometry g = session->geometry(window);
     return session->activate(window) && session->click(g.x + at.x(), g.y + at.y());
   }
+  // Whether the copies window's first picture box shows a picture of
+  // tessaly::test::picture (blue ones here), read from a grab of the window.
+  bool firstPictureShown(const std::string& copies, const std::string& grabName) {
+    const QImage shown(QString::fromStdString(session->grab(grabName, copies)));
+    return !shown.isNull() && blue(shown.pixelColor(kFirstPictureBox));
+  }
+  static bool blue(const QColor& c) { return c.blue() - c.red() > 100; }
   // Through the copies window's OK and the chooser's OK (A4 1-up), by where
-  // the windows put them: the layout window.
+  // the windows put them: the layout window. OK is pressed once the job's
+  // one picture shows, since it waits for the whole job, and on a loaded
+  // machine the picture may be proved seconds after the window is up.
   std::string openLayoutWindow() {
     const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
     if (copies.empty()) return {};
+    if (!waitUntil([&] { return firstPictureShown(copies, "copies"); }, kNextWindowWithin, 200ms)) {
+      ADD_FAILURE() << "the copies window never showed its picture";
+      return {};
+    }
     const std::string chooser = clickUntilShown(copies, kCopiesOk, "^Layout Styles$");
     if (chooser.empty()) return {};
     return clickUntilShown(chooser, kChooserOk, "^Print Photos - Layout$");
   }
   // Clicks `at` in `window` until the window named `next` shows, since a
   // click that comes while a window still lays itself out goes nowhere, and
-  // on a loaded machine the next window may take tens of seconds to draw.
+  // on a loaded machine the next window may take seconds to draw.
   std::string clickUntilShown(const std::string& window, QPoint at, const std::string& next) {
     std::string shown;
+    int tried = 0, made = 0;
     waitUntil(
         [&] {
           // The window is gone once a click has landed; the next one may still be drawing.
-          clickAt(window, at);
+          ++tried;
+          made += clickAt(window, at);
           shown = session->waitForWindow(windowNamed(next), kClickAnswerWithin);
           return !shown.empty();
         },
         kNextWindowWithin);
+    if (shown.empty()) {
+      std::string names;
+      for (const std::string& w : session->windows(windowNamed(".")))
+        names += " \"" + session->windowName(w) + "\"";
+      ADD_FAILURE() << next << " never showed: " << made << " of " << tried << " clicks made; windows:" << names;
+    }
     return shown;
   }
   // Ctrl+P, then Return in the page setup and in the print dialog (its only
@@ -215,7 +239,6 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
   std::printf("Set All open %.2f s after the click\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count());
   // Not all pictures are there while Set All is open: the last box is empty.
-  const auto blue = [](const QColor& c) { return c.blue() - c.red() > 100; };
   const QImage early(QString::fromStdString(session->grab("copies-set-all", copies)));
   ASSERT_FALSE(early.isNull());
   EXPECT_FALSE(blue(early.pixelColor(kLastPictureBox))) << "all pictures were there already";
@@ -226,13 +249,7 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Set All$"), kAnswerWithin));
 
   // The pictures fill in.
-  QImage shown;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        shown = QImage(QString::fromStdString(session->grab("copies-arriving", copies)));
-        return !shown.isNull() && blue(shown.pixelColor(kFirstPictureBox));
-      },
-      30s, 300ms))
+  ASSERT_TRUE(waitUntil([&] { return firstPictureShown(copies, "copies-arriving"); }, 30s, 300ms))
       << "the first picture never came";
   std::printf("first picture shown %.2f s after the start\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());

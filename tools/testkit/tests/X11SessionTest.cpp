@@ -75,6 +75,18 @@ TEST_F(X11Kit, MenuKeysRunTheMenusCommandsWhenTheFocusedViewTakesNone) {
   EXPECT_NE(out.find("Undo=1\n"), std::string::npos) << out;
 }
 
+// A click tried again at the same point (a test retrying a click that came
+// while a window still laid itself out) is made again, instead of waiting for
+// a pointer already there to move until xdotool is given up.
+TEST_F(X11Kit, ASecondClickAtTheSamePointIsMadeToo) {
+  const std::string w = startProbe();
+  ASSERT_FALSE(w.empty());
+  const WindowGeometry g = session->geometry(w);
+  for (int round = 0; round < 2; ++round) EXPECT_TRUE(session->click(g.x + g.width / 2, g.y + g.height * 3 / 4)) << round;
+  ASSERT_TRUE(session->key("ctrl+q"));
+  ASSERT_EQ(session->waitForExit(probe, 10s), 0) << session->errorOutput(probe);
+}
+
 TEST_F(X11Kit, AGrabShowsTheWindowAndTwoSessionsHaveDisplaysOfTheirOwn) {
   Sandbox other;
   X11Session::Options bare;
