@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +26,8 @@ namespace {
 
 // Raster formats we let the library read and write, by the library's module
 // name (one module serves several names: JPG and JPEG, TIF and TIFF, ...).
+// The module that codes JPEG files under each of the format's names.
+constexpr const char* kJpegModule = "JPEG";
 constexpr std::array<const char*, 15> kAllowedModules = {"BMP",  "EXR", "GIF", "ICON", "JP2",  "JPEG", "PCX", "PICT",
                                                          "PNG",  "PNM", "PSD", "SGI",  "TGA",  "TIFF", "WEBP"};
 
@@ -110,18 +114,25 @@ std::mutex& formatTablesMutex() {
 
 // The library's name for a supported format, or "" when the name is unknown
 // to it or not one we allow.
-std::string allowedFormat(const std::string& name, bool forWriting) {
-  if (name.empty()) return "";
+// The library's name of a format and the module that codes it (upper case,
+// as kAllowedModules), if the library has it and reads it (or writes it);
+// nothing otherwise.
+std::optional<std::pair<std::string, std::string>> formatAndModule(const std::string& name, bool forWriting) {
+  if (name.empty()) return std::nullopt;
   std::lock_guard g(formatTablesMutex());
   auto e = newException();
   const MagickInfo* info = GetMagickInfo(name.c_str(), e.get());
-  if (!info || !info->name) return "";
-  if (forWriting ? !info->encoder : !info->decoder) return "";
-  const std::string module = upper(info->magick_module ? info->magick_module : info->name);
-  if (std::find_if(kAllowedModules.begin(), kAllowedModules.end(), [&](const char* m) { return module == m; }) ==
-      kAllowedModules.end())
+  if (!info || !info->name) return std::nullopt;
+  if (forWriting ? !info->encoder : !info->decoder) return std::nullopt;
+  return std::pair{std::string(info->name), upper(info->magick_module ? info->magick_module : info->name)};
+}
+
+std::string allowedFormat(const std::string& name, bool forWriting) {
+  const auto known = formatAndModule(name, forWriting);
+  if (!known || std::find_if(kAllowedModules.begin(), kAllowedModules.end(),
+                             [&](const char* m) { return known->second == m; }) == kAllowedModules.end())
     return "";
-  return info->name;
+  return known->first;
 }
 
 std::string extensionOf(const std::string& path) {
@@ -194,12 +205,14 @@ void attachExifOrientation(Image* image, int orientation) {
   DestroyStringInfo(profile);
 }
 
-// The formats whose orientation comes from an Exif or TIFF tag.
-constexpr std::array<std::string_view, 4> kOrientationTagged = {"JPEG", "TIFF", "PNG", "WEBP"};
+// The modules of the formats whose orientation comes from an Exif or TIFF
+// tag, under any of their names.
+constexpr std::array<std::string_view, 4> kOrientationTagged = {kJpegModule, "TIFF", "PNG", "WEBP"};
 
 bool orientationTagged(const char* magick) {
-  const std::string_view name(magick);
-  return std::find(kOrientationTagged.begin(), kOrientationTagged.end(), name) != kOrientationTagged.end();
+  const auto known = formatAndModule(magick, false);
+  return known && std::find(kOrientationTagged.begin(), kOrientationTagged.end(), known->second) !=
+                      kOrientationTagged.end();
 }
 
 ImageProperties propertiesOf(const Image* image) {
@@ -353,6 +366,12 @@ ResourceLimits resourceLimits() {
   return currentLimits();
 }
 
+bool isJpegFormat(const std::string& format) {
+  ensureLibrary();
+  const auto known = formatAndModule(upper(format), false);
+  return known && known->second == kJpegModule;
+}
+
 std::vector<std::string> supportedFormats() {
   ensureLibrary();
   std::vector<std::string> out;
@@ -445,7 +464,7 @@ std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error*
   }
   // The common JPEGs are decoded by libjpeg itself at a fraction of their
   // size, without the library's full-depth pixel copies and resize.
-  if (format_ == "JPEG") {
+  if (isJpegFormat(format_)) {
     Bitmap out;
     const auto made = detail::jpegThumbnail(fd_, static_cast<int>(w), static_cast<int>(h), p.orientation, out, error);
     if (made == detail::JpegThumbnailResult::made) return out;
@@ -454,7 +473,7 @@ std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error*
   // The library can also decode a JPEG straight at a fraction of its size;
   // ask for no less than the thumbnail needs.
   std::string hint;
-  if (format_ == "JPEG" && longer > maxPixelSize) hint = std::to_string(w) + "x" + std::to_string(h);
+  if (isJpegFormat(format_) && longer > maxPixelSize) hint = std::to_string(w) + "x" + std::to_string(h);
 
   ImagePtr list = readImages(fd_, format_, index, false, hint.empty() ? nullptr : hint.c_str(), error);
   if (!list) return std::nullopt;
@@ -565,7 +584,7 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
       image->orientation = static_cast<OrientationType>(options.orientation);
     // A JPEG keeps its orientation in Exif, which the library writes only
     // from a profile: without one a photo stored turned would show sideways.
-    if ((format == "JPEG" || format == "JPG") && options.orientation > 1 && options.orientation <= 8)
+    if (isJpegFormat(format) && options.orientation > 1 && options.orientation <= 8)
       attachExifOrientation(image, options.orientation);
     const WriteOptions::Compression compression =
         at < options.compressions.size() ? options.compressions[at] : options.compression;
@@ -575,7 +594,10 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
         fax ? WriteOptions::Colour::bilevel : at < options.colours.size() ? options.colours[at] : options.colour;
     if (colour == WriteOptions::Colour::rgb) SetImageType(image, TrueColorType);
     if (colour == WriteOptions::Colour::grey || colour == WriteOptions::Colour::bilevel) {
-      const bool bilevel = colour == WriteOptions::Colour::bilevel && format != "JPEG";
+      // A format without one-bit images (JPEG, under any of its names) keeps
+      // the black and white pixels in 8-bit grey.
+      const bool bilevel = colour == WriteOptions::Colour::bilevel;
+      const bool oneBit = bilevel && !isJpegFormat(format);
       if (bilevel) {
         // Thresholded here, so that the library's own conversion has only
         // black and white to keep and never dithers.
@@ -585,8 +607,8 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
                           bits.data());
       }
       SetImageColorspace(image, GRAYColorspace);
-      SetImageType(image, bilevel ? BilevelType : GrayscaleType);
-      image->depth = bilevel ? 1 : 8;
+      SetImageType(image, oneBit ? BilevelType : GrayscaleType);
+      image->depth = oneBit ? 1 : 8;
       if (!bilevel && format == "BMP" && !greyPalette(image, e.get())) {
         DestroyImage(image);
         if (error) *error = errorFrom(e.get(), ErrorCode::writeFailed);
@@ -619,11 +641,11 @@ bool writeImages(const std::string& path, std::span<const Bitmap> images, const 
     SetImageOption(info.get(), "png:color-type", "2");
     SetImageOption(info.get(), "png:bit-depth", "8");
   } else if (options.colour != WriteOptions::Colour::asGiven) {
-    const bool bilevel = options.colour == WriteOptions::Colour::bilevel && format != "JPEG";
-    info->type = bilevel ? BilevelType : GrayscaleType;
+    const bool oneBit = options.colour == WriteOptions::Colour::bilevel && !isJpegFormat(format);
+    info->type = oneBit ? BilevelType : GrayscaleType;
     // PNG picks its own depth from the pixels unless told.
     SetImageOption(info.get(), "png:color-type", "0");
-    SetImageOption(info.get(), "png:bit-depth", bilevel ? "1" : "8");
+    SetImageOption(info.get(), "png:bit-depth", oneBit ? "1" : "8");
   }
   // Grey BMP files are written in the plain (version 3) layout and, as every
   // BMP here, without run-length compression, which not every reader decodes

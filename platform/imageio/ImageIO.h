@@ -97,6 +97,11 @@ ResourceLimits resourceLimits();
 // The format names read and written ("JPEG", "PNG", "TIFF", ...).
 std::vector<std::string> supportedFormats();
 
+// Whether a format name (any case) is one of JPEG's: a format taken from a
+// path's extension is "JPG" (or "JPE", ...) where the file's contents say
+// "JPEG".
+bool isJpegFormat(const std::string& format);
+
 // An opened image file: its format, image count and properties are read
 // (without decoding pixels) when it is opened; pixels are decoded on request
 // from the same file, even if its path has been replaced since.
@@ -149,7 +154,7 @@ struct WriteOptions {
   // rgb: three 8-bit samples even where all pixels are grey; grey: one 8-bit
   // sample from the red channel; bilevel: one bit, white where the red
   // channel is 128 or more. A format without one-bit images (JPEG) stores
-  // bilevel pixels as 8-bit grey.
+  // the black and white pixels as 8-bit grey.
   enum class Colour { asGiven, rgb, grey, bilevel };
   Colour colour = Colour::asGiven;
   // TIFF compression; the others ignore it. group3 and group4 store the

@@ -171,7 +171,7 @@ bool OCRQXController::saveOneFileToPDF(const std::string& imagePath, const std::
   }
   // A JPEG goes into the page as it is, never decoded and compressed again,
   // when it stands upright as stored and has grey or colour samples.
-  if (source->format() == "JPEG") {
+  if (suite::imageio::isJpegFormat(source->format())) {
     if (props && props->orientation == 1 && props->pixelWidth == page.image.width &&
         props->pixelHeight == page.image.height) {
       std::string bytes = readWhole(imagePath);

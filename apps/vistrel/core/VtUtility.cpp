@@ -161,7 +161,9 @@ std::string replaceIgnoringCase(const std::string& text, char letter, const std:
 }
 
 // The formats rewritten in their own storage.
-bool keepsOwnStorage(const std::string& format) { return format == "JPEG" || format == "TIFF" || format == "PNG"; }
+bool keepsOwnStorage(const std::string& format) {
+  return imageio::isJpegFormat(format) || format == "TIFF" || format == "PNG";
+}
 
 // How a page read from a file is stored again: its colour depth as the
 // file had it (a grey or one-bit page stays so).
@@ -292,7 +294,7 @@ int VtUtility::rewritePicturePages(const std::string& path, float dpi, const std
 
 int VtUtility::turnJpegLosslessly(const std::string& path, const Bitmap& turned) const {
   auto source = imageio::ImageSource::open(path);
-  if (!source || source->format() != "JPEG" || source->count() != 1) return 0;
+  if (!source || !imageio::isJpegFormat(source->format()) || source->count() != 1) return 0;
   const auto stored = source->image(0);
   if (!stored) return 0;
   const auto op = imageio::dihedralBetween(*stored, turned);

@@ -305,6 +305,13 @@ std::string identify(const std::string& format, const std::string& path) {
   return command("identify -format '" + format + "' '" + path + "'");
 }
 
+TEST(ImageIOFormats, JpegIsKnownUnderEachOfItsNames) {
+  const std::pair<const char*, bool> cases[] = {{"JPEG", true}, {"JPG", true}, {"jpg", true}, {"JPE", true},
+                                                {"PNG", false}, {"TIFF", false}, {"JP2", false}, {"", false},
+                                                {"NOSUCH", false}};
+  for (const auto& [name, jpeg] : cases) EXPECT_EQ(io::isJpegFormat(name), jpeg) << name;
+}
+
 TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
   // Grey levels 0..255 across; bilevel keeps only which side of 128 a pixel
   // lies on.
@@ -325,7 +332,8 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
       {"lzw.tiff", C::bilevel, Z::lzw, "1", "LZW"},       {"pb.tiff", C::grey, Z::packBits, "8", "RLE"},
       {"grey.png", C::grey, Z::asDefault, "8", nullptr},  {"bw.png", C::bilevel, Z::asDefault, "1", nullptr},
       {"grey.bmp", C::grey, Z::asDefault, "8", nullptr},  {"bw.bmp", C::bilevel, Z::asDefault, "1", nullptr},
-      {"bw.jpg", C::bilevel, Z::asDefault, "8", nullptr},
+      {"bw.jpg", C::bilevel, Z::asDefault, "8", nullptr},  {"bw.jpeg", C::bilevel, Z::asDefault, "8", nullptr},
+      {"grey.jpeg", C::grey, Z::asDefault, "8", nullptr},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -336,7 +344,8 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
     const std::string path = make(k.name, {ramp}, o);
     // (For PNG the library reports the depth it decodes to; the file's own
     // depth is in the header it read.)
-    const bool png = std::string(k.name).ends_with(".png"), jpeg = std::string(k.name).ends_with(".jpg");
+    const bool png = std::string(k.name).ends_with(".png");
+    const bool jpeg = std::string(k.name).ends_with(".jpg") || std::string(k.name).ends_with(".jpeg");
     EXPECT_EQ(identify(png ? "%[png:IHDR.bit_depth]" : "%z", path), k.depth);
     if (std::string(k.name).ends_with(".bmp")) {
       // The library reads palette files as 8-bit; the header says what is stored.
@@ -352,7 +361,7 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
     }
     auto back = io::ImageSource::open(path)->image(0);
     ASSERT_TRUE(back);
-    const int tolerance = std::string(k.name).ends_with(".jpg") ? 40 : 0;
+    const int tolerance = jpeg ? 40 : 0;
     for (int x : {0, 100, 127, 128, 200, 255}) {
       const std::uint32_t level = k.colour == C::bilevel ? (x >= 128 ? 255u : 0u) : static_cast<std::uint32_t>(x);
       EXPECT_TRUE(near(at(*back, x, 2), 0xff000000u | 0x010101u * level, tolerance)) << x;
