@@ -197,7 +197,7 @@ bool DsDocumentConverter::saveTiffToOtherType(const DsConversionRequest& request
     return true;
   }
   auto source = imageio::ImageSource::open(request.path);
-  auto image = source ? source->image(request.pageIndex) : std::nullopt;
+  auto image = source ? source->uprightImage(request.pageIndex) : std::nullopt;
   if (!image) return false;
   const DsImage picture{image->width, image->height, std::move(image->pixels)};
   return convertAndSaveImage(&picture, destPath, savedType, dpi, request.quality) == 1;
@@ -243,7 +243,7 @@ int DsDocumentConverter::mergeToMutiTiffImage(const std::vector<std::string>& pa
     auto source = imageio::ImageSource::open(path);
     if (!source) return -1;
     for (int i = 0; i < source->count(); ++i) {
-      auto image = source->image(i);
+      auto image = source->uprightImage(i);
       if (!image) return -1;
       pictures.push_back(DsImage{image->width, image->height, std::move(image->pixels)});
     }
@@ -302,7 +302,7 @@ std::optional<std::vector<std::string>> DsDocumentConverter::splitMultiTiffToTif
       DsUtility().removeWritten(names);
       return std::vector<std::string>{};
     }
-    auto image = images->image(i);
+    auto image = images->uprightImage(i);
     if (!image) return std::nullopt;
     name = splitName(dest, name, i);
     const DsImage picture{image->width, image->height, std::move(image->pixels)};

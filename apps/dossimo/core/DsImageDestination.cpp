@@ -3,6 +3,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/PendingFile.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/Orientation.h"
 #include "platform/pdf/PDF.h"
 #include "platform/pdf/PDFEdit.h"
 
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace imageio = suite::imageio;
 namespace fsx = suite::files;
@@ -150,13 +152,16 @@ std::optional<DsLoadedImage> DsLoadFirstImage(const std::string& path, std::stri
   imageio::Error e;
   auto source = imageio::ImageSource::open(path, &e);
   auto props = source ? source->properties(0, &e) : std::nullopt;
-  auto image = props ? source->image(0, &e) : std::nullopt;
+  // Upright, as the picture shows: a phone photo stored turned converts the
+  // way round it was taken, its resolutions following its sides.
+  auto image = props ? source->uprightImage(0, &e) : std::nullopt;
   if (!image) {
     say(error, e.message);
     return std::nullopt;
   }
   out.dpiWidth = props->dpiWidth && *props->dpiWidth > 0 ? *props->dpiWidth : 72.0;
   out.dpiHeight = props->dpiHeight && *props->dpiHeight > 0 ? *props->dpiHeight : 72.0;
+  if (imageio::orientationSwapsSides(props->orientation)) std::swap(out.dpiWidth, out.dpiHeight);
   out.image = DsImage{image->width, image->height, std::move(image->pixels)};
   out.widthInPoints = out.image.width * 72.0 / out.dpiWidth;
   return out;

@@ -102,7 +102,7 @@ int DsUtility::convertAndSaveImage(std::string_view sourcePath, std::string_view
                                    DsSize dpi) const {
   const std::string type = imageTypeForFileConversion(savedType);
   auto source = imageio::ImageSource::open(std::string(sourcePath));
-  auto image = source ? source->image(0) : std::nullopt;
+  auto image = source ? source->uprightImage(0) : std::nullopt;
   if (!image) return -1;
   if (dpi.width == 0 || dpi.height == 0) dpi = kDefaultSaveResolution;
   const DsImage picture{image->width, image->height, std::move(image->pixels)};

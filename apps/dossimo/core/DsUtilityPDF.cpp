@@ -238,7 +238,7 @@ std::vector<std::string> DsUtility::splitMultiTiffToPDF(std::string_view source,
       removeWritten(written);
       return {};
     }
-    auto image = images->image(i);
+    auto image = images->uprightImage(i);
     if (!image) continue;
     const DsImage picture{image->width, image->height, std::move(image->pixels)};
     const std::string name = getUniqueName(destName);
@@ -259,7 +259,7 @@ int DsUtility::saveAsMutiTiffImage(const std::vector<std::string>& paths, std::s
     auto images = imageio::ImageSource::open(path);
     if (!images) return -1;  // a file that cannot be read fails the whole merge
     for (int i = 0; i < images->count(); ++i) {
-      auto image = images->image(i);
+      auto image = images->uprightImage(i);
       if (!image) return -1;
       pictures.push_back(DsImage{image->width, image->height, std::move(image->pixels)});
     }

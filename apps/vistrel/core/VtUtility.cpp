@@ -253,7 +253,7 @@ int VtUtility::convertAndSaveImage(const std::string& sourcePath, const std::str
   if (dpi.first == 0 || dpi.second == 0) dpi = {kDefaultConversionDpi, kDefaultConversionDpi};
   auto source = imageio::ImageSource::open(sourcePath);
   if (!source) return -1;
-  auto picture = source->image(0);
+  auto picture = source->uprightImage(0);
   if (!picture) return -1;
   return iw::writePicture(*picture, uniformTypeForConversion(savedType), savedPath, saveMetaAndOpts(dpi.first)) ? 1
                                                                                                                 : -1;
@@ -333,7 +333,7 @@ std::string VtUtility::imagePage(const std::string& path, int atIndex) const {
   files::makeFolders(folder);
   const std::string target = files::uniqueName(files::joinPath(folder, files::fileName(path)));
   if (auto source = imageio::ImageSource::open(path)) {
-    if (auto page = source->image(atIndex)) {
+    if (auto page = source->uprightImage(atIndex)) {
       imageio::WriteOptions write;
       write.format = "TIFF";
       write.dpiWidth = write.dpiHeight = kImagePageDpi;

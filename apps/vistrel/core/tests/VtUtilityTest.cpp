@@ -7,6 +7,7 @@
 #include "platform/files/Comments.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/tests/TurnedPhoto.h"
 #include "platform/pdf/PDF.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -190,6 +191,28 @@ TEST_F(VtUtilityTest, AReorderThatCannotBeWrittenLeavesTheFileByteForByte) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write must answer -1";
   EXPECT_EQ(suite::test::readAll(path), bytes);
   EXPECT_EQ(namesIn(sandbox.path("work")), std::vector<std::string>{"four.tiff"}) << "nothing hidden is left";
+}
+
+// A phone photo the camera stored turned (orientation 6) converts, and has a
+// page taken out, the way round it shows.
+TEST_F(VtUtilityTest, ATurnedPhotoConvertsUpright) {
+  using namespace suite::imageio::test;
+  const std::string jpeg = writeTurnedPhoto(sandbox.path("in/phone.jpg"));
+  const std::string tiff = writeTurnedPhoto(sandbox.path("in/phone.tif"), 2);
+  ASSERT_FALSE(jpeg.empty());
+  ASSERT_FALSE(tiff.empty());
+  VtUtility utility;
+  const struct {
+    int type;
+    const char* name;
+  } cases[] = {{4, "PNG"}, {1, "TIFF"}, {0, "JPEG"}, {5, "GIF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = sandbox.path(std::string("out.") + c.name);
+    ASSERT_EQ(utility.convertAndSaveImage(jpeg, out, c.type, {72.0f, 72.0f}), 1);
+    EXPECT_TRUE(fileShowsPhotoUpright(out));
+  }
+  EXPECT_TRUE(fileShowsPhotoUpright(utility.imagePage(tiff, 1)));
 }
 
 TEST_F(VtUtilityTest, APageIsTakenOutIntoTheTemporaryFolder) {
