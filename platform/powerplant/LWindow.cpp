@@ -1,5 +1,6 @@
 #include "platform/powerplant/LWindow.h"
 
+#include "platform/powerplant/LControls.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/URegistrar.h"
 
@@ -99,6 +100,15 @@ void LWindow::Hide() {
 
 void LWindow::Select() {
   if (backEnd_) backEnd_->WindowSelected();
+}
+
+LPushButton* LWindow::GetDefaultButton() const {
+  if (!modal_) return nullptr;
+  std::vector<LPane*> panes;
+  CollectPanes(panes);
+  for (LPane* p : panes)
+    if (auto* button = dynamic_cast<LPushButton*>(p); button && button->GetValueMessage() == msg_OK) return button;
+  return nullptr;
 }
 
 LRadioGroup* LWindow::GetRadioGroup(int number) {

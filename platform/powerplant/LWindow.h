@@ -20,6 +20,7 @@
 #include <vector>
 
 class LWindow;
+class LPushButton;
 
 // What shows a window (the Qt back end; none when headless).
 class LWindowBackEnd {
@@ -85,6 +86,10 @@ class LWindow : public LView, public LCommander {
   void Show() override;
   void Hide() override;
   void Select();
+
+  // A dialog's default button, which Return presses: its push button that
+  // answers OK (msg_OK); none in a window that is not a dialog.
+  LPushButton* GetDefaultButton() const;
 
   // The radio group of that number in this window, made on first use.
   LRadioGroup* GetRadioGroup(int number);

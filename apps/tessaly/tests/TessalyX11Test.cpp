@@ -31,7 +31,8 @@ constexpr QPoint kChooserOk{544, 380};
 constexpr QPoint kLayoutPopup{271, 52};
 constexpr QPoint kCopiesSetAll{675, 115};
 constexpr QPoint kCopiesCancel{675, 456};
-constexpr QPoint kSetAllOk{221, 122};
+// The Set All dialog's height: its panes'.
+constexpr int kSetAllHeight = 130;
 // Points of the copies window's first and last picture boxes, in a grab of
 // the window (its menu bar above the panes), where a picture of
 // tessaly::test::picture shows its own colour.
@@ -242,10 +243,13 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
   const QImage early(QString::fromStdString(session->grab("copies-set-all", copies)));
   ASSERT_FALSE(early.isNull());
   EXPECT_FALSE(blue(early.pixelColor(kLastPictureBox))) << "all pictures were there already";
+  // A dialog of its panes alone, with no menu bar above them; Return in its
+  // field presses OK.
+  EXPECT_EQ(session->geometry(setAll).height, kSetAllHeight);
   ASSERT_TRUE(session->activate(setAll));
   ASSERT_TRUE(session->key("ctrl+a"));
   ASSERT_TRUE(session->type("5"));
-  ASSERT_TRUE(clickAt(setAll, kSetAllOk));
+  ASSERT_TRUE(session->key("Return"));
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Set All$"), kAnswerWithin));
 
   // The pictures fill in.

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -141,6 +142,15 @@ class WindowWidget : public QWidget {
   explicit WindowWidget(LWindow& window) : window_(window) {}
 
  protected:
+  // Return (or Enter) in a dialog presses its default button where it can be
+  // pressed; a field that takes Return for itself keeps it.
+  void keyPressEvent(QKeyEvent* e) override {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    LPushButton* button = enter && !(e->modifiers() & ~Qt::KeypadModifier) ? window_.GetDefaultButton() : nullptr;
+    if (!button) return QWidget::keyPressEvent(e);
+    e->accept();
+    if (button->IsEnabled() && button->IsVisible()) guarded([button] { button->Click(); });
+  }
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
     // Queued: the command may delete this widget's window.
@@ -165,7 +175,8 @@ class QtWindowBackEnd : public LWindowBackEnd {
     top_ = std::make_unique<WindowWidget>(window);
     top_->setObjectName(QString("pane%1").arg(window.GetPaneID()));
     content_ = top_.get();
-    if (!UMenuBar::Get().empty()) MakeMenuBar();
+    // Dialogs have no menu bar: their commands are their buttons.
+    if (!UMenuBar::Get().empty() && !window.IsModal()) MakeMenuBar();
     widgets_[&window] = content_;
     widgetIndex()[&window] = top_.get();
     std::vector<LPane*> panes;
@@ -284,6 +295,7 @@ class QtWindowBackEnd : public LWindowBackEnd {
         break;
       case LPane::Kind::pushButton: {
         auto* b = new QPushButton(parent);
+        b->setDefault(&pane == window_.GetDefaultButton());
         QObject::connect(b, &QPushButton::clicked, b, [&pane] { guarded([&pane] { pane.Click(); }); });
         w = b;
         break;

@@ -105,6 +105,49 @@ TEST_F(PPQtBackEndTest, WidgetsFollowPanesAndReportClicks) {
   EXPECT_EQ(r.messages, (std::vector<MessageT>{900, 104, msg_ScrollAction}));
 }
 
+// Return or Enter in a dialog presses its OK button, even from its field,
+// and only while OK can be pressed; a window that is not a dialog keeps
+// Return. Dialogs have no menu bar, windows do.
+TEST_F(PPQtBackEndTest, ReturnInADialogPressesItsOKAndDialogsHaveNoMenuBar) {
+  UMenuBar::Set({{"File", {{"Quit", cmd_Quit, "Quit"}}}});
+  sandbox.write("Views/129.layout",
+                "dlgb 0 60 60 200 100\n"
+                "etxt 1200 10 10 60 20 msg=104\n"
+                "push 901 10 60 80 24 msg=901\n"
+                "push 900 100 60 80 24 msg=900\n");
+  LWindow* dialog = LWindow::CreateWindow(129, nullptr);
+  LWindow* window = LWindow::CreateWindow(128, nullptr);
+  Recorder fromDialog, fromWindow;
+  for (PaneIDT id : {900, 901}) dynamic_cast<LBroadcaster*>(dialog->FindPaneByID(id))->AddListener(&fromDialog);
+  dynamic_cast<LBroadcaster*>(window->FindPaneByID(1003))->AddListener(&fromWindow);
+  window->Show();
+  dialog->Show();
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(PPQt::WidgetOf(*dialog)->findChild<QMenuBar*>(), nullptr);
+  EXPECT_NE(PPQt::WidgetOf(*window)->findChild<QMenuBar*>(), nullptr);
+  EXPECT_EQ(PPQt::Grab(*dialog).size(), QSize(200, 100));
+  auto* ok = qobject_cast<QPushButton*>(PPQt::WidgetOf(*dialog->FindPaneByID(900)));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_FALSE(qobject_cast<QPushButton*>(PPQt::WidgetOf(*dialog->FindPaneByID(901)))->isDefault());
+
+  auto* field = qobject_cast<QLineEdit*>(PPQt::WidgetOf(*dialog->FindPaneByID(1200)));
+  ASSERT_NE(field, nullptr);
+  QTest::keyClick(field, Qt::Key_Return);
+  QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(fromDialog.messages, (std::vector<MessageT>{msg_OK, msg_OK}));
+  dialog->FindPaneByID(900)->Disable();
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(fromDialog.messages.size(), 2u);
+
+  auto* windowField = qobject_cast<QLineEdit*>(PPQt::WidgetOf(*window->FindPaneByID(1200)));
+  ASSERT_NE(windowField, nullptr);
+  QTest::keyClick(windowField, Qt::Key_Return);
+  EXPECT_TRUE(fromWindow.messages.empty());
+  UMenuBar::Clear();
+}
+
 TEST_F(PPQtBackEndTest, CloseBoxSendsTheCloseCommand) {
   LWindow* w = LWindow::CreateWindow(128, nullptr);
   w->Show();
