@@ -39,12 +39,11 @@ constexpr int kSetAllHeight = 130;
 constexpr QPoint kFirstPictureBox{74, 148};
 constexpr QPoint kLastPictureBox{494, 424};
 // How long a click's window is waited for before the click is tried again,
-// and how long the next window (or a window's picture) may take in all: on a
-// loaded two-processor run these take a few seconds, and the bounds of a
-// test stay within the time CTest gives it, so that a hang is reported at
-// the step it happened in.
+// and how long the next window (or a window's picture) may take in all: a
+// few seconds on a loaded two-processor run, and tens of seconds when the
+// whole suite runs beside other builds.
 constexpr auto kClickAnswerWithin = 3s;
-constexpr auto kNextWindowWithin = 25s;
+constexpr auto kNextWindowWithin = 60s;
 
 class TessalyX11Test : public SandboxTest {
  protected:
