@@ -6,7 +6,6 @@
 #include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/UniqueName.h"
-#include "platform/plist/Plist.h"
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
@@ -24,7 +23,6 @@
 
 using namespace suite::test;
 namespace fs = std::filesystem;
-namespace plist = suite::plist;
 
 namespace {
 
@@ -87,13 +85,7 @@ class DossimoScanX11Test : public SandboxTest {
     const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
     fs::create_directories(env.settingsFolderPath());
     fs::create_directories(env.myDossimoFolder());
-    plist::Dict prefs;
-    for (const char* key : {"isTWAINUI", "isFeeder", "savedDestination", "scanMode"}) prefs.set(key, 1);
-    prefs.set("scanResolution", 2);
-    prefs.set("CompValue", 8);
-    prefs.set("PrefixName", "Scan");
-    prefs.set("PrefixNumber", "001");
-    ASSERT_EQ(plist::writeFile(env.dsScanPrefsFile(), plist::Value(prefs)), noErr);
+    ASSERT_TRUE(capture_test::writeFeederScanSettings(env));
   }
 
   std::vector<std::string> shownFolder() {

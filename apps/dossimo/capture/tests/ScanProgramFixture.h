@@ -3,6 +3,7 @@
 // feeder), driven and inspected through the test event.
 #pragma once
 #include "apps/dossimo/capture/tests/DossimoProgramFixture.h"
+#include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -57,13 +58,7 @@ class ScanProgramTest : public DossimoProgramTest {
     const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
     fs::create_directories(env.settingsFolderPath());
     fs::create_directories(env.myDossimoFolder());
-    plist::Dict prefs;
-    for (const char* key : {"isTWAINUI", "isFeeder", "savedDestination", "scanMode"}) prefs.set(key, 1);
-    prefs.set("scanResolution", 2);
-    prefs.set("CompValue", 8);
-    prefs.set("PrefixName", "Scan");
-    prefs.set("PrefixNumber", "001");
-    ASSERT_EQ(plist::writeFile(env.dsScanPrefsFile(), plist::Value(prefs)), noErr);
+    ASSERT_TRUE(capture_test::writeFeederScanSettings(env));
   }
   void TearDown() override {
     DossimoProgramTest::TearDown();

@@ -1,7 +1,5 @@
-// The settings of a feeder scan at 300 dpi in grey made one searchable PDF
-// (the scans with their recognised English text under them), as the scan
-// and preference dialogs write them, for the tests that scan through the
-// recognition helper.
+// The settings of the tests' feeder scans, as the scan and preference
+// dialogs write them.
 #pragma once
 
 #include "apps/dossimo/core/DsEnvironment.h"
@@ -9,6 +7,23 @@
 
 namespace capture_test {
 
+// A feeder scan into the shown folder in the scanner's own window mode,
+// pages named Scan001 on, at the dialog's second resolution and the
+// JPEG compression the dialog's slider gives at 8.
+inline bool writeFeederScanSettings(const DsEnvironment& env) {
+  namespace plist = suite::plist;
+  plist::Dict prefs;
+  for (const char* key : {"isTWAINUI", "isFeeder", "savedDestination", "scanMode"}) prefs.set(key, 1);
+  prefs.set("scanResolution", 2);
+  prefs.set("CompValue", 8);
+  prefs.set("PrefixName", "Scan");
+  prefs.set("PrefixNumber", "001");
+  return plist::writeFile(env.dsScanPrefsFile(), plist::Value(prefs)) == noErr;
+}
+
+// A feeder scan at 300 dpi in grey made one searchable PDF (the scans with
+// their recognised English text under them), for the tests that scan
+// through the recognition helper.
 inline bool writeSearchableScanSettings(const DsEnvironment& env) {
   namespace plist = suite::plist;
   plist::Dict prefs;
