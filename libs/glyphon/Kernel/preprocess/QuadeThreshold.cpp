@@ -159,13 +159,22 @@ int estimatePaper(uint8_t** gray, uint8_t** mean, int width, int height, int n, 
     return 1;
 }
 
-// Share of the grid's pixels, in hundredths of a percent, that are at least
-// as deep below the paper as the stroke level: the darkest of the ink.
+// Share of the grid's pixels (those not lighter than the paper), in
+// hundredths of a percent, that are at least as deep below the paper as the
+// stroke level: the darkest of the ink.
 constexpr long long kStrokeShareBasisPoints = 100;
+// ... but never more than this share, in percent, of the pixels darker than
+// the paper: on a page of a few lines the page's hundredth is more than all
+// its ink, and reached into the paper. A quarter leaves pages of ordinary
+// text as the page's hundredth measures them (a tenth already did not).
+constexpr long long kStrokeShareOfInkPercent = 25;
 
 // How deep the ink lies below the paper: the deepest level that the darkest
-// hundredth of the half-resolution grid's pixels (those not lighter than the
-// paper) reach; 0 when none is darker than the paper.
+// hundredth of the half-resolution grid's pixels reach, or the darkest
+// quarter of those darker than the paper when that is fewer; 0 when none is
+// darker than the paper. Measured from the page alone, the paper of a
+// nearly blank page made the hundredth itself, the depth came out nil, and
+// every pixel a shade below the paper went black, near letters joining.
 int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int halfHeight)
 {
     std::array<long long, 256> count{};
@@ -181,10 +190,13 @@ int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int ha
             }
         }
     }
+    const long long darker = all - count[0];
+    // Scaled by 10000 (basis points of the page, percent of the ink times 100).
+    const long long wanted = std::min(all * kStrokeShareBasisPoints, darker * kStrokeShareOfInkPercent * 100);
     long long atOrAbove = 0;
     for (int level = 255; level > 0; --level) {
         atOrAbove += count[static_cast<size_t>(level)];
-        if (atOrAbove * 10000 > all * kStrokeShareBasisPoints)
+        if (atOrAbove * 10000 > wanted)
             return level;
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,29 @@ protected:
         TF_PARAM param{solid, nullptr, 0, nullptr, 0};
         return ImgCalculateBinaryImage(&page_, method, 1, &param);
     }
+
+    // Vertical strokes where inked(x, y), blurred across (Gaussian, sigma
+    // pixels, as a scanner's grey mode softens a one-bit page) from ink on
+    // paper, an 8-bit page at 300 dpi.
+    struct SoftInk {
+        double sigma;
+        int ink, paper;
+    };
+    void makeSoftStrokePage(int width, int height, SoftInk soft, const std::function<bool(int, int)>& inked)
+    {
+        constexpr int kRadius = 3;
+        double weights[2 * kRadius + 1];
+        double sum = 0;
+        for (int i = -kRadius; i <= kRadius; ++i)
+            sum += weights[i + kRadius] = std::exp(-i * i / (2 * soft.sigma * soft.sigma));
+        makePage(width, height, 8, 300, [&](int x, int y) {
+            double covered = 0;
+            for (int dx = -kRadius; dx <= kRadius; ++dx)
+                covered += weights[dx + kRadius] * inked(x + dx, y);
+            return static_cast<int>(std::lround(soft.paper - (soft.paper - soft.ink) * covered / sum));
+        });
+    }
+    static constexpr SoftInk kSoftInks[] = {{0.5, 0, 255}, {0.7, 0, 255}, {1.0, 0, 255}, {0.7, 30, 230}};
 
     std::vector<Rect> rects_;
     long long ink_ = 0;
@@ -134,22 +158,8 @@ TEST_F(Binarizer, SoftStrokesKeepTheirWidthInDenseAndSparseInk)
         // Lone strokes, 40 pixels apart, to the right of the patch.
         return x >= 280 && x < 440 && y >= 40 && y <= 319 && (x - 280) % 40 < kStroke;
     };
-    struct Case {
-        double sigma;
-        int ink, paper;
-    };
-    for (const Case c : {Case{0.5, 0, 255}, Case{0.7, 0, 255}, Case{1.0, 0, 255}, Case{0.7, 30, 230}}) {
-        const int radius = 3;
-        double weights[2 * radius + 1];
-        double sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            sum += weights[i + radius] = std::exp(-i * i / (2 * c.sigma * c.sigma));
-        makePage(w, h, 8, 300, [&](int x, int y) {
-            double covered = 0;
-            for (int dx = -radius; dx <= radius; ++dx)
-                covered += weights[dx + radius] * inked(x + dx, y);
-            return static_cast<int>(std::lround(c.paper - (c.paper - c.ink) * covered / sum));
-        });
+    for (const SoftInk c : kSoftInks) {
+        makeSoftStrokePage(w, h, c, inked);
         ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
         // Rows away from the strokes' ends, where the blur runs along them only.
         long long denseWrong = 0, loneWrong = 0, denseInk = 0, loneInk = 0;
@@ -161,6 +171,41 @@ TEST_F(Binarizer, SoftStrokesKeepTheirWidthInDenseAndSparseInk)
             }
         EXPECT_LE(denseWrong, denseInk / 100) << "sigma " << c.sigma << ", ink " << c.ink;
         EXPECT_LE(loneWrong, loneInk / 100) << "sigma " << c.sigma << ", ink " << c.ink;
+        mem_close_bank();
+        mem_init_bank();
+    }
+}
+
+// A nearly blank page: a few soft strokes, three of them in a group (as
+// many strokes as gaps) and two alone, their ink and its blurred fringe far
+// under a hundredth of the page, as a short paragraph on a letter page.
+// Each comes out as wide as it was and the gaps of the group stay open:
+// when the depth of the ink was measured among all the page's pixels, the
+// paper's own made the darkest hundredth, the ink's depth came out nil, and
+// every pixel a shade below the paper went black, joining near letters.
+TEST_F(Binarizer, SoftStrokesOnANearlyBlankPageKeepTheirWidth)
+{
+    constexpr int kStroke = 3, kPitch = 6, kGroup = 3;
+    const int w = 960, h = 720;
+    const int top = 300, bottom = 399;
+    auto inked = [&](int x, int y) {
+        if (y < top || y > bottom)
+            return false;
+        if (x >= 300 && x < 300 + kGroup * kPitch)
+            return (x - 300) % kPitch < kStroke;
+        return (x >= 500 && x < 500 + kStroke) || (x >= 600 && x < 600 + kStroke);
+    };
+    for (const SoftInk c : kSoftInks) {
+        makeSoftStrokePage(w, h, c, inked);
+        ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+        // Rows away from the strokes' ends, where the blur runs along them only.
+        long long wrong = 0, ink = 0;
+        for (int y = top + 10; y <= bottom - 10; ++y)
+            for (int x = 1; x < w - 1; ++x) {
+                wrong += black(x, y) != inked(x, y);
+                ink += inked(x, y);
+            }
+        EXPECT_LE(wrong, ink / 100) << "sigma " << c.sigma << ", ink " << c.ink;
         mem_close_bank();
         mem_init_bank();
     }
