@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/process/Process.h"
+#include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -480,25 +481,11 @@ TEST_F(VistrelWithDossimoOCRTest, DossimosRequestOverThreePagesRecognisesOnlyWha
 #else
 
 namespace {
-// The words of a text, lower case, letters and digits only.
-std::vector<std::string> wordsOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::string w;
-  for (char c : text + " ") {
-    if (std::isalnum(static_cast<unsigned char>(c))) {
-      w += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } else if (!w.empty()) {
-      out.push_back(w);
-      w.clear();
-    }
-  }
-  return out;
-}
 // The share of the expected words found in the text (each found once).
 double wordRecall(const std::string& expected, const std::string& got) {
   std::multiset<std::string> pool;
-  for (const std::string& w : wordsOf(got)) pool.insert(w);
-  const std::vector<std::string> want = wordsOf(expected);
+  for (const std::string& w : sanepages::wordsOf(got)) pool.insert(w);
+  const std::vector<std::string> want = sanepages::wordsOf(expected);
   int found = 0;
   for (const std::string& w : want)
     if (auto it = pool.find(w); it != pool.end()) {
