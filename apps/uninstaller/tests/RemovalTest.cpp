@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 
 namespace {
@@ -14,6 +15,7 @@ using uninstaller::parseManifest;
 using uninstaller::parseStep;
 using uninstaller::test::InstalledSuite;
 using uninstaller::test::WholeInstalledSuite;
+using InstallsAtOnce = suite::test::SandboxTest;
 
 TEST(UninstallSteps, OnlyZeroToNinetyInFivesWrittenPlainly) {
   for (int s = 0; s <= 90; s += 5) EXPECT_EQ(parseStep(std::to_string(s)), s);
@@ -34,6 +36,27 @@ TEST(UninstallManifest, PathsLeavingThePrefixRefuseTheWholeManifest) {
     EXPECT_NE(why.find("is refused"), std::string::npos) << bad;
   }
   EXPECT_FALSE(parseManifest(std::string("f a\0b\n", 6), &why));
+}
+
+// A packager's and the tests' installs run from one build at the same time:
+// each must finish, and each policy must name its own prefix's helper.
+TEST_F(InstallsAtOnce, EachInstallFinishesWithItsOwnPolicy) {
+  constexpr int kInstalls = 6;
+  std::vector<std::future<suite::test::RunResult>> runs;
+  for (int i = 0; i < kInstalls; ++i)
+    runs.push_back(std::async(std::launch::async, [this, i] {
+      return suite::test::runProgram("/usr/bin/cmake",
+                                     {"--install", SUITE_BUILD_DIR, "--prefix", sandbox.path("r" + std::to_string(i)),
+                                      "--component", "uninstaller"},
+                                     {}, std::chrono::minutes(5));
+    }));
+  for (int i = 0; i < kInstalls; ++i) {
+    const auto r = runs[i].get();
+    ASSERT_EQ(r.exitCode, 0) << i << ": " << r.out << r.err;
+    const std::string prefix = sandbox.path("r" + std::to_string(i));
+    const std::string policy = suite::test::readAll(prefix + "/share/polkit-1/actions/org.docsuite.uninstall.policy");
+    EXPECT_NE(policy.find(">" + prefix + "/libexec/docsuite/uninstall-helper<"), std::string::npos) << i << ": " << policy;
+  }
 }
 
 TEST_F(WholeInstalledSuite, StepsZeroToNinetyRemoveExactlyWhatWasInstalled) {
