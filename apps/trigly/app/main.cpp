@@ -4,6 +4,7 @@
 #include "apps/trigly/app/TriglyStatusView.h"
 #include "apps/trigly/app/TriglyTestHooks.h"
 #include "apps/trigly/core/AppController.h"
+#include "apps/trigly/core/DriverManager.h"
 #include "platform/events/Send.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Localizable.h"
@@ -24,6 +25,8 @@ constexpr std::chrono::milliseconds kHelperPoll{1000};
 // How long a desktop's tray may take to come up before the settings window
 // opens in its place.
 constexpr std::chrono::milliseconds kNoTrayGrace{2000};
+// How often a settings window asked for during a scan looks for its end.
+constexpr std::chrono::milliseconds kScanEndPoll{200};
 // The event a second start sends the running copy.
 constexpr OSType kCoreClass = suite::events::fourCC("aevt");
 constexpr OSType kReopen = suite::events::fourCC("rapp");
@@ -89,11 +92,29 @@ class Delegate : public suite::ui::ApplicationDelegate {
       bringToFront();
       return;
     }
+    // The window asks the scanner for its sizes through the scanner
+    // library, whose one session a scan still reading is using: opening and
+    // ending it here would free the session under the reading thread and
+    // cut the user's scan short. The window comes once the pages are in.
+    if (DriverManager::defaultDriverManager().readingPages()) {
+      if (!settingsAwaitScan_) {
+        settingsAwaitScan_ = true;
+        awaitScanEnd();
+      }
+      return;
+    }
     SWScanSettingWindow window(controller_);
     if (!view_->trayShown()) window.addProjectMenu(view_->menu());
     settings_ = &window;
     window.showSettingWindow();
     settings_ = nullptr;
+  }
+  void awaitScanEnd() {
+    QTimer::singleShot(kScanEndPoll, qApp, [this] {
+      if (DriverManager::defaultDriverManager().readingPages()) return awaitScanEnd();
+      settingsAwaitScan_ = false;
+      showSettings();
+    });
   }
   // The settings window raised, or opened when there is none.
   void bringToFront() {
@@ -112,6 +133,7 @@ class Delegate : public suite::ui::ApplicationDelegate {
   std::unique_ptr<TriglyStatusView> view_;
   std::unique_ptr<QTimer> poll_;
   SWScanSettingWindow* settings_ = nullptr;
+  bool settingsAwaitScan_ = false;
   suite::ui::MainThreadInbox::Poster toMainThread_;
   suite::ui::ProgressPanel scanPanel_;
 };

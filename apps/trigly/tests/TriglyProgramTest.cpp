@@ -5,6 +5,8 @@
 #include "platform/launch/tests/FakeFileManager.h"
 
 #include "apps/trigly/tests/TriglyProgramFixture.h"
+#include "platform/pdf/PDFDocuments.h"
+#include "tools/sanepages/HeldFeeder.h"
 
 #include <QFont>
 #include <QImage>
@@ -121,6 +123,39 @@ TEST_F(TriglyProgramTest, OneClickFromTheFeederToAShownPDF) {
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_TRUE(fs::exists(folder + "/Scan002.pdf"));
   ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// The settings window asked for while a scan reads (a second start of the
+// program; on a desktop without a tray, the window that stands in for it)
+// comes once the last page is in: opening it asks the scanner library for
+// sizes through the one session the scan reads with, which freed that
+// session under the reading thread and ended the scan after its page in
+// hand, or crashed the program.
+TEST_F(TriglyProgramTest, TheSettingsWindowAskedForDuringAScanComesAfterItsLastPage) {
+  constexpr int kPages = 10;
+  sanepages::HeldFeeder feeder(sandbox, {});
+  ASSERT_TRUE(feeder.ready());
+  feeder.holdAt(2);
+  for (const auto& [name, value] : feeder.environment()) ::setenv(name.c_str(), value.c_str(), 1);
+  start();
+  ASSERT_EQ(hook({"menu", "Scan to PDF"}), "ok");
+  ASSERT_TRUE(feeder.waitUntilHeld(kGenerous));
+  pid_t second = spawn();
+  EXPECT_EQ(waitForExit(second, 30s), 0);
+  // The request reaches the running copy's main loop, where the window
+  // would be opened, before the next hook is answered; a moment more for
+  // the window that stands in for the tray.
+  ASSERT_EQ(hook({"idle"}), "idle");
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(state()["settings"].toObject().isEmpty()) << "the window came while a page was in the scanner";
+
+  feeder.release();
+  const std::string pdf = suite::files::documentsFolder() + "/Scan001.pdf";
+  EXPECT_TRUE(suite::test::waitUntil([&] { return suite::pdf::verifyDocument(pdf, kPages); }, kGenerous))
+      << "the scan did not end with its " << kPages << " pages";
+  EXPECT_TRUE(suite::test::waitUntil([&] { return !state()["settings"].toObject().isEmpty(); }, kGenerous));
+  EXPECT_GT(::kill(pid_, 0), -1);
+  ::unsetenv("LD_LIBRARY_PATH");
 }
 
 TEST_F(TriglyProgramTest, OneCopyRunsAndQuitEndsIt) {
