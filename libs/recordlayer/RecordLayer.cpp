@@ -22,10 +22,9 @@ namespace {
 
 // ---- per-connection state --------------------------------------------------------
 
-// What the last insert on a connection was built for, so a run of inserts into
-// one table parses its column list and prepares its statements once.
+// What inserts of one column list into one table were built for, so a run
+// of them parses the list and prepares their statements once.
 struct InsertPlan {
-  std::string table, keyField, columns;
   size_t columnCount = 0;
   sqlite3_stmt* insert = nullptr;  // the key is parameter 1
   sqlite3_stmt* maxRowid = nullptr;
@@ -35,13 +34,18 @@ struct InsertPlan {
   int64_t knownChanges = -1;
   uint64_t knownTransaction = 0;
 
-  void release() {
+  InsertPlan() = default;
+  InsertPlan(const InsertPlan&) = delete;
+  InsertPlan& operator=(const InsertPlan&) = delete;
+  ~InsertPlan() {
     sqlite3_finalize(insert);
     sqlite3_finalize(maxRowid);
-    insert = maxRowid = nullptr;
-    knownTransaction = 0;
   }
 };
+
+// Plans a connection keeps at most: callers insert a few constant column
+// lists, so more than this are dropped and made again as needed.
+constexpr size_t kMaxInsertPlans = 16;
 
 // Prepared statements are kept per connection and SQL text, so a layer call
 // costs what a hand-prepared statement costs. A statement in use is taken out
@@ -50,7 +54,8 @@ struct Connection {
   uint64_t serial = 0;
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
   std::vector<unsigned char> heldData;  // what qxGetData last handed out
-  InsertPlan insertPlan;
+  // By table, key field and column list, each ended by a NUL.
+  std::unordered_map<std::string, std::unique_ptr<InsertPlan>> insertPlans;
   uint64_t transaction = 0;  // counts the write transactions the layer began
   int state = 0;             // QX_DB_READONLY, QX_DB_DAMAGED
   int lastError = 0;         // the last failed statement's code, until taken
@@ -85,7 +90,7 @@ void forget(sqlite3* db) {
   if (it == g_connections.end()) return;
   for (auto& [sql, stmts] : it->second->idle)
     for (sqlite3_stmt* stmt : stmts) sqlite3_finalize(stmt);
-  it->second->insertPlan.release();
+  it->second->insertPlans.clear();
   if (g_lastDb == db) g_lastDb = nullptr, g_lastConnection = nullptr;
   g_connections.erase(it);
 }
@@ -333,7 +338,9 @@ int beginChanges(sqlite3* db) {
 }
 
 // Deletes may free the top row id; the next insert asks the table again.
-void forgetKnownKeys(sqlite3* db) { stateOf(db).insertPlan.knownTransaction = 0; }
+void forgetKnownKeys(sqlite3* db) {
+  for (auto& [name, plan] : stateOf(db).insertPlans) plan->knownTransaction = 0;
+}
 
 // Runs a changing statement inside the open transaction.
 int runChange(Statement& st) {
@@ -404,38 +411,42 @@ int setBlob(sqlite3* db, const void* bytes, int32_t length, const char* table, c
   return st.run();
 }
 
-int insertRecord(const char* table, const char* keyField, const char* columns, const char* values) {
-  sqlite3* db = g_DataBase;
-  if (!db || !plainNames(table, keyField)) return -1;
+// The plan for inserting rows of `columns` (comma-led names) into the table
+// of the current connection, made when missing; nullptr when refused.
+InsertPlan* insertPlanFor(sqlite3* db, const char* table, const char* keyField, const char* columns) {
+  if (!db || !plainNames(table, keyField)) return nullptr;
   if (!columns) columns = "";
   Connection& conn = stateOf(db);
-  InsertPlan& plan = conn.insertPlan;
-  if (!plan.insert || plan.table != table || plan.keyField != keyField || plan.columns != columns) {
-    plan.release();
-    auto names = parseColumns(columns);
-    if (!names) return -1;
-    std::string sql = std::string("insert into ") + table + " (" + keyField;
-    for (auto& n : *names) sql += "," + n;
-    sql += " ) values (?";
-    for (size_t i = 0; i < names->size(); ++i) sql += ",?";
-    sql += ");";
-    std::string maxSql = std::string("select max(ROWID) from ") + table;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &plan.insert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, maxSql.c_str(), -1, &plan.maxRowid, nullptr) != SQLITE_OK) {
-      plan.release();
-      return -1;
-    }
-    plan.table = table;
-    plan.keyField = keyField;
-    plan.columns = columns;
-    plan.columnCount = names->size();
-  }
-  if (beginChanges(db) != SQLITE_OK) return -1;
+  std::string name = std::string(table) + '\0' + keyField + '\0' + columns;
+  if (auto it = conn.insertPlans.find(name); it != conn.insertPlans.end()) return it->second.get();
+  auto names = parseColumns(columns);
+  if (!names) return nullptr;
+  std::string sql = std::string("insert into ") + table + " (" + keyField;
+  for (auto& n : *names) sql += "," + n;
+  sql += " ) values (?";
+  for (size_t i = 0; i < names->size(); ++i) sql += ",?";
+  sql += ");";
+  const std::string maxSql = std::string("select max(ROWID) from ") + table;
+  auto plan = std::make_unique<InsertPlan>();
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &plan->insert, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, maxSql.c_str(), -1, &plan->maxRowid, nullptr) != SQLITE_OK)
+    return nullptr;
+  plan->columnCount = names->size();
+  if (conn.insertPlans.size() >= kMaxInsertPlans) conn.insertPlans.clear();
+  return conn.insertPlans.emplace(std::move(name), std::move(plan)).first->second.get();
+}
 
-  // The key is max(ROWID) just before the insert (0 for an empty table), so it
-  // always equals the new row id minus one. Inside one write transaction of
-  // the layer no other program can change the table, so after an insert of
-  // our own the answer is known without asking.
+// Inserts one row by the plan with the layer's key: max(ROWID) just before
+// the insert (0 for an empty table), so it always equals the new row id minus
+// one. `bindValues` binds parameters 2.. of the plan's statement and answers
+// false to refuse the row. The new key, or -1.
+template <typename Bind>
+int insertWithPlan(sqlite3* db, InsertPlan& plan, Bind bindValues) {
+  Connection& conn = stateOf(db);
+  if (beginChanges(db) != SQLITE_OK) return -1;
+  // Inside one write transaction of the layer no other program can change
+  // the table, so after an insert of our own the answer is known without
+  // asking.
   int64_t key = -1;
   if (plan.knownTransaction == conn.transaction && !sqlite3_get_autocommit(db) &&
       sqlite3_total_changes64(db) == plan.knownChanges) {
@@ -446,30 +457,11 @@ int insertRecord(const char* table, const char* keyField, const char* columns, c
     sqlite3_reset(plan.maxRowid);
     if (isFailure(maxRc)) return -1;
   }
-
+  // Keys are 32-bit: a table whose rows have gone past them takes no more.
+  if (key < 0 || key > INT32_MAX) return -1;
   sqlite3_stmt* ins = plan.insert;
   sqlite3_bind_int64(ins, 1, key);
-  size_t bound = 0;
-  thread_local std::string scratchBuffer;
-  std::string& scratch = scratchBuffer;
-  bool parsed = forEachLiteral(values ? values : "", scratch, [&](const Value& v, std::string_view text, bool isText) {
-    if (++bound > plan.columnCount) return false;
-    int index = static_cast<int>(bound) + 1;
-    // Text inside the caller's string stays put until the step below is done;
-    // unquoted text in the scratch buffer is copied.
-    const bool inCaller = text.data() != scratch.data();
-    if (isText)
-      sqlite3_bind_text(ins, index, text.data(), static_cast<int>(text.size()),
-                        inCaller ? SQLITE_STATIC : SQLITE_TRANSIENT);
-    else if (auto p = std::get_if<int64_t>(&v))
-      sqlite3_bind_int64(ins, index, *p);
-    else if (auto d = std::get_if<double>(&v))
-      sqlite3_bind_double(ins, index, *d);
-    else
-      sqlite3_bind_null(ins, index);
-    return true;
-  });
-  int rc = (parsed && bound == plan.columnCount) ? note(db, sqlite3_step(ins)) : SQLITE_MISUSE;
+  int rc = bindValues(ins) ? note(db, sqlite3_step(ins)) : SQLITE_MISUSE;
   sqlite3_reset(ins);
   sqlite3_clear_bindings(ins);
   if (rc != SQLITE_DONE) {
@@ -481,6 +473,69 @@ int insertRecord(const char* table, const char* keyField, const char* columns, c
   plan.knownMax = rowid;
   plan.knownChanges = sqlite3_total_changes64(db);
   return static_cast<int32_t>(key);
+}
+
+int insertRecord(const char* table, const char* keyField, const char* columns, const char* values) {
+  sqlite3* db = g_DataBase;
+  InsertPlan* plan = insertPlanFor(db, table, keyField, columns);
+  if (!plan) return -1;
+  return insertWithPlan(db, *plan, [&](sqlite3_stmt* ins) {
+    size_t bound = 0;
+    thread_local std::string scratchBuffer;
+    std::string& scratch = scratchBuffer;
+    const bool parsed = forEachLiteral(values ? values : "", scratch, [&](const Value& v, std::string_view text, bool isText) {
+      if (++bound > plan->columnCount) return false;
+      int index = static_cast<int>(bound) + 1;
+      // Text inside the caller's string stays put until the step is done;
+      // unquoted text in the scratch buffer is copied.
+      const bool inCaller = text.data() != scratch.data();
+      if (isText)
+        sqlite3_bind_text(ins, index, text.data(), static_cast<int>(text.size()),
+                          inCaller ? SQLITE_STATIC : SQLITE_TRANSIENT);
+      else if (auto p = std::get_if<int64_t>(&v))
+        sqlite3_bind_int64(ins, index, *p);
+      else if (auto d = std::get_if<double>(&v))
+        sqlite3_bind_double(ins, index, *d);
+      else
+        sqlite3_bind_null(ins, index);
+      return true;
+    });
+    return parsed && bound == plan->columnCount;
+  });
+}
+
+int insertFields(const char* table, const char* keyField, const qxFieldValue* fields, int count) {
+  sqlite3* db = g_DataBase;
+  if (!db || count < 0 || (count > 0 && !fields)) return -1;
+  std::string columns;
+  for (int i = 0; i < count; ++i) {
+    if (!plainName(fields[i].field)) return -1;
+    columns += std::string(",") + fields[i].field;
+  }
+  InsertPlan* plan = insertPlanFor(db, table, keyField, columns.c_str());
+  if (!plan) return -1;
+  return insertWithPlan(db, *plan, [&](sqlite3_stmt* ins) {
+    for (int i = 0; i < count; ++i) {
+      const qxFieldValue& f = fields[i];
+      const int at = i + 2;
+      switch (f.type) {
+        case SQLITE_INTEGER: sqlite3_bind_int64(ins, at, f.integer); break;
+        case SQLITE_FLOAT: sqlite3_bind_double(ins, at, f.real); break;
+        case SQLITE_TEXT:
+          if (f.length < 0 || (f.length > 0 && !f.bytes)) return false;
+          sqlite3_bind_text(ins, at, f.length ? static_cast<const char*>(f.bytes) : "", f.length, SQLITE_STATIC);
+          break;
+        case SQLITE_BLOB:
+          if (f.length < 0 || (f.length > 0 && !f.bytes)) return false;
+          if (f.length > 0) sqlite3_bind_blob(ins, at, f.bytes, f.length, SQLITE_STATIC);
+          else sqlite3_bind_zeroblob(ins, at, 0);
+          break;
+        case SQLITE_NULL: sqlite3_bind_null(ins, at); break;
+        default: return false;
+      }
+    }
+    return true;
+  });
 }
 
 }  // namespace
@@ -677,6 +732,10 @@ extern "C" int qxInsertOneRecord(const char* table, const char* keyField, const 
 
 extern "C" int qxBuildOneRecord(const char* table, const char* keyField) {
   return insertRecord(table, keyField, "", "");
+}
+
+extern "C" int qxInsertRecordWithFields(const char* table, const char* keyField, const qxFieldValue* fields, int count) {
+  return insertFields(table, keyField, fields, count);
 }
 
 namespace {

@@ -116,6 +116,21 @@ int qxCreateOneTable(const char* table, const char* const* specs, int n);
 // Returns the new key, or -1.
 int qxInsertOneRecord(const char* table, const char* keyField, const char* columns, const char* values);
 int qxBuildOneRecord(const char* table, const char* keyField);
+// One field's value for qxInsertRecordWithFields. `type` is SQLite's
+// fundamental type (SQLITE_INTEGER 1, SQLITE_FLOAT 2, SQLITE_TEXT 3,
+// SQLITE_BLOB 4, SQLITE_NULL 5); text and blobs are `length` bytes at `bytes`.
+typedef struct qxFieldValue {
+  const char* field;
+  int type;
+  int64_t integer;
+  double real;
+  const void* bytes;
+  int32_t length;
+} qxFieldValue;
+// Inserts one record with all of its fields at once, each bound as given and
+// the key allocated as by qxInsertOneRecord. The new key, or -1 (nothing is
+// inserted then: a refused name or type, or a failed statement).
+int qxInsertRecordWithFields(const char* table, const char* keyField, const qxFieldValue* fields, int count);
 int qxUpdateRecordForInt(const char* table, const char* field, int32_t value, const char* keyField, int32_t key);
 int qxUpdateRecordForDouble(const char* table, const char* field, double value, const char* keyField, int32_t key);
 int qxUpdateRecordForString(const char* table, const char* field, const char* text, const char* keyField, int32_t key);

@@ -61,81 +61,31 @@ std::string text(sqlite3* db, const char* sql, int32_t key) {
   return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st.get(), 0)) : std::string();
 }
 
-// The texts of the first column of every row, as SQLite reads them out.
-std::set<std::string> texts(sqlite3* db, const char* sql) {
-  std::set<std::string> out;
-  Statement st(db, sql);
-  if (!st) return out;
-  while (st.step()) {
-    const auto* t = sqlite3_column_text(st.get(), 0);
-    if (t) out.emplace(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st.get(), 0)));
-  }
-  return out;
+// The columns of one row kept as they are, looked up by name.
+VtDBManager::StoredColumn* column(VtDBManager::StoredRow& row, std::string_view name) {
+  for (VtDBManager::StoredColumn& c : row)
+    if (c.name == name) return &c;
+  return nullptr;
+}
+int64_t intColumn(VtDBManager::StoredRow& row, std::string_view name) {
+  const VtDBManager::StoredColumn* c = column(row, name);
+  if (!c) return 0;
+  return c->type == SQLITE_INTEGER ? c->integer : c->type == SQLITE_FLOAT ? static_cast<int64_t>(c->real) : 0;
+}
+std::string textColumn(VtDBManager::StoredRow& row, std::string_view name) {
+  const VtDBManager::StoredColumn* c = column(row, name);
+  if (!c) return {};
+  if (c->type == SQLITE_TEXT || c->type == SQLITE_BLOB) return c->bytes;
+  if (c->type == SQLITE_INTEGER) return std::to_string(c->integer);
+  return {};
 }
 
-// One row's columns as stored, keys left out.
-struct RowValues {
-  std::vector<std::string> names;
-  std::vector<sqlite3_value*> values;
-  RowValues() = default;
-  RowValues(const RowValues&) = delete;
-  RowValues& operator=(const RowValues&) = delete;
-  ~RowValues() {
-    for (sqlite3_value* v : values) sqlite3_value_free(v);
-  }
-  int index(const std::string& name) const {
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return static_cast<int>(i);
-    return -1;
-  }
-  int32_t intValue(const std::string& name) const {
-    const int i = index(name);
-    return i < 0 ? 0 : sqlite3_value_int(values[i]);
-  }
-  std::string textValue(const std::string& name) const {
-    const int i = index(name);
-    if (i < 0 || sqlite3_value_type(values[i]) == SQLITE_NULL) return {};
-    const auto* t = sqlite3_value_text(values[i]);
-    return t ? std::string(reinterpret_cast<const char*>(t), sqlite3_value_bytes(values[i])) : std::string();
-  }
-};
-
-void readAnnotationRow(sqlite3* db, int32_t recID, RowValues& row) {
-  Statement st(db, "select * from AnnotationTable where RecID = ?1;");
-  if (!st) return;
-  sqlite3_bind_int(st.get(), 1, recID);
-  if (!st.step()) return;
-  for (int c = 0; c < sqlite3_column_count(st.get()); ++c) {
-    const std::string name = sqlite3_column_name(st.get(), c);
-    if (name == "RecID" || name == "FileID") continue;
-    row.names.push_back(name);
-    row.values.push_back(sqlite3_value_dup(sqlite3_column_value(st.get(), c)));
-  }
+// The text of a result column as SQLite reads it out ("" for NULL).
+std::string columnText(sqlite3_stmt* st, int c) {
+  const auto* t = sqlite3_column_text(st, c);
+  return t ? std::string(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(st, c)))
+           : std::string();
 }
-
-// Sets every column of the row but its keys; `replaced` overrides some.
-void writeAnnotationRow(sqlite3* db, int32_t recID, const RowValues& row,
-                        const std::map<std::string, std::string>& replacedText,
-                        const std::map<std::string, int32_t>& replacedInt) {
-  if (row.names.empty()) return;
-  std::string sql = "update AnnotationTable set ";
-  for (std::size_t i = 0; i < row.names.size(); ++i) sql += (i ? ", " : "") + row.names[i] + " = ?" + std::to_string(i + 1);
-  sql += " where RecID = ?" + std::to_string(row.names.size() + 1) + ";";
-  Statement st(db, sql.c_str());
-  if (!st) return;
-  for (std::size_t i = 0; i < row.names.size(); ++i) {
-    const int at = static_cast<int>(i + 1);
-    if (auto t = replacedText.find(row.names[i]); t != replacedText.end())
-      sqlite3_bind_text(st.get(), at, t->second.c_str(), static_cast<int>(t->second.size()), SQLITE_TRANSIENT);
-    else if (auto n = replacedInt.find(row.names[i]); n != replacedInt.end())
-      sqlite3_bind_int(st.get(), at, n->second);
-    else
-      sqlite3_bind_value(st.get(), at, row.values[i]);
-  }
-  sqlite3_bind_int(st.get(), static_cast<int>(row.names.size() + 1), recID);
-  sqlite3_step(st.get());
-}
-
 
 // A regular file at `path` itself, never reached through a link.
 bool isPlainFile(const std::string& path) {
@@ -143,6 +93,30 @@ bool isPlainFile(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 }  // namespace
+
+// Every page row of the viewer's ObjectTable of `db`, in row order, read in
+// one query: a folder of thousands of documents costs no lookup per row.
+std::vector<DsVtBackupController::ObjectRow> DsVtBackupController::objectRows(sqlite3* db) {
+  std::vector<ObjectRow> rows;
+  Statement st(db,
+               "select FileID, FilePath, FileIndex, OCRResPath, ModifiedDate, CreatedDate from ObjectTable order by rowid;");
+  while (st.step()) {
+    sqlite3_stmt* r = st.get();
+    rows.push_back({sqlite3_column_int(r, 0), columnText(r, 1), sqlite3_column_int(r, 2), columnText(r, 3),
+                    columnText(r, 4), columnText(r, 5)});
+  }
+  return rows;
+}
+
+// The destination's rows by path and page, read once when first needed and
+// kept up to date with the rows this controller adds.
+bool DsVtBackupController::destinationHas(const std::string& filePath, int32_t fileIndex) {
+  if (!dstRowsRead_) {
+    for (const ObjectRow& row : objectRows(dst_->connection())) dstRows_.emplace(row.filePath, row.fileIndex);
+    dstRowsRead_ = true;
+  }
+  return dstRows_.count({filePath, fileIndex}) > 0;
+}
 
 DsVtBackupController::Places DsVtBackupController::Places::fromEnvironment() {
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
@@ -191,44 +165,52 @@ int DsVtBackupController::openVtDataBase(const std::string& path, int dbIndex) {
 
 int DsVtBackupController::commitDestination() { return dst_ ? dst_->retSetVtDataBase() : -1; }
 
-int32_t DsVtBackupController::copyObjectRow(int32_t from, const std::string& filePath) {
-  sqlite3* s = src_->connection();
-  const std::string ocr = src_->fieldOCRResultPath(from);
-  const std::string modified = text(s, "select ModifiedDate from ObjectTable where FileID = ?1;", from);
-  const std::string created = text(s, "select CreatedDate from ObjectTable where FileID = ?1;", from);
+int32_t DsVtBackupController::copyObjectRow(const ObjectRow& row, const std::string& filePath) {
   // The two dates are stored exchanged in a backup; copying exchanges them
   // either way.
-  return dst_->addObjectTableRecord(filePath, src_->fieldFileIndex(from),
-                                    ocr.empty() ? std::nullopt : std::optional<std::string>(ocr),
-                                    /*createdDate=*/modified, /*modifiedDate=*/created);
+  const int32_t made = dst_->addObjectTableRecord(
+      filePath, row.fileIndex, row.ocrResultPath.empty() ? std::nullopt : std::optional<std::string>(row.ocrResultPath),
+      /*createdDate=*/row.modifiedDate, /*modifiedDate=*/row.createdDate);
+  if (made >= 0) dstRows_.emplace(filePath, row.fileIndex);
+  return made;
 }
 
 void DsVtBackupController::copyAnnotations(int32_t from, int32_t to, bool toBackup,
                                            const std::map<int32_t, int32_t>& stampIndexes) {
-  for (const int32_t recID : src_->recordIDListWithFileID(from)) {
-    RowValues row;
-    readAnnotationRow(src_->connection(), recID, row);
-    const int32_t type = row.intValue("AnnoType");
+  // The page's annotations with the page each is on, in row order.
+  std::vector<std::pair<int32_t, int32_t>> annotations;
+  {
+    Statement st(src_->connection(), "select RecID, FilePage from AnnotationTable where FileID = ?1 order by rowid;");
+    if (!st) return;
+    sqlite3_bind_int(st.get(), 1, from);
+    while (st.step()) annotations.emplace_back(sqlite3_column_int(st.get(), 0), sqlite3_column_int(st.get(), 1));
+  }
+  for (const auto& [recID, filePage] : annotations) {
+    std::optional<VtDBManager::StoredRow> row = src_->annotationRow(recID);
+    if (!row) continue;
+    const int64_t type = intColumn(*row, "AnnoType");
     if (type < 1 || type > kLastAnnoType) continue;
-    // A row made by the viewer's own writer, then given every column of the original.
-    const int32_t made = dst_->addHighLighterAnno(to, row.intValue("FilePage"), row.intValue("AnnoIndex"), type,
-                                                  VtRect{}, VtColor{});
-    if (made < 0) continue;
-    std::map<std::string, std::string> texts;
-    std::map<std::string, int32_t> ints;
-    if (type == kStampAnno && row.intValue("AnnoStampType") != kTextStamp) {
+    if (type == kStampAnno && intColumn(*row, "AnnoStampType") != kTextStamp) {
       // An image stamp names its picture: by file name in a backup, in the
       // stamp folder of the user's language when restored.
       // A backup names pictures by plain file name; anything else is not followed.
-      const std::string stored = row.textValue("AnnoStampData");
+      const std::string stored = textColumn(*row, "AnnoStampData");
       const std::string name = toBackup ? plainName(stored) : (plainName(stored) == stored ? stored : std::string());
-      texts["AnnoStampData"] =
+      const std::string picture =
           toBackup || name.empty() ? name
                                    : fsx::joinPath(isJPStamp_ ? places_.jpStampFolder : places_.enStampFolder, name);
+      if (VtDBManager::StoredColumn* c = column(*row, "AnnoStampData")) {
+        c->type = SQLITE_TEXT;
+        c->bytes = picture;
+      }
     }
     if (type == kStampAnno)
-      if (auto it = stampIndexes.find(row.intValue("AnnoStyle")); it != stampIndexes.end()) ints["AnnoStyle"] = it->second;
-    writeAnnotationRow(dst_->connection(), made, row, texts, ints);
+      if (auto it = stampIndexes.find(static_cast<int32_t>(intColumn(*row, "AnnoStyle"))); it != stampIndexes.end())
+        if (VtDBManager::StoredColumn* c = column(*row, "AnnoStyle")) {
+          c->type = SQLITE_INTEGER;
+          c->integer = it->second;
+        }
+    dst_->addAnnotationRow(to, filePage, *row);
   }
 }
 
@@ -241,18 +223,20 @@ void DsVtBackupController::backupVtDBFromFiles(const std::vector<std::string>& f
     return;
   }
   dst_->beginChanges();
-  // Most documents have no row in the viewer's database: the paths that do
-  // are read in one query, so a folder of thousands costs no lookup per file.
-  const std::set<std::string> withRows = texts(src_->connection(), "select FilePath from ObjectTable;");
+  // Most documents have no row in the viewer's database: the rows there are
+  // read in one query, so a folder of thousands costs no lookup per file.
+  std::map<std::string, std::vector<ObjectRow>> withRows;
+  for (ObjectRow& row : objectRows(src_->connection())) withRows[row.filePath].push_back(std::move(row));
   for (const std::string& path : files) {
     if (path.size() < srcPrefix.size() || path.compare(0, srcPrefix.size(), srcPrefix) != 0) continue;
-    if (!withRows.count(path)) continue;
+    const auto rows = withRows.find(path);
+    if (rows == withRows.end()) continue;
     const std::string relative = path.substr(srcPrefix.size());
     // Every page's row, with its own annotations.
-    for (const int32_t from : src_->fileIDsInObjectTable(path)) {
-      if (dst_->fileIDInObjectTable(relative, src_->fieldFileIndex(from)) >= 0) continue;
-      const int32_t to = copyObjectRow(from, relative);
-      if (to >= 0) copyAnnotations(from, to, true, {});
+    for (const ObjectRow& row : rows->second) {
+      if (destinationHas(relative, row.fileIndex)) continue;
+      const int32_t to = copyObjectRow(row, relative);
+      if (to >= 0) copyAnnotations(row.fileID, to, true, {});
     }
   }
   backupCustomStamps();
@@ -331,8 +315,11 @@ int DsVtBackupController::restoreVtDBFromFiles(const std::string& destPrefix, co
   if (openVtDataBase(backupDBPath, 0) != 0 || !dst_) return 0;
   std::vector<std::pair<int32_t, int32_t>> made;
   dst_->beginChanges();
-  for (const int32_t from : ids(src_->connection(), "select FileID from ObjectTable order by rowid;")) {
-    const std::string relative = text(src_->connection(), "select FilePath from ObjectTable where FileID = ?1;", from);
+  // What the viewer database holds now, with its lock taken.
+  dstRows_.clear();
+  dstRowsRead_ = false;
+  for (const ObjectRow& row : objectRows(src_->connection())) {
+    const std::string& relative = row.filePath;
     // Only rows inside the restored folder: nothing is ever written for a
     // path outside it.
     if (relative.empty() || relative.front() != '/' || relative.find("/../") != std::string::npos ||
@@ -340,9 +327,9 @@ int DsVtBackupController::restoreVtDBFromFiles(const std::string& destPrefix, co
       continue;
     if (!within.empty() && relative.compare(0, within.size() + 1, within + "/") != 0) continue;
     const std::string full = destPrefix + relative;
-    if (dst_->fileIDInObjectTable(full, src_->fieldFileIndex(from)) >= 0) continue;
-    const int32_t to = copyObjectRow(from, full);
-    if (to >= 0) made.emplace_back(from, to);
+    if (destinationHas(full, row.fileIndex)) continue;
+    const int32_t to = copyObjectRow(row, full);
+    if (to >= 0) made.emplace_back(row.fileID, to);
   }
   if (made.empty()) {
     dst_->commitChanges();

@@ -12,10 +12,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VtDBManager;
+typedef struct sqlite3 sqlite3;
 
 class DsVtBackupController {
  public:
@@ -60,7 +63,16 @@ class DsVtBackupController {
   VtDBManager* destination() const { return dst_.get(); }
 
  private:
-  int32_t copyObjectRow(int32_t from, const std::string& filePath);
+  // One page row of an ObjectTable as stored (texts as SQLite reads them out).
+  struct ObjectRow {
+    int32_t fileID = 0;
+    std::string filePath;
+    int32_t fileIndex = 0;
+    std::string ocrResultPath, modifiedDate, createdDate;
+  };
+  static std::vector<ObjectRow> objectRows(sqlite3* db);
+  bool destinationHas(const std::string& filePath, int32_t fileIndex);
+  int32_t copyObjectRow(const ObjectRow& row, const std::string& filePath);
   void copyAnnotations(int32_t from, int32_t to, bool toBackup, const std::map<int32_t, int32_t>& stampIndexes);
   void backupCustomStamps();
   std::map<int32_t, int32_t> restoreCustomStamps();
@@ -70,4 +82,7 @@ class DsVtBackupController {
   std::string dbBackupFolderPath_;
   std::unique_ptr<VtDBManager> src_;
   std::unique_ptr<VtDBManager> dst_;
+  // The destination's rows by path and page.
+  std::set<std::pair<std::string, int32_t>> dstRows_;
+  bool dstRowsRead_ = false;
 };

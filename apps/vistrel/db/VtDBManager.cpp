@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,18 @@ int32_t truncated(double v) {
   if (v <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(v);  // toward zero
 }
+
+// Fields of one row for the record layer's insert of a whole row; the texts
+// and blobs stay the caller's until the insert is done.
+qxFieldValue intField(const char* field, int64_t v) { return {field, SQLITE_INTEGER, v, 0, nullptr, 0}; }
+qxFieldValue realField(const char* field, double v) { return {field, SQLITE_FLOAT, 0, v, nullptr, 0}; }
+qxFieldValue textField(const char* field, const std::string& v) {
+  return {field, SQLITE_TEXT, 0, 0, v.data(), static_cast<int32_t>(v.size())};
+}
+qxFieldValue blobField(const char* field, const void* bytes, std::size_t length) {
+  return {field, SQLITE_BLOB, 0, 0, bytes, static_cast<int32_t>(length)};
+}
+qxFieldValue nullField(const char* field) { return {field, SQLITE_NULL, 0, 0, nullptr, 0}; }
 
 std::vector<int32_t> takeList(qxIdList* list) {
   std::vector<int32_t> ids;
@@ -362,6 +375,11 @@ void VtDBManager::writeText(const char* table, const char* field, const char* ke
                             const std::string& text) {
   if (!db_ || key < 0) return;
   qxUpdateRecordForString(table, field, text.c_str(), keyField, key);
+  keepTextAsWritten(table, field, keyField, key, text);
+}
+
+void VtDBManager::keepTextAsWritten(const char* table, const char* field, const char* keyField, int32_t key,
+                                    const std::string& text) {
   // Kept as its bytes when the column's affinity made a number of it, so it
   // reads back as written.
   if (mayReadAsNumber(text) && readText(table, field, keyField, key) != text)
@@ -448,13 +466,16 @@ int32_t VtDBManager::addObjectTableRecord(const std::string& filePath, int32_t f
                                           const std::string& modifiedDate) {
   if (!db_) return -1;
   Unit unit(*this);
-  const int32_t id = newRecord(kObjectTable, kFileID);
+  // The whole row in one insert: a restore writes thousands of them.
+  const qxFieldValue fields[] = {textField("FilePath", filePath), intField("FileIndex", fileIndex),
+                                 ocrResPath ? textField("OCRResPath", *ocrResPath) : nullField("OCRResPath"),
+                                 textField("ModifiedDate", modifiedDate), textField("CreatedDate", createdDate)};
+  const int32_t id = qxInsertRecordWithFields(kObjectTable, kFileID, fields, static_cast<int>(std::size(fields)));
   if (id < 0) return -1;
-  writeText(kObjectTable, "FilePath", kFileID, id, filePath);
-  qxUpdateRecordForInt(kObjectTable, "FileIndex", fileIndex, kFileID, id);
-  if (ocrResPath) writeText(kObjectTable, "OCRResPath", kFileID, id, *ocrResPath);
-  writeText(kObjectTable, "ModifiedDate", kFileID, id, modifiedDate);
-  writeText(kObjectTable, "CreatedDate", kFileID, id, createdDate);
+  keepTextAsWritten(kObjectTable, "FilePath", kFileID, id, filePath);
+  if (ocrResPath) keepTextAsWritten(kObjectTable, "OCRResPath", kFileID, id, *ocrResPath);
+  keepTextAsWritten(kObjectTable, "ModifiedDate", kFileID, id, modifiedDate);
+  keepTextAsWritten(kObjectTable, "CreatedDate", kFileID, id, createdDate);
   return id;
 }
 
@@ -690,62 +711,35 @@ int32_t VtDBManager::insertAnnotationRow(const AnnoRow& row) {
   if (!db_) return -1;
   Unit unit(*this);
   if (depth_ == 0) return -1;
-  // The key the record layer gives a new row: the largest row id so far.
-  sqlite3_stmt* maxRow = nullptr;
-  if (sqlite3_prepare_v2(db_, "select max(ROWID) from AnnotationTable;", -1, &maxRow, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(maxRow);
-    return -1;
-  }
-  int64_t key = -1;
-  if (sqlite3_step(maxRow) == SQLITE_ROW) key = sqlite3_column_int64(maxRow, 0);
-  sqlite3_finalize(maxRow);
-  if (key < 0 || key >= std::numeric_limits<int32_t>::max()) return -1;
-  static constexpr const char* kInsert =
-      "insert into AnnotationTable (RecID, FileID, FilePage, AnnoIndex, AnnoType, AnnoX, AnnoY, AnnoWidth, AnnoHeight, "
-      "AnnoR, AnnoG, AnnoB, TextFontName, TextFontSize, TextR, TextG, TextB, AnnoStyle, AnnoStampType, AnnoStampData, "
-      "AnnoLinePointCount, AnnoData) values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, "
-      "?18, ?19, ?20, ?21, ?22);";
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, kInsert, -1, &st, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(st);
-    return -1;
-  }
-  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owned(st, &sqlite3_finalize);
-  const int32_t id = static_cast<int32_t>(key);
-  sqlite3_bind_int(st, 1, id);
-  sqlite3_bind_int(st, 2, row.fileID);
-  sqlite3_bind_int(st, 3, row.filePage);
-  sqlite3_bind_int(st, 4, row.annoIndex);
-  sqlite3_bind_int(st, 5, row.annoType);
-  if (row.rect) {
-    sqlite3_bind_int(st, 6, truncated(row.rect->x));
-    sqlite3_bind_int(st, 7, truncated(row.rect->y));
-    sqlite3_bind_int(st, 8, truncated(row.rect->width));
-    sqlite3_bind_int(st, 9, truncated(row.rect->height));
-  }
-  // Components are single precision where the colours come from.
-  auto colour = [st](int at, const std::optional<VtColor>& c) {
-    if (!c) return;
-    sqlite3_bind_double(st, at, static_cast<float>(c->red));
-    sqlite3_bind_double(st, at + 1, static_cast<float>(c->green));
-    sqlite3_bind_double(st, at + 2, static_cast<float>(c->blue));
+  std::vector<qxFieldValue> fields{intField(kFileID, row.fileID), intField("FilePage", row.filePage),
+                                   intField("AnnoIndex", row.annoIndex), intField("AnnoType", row.annoType)};
+  auto rect = [&](const char* field, double v) {
+    fields.push_back(row.rect ? intField(field, truncated(v)) : nullField(field));
   };
-  colour(10, row.annoColor);
-  colour(15, row.textColor);
-  if (row.fontName) sqlite3_bind_text(st, 13, row.fontName->data(), static_cast<int>(row.fontName->size()), SQLITE_TRANSIENT);
-  if (row.fontSize) sqlite3_bind_double(st, 14, *row.fontSize);
-  if (row.style) sqlite3_bind_int(st, 18, *row.style);
-  if (row.stampType) sqlite3_bind_int(st, 19, *row.stampType);
-  if (row.stampData) {
-    // Kept as its bytes where the column's affinity would make a number of it.
-    const std::string& d = *row.stampData;
-    if (mayReadAsNumber(d)) sqlite3_bind_blob(st, 20, d.data(), static_cast<int>(d.size()), SQLITE_TRANSIENT);
-    else sqlite3_bind_text(st, 20, d.data(), static_cast<int>(d.size()), SQLITE_TRANSIENT);
-  }
-  if (row.pointCount) sqlite3_bind_int(st, 21, *row.pointCount);
-  if (row.data) sqlite3_bind_blob(st, 22, row.data->data(), static_cast<int>(row.data->size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(st) != SQLITE_DONE) return -1;
-  return id;
+  rect("AnnoX", row.rect ? row.rect->x : 0);
+  rect("AnnoY", row.rect ? row.rect->y : 0);
+  rect("AnnoWidth", row.rect ? row.rect->width : 0);
+  rect("AnnoHeight", row.rect ? row.rect->height : 0);
+  // Components are single precision where the colours come from.
+  auto colour = [&](const char* r, const char* g, const char* b, const std::optional<VtColor>& c) {
+    fields.push_back(c ? realField(r, static_cast<float>(c->red)) : nullField(r));
+    fields.push_back(c ? realField(g, static_cast<float>(c->green)) : nullField(g));
+    fields.push_back(c ? realField(b, static_cast<float>(c->blue)) : nullField(b));
+  };
+  colour("AnnoR", "AnnoG", "AnnoB", row.annoColor);
+  fields.push_back(row.fontName ? textField("TextFontName", *row.fontName) : nullField("TextFontName"));
+  fields.push_back(row.fontSize ? realField("TextFontSize", *row.fontSize) : nullField("TextFontSize"));
+  colour("TextR", "TextG", "TextB", row.textColor);
+  fields.push_back(row.style ? intField("AnnoStyle", *row.style) : nullField("AnnoStyle"));
+  fields.push_back(row.stampType ? intField("AnnoStampType", *row.stampType) : nullField("AnnoStampType"));
+  // Kept as its bytes where the column's affinity would make a number of it.
+  if (!row.stampData) fields.push_back(nullField("AnnoStampData"));
+  else if (mayReadAsNumber(*row.stampData))
+    fields.push_back(blobField("AnnoStampData", row.stampData->data(), row.stampData->size()));
+  else fields.push_back(textField("AnnoStampData", *row.stampData));
+  fields.push_back(row.pointCount ? intField("AnnoLinePointCount", *row.pointCount) : nullField("AnnoLinePointCount"));
+  fields.push_back(row.data ? blobField("AnnoData", row.data->data(), row.data->size()) : nullField("AnnoData"));
+  return qxInsertRecordWithFields(kAnnotationTable, kRecID, fields.data(), static_cast<int>(fields.size()));
 }
 
 int32_t VtDBManager::addLineAnno(int32_t fileID, int32_t filePage, int32_t lineIndex, int32_t annoType,
@@ -964,32 +958,25 @@ std::optional<VtDBManager::StoredRow> VtDBManager::annotationRow(int32_t recID) 
 int32_t VtDBManager::addAnnotationRow(int32_t fileID, int32_t filePage, const StoredRow& row) {
   if (!db_) return -1;
   Unit unit(*this);
-  const int32_t id = newRecord(kAnnotationTable, kRecID);
-  if (id < 0) return -1;
-  qxUpdateRecordForInt(kAnnotationTable, kFileID, fileID, kRecID, id);
-  qxUpdateRecordForInt(kAnnotationTable, "FilePage", filePage, kRecID, id);
+  std::vector<qxFieldValue> fields{intField(kFileID, fileID), intField("FilePage", filePage)};
+  std::vector<std::string> names;  // the table's own names, for the fields
+  names.reserve(row.size());
   for (const StoredColumn& c : row) {
-    // Only the table's own kept columns: a name is never taken from outside.
+    // Only the table's own kept columns, each once: a name is never taken
+    // from outside.
     const char* known = nullptr;
     for (const char* spec : kAnnotationColumns)
       if (isKeptColumn(spec) && columnName(spec) == c.name) known = spec;
-    if (!known) continue;
-    const std::string sql = "update AnnotationTable set " + columnName(known) + " = ?1 where RecID = ?2;";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-      sqlite3_finalize(st);
-      return -1;
-    }
-    std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> owned(st, &sqlite3_finalize);
+    if (!known || std::find(names.begin(), names.end(), c.name) != names.end()) continue;
+    names.push_back(columnName(known));
+    const char* field = names.back().c_str();
     switch (c.type) {
-      case SQLITE_INTEGER: sqlite3_bind_int64(st, 1, c.integer); break;
-      case SQLITE_FLOAT: sqlite3_bind_double(st, 1, c.real); break;
-      case SQLITE_TEXT: sqlite3_bind_text(st, 1, c.bytes.data(), static_cast<int>(c.bytes.size()), SQLITE_TRANSIENT); break;
-      case SQLITE_BLOB: sqlite3_bind_blob(st, 1, c.bytes.data(), static_cast<int>(c.bytes.size()), SQLITE_TRANSIENT); break;
-      default: sqlite3_bind_null(st, 1); break;
+      case SQLITE_INTEGER: fields.push_back(intField(field, c.integer)); break;
+      case SQLITE_FLOAT: fields.push_back(realField(field, c.real)); break;
+      case SQLITE_TEXT: fields.push_back(textField(field, c.bytes)); break;
+      case SQLITE_BLOB: fields.push_back(blobField(field, c.bytes.data(), c.bytes.size())); break;
+      default: fields.push_back(nullField(field)); break;
     }
-    sqlite3_bind_int(st, 2, id);
-    if (sqlite3_step(st) != SQLITE_DONE) return -1;
   }
-  return id;
+  return qxInsertRecordWithFields(kAnnotationTable, kRecID, fields.data(), static_cast<int>(fields.size()));
 }

@@ -173,6 +173,8 @@ class VtDBManager {
   bool hasBuiltInStamps();
   int32_t newRecord(const char* table, const char* keyField);
   void writeText(const char* table, const char* field, const char* keyField, int32_t key, const std::string& text);
+  void keepTextAsWritten(const char* table, const char* field, const char* keyField, int32_t key,
+                         const std::string& text);
   std::optional<std::string> readText(const char* table, const char* field, const char* keyField, int32_t key);
   bool rowExists(const char* table, const char* keyField, int32_t key);
   int32_t readInt(const char* table, const char* field, const char* keyField, int32_t key);

@@ -247,6 +247,78 @@ TEST_F(RecordLayerTest, ValueTextIsParsedAndNeverRunAsSql) {
   EXPECT_EQ(qxGetRecorcdCount("T"), 3);
 }
 
+// A whole record in one call: every field bound as its type says, the key the
+// same as the one-field-at-a-time writers allocate, interleaved with them.
+TEST_F(RecordLayerTest, ARecordWithAllItsFieldsIsInsertedAtOnceUnderTheLayersKey) {
+  ASSERT_EQ(add("/first"), 0);
+  const std::string path = "/it's; drop table T; --";
+  const unsigned char blob[] = {0, 'x', 255};
+  struct Case {
+    const char* what;
+    std::vector<qxFieldValue> fields;
+    std::string filePath, size, ratio, data;  // as SQLite reads them: typeof() then the value
+  };
+  const Case cases[] = {
+      {"every type",
+       {{"FilePath", SQLITE_TEXT, 0, 0, path.data(), int32_t(path.size())},
+        {"Size", SQLITE_INTEGER, -12, 0, nullptr, 0},
+        {"Ratio", SQLITE_FLOAT, 0, 2.5, nullptr, 0},
+        {"Data", SQLITE_BLOB, 0, 0, blob, int32_t(sizeof blob)}},
+       "text " + path, "integer -12", "real 2.5", "blob 0078FF"},
+      {"nulls and an empty text",
+       {{"FilePath", SQLITE_TEXT, 0, 0, nullptr, 0}, {"Size", SQLITE_NULL, 0, 0, nullptr, 0}},
+       "text ", "null ", "null ", "null "},
+      {"a number-like text takes the column's affinity as an update would",
+       {{"FilePath", SQLITE_TEXT, 0, 0, "0012", 4}, {"Size", SQLITE_TEXT, 0, 0, "7", 1}},
+       "integer 12", "integer 7", "null ", "null "},
+      {"no fields", {}, "null ", "null ", "null ", "null "},
+  };
+  int32_t expected = 1;
+  for (const Case& c : cases) {
+    const int key = qxInsertRecordWithFields("T", "RecID", c.fields.data(), int(c.fields.size()));
+    EXPECT_EQ(key, expected) << c.what;
+    // The single writers go on from it.
+    EXPECT_EQ(qxBuildOneRecord("T", "RecID"), expected + 1) << c.what;
+    expected += 2;
+    auto read = [&](const char* field) {
+      const std::string sql = std::string("select typeof(") + field + "), case typeof(" + field + ") when 'blob' then hex(" +
+                              field + ") else " + field + " end from T where RecID = ?;";
+      sqlite3_stmt* st = nullptr;
+      std::string out = "missing";
+      if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int(st, 1, key);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+          const auto* v = sqlite3_column_text(st, 1);
+          out = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
+                (v ? std::string(reinterpret_cast<const char*>(v)) : std::string());
+        }
+      }
+      sqlite3_finalize(st);
+      return out;
+    };
+    EXPECT_EQ(read("FilePath"), c.filePath) << c.what;
+    EXPECT_EQ(read("Size"), c.size) << c.what;
+    EXPECT_EQ(read("Ratio"), c.ratio) << c.what;
+    EXPECT_EQ(read("Data"), c.data) << c.what;
+  }
+  // Names that are not plain, unknown types and missing bytes insert nothing.
+  const int before = qxGetRecorcdCount("T");
+  const std::vector<std::vector<qxFieldValue>> refused = {
+      {{"Size) values (1); --", SQLITE_INTEGER, 1, 0, nullptr, 0}},
+      {{nullptr, SQLITE_INTEGER, 1, 0, nullptr, 0}},
+      {{"Size", 9, 1, 0, nullptr, 0}},
+      {{"Data", SQLITE_BLOB, 0, 0, nullptr, 3}},
+      {{"FilePath", SQLITE_TEXT, 0, 0, "abc", -1}},
+      {{"NoSuchColumn", SQLITE_INTEGER, 1, 0, nullptr, 0}},
+  };
+  for (const auto& fields : refused) EXPECT_EQ(qxInsertRecordWithFields("T", "RecID", fields.data(), 1), -1);
+  EXPECT_EQ(qxInsertRecordWithFields("T; drop table T", "RecID", nullptr, 0), -1);
+  EXPECT_EQ(qxInsertRecordWithFields("T", "RecID", nullptr, 2), -1);
+  EXPECT_EQ(qxGetRecorcdCount("T"), before);
+  // After the refusals the keys go on where they were.
+  EXPECT_EQ(add("/after"), expected);
+}
+
 TEST_F(RecordLayerTest, BlobsRoundTripAndHandedOutBytesStayValid) {
   int k = add("/blob");
   const unsigned char bytes[] = {0, 1, 2, 255, 0, 7};

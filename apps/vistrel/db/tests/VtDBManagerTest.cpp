@@ -214,6 +214,44 @@ TEST_F(VtDBManagerTest, StampAnnotationsKeepTheirCatalogueIndex) {
   EXPECT_TRUE(db.recordIDListWithFileID(1).empty());
 }
 
+// A row kept as it is comes back under another page with every column as
+// stored, types included; names that are not the table's own are left out.
+TEST_F(VtDBManagerTest, AKeptRowIsWrittenBackWithEveryColumnAsStored) {
+  VtDBManager db(dir, false);
+  const int32_t kinds[] = {
+      db.addLineAnno(1, 0, 0, kVtAnnoFreehandLine, {0.5, 0.25, 1}, 2, {{1, 1}, {2, 2}}),
+      db.addHighLighterAnno(1, 0, 1, kVtAnnoHighlighter, {1, 2, 3, 4}, {1, 1, 0, 0.5}),
+      db.addTextAnno(1, 0, 2, kVtAnnoStickyNote, {1, 2, 30, 40}, {1, 1, 0.5}, {0, 0, 1}, {"Serif", 12.5}, "note"),
+      db.addStampAnno(1, 0, 3, kVtAnnoStamp, {5, 6, 7, 8}, 70, 0, std::string("0012"), std::nullopt, std::nullopt),
+      db.addStampAnno(1, 0, 4, kVtAnnoStamp, {}, 3, 1, std::nullopt, VtFont{"Sans", 20}, VtColor{0.5, 0, 0}),
+  };
+  RawDB raw(dir + "/VtDataBase.db");
+  // Every column but the keys, with its type.
+  auto stored = [&](int32_t recID) {
+    std::vector<std::string> out;
+    for (const std::string& name : raw.column("select name from pragma_table_info('AnnotationTable');")) {
+      if (name == "RecID" || name == "FileID" || name == "FilePage") continue;
+      const auto v = raw.column("select typeof(" + name + ") || ':' || quote(" + name +
+                                ") from AnnotationTable where RecID = " + std::to_string(recID));
+      out.push_back(name + "=" + (v.empty() ? "missing" : v[0]));
+    }
+    return out;
+  };
+  for (const int32_t recID : kinds) {
+    std::optional<VtDBManager::StoredRow> row = db.annotationRow(recID);
+    ASSERT_TRUE(row) << recID;
+    row->push_back({"RecID", SQLITE_INTEGER, 999, 0, {}});  // never taken from the row
+    row->push_back({"NoSuchColumn", SQLITE_INTEGER, 1, 0, {}});
+    const int32_t copy = db.addAnnotationRow(7, 2, *row);
+    ASSERT_GE(copy, 0) << recID;
+    EXPECT_NE(copy, 999);
+    EXPECT_EQ(stored(copy), stored(recID)) << recID;
+    EXPECT_EQ(raw.column("select FileID || ',' || FilePage from AnnotationTable where RecID = " + std::to_string(copy)),
+              std::vector<std::string>{"7,2"});
+  }
+  EXPECT_EQ(db.fieldStampData(db.recordIDListWithFieldID(7, kVtAnnoStamp).front()), "0012");
+}
+
 TEST_F(VtDBManagerTest, ADamagedFileIsLeftUntouchedAndTheManagerRunsWithout) {
   const std::string path = dir + "/VtDataBase.db";
   const std::string junk(8192, 'x');
