@@ -2,6 +2,7 @@
 #include "apps/importer/import/CAppearanceApp.h"
 
 #include "apps/importer/core/DsDBManager.h"
+#include "apps/importer/core/DumpPlaces.h"
 #include "apps/importer/core/ImportReport.h"
 #include "apps/importer/import/ExportToLibrary.h"
 #include "apps/importer/core/ImporterUtil.h"
@@ -160,6 +161,11 @@ void CAppearanceApp::DoImportDs7UBDB(const PackedSpec& request) {
   // The old databases' folders are known by their ids once looked at.
   GetDs7UBDataBaseFile();
   GetDs7PpcDataBaseFile();
+  // So are the folders of the work folder the importer gave: it sends a
+  // library left in the middle of a transaction as its copy there.
+  if (answersToImporter_)
+    if (const FSSpec work = GetDs8PrefenceSpec(); !IsEmptySpec(work))
+      ForEachFolderUnder(work.path, [](const std::string& folder) { files::catalog::remember(folder); });
   FSSpec file{};
   if (request.name.find('/') != std::string::npos ||
       FSMakeFSSpec(request.vRefNum, request.parID, request.name.c_str(), &file) != noErr ||

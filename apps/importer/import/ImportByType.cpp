@@ -105,7 +105,15 @@ std::int16_t CAppearanceApp::ImportUB7DBSpec(FSSpec file) {
     UModalAlerts::CautionAlert(kAlertMainProgramRunning);
     return 255;
   }
-  SentToImportDBApp(file);
+  // The helper opens what it is sent: a library its writer left in the
+  // middle of a transaction goes as the copy rolled back in the work
+  // folder, as on the version 8 road, never as the user's own file.
+  const FSSpec readable = ReadableOldDatabase(file);
+  if (IsEmptySpec(readable)) {
+    UModalAlerts::CautionAlert(kAlertLibraryUnreadable);
+    return 255;
+  }
+  SentToImportDBApp(readable);
   return 0;
 }
 

@@ -1221,8 +1221,7 @@ class HeldByAnotherProgram {
 // A writer of the old library killed in the middle of a transaction that
 // renamed and removed its files: its journal stays beside the main file
 // (hot), and the main file already holds some of the transaction's pages.
-void killWriterMidTransaction() {
-  const std::string main = oldMainFile();
+void killWriterMidTransaction(const std::string& main = oldMainFile()) {
   const pid_t writer = ::fork();
   ASSERT_GE(writer, 0);
   if (writer == 0) {
@@ -1302,6 +1301,32 @@ TEST_P(ImportRunTest, AnUnreadableRecordOrALockedLibraryLosesNothingElse) {
     EXPECT_TRUE(snapshot(root) == filesBefore);
     EXPECT_TRUE(snapshot(ds8Folder()) == oldBefore);
   }
+}
+
+// A version 7 library left by a writer killed in the middle of a
+// transaction goes to the helper as its copy rolled back in the run's work
+// folder: it is converted as last committed, and the user's library, its
+// journal with it, stays byte for byte.
+TEST_P(ImportRunTest, AVersionSevenLibraryLeftMidTransactionIsConvertedAsLastCommitted) {
+  makeLibrary(smallLibrary(7, "Seven"));
+  const std::string ds7 = prefs() + "/Ds7UB Preferences";
+  killWriterMidTransaction(ds7 + "/Ds7UBDataBase/DsDatabase");
+  if (HasFatalFailure()) return;
+  const Snapshot ds7Before = snapshot(ds7);
+  suite::files::writeFileAtomically(prefs() + "/importType.plist", plistWithType("<key>type</key><integer>2</integer>"));
+  ImporterRun run = runImporter(sandbox);
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.alerts, std::vector<std::string>{"Alert5005"});
+  const std::vector<Row> rows = readRows(libraryDb());
+  ASSERT_EQ(rows.size(), 2u);
+  for (const Row& r : rows) {
+    EXPECT_NE(r.filePath.find("/Seven/Files/"), std::string::npos) << r.filePath;
+    EXPECT_EQ(r.filePath.find("torn "), std::string::npos) << r.filePath;
+  }
+  EXPECT_TRUE(snapshot(ds7) == ds7Before);
+  EXPECT_TRUE(fs::exists(ds7 + "/Ds7UBDataBase/DsDatabase-journal"));
+  for (const auto& e : fs::directory_iterator(prefs() + "/Dossimo Preferences"))
+    EXPECT_EQ(e.path().filename().string().rfind(".ImportDsOldData-work-", 0), std::string::npos) << e.path();
 }
 
 TEST_P(ImportRunTest, KilledAtAnyMomentARerunEndsCompleteWithEachMemoOnce) {
