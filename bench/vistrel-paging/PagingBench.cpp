@@ -96,10 +96,10 @@ long residentKiB() {
 }
 
 // In a process of its own: shows the picture in the window at the view's
-// size and prints the resident memory before and the peak after, in KiB.
+// size, after the window's own check that it can be shown, and prints the
+// resident memory before and the peak after, in KiB.
 int peakOf(const std::string& file) {
   VtWindowController window{VtUtility::vistrelSettingFolder(), false};
-  window.accept = [](const std::string&) { return true; };
   window.awakeFromNib();
   const long before = residentKiB();
   window.buildVtFileList({file}, false, 2);

@@ -1,8 +1,11 @@
 #include "platform/filters/Adjustments.h"
 
+#include "platform/imageio/BlockReduction.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 namespace suite::filters {
 
@@ -142,29 +145,11 @@ void exposureAdjust(Bitmap& image, float ev) {
 
 Bitmap reduceByBlocks(const Bitmap& image, int factor) {
   if (factor < 2 || !wellFormed(image)) return image;
-  const int w = (image.width + factor - 1) / factor, h = (image.height + factor - 1) / factor;
-  Bitmap out{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * static_cast<std::size_t>(h))};
-  std::vector<std::uint32_t> sums(static_cast<std::size_t>(w) * 4);
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(w));
-  for (int by = 0; by < h; ++by) {
-    std::fill(sums.begin(), sums.end(), 0u);
-    std::fill(counts.begin(), counts.end(), 0u);
-    for (int y = by * factor; y < std::min(image.height, (by + 1) * factor); ++y) {
-      const std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
-      for (int x = 0; x < image.width; ++x) {
-        const std::size_t bx = static_cast<std::size_t>(x / factor);
-        for (int k = 0; k < 4; ++k) sums[bx * 4 + static_cast<std::size_t>(k)] += (row[x] >> (8 * k)) & 0xFFu;
-        ++counts[bx];
-      }
-    }
-    for (int bx = 0; bx < w; ++bx) {
-      std::uint32_t p = 0;
-      const std::uint32_t n = counts[static_cast<std::size_t>(bx)];
-      for (int k = 0; k < 4; ++k) p |= ((sums[static_cast<std::size_t>(bx) * 4 + static_cast<std::size_t>(k)] + n / 2) / n) << (8 * k);
-      out.pixels[static_cast<std::size_t>(by) * static_cast<std::size_t>(w) + static_cast<std::size_t>(bx)] = p;
-    }
-  }
-  return out;
+  imageio::BlockReduction reduction(image.width, image.height, factor);
+  const std::span<const std::uint32_t> pixels(image.pixels);
+  const auto w = static_cast<std::size_t>(image.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(image.height); ++y) reduction.addPixels(pixels.subspan(y * w, w));
+  return reduction.take();
 }
 
 Bitmap cropPixels(const Bitmap& image, int x, int y, int width, int height) {

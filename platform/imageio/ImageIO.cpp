@@ -1,8 +1,10 @@
 #include "platform/imageio/ImageIO.h"
 
 #include "platform/files/Files.h"
+#include "platform/imageio/BlockReduction.h"
 #include "platform/imageio/JpegThumbnail.h"
 #include "platform/imageio/Orientation.h"
+#include "platform/imageio/TiffReduced.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +30,7 @@ namespace {
 // name (one module serves several names: JPG and JPEG, TIF and TIFF, ...).
 // The module that codes JPEG files under each of the format's names.
 constexpr const char* kJpegModule = "JPEG";
+constexpr const char* kTiffModule = "TIFF";
 constexpr std::array<const char*, 15> kAllowedModules = {"BMP",  "EXR", "GIF", "ICON", "JP2",  "JPEG", "PCX", "PICT",
                                                          "PNG",  "PNM", "PSD", "SGI",  "TGA",  "TIFF", "WEBP"};
 
@@ -163,6 +166,21 @@ void setSource(ImageInfo* info, const std::string& format, int fd) {
   std::snprintf(info->magick, sizeof info->magick, "%s", format.c_str());
 }
 
+// The whole of an open file, read at offsets of our own.
+std::optional<std::string> readAllAt(int fd, const struct stat& st) {
+  std::string bytes(static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)), '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 // Reads images of an open file: one image when index >= 0, else all
 // (pinged: properties only).
 ImagePtr readImages(int fd, const std::string& format, int index, bool ping, const char* jpegSize, Error* error) {
@@ -175,7 +193,22 @@ ImagePtr readImages(int fd, const std::string& format, int index, bool ping, con
   info->ping = ping ? MagickTrue : MagickFalse;
   if (jpegSize) SetImageOption(info.get(), "jpeg:size", jpegSize);
   auto e = newException();
-  ImagePtr list(ping ? PingImage(info.get(), e.get()) : ReadImage(info.get(), e.get()));
+  ImagePtr list;
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+    // The file was removed (or replaced) since it was opened: the library
+    // refuses the descriptor's name then, so it gets the file's bytes.
+    const std::optional<std::string> bytes = readAllAt(fd, st);
+    if (!bytes) {
+      fail(error, ErrorCode::unreadable, std::string("cannot read: ") + std::strerror(errno));
+      return nullptr;
+    }
+    std::snprintf(info->filename, sizeof info->filename, "%s:", format.c_str());
+    list.reset(ping ? PingBlob(info.get(), bytes->data(), bytes->size(), e.get())
+                    : BlobToImage(info.get(), bytes->data(), bytes->size(), e.get()));
+  } else {
+    list.reset(ping ? PingImage(info.get(), e.get()) : ReadImage(info.get(), e.get()));
+  }
   if (isSevere(e.get())) {
     if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
     return nullptr;
@@ -208,6 +241,11 @@ void attachExifOrientation(Image* image, int orientation) {
 // The modules of the formats whose orientation comes from an Exif or TIFF
 // tag, under any of their names.
 constexpr std::array<std::string_view, 4> kOrientationTagged = {kJpegModule, "TIFF", "PNG", "WEBP"};
+
+bool isTiffFormat(const std::string& format) {
+  const auto known = formatAndModule(format, false);
+  return known && known->second == kTiffModule;
+}
 
 bool orientationTagged(const char* magick) {
   const auto known = formatAndModule(magick, false);
@@ -446,6 +484,31 @@ std::optional<Bitmap> ImageSource::image(int index, Error* error) const {
     return std::nullopt;
   }
   return exportPixels(image, error);
+}
+
+std::optional<Bitmap> ImageSource::reducedImage(int index, int factor, Error* error) const {
+  if (factor < 2) return image(index, error);
+  if (index < 0 || index >= count()) {
+    fail(error, ErrorCode::badIndex, "no image at that index");
+    return std::nullopt;
+  }
+  const ImageProperties& p = properties_[static_cast<std::size_t>(index)];
+  if (exceedsLimits(p, error)) return std::nullopt;
+  const int w = (p.pixelWidth + factor - 1) / factor, h = (p.pixelHeight + factor - 1) / factor;
+  Bitmap out;
+  if (isTiffFormat(format_) && detail::tiffReducedImage(fd_, index, p.pixelWidth, p.pixelHeight, factor, out)) return out;
+  if (isJpegFormat(format_)) {
+    const auto made = detail::jpegThumbnail(fd_, w, h, 1, out, error);
+    if (made == detail::JpegThumbnailResult::made) return out;
+    if (made == detail::JpegThumbnailResult::failed) return std::nullopt;
+  }
+  auto whole = image(index, error);
+  if (!whole) return std::nullopt;
+  BlockReduction reduction(whole->width, whole->height, factor);
+  for (int y = 0; y < whole->height; ++y)
+    reduction.addPixels(std::span<const std::uint32_t>(whole->pixels).subspan(
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(whole->width), static_cast<std::size_t>(whole->width)));
+  return reduction.take();
 }
 
 std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error* error) const {

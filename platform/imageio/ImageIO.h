@@ -120,6 +120,15 @@ class ImageSource {
 
   // The image as stored (orientation not applied).
   std::optional<Bitmap> image(int index, Error* error = nullptr) const;
+  // The image as stored, reduced by whole blocks of factor x factor pixels:
+  // ceil(width / factor) x ceil(height / factor) pixels, each the mean of its
+  // block (fewer pixels at the right and bottom edges). A factor below 2
+  // gives image(). For showing a large picture at a fraction of its size
+  // without ever holding its full pixels: the common TIFF pages are reduced
+  // as their rows are decoded, and the common JPEGs decoded by libjpeg at a
+  // fraction of their size and averaged to the same size (near the exact
+  // means, not always equal to them); other files are decoded whole first.
+  std::optional<Bitmap> reducedImage(int index, int factor, Error* error = nullptr) const;
   // The image turned upright by its orientation, as it is to be shown and
   // printed (width and height swapped for orientations 5 to 8).
   std::optional<Bitmap> uprightImage(int index, Error* error = nullptr) const;

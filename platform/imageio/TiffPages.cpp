@@ -1,5 +1,7 @@
 #include "platform/imageio/TiffPages.h"
 
+#include "platform/imageio/TiffOpen.h"
+
 #include <tiffio.h>
 
 #include <cstdarg>
@@ -14,36 +16,11 @@ namespace suite::imageio {
 
 namespace {
 
-constexpr int kMessageLength = 512;
 // Samples this wide or narrower read the same in either byte order.
 constexpr std::uint16_t kByteBits = 8;
 
-// libtiff's messages for one file, kept for the error instead of printed.
-int keepMessage(TIFF*, void* data, const char* module, const char* format, va_list args) {
-  char text[kMessageLength];
-  std::vsnprintf(text, sizeof text, format, args);
-  auto* message = static_cast<std::string*>(data);
-  if (message->empty()) *message = std::string(module ? module : "") + (module ? ": " : "") + text;
-  return 1;
-}
-
-int ignoreMessage(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct TiffCloser {
-  void operator()(TIFF* t) const { TIFFClose(t); }
-};
-using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
-
-struct OptionsFree {
-  void operator()(TIFFOpenOptions* o) const { TIFFOpenOptionsFree(o); }
-};
-
-TiffHandle openTiff(const std::string& path, const char* mode, std::string& message) {
-  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), keepMessage, &message);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), ignoreMessage, nullptr);
-  return TiffHandle(TIFFOpenExt(path.c_str(), mode, options.get()));
-}
+using detail::openTiff;
+using detail::TiffHandle;
 
 bool fail(Error* error, ErrorCode code, const std::string& message) {
   if (error) {

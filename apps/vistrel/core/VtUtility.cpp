@@ -58,6 +58,8 @@ constexpr int kImagePageDpi = 200;
 constexpr VtSize kTextIconSize{512, 512};
 constexpr VtSize kEmptyPDFIconSize{56, 56};
 constexpr double kSpaceMargin = 5242880.0;  // 5 MB kept free beyond the files
+// The longer side a picture is decoded at to tell whether it can be shown.
+constexpr int kCheckedSide = 1024;
 constexpr int kDateLength = 10;             // YYYY-MM-DD
 constexpr int kTimeLength = 8;              // HH:MM:SS
 
@@ -493,7 +495,10 @@ std::string VtUtility::whyFileIsRefused(const std::string& path) const {
   auto source = imageio::ImageSource::open(path, &error);
   if (source) {
     const auto properties = source->properties(0, &error);
-    if (properties && !source->image(0, &error) && error.code == imageio::ErrorCode::tooLarge)
+    // Decoded as the window first shows it, at a screen's size: a large
+    // photo's full pixels are never needed to tell that it opens.
+    const int factor = properties ? std::max(1, std::max(properties->pixelWidth, properties->pixelHeight) / kCheckedSide) : 1;
+    if (properties && !source->reducedImage(0, factor, &error) && error.code == imageio::ErrorCode::tooLarge)
       return ui::localizedStringOr("PictureTooLargeMsg", "The picture is too large to open") + " (" +
              std::to_string(properties->pixelWidth) + " \u00D7 " + std::to_string(properties->pixelHeight) + ").";
     if (!error) return {};

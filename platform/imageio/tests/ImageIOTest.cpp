@@ -15,6 +15,7 @@
 
 #include <jpeglib.h>
 #include <lcms2.h>
+#include <tiffio.h>
 
 namespace io = suite::imageio;
 
@@ -790,4 +791,199 @@ TEST_F(ImageIOTest, ResamplingAveragesAreasAndInterpolatesEnlargements) {
   }
   EXPECT_TRUE(io::resampleSamples(ramp, 20, 10, 3, 0, 5).empty());
   EXPECT_TRUE(io::resampleSamples({ramp.data(), 10}, 20, 10, 3, 5, 5).empty());
+}
+
+namespace {
+
+// The means of factor x factor blocks of a picture, worked out pixel by pixel.
+io::Bitmap blockMeans(const io::Bitmap& b, int factor) {
+  const int w = (b.width + factor - 1) / factor, h = (b.height + factor - 1) / factor;
+  io::Bitmap out{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  for (int by = 0; by < h; ++by)
+    for (int bx = 0; bx < w; ++bx) {
+      std::uint64_t sums[4] = {}, n = 0;
+      for (int y = by * factor; y < std::min(b.height, (by + 1) * factor); ++y)
+        for (int x = bx * factor; x < std::min(b.width, (bx + 1) * factor); ++x, ++n)
+          for (int k = 0; k < 4; ++k) sums[k] += (at(b, x, y) >> (8 * k)) & 0xffu;
+      std::uint32_t p = 0;
+      for (int k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>((sums[k] + n / 2) / n) << (8 * k);
+      out.pixels[static_cast<std::size_t>(by) * w + bx] = p;
+    }
+  return out;
+}
+
+// A page with fine detail in every channel, different for each seed.
+io::Bitmap detailed(int w, int h, int seed) {
+  io::Bitmap b{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.pixels[static_cast<std::size_t>(y) * w + x] =
+          0xff000000u | static_cast<std::uint32_t>((x * 7 + y * 3 + seed) % 256) << 16 |
+          static_cast<std::uint32_t>((x * y + seed * 31) % 256) << 8 | static_cast<std::uint32_t>((x ^ y) % 256);
+  return b;
+}
+
+// A photo-like page: colours that change smoothly across it.
+io::Bitmap smooth(int w, int h) {
+  io::Bitmap b{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.pixels[static_cast<std::size_t>(y) * w + x] = 0xff000000u | static_cast<std::uint32_t>(x * 255 / w) << 16 |
+                                                       static_cast<std::uint32_t>(y * 255 / h) << 8 |
+                                                       static_cast<std::uint32_t>((x + y) * 127 / (w + h) + 64);
+  return b;
+}
+
+// A TIFF written with libtiff itself, for layouts the image library does not
+// write: 8-bit grey with white as 0, a predictor, a few rows to a strip, or
+// 16-bit samples.
+std::string libtiffGrey(const std::string& path, const io::Bitmap& b, std::uint16_t photometric, std::uint16_t bits,
+                        std::uint32_t rowsPerStrip) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) return {};
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(b.width));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(b.height));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t{1});
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  const bool inverted = photometric == PHOTOMETRIC_MINISWHITE;
+  std::vector<std::uint8_t> row8(static_cast<std::size_t>(b.width));
+  std::vector<std::uint16_t> row16(static_cast<std::size_t>(b.width));
+  for (int y = 0; y < b.height; ++y) {
+    for (int x = 0; x < b.width; ++x) {
+      const std::uint8_t g = static_cast<std::uint8_t>((at(b, x, y) >> 16) & 0xff);
+      row8[static_cast<std::size_t>(x)] = inverted ? static_cast<std::uint8_t>(255 - g) : g;
+      row16[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(g * 257);
+    }
+    void* row = bits == 16 ? static_cast<void*>(row16.data()) : static_cast<void*>(row8.data());
+    if (TIFFWriteScanline(t, row, static_cast<std::uint32_t>(y), 0) < 0) {
+      TIFFClose(t);
+      return {};
+    }
+  }
+  TIFFClose(t);
+  return path;
+}
+
+}  // namespace
+
+// A page reduced by blocks as it is decoded is the block means of the page
+// decoded whole, whatever its kind, strips or page of the file; a photo's
+// JPEG (decoded by libjpeg at a fraction of its size) comes near them.
+TEST_F(ImageIOTest, AReducedPageIsTheBlockMeansOfThePage) {
+  using C = io::WriteOptions::Colour;
+  using Z = io::Compression;
+  const io::Bitmap first = detailed(301, 217, 0), second = detailed(243, 180, 5);
+  struct Case {
+    std::string path;
+    int page;
+    int tolerance;
+  };
+  const auto written = [&](const char* name, C colour, Z compression) {
+    io::WriteOptions o;
+    o.colour = colour;
+    o.compression = compression;
+    return make(name, {first, second}, o);
+  };
+  std::vector<Case> cases = {
+      {written("grey-lzw.tif", C::grey, Z::lzw), 1, 0},
+      {written("grey-none.tif", C::grey, Z::none), 0, 0},
+      {written("rgb-lzw.tif", C::rgb, Z::lzw), 1, 0},
+      {written("rgb-deflate.tif", C::rgb, Z::deflate), 0, 0},
+      {written("g4.tif", C::bilevel, Z::group4), 1, 0},
+      {written("g3.tif", C::bilevel, Z::group3), 0, 0},
+      {written("bw-packbits.tif", C::bilevel, Z::packBits), 1, 0},
+      {libtiffGrey(sandbox.path("white-zero.tif"), first, PHOTOMETRIC_MINISWHITE, 8, 7), 0, 0},
+      {libtiffGrey(sandbox.path("black-zero.tif"), first, PHOTOMETRIC_MINISBLACK, 8, 1), 0, 0},
+      {libtiffGrey(sandbox.path("sixteen.tif"), first, PHOTOMETRIC_MINISBLACK, 16, 16), 0, 0},
+      {make("page.png", {first}), 0, 0},
+      {make("photo.jpg", {smooth(301, 217)}), 0, 6},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.path.empty());
+    auto source = io::ImageSource::open(c.path);
+    ASSERT_TRUE(source) << c.path;
+    const auto whole = source->image(c.page);
+    ASSERT_TRUE(whole) << c.path;
+    for (int factor : {2, 3, 7, 16}) {
+      SCOPED_TRACE(c.path + " page " + std::to_string(c.page) + " by " + std::to_string(factor));
+      io::Error error;
+      const auto reduced = source->reducedImage(c.page, factor, &error);
+      ASSERT_TRUE(reduced) << error.message;
+      const io::Bitmap expected = blockMeans(*whole, factor);
+      ASSERT_EQ(reduced->width, expected.width);
+      ASSERT_EQ(reduced->height, expected.height);
+      int worst = 0;
+      for (std::size_t i = 0; i < expected.pixels.size(); ++i)
+        for (int k = 0; k < 32; k += 8)
+          worst = std::max(worst, std::abs(static_cast<int>((reduced->pixels[i] >> k) & 0xff) -
+                                           static_cast<int>((expected.pixels[i] >> k) & 0xff)));
+      EXPECT_LE(worst, c.tolerance);
+    }
+  }
+}
+
+// A damaged page reduces as it decodes whole: the same error, or the same
+// pixels where the library still shows it; a factor below 2 is the page.
+TEST_F(ImageIOTest, ADamagedPageReducesAsItDecodes) {
+  io::WriteOptions o;
+  o.colour = io::WriteOptions::Colour::grey;
+  o.compression = io::Compression::lzw;
+  const std::string good = suite::test::readAll(make("good.tif", {detailed(400, 300, 1)}, o));
+  std::string scrambled = good;
+  for (std::size_t i = 200; i < good.size() / 2; i += 5) scrambled[i] = static_cast<char>(0xa5);
+  for (const std::string& bytes : {scrambled, good.substr(0, good.size() / 2)}) {
+    const std::string path = sandbox.write("damaged.tif", bytes);
+    auto source = io::ImageSource::open(path);
+    if (!source) continue;  // refused at once: nothing to reduce
+    io::Error wholeError, reducedError;
+    const auto whole = source->image(0, &wholeError);
+    const auto reduced = source->reducedImage(0, 4, &reducedError);
+    ASSERT_EQ(whole.has_value(), reduced.has_value()) << reducedError.message;
+    if (whole) {
+      EXPECT_EQ(reduced->pixels, blockMeans(*whole, 4).pixels);
+    } else {
+      EXPECT_EQ(reducedError.code, wholeError.code);
+    }
+  }
+  auto source = io::ImageSource::open(sandbox.path("good.tif"));
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->reducedImage(0, 1)->pixels, source->image(0)->pixels);
+  io::Error error;
+  EXPECT_FALSE(source->reducedImage(1, 4, &error));
+  EXPECT_EQ(error.code, io::ErrorCode::badIndex);
+}
+
+// An opened file keeps its pixels when its path goes (removed, or replaced
+// by a save): every way of decoding still reads the file that was opened.
+TEST_F(ImageIOTest, AnOpenedFileStillDecodesAfterItsPathIsGone) {
+  const io::Bitmap page = detailed(120, 90, 3);
+  for (const char* name : {"gone.png", "gone.tif", "gone.jpg", "replaced.png"}) {
+    SCOPED_TRACE(name);
+    const std::string path = make(name, {page});
+    auto source = io::ImageSource::open(path);
+    ASSERT_TRUE(source);
+    const auto before = source->image(0);
+    ASSERT_TRUE(before);
+    if (std::string(name).starts_with("replaced")) {
+      make("other.png", {split(30, 20, kRed, kBlue)});
+      std::filesystem::rename(sandbox.path("other.png"), path);
+    } else {
+      std::filesystem::remove(path);
+    }
+    io::Error error;
+    const auto after = source->image(0, &error);
+    ASSERT_TRUE(after) << error.message;
+    EXPECT_EQ(after->pixels, before->pixels);
+    const auto reduced = source->reducedImage(0, 3, &error);
+    ASSERT_TRUE(reduced) << error.message;
+    EXPECT_EQ(reduced->width, 40);
+    const auto thumb = source->thumbnail(0, 60, &error);
+    ASSERT_TRUE(thumb) << error.message;
+    EXPECT_EQ(thumb->width, 60);
+  }
 }

@@ -19,11 +19,52 @@ bool isQuarterTurn(int a) { return a == 90 || a == -90 || a == 270 || a == -270;
 }  // namespace
 
 void VtImageRenderer::setSource(std::shared_ptr<const Bitmap> page) {
-  source_ = std::move(page);
-  reduced_.reset();
-  reducedFactor_ = 1;
+  const bool whole = page && page->width > 0 && page->height > 0;
+  pageWidth_ = whole ? page->width : 0;
+  pageHeight_ = whole ? page->height : 0;
+  reader_ = nullptr;
+  source_ = whole ? std::move(page) : nullptr;
+  reduced_.clear();
   screen_ = {};
   screenGeometry_.reset();
+}
+
+void VtImageRenderer::setPage(int width, int height, PageReader reader) {
+  setSource(nullptr);
+  if (width <= 0 || height <= 0 || !reader) return;
+  pageWidth_ = width;
+  pageHeight_ = height;
+  reader_ = std::move(reader);
+}
+
+int VtImageRenderer::reductionFor(double zoom) {
+  return zoom <= kReduceBelowZoom ? std::max(1, static_cast<int>(std::floor(1 / zoom))) : 1;
+}
+
+std::shared_ptr<const Bitmap> VtImageRenderer::pixelsAt(int factor, suite::imageio::Error* error) {
+  if (factor <= 1) {
+    if (!source_ && reader_)
+      if (auto page = reader_(1, error)) source_ = std::make_shared<const Bitmap>(std::move(*page));
+    return source_;
+  }
+  const auto kept = std::find_if(reduced_.begin(), reduced_.end(), [&](const Reduced& r) { return r.factor == factor; });
+  if (kept != reduced_.end()) {
+    std::rotate(reduced_.begin(), kept, kept + 1);
+    return reduced_.front().pixels;
+  }
+  std::shared_ptr<const Bitmap> pixels;
+  if (source_) pixels = std::make_shared<const Bitmap>(flt::reduceByBlocks(*source_, factor));
+  else if (reader_)
+    if (auto page = reader_(factor, error)) pixels = std::make_shared<const Bitmap>(std::move(*page));
+  if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
+  reduced_.insert(reduced_.begin(), Reduced{factor, pixels});
+  if (reduced_.size() > kReductionsKept) reduced_.pop_back();
+  return pixels;
+}
+
+bool VtImageRenderer::prepare(double zoom, suite::imageio::Error* error) {
+  if (!hasPage() || !(zoom > 0) || !std::isfinite(zoom)) return false;
+  return pixelsAt(reductionFor(zoom), error) != nullptr;
 }
 
 flt::Affine VtImageRenderer::pageTransform(double w, double h, double zoom, int rotation, int hFlip, int vFlip,
@@ -61,8 +102,8 @@ void VtImageRenderer::applyColourChain(Bitmap& image, const VtPageAdjustments& a
 
 Bitmap VtImageRenderer::render(const VtPageAdjustments& adj, double zoom, const VtRect& area) {
   Bitmap out;
-  if (!source_ || source_->width <= 0 || source_->height <= 0 || !(zoom > 0) || !std::isfinite(zoom)) return out;
-  const double w = source_->width, h = source_->height;
+  if (!hasPage() || !(zoom > 0) || !std::isfinite(zoom)) return out;
+  const double w = pageWidth_, h = pageHeight_;
   flt::FRect extent;
   const flt::Affine page = pageTransform(w, h, zoom, adj.rotation, adj.hFlip, adj.vFlip, &extent);
   const double ax0 = std::floor(area.x), ay0 = std::floor(area.y);
@@ -77,15 +118,9 @@ Bitmap VtImageRenderer::render(const VtPageAdjustments& adj, double zoom, const 
   const flt::FRect visible{x0, y0, x1 - x0, y1 - y0};
 
   // The picture the chain starts from: the page, or the page reduced by blocks.
-  const int factor = zoom <= kReduceBelowZoom ? std::max(1, static_cast<int>(std::floor(1 / zoom))) : 1;
-  std::shared_ptr<const Bitmap> base = source_;
-  if (factor > 1) {
-    if (!reduced_ || reducedFactor_ != factor) {
-      reduced_ = std::make_shared<const Bitmap>(flt::reduceByBlocks(*source_, factor));
-      reducedFactor_ = factor;
-    }
-    base = reduced_;
-  }
+  const int factor = reductionFor(zoom);
+  const std::shared_ptr<const Bitmap> base = pixelsAt(factor);
+  if (!base) return out;
   const double bw = base->width, bh = base->height;
   const flt::Affine baseToCanvas = page.scaled(w / bw, h / bh);
 

@@ -154,26 +154,36 @@ void VtImageView::setOriginalDPI() {
 
 void VtImageView::setNewImage() {
   // The page is decoded once per load; zoom, turns and colours reuse it.
-  if (loadedPath_ != vtOriginImagePath_ || loadedIndex_ != vtMultiTiffIndex_ || !renderer_.source()) {
+  const bool newPage = loadedPath_ != vtOriginImagePath_ || loadedIndex_ != vtMultiTiffIndex_ || !hasImage();
+  suite::imageio::Error error;
+  if (newPage) {
     renderer_.setSource(nullptr);
     loadedPath_ = vtOriginImagePath_;
     loadedIndex_ = vtMultiTiffIndex_;
     loadError_.clear();
     vtOriginalImageSize_ = {};
-    suite::imageio::Error error;
-    std::optional<Bitmap> page;
-    if (auto source = suite::imageio::ImageSource::open(vtOriginImagePath_, &error)) page = source->image(vtMultiTiffIndex_, &error);
-    if (page && page->width > 0 && page->height > 0) {
-      vtOriginalImageSize_ = {static_cast<double>(page->width), static_cast<double>(page->height)};
-      renderer_.setSource(std::make_shared<const Bitmap>(std::move(*page)));
-    } else {
-      loadError_ = error.message.empty() ? "no picture" : error.message;
-      if (!vtOriginImagePath_.empty())
-        suite::events::logLine("Vistrel: cannot show page " + std::to_string(vtMultiTiffIndex_) + " of " +
-                               vtOriginImagePath_ + ": " + loadError_);
+    // The page's size now; its pixels at the reduction the view needs, below.
+    std::shared_ptr<const suite::imageio::ImageSource> source = suite::imageio::ImageSource::open(vtOriginImagePath_, &error);
+    const auto props = source ? source->properties(vtMultiTiffIndex_, &error) : std::nullopt;
+    if (props && props->pixelWidth > 0 && props->pixelHeight > 0) {
+      vtOriginalImageSize_ = {static_cast<double>(props->pixelWidth), static_cast<double>(props->pixelHeight)};
+      renderer_.setPage(props->pixelWidth, props->pixelHeight,
+                        [source, index = vtMultiTiffIndex_](int factor, suite::imageio::Error* e) {
+                          return source->reducedImage(index, factor, e);
+                        });
     }
   }
   setZoomValue();
+  if (newPage && hasImage() && !renderer_.prepare(vtZoomValue_, &error)) {
+    renderer_.setSource(nullptr);
+    vtOriginalImageSize_ = {};
+  }
+  if (newPage && !hasImage()) {
+    loadError_ = error.message.empty() ? "no picture" : error.message;
+    if (!vtOriginImagePath_.empty())
+      suite::events::logLine("Vistrel: cannot show page " + std::to_string(vtMultiTiffIndex_) + " of " +
+                             vtOriginImagePath_ + ": " + loadError_);
+  }
   // The chain is built from the values of this moment; later changes of the
   // fields show at the next rebuild.
   builtAdjustments_ = adjustments();

@@ -181,7 +181,11 @@ class VtImageView {
   const std::string& vtOriginImagePath() const { return vtOriginImagePath_; }
   // Why the last load showed nothing (empty when it showed the page).
   const std::string& loadError() const { return loadError_; }
-  bool hasImage() const { return renderer_.source() != nullptr; }
+  bool hasImage() const { return renderer_.hasPage(); }
+  // Whether the page's full pixels are held; a page shown at a fraction of
+  // its size holds only a copy of about the view's size until an edit, a
+  // save or a zoom asks for them.
+  bool holdsWholePage() const { return renderer_.holdsWholePage(); }
   VtSize vtOriginalImageSize() const { return vtOriginalImageSize_; }
   VtSize vtCurrentImageSize() const { return vtCurrentImageSize_; }
   VtSize frameSize() const { return frame_; }

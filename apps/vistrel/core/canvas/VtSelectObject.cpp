@@ -92,7 +92,7 @@ suite::imageio::Bitmap SelectObject::processedImage() const {
   VtImageRenderer renderer;
   renderer.setSource(std::make_shared<const suite::imageio::Bitmap>(std::move(*page)));
   suite::filters::FRect extent;
-  VtImageRenderer::pageTransform(renderer.source()->width, renderer.source()->height, 1, own_.rotation, own_.hFlip, own_.vFlip,
+  VtImageRenderer::pageTransform(renderer.pageWidth(), renderer.pageHeight(), 1, own_.rotation, own_.hFlip, own_.vFlip,
                                  &extent);
   return renderer.render(own_, 1, {0, 0, std::round(extent.width), std::round(extent.height)});
 }

@@ -17,6 +17,7 @@
 #include <tiffio.h>
 
 #include <filesystem>
+#include <cmath>
 #include <regex>
 
 using suite::imageio::Bitmap;
@@ -215,6 +216,32 @@ TEST_F(VtSavingKeepsFilesTest, ATurnKeepsEachPagesCompressionQualityAndPixels) {
       EXPECT_LE(maxDifference(turned, turnedLeft(original[0])), kTransformTolerance) << c.name;
     }
   }
+}
+
+// A large page shown at its fitting zoom holds only a copy of about the
+// view's size; a change saved is made from its own pixels, every one of them.
+TEST_F(VtSavingKeepsFilesTest, APageShownFromAReducedCopyIsSavedFromItsOwnPixels) {
+  const Case scan{"large.tif", {"-resize", "2400x1800!", "-colorspace", "Gray", "-compress", "LZW"}, {}, 1, {"LZW"}, 0, true};
+  const std::string path = make(scan);
+  const Bitmap original = readPage(path);
+  ASSERT_EQ(original.width, 2400);
+  window.buildVtFileList({path}, false, 2);
+  VtImagePageController* page = window.imagePageController();
+  ASSERT_NE(page, nullptr);
+  page->vtScrollView().setFrameSize({800, 600});
+  window.windowBottomButtonAction(VtWindowController::fitToWButton);
+  window.switchToProperContentView(0, true);
+  ASSERT_LT(canvas().zoomValue(), 0.5);
+  EXPECT_FALSE(canvas().holdsWholePage());
+  const VtSize frame = canvas().frameSize();
+  const Bitmap shown = canvas().render({0, 0, std::round(frame.width), std::round(frame.height)});
+  EXPECT_EQ(shown.width, std::lround(frame.width));
+  window.invertImage();
+  window.saveCurrentFile(false);
+  Bitmap inverted = original;
+  for (std::uint32_t& p : inverted.pixels) p = (p & 0xFF000000u) | (~p & 0x00FFFFFFu);
+  EXPECT_TRUE(samePixels(readPage(path), inverted));
+  EXPECT_EQ(tiffCompressions(path), scan.compressions);
 }
 
 TEST_F(VtSavingKeepsFilesTest, AJpegOfPartBlocksIsTurnedByReencodingAtItsOwnQuality) {
