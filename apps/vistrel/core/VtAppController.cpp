@@ -5,6 +5,8 @@
 #include "platform/files/Files.h"
 #include "platform/process/Process.h"
 #include "platform/plist/Plist.h"
+#include "platform/ui/FailureAlert.h"
+#include "platform/ui/Localizable.h"
 #include "apps/vistrel/core/VtUtility.h"
 
 #include <algorithm>
@@ -29,16 +31,26 @@ constexpr std::size_t kFileMenuPosition = 1;
 // suite ships no address of its own. Only web addresses are opened.
 constexpr const char* kSupportPageKey = "SupportPageURL";
 
-std::string supportPageURL() {
+constexpr std::string_view kOpenSupportPage = "open the support web page";
+
+// The support page's address; nothing, with the reason the user reads in
+// `why`, when none is set or what is set is no plain web address.
+std::string supportPageURL(std::string& why) {
   suite::plist::Value root;
-  if (suite::plist::readFile(VtUtility::vistrelSettingFolder() + "/VistrelSetting.plist", root) !=
+  const suite::plist::Dict* settings = nullptr;
+  if (suite::plist::readFile(VtUtility::vistrelSettingFolder() + "/VistrelSetting.plist", root) ==
       suite::plist::Status::ok)
-    return {};
-  const suite::plist::Dict* settings = root.get<suite::plist::Dict>();
+    settings = root.get<suite::plist::Dict>();
   const std::string url = settings ? settings->string(kSupportPageKey) : std::string();
+  if (url.empty()) {
+    why = suite::ui::localizedStringOr("NoSupportPageMsg", "No support web page is set.");
+    return {};
+  }
   const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
   const bool plain = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; });
-  return web && plain ? url : std::string();
+  if (web && plain) return url;
+  why = suite::ui::localizedStringOr("SupportPageNotWebMsg", "The support page set is not a web address.");
+  return {};
 }
 
 // Commands that only go to the window controller: the operation and whether
@@ -517,9 +529,14 @@ void VtAppController::performMenuItem(VtMenuItem& item, VtMenu* menu) {
     // The help pages travel with the main application's resources.
     if (openURL) openURL(suite::bundle::resourcePath("Dossimo", localized_("HelpPathString")));
   } else if (a == "LinkeToCorvane") {
-    const std::string url = supportPageURL();
-    if (url.empty()) syslog(LOG_NOTICE, "Vistrel: no support page is set (%s in VistrelSetting.plist)", kSupportPageKey);
-    else if (openURL) openURL(url);
+    std::string why;
+    const std::string url = supportPageURL(why);
+    if (url.empty()) {
+      syslog(LOG_NOTICE, "Vistrel: no support page to open (%s in VistrelSetting.plist)", kSupportPageKey);
+      suite::ui::alertFailureMessage(kOpenSupportPage, {}, why);
+    } else if (openURL) {
+      openURL(url);
+    }
   } else if (a.rfind("text:", 0) == 0) {
     forward(a);
   }

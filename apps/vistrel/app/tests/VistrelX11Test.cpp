@@ -1,7 +1,8 @@
 // The viewer as a user meets it, on a private X server with real keys and
 // clicks: a file given on the command line is shown, a click on a stamp
-// selects it and Delete removes it, the save keeps the picture's bytes, and
-// Open Files… with a change unsaved asks before the file is left.
+// selects it and Delete removes it, the save keeps the picture's bytes,
+// Open Files… with a change unsaved asks before the file is left, and the
+// support page's command says in an alert why it cannot open one.
 #include "apps/vistrel/core/VtUtility.h"
 #include "apps/vistrel/core/VtWindowController.h"
 #include "apps/vistrel/core/canvas/VtPlacedAnnotations.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <thread>
 
 using namespace suite::test;
 
@@ -28,6 +30,8 @@ constexpr int kRedTolerance = 60;
 // and how long it may take in all.
 constexpr auto kKeyAnswerWithin = 3s;
 constexpr auto kClosedWithin = 60s;
+// Between the keys that walk the menu bar: time for each menu to come up.
+constexpr auto kMenuKeyPause = 300ms;
 
 // The box of the stamp's red pixels in a grab (empty when none).
 QRect redBox(const QImage& image) {
@@ -184,6 +188,35 @@ TEST_F(VistrelX11Test, AnEmptyFileChosenIsNamedInAnAlertAndThePageStays) {
   // The page and its stamp are still shown; nothing was written.
   EXPECT_FALSE(redBox(grab("after")).isEmpty());
   EXPECT_EQ(readAll(empty), "");
+  EXPECT_EQ(readAll(page), before);
+}
+
+// Help › Support Web Page with no page set, through the menu bar by its
+// keys: an alert says why, names what could not be done, and closes with
+// Return; the window stays as it was.
+TEST_F(VistrelX11Test, TheSupportPageWithNoneSetSaysWhyInAnAlert) {
+  ASSERT_TRUE(start()) << session->errorOutput(viewer);
+  const auto alertUp = [&] { return session->windows(windowOf(viewer)).size() >= 2; };
+  // The menu bar by Alt, Help as the last of its menus, its second item; the
+  // keys are pressed again while a loaded run lets a key go before its menu is up.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        if (!session->activate(main)) return false;
+        for (const char* k : {"Escape", "Escape", "alt", "Left", "Down", "Down", "Return"}) {
+          if (!session->key(k)) return false;
+          std::this_thread::sleep_for(kMenuKeyPause);
+        }
+        return waitUntil(alertUp, kKeyAnswerWithin);
+      },
+      kClosedWithin))
+      << session->grab("no-alert");
+  std::string alert;
+  for (const std::string& w : session->windows(windowOf(viewer)))
+    if (w != main) alert = w;
+  session->grab("support-alert", alert);
+  EXPECT_NE(session->windowName(alert).find("support web page"), std::string::npos) << session->windowName(alert);
+  EXPECT_TRUE(closedWith("Return"));
+  EXPECT_FALSE(redBox(grab("after-support")).isEmpty());
   EXPECT_EQ(readAll(page), before);
 }
 

@@ -5,6 +5,7 @@
 #include "apps/vistrel/core/nav/VtNavBarController.h"
 #include "platform/events/Events.h"
 #include "platform/plist/Plist.h"
+#include "platform/ui/Alert.h"
 #include "platform/process/Process.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -318,17 +319,29 @@ TEST_F(VtAppControllerTest, TheSupportPageIsTheSettingsWebAddressAndNothingElse)
     if (url) settings.set("SupportPageURL", url);
     ASSERT_EQ(suite::plist::writeFile(file, suite::plist::Value(settings)), noErr);
   };
-  app.performMenuItem(link, nullptr);  // no settings file
-  withURL(nullptr);
-  app.performMenuItem(link, nullptr);
-  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "--help", ""}) {
-    withURL(refused);
+  // Each refusal is shown to the user with its reason.
+  const auto refusedWith = [&](const char* reason) {
+    suite::ui::AlertScript alerts;
     app.performMenuItem(link, nullptr);
+    ASSERT_EQ(alerts.alerts().size(), 1u) << reason;
+    EXPECT_NE(alerts.alerts()[0].message.find(reason), std::string::npos) << alerts.alerts()[0].message;
+    EXPECT_NE(alerts.alerts()[0].message.find("support web page"), std::string::npos) << alerts.alerts()[0].message;
+  };
+  refusedWith("No support web page is set.");  // no settings file
+  withURL(nullptr);
+  refusedWith("No support web page is set.");
+  for (const char* refused : {"file:///etc/passwd", "javascript:alert(1)", "https://a b", "--help"}) {
+    withURL(refused);
+    refusedWith("not a web address");
   }
+  withURL("");
+  refusedWith("No support web page is set.");
   EXPECT_TRUE(opened.empty());
   withURL("https://support.example.org/viewer");
+  suite::ui::AlertScript alerts;
   app.performMenuItem(link, nullptr);
   EXPECT_EQ(opened, std::vector<std::string>{"https://support.example.org/viewer"});
+  EXPECT_TRUE(alerts.alerts().empty());
 }
 
 // The document's watching thread closes the recognition panel when the
