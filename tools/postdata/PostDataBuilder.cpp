@@ -5,6 +5,8 @@
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostTrigram.h"
 #include "libs/glyphon/Kernel/Post/ZirkBin/ZirkKey.h"
+#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
+#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
 #include "tools/postdata/Lzss.h"
 
 #include <algorithm>
@@ -569,12 +571,17 @@ int buildPostData(const Options& options, Report& report, std::string& error)
     std::map<std::string, std::vector<uint16_t>> words; // sorted by strcmp
     std::set<std::string> proper;
     std::set<int> singles;
+    std::vector<uint32_t> syllableCounts(KSC_SYLLABLES, 0);
     PageWord w;
     for (const Entry& e : entries) {
         if (options.wordLimit > 0 && words.size() >= static_cast<size_t>(options.wordLimit))
             break;
         if (!toPageWord(p, conv, e.text, w))
             continue;
+        if (p == Page::KSC)
+            for (uint16_t c : w.codes)
+                if (const int i = toIndex(p, c); i >= KSC_FIRST_SYLLABLE && i <= KSC_LAST_SYLLABLE)
+                    ++syllableCounts[static_cast<size_t>(i - KSC_FIRST_SYLLABLE)];
         const int n = static_cast<int>(w.codes.size());
         if (n == 1)
             singles.insert(toIndex(p, w.codes[0]));
@@ -716,6 +723,17 @@ int buildPostData(const Options& options, Report& report, std::string& error)
     report.hidden = static_cast<int>(hidden.size());
     if (!save(page.hidden, hid))
         return -1;
+
+    // How often each Hangul syllable occurs in the source's words, which
+    // the engine weighs look-alike syllables by.
+    if (p == Page::KSC) {
+        std::string table;
+        for (uint32_t n : syllableCounts)
+            for (int shift = 0; shift < 32; shift += 8)
+                table += static_cast<char>((n >> shift) & 0xFF);
+        if (!save(KSC_SYLLABLE_COUNTS_FILE, table))
+            return -1;
+    }
 
     // Kana trigrams of the Japanese words.
     if (p == Page::JIS) {

@@ -7,7 +7,8 @@
 //   characters (nearest classes of each frequent ideograph among the
 //   recognition database's T references), the single phrases (one-character
 //   words), the hidden dictionary (proper nouns where the source marks them),
-//   the kana trigram file (Shift-JIS only) and a manifest of the packages read.
+//   the kana trigram file (Shift-JIS only), the Hangul syllable counts (KS C
+//   5601 only) and a manifest of the packages read.
 #pragma once
 
 #include <functional>

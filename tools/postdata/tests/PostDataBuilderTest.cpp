@@ -1,6 +1,8 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/ZirkBin/ZirkKey.h"
+#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
+#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
 #include "tools/postdata/Lzss.h"
 #include "tools/postdata/PostDataBuilder.h"
 #include "tools/testkit/Sandbox.h"
@@ -97,6 +99,33 @@ TEST(PostDataBuilder, SubsetsAreReproducibleAndLoad)
         EXPECT_NE(Post_PostCnct.pOffsets, nullptr);
         PostClose();
     }
+}
+
+// The Korean set counts each Hangul syllable of its words, one 32-bit count
+// per syllable in code order: the particles and endings a page is full of
+// outnumber the look-alikes they are misread as.
+TEST(PostDataBuilder, KoreanSyllablesAreCountedInCodeOrder)
+{
+    const suite::test::Sandbox box;
+    Options options;
+    options.page = Page::KSC;
+    options.outFolder = box.path("ksc");
+    Report report;
+    std::string error;
+    ASSERT_EQ(buildPostData(options, report, error), 1) << error;
+    const std::string bytes = suite::test::readAll(box.path("ksc/" KSC_SYLLABLE_COUNTS_FILE));
+    ASSERT_EQ(bytes.size(), 4u * KSC_SYLLABLES);
+    const auto count = [&](int code) {
+        uint32_t n = 0;
+        for (int b = 3; b >= 0; --b)
+            n = n << 8 | static_cast<uint8_t>(bytes[static_cast<size_t>(4 * (code - KSC_FIRST_SYLLABLE) + b)]);
+        return n;
+    };
+    // Codes of 가, 다 and 디, 한 and 힌, 을 and 올.
+    EXPECT_GT(count(1411), 1000u);
+    EXPECT_GT(count(1843), 10 * count(1960));
+    EXPECT_GT(count(3621), 10 * count(3755));
+    EXPECT_GT(count(2941), 2 * count(2855));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
+#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/features/CharImage.h"
@@ -16,19 +17,20 @@ namespace {
 
 constexpr uint8_t kNeuralMethod = 2;
 
-// How many ideographs of the candidates the neural classifier weighs, the
-// first code among them. On Korean pages in faces of no database, nearly
-// every wrong first code that the neural classifier read right had the right
-// ideograph second or third after every re-check; weighing those three alone
-// read as well as the neural classifier's own ranking over every class the
-// coarse step offers, at a fraction of its time (only the features and
-// three distances).
-constexpr int kNeuralReach = 3;
+// How many readings of the candidates the neural classifier weighs, the
+// first code among them: the first code and the next syllables, then the next
+// hanja. On Korean pages in faces of no database, most wrong first codes had
+// the right syllable within the next four once hanja of like strokes were
+// passed over (다 behind 디 口 曰); weighing those alone costs the features and
+// a few distances, not the neural classifier's own ranking over every class
+// the coarse step offers.
+constexpr int kNeuralReach = 5;
 
 // Hangul syllables and hanja: a syllable of a sans face is often read first
 // as a hanja of like strokes (디 as 口, 가 as 刀), with the syllable close
 // behind it.
 bool ideograph(int code) { return code >= KSC_FIRST_SYLLABLE; }
+bool syllable(int code) { return code >= KSC_FIRST_SYLLABLE && code <= KSC_LAST_SYLLABLE; }
 
 int classOf(int code)
 {
@@ -38,8 +40,9 @@ int classOf(int code)
     return -1;
 }
 
-// The code of codes[0..n) the neural classifier finds nearest (0 when the
-// character cannot be read).
+// The code of codes[0..n) the neural classifier finds nearest, each distance
+// weighed by how rare the code is in Korean text (0 when the character cannot
+// be read).
 int nearestByNeural(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, const int* codes, int n)
 {
     OCR_CHAR copy = *ch;
@@ -52,7 +55,7 @@ int nearestByNeural(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, const int* codes, 
         const int c = classOf(codes[i]);
         if (c < 0)
             continue;
-        const int d = get_distance_of_NN(c, hPriNeuralDBS);
+        const int d = ksc_weighed_distance(codes[i], get_distance_of_NN(c, hPriNeuralDBS));
         if (d < bestDistance) {
             bestDistance = d;
             best = codes[i];
@@ -81,17 +84,18 @@ int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
         return -2;
     if (ch->nType != RECOG_TYPE_CHINESE || !ideograph(ch->Code[0]) || be_neural_engine_launched(1) == 0)
         return 0;
-    // The first ideographs among the candidates (marks the re-checks put
-    // among the codes are passed over), the first code among them.
+    // The first code, then the first syllables among the candidates, then
+    // hanja (marks the re-checks put among the codes are passed over).
     const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
     int slots[kNeuralReach] = {0};
     int codes[kNeuralReach] = {ch->Code[0]};
     int n = 1;
-    for (int k = 1; k < count && n < kNeuralReach; ++k)
-        if (ideograph(ch->Code[k]) && ch->Code[k] != ch->Code[0]) {
-            slots[n] = k;
-            codes[n++] = ch->Code[k];
-        }
+    for (const bool syllables : {true, false})
+        for (int k = 1; k < count && n < kNeuralReach; ++k)
+            if (ideograph(ch->Code[k]) && syllable(ch->Code[k]) == syllables && ch->Code[k] != ch->Code[0]) {
+                slots[n] = k;
+                codes[n++] = ch->Code[k];
+            }
     if (n < 2)
         return 0;
     const int nearest = nearestByNeural(page, ch, codes, n);

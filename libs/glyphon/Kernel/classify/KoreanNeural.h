@@ -15,9 +15,10 @@ extern "C" {
 int korean_neural_reading(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch);
 
 // A character read as a Hangul syllable or a hanja: the neural classifier
-// weighs its first code against the next two ideographs of its candidates,
-// and the one it finds nearest goes in front (the others keep their order
-// behind it).
+// weighs its first code against the next syllables of its candidates, then
+// their hanja, each distance weighed by how rare the reading is in Korean text
+// (the syllable counts of the common folder), and the one it finds nearest
+// goes in front (the others keep their order behind it).
 // Nothing changes without the neural database. Answers 1 when the first code
 // changed, 0 when not, -2 for a null page or character.
 int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
