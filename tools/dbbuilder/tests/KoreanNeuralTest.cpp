@@ -1,5 +1,6 @@
 // Korean look-alike syllables settled by the neural classifier: the first
-// code and the next two ideographs of the candidates are weighed, and the
+// code and the next syllables of the candidates, then their hanja, five in
+// all, are weighed, and the
 // suspect re-check's T re-read replaces a Korean first reading only where the
 // neural classifier reads the same.
 #include "tools/dbbuilder/DatabaseBuilder.h"
@@ -51,7 +52,7 @@ protected:
     // A hanja of like strokes too (디 read 口 in sans faces).
     static constexpr Pair kPairs[] = {{U'면', U'먼'}, {U'재', U'개'}, {U'는', U'논'},
                                       {U'을', U'올'}, {U'엇', U'잇'}, {U'디', U'口'}};
-    static constexpr char32_t kOthers[] = {U'울', U'딘', U'던'};
+    static constexpr char32_t kOthers[] = {U'울', U'딘', U'던', U'단'};
 
     void SetUp() override
     {
@@ -118,13 +119,24 @@ TEST_F(KoreanNeuralTest, TheNearestOfTheFirstSyllablesGoesInFront)
     }
 }
 
-TEST_F(KoreanNeuralTest, OnlyTheFirstThreeSyllablesAreWeighed)
+TEST_F(KoreanNeuralTest, TheFirstFiveReadingsAreWeighedSyllablesBeforeHanja)
 {
     const int right = kscIndex(kPairs[0].drawn), wrong = kscIndex(kPairs[0].alike);
-    OCR_CHAR far = drawn(kPairs[0].drawn, {wrong, kscIndex(kOthers[1]), kscIndex(kOthers[2]), right});
+    const int mouth = kscIndex(kPairs[5].alike);
+    std::vector<int> others;
+    for (char32_t c : kOthers)
+        others.push_back(kscIndex(c));
+    // Sixth among syllables: beyond the reach.
+    OCR_CHAR far = drawn(kPairs[0].drawn, {wrong, others[0], others[1], others[2], others[3], right});
     EXPECT_EQ(settle_korean_by_neural_engine(page_.image(), &far), 0);
     EXPECT_EQ(far.Code[0], wrong);
-    EXPECT_EQ(far.Code[3], right);
+    EXPECT_EQ(far.Code[5], right);
+    // Fifth syllable behind a hanja: the hanja is passed over for it.
+    OCR_CHAR behindHanja = drawn(kPairs[0].drawn, {wrong, mouth, others[0], others[1], others[2], right});
+    EXPECT_EQ(settle_korean_by_neural_engine(page_.image(), &behindHanja), 1);
+    EXPECT_EQ(behindHanja.Code[0], right);
+    EXPECT_EQ(behindHanja.Code[1], wrong);
+    EXPECT_EQ(behindHanja.Code[2], mouth);
     // A symbol first: left alone.
     OCR_CHAR symbol = drawn(kPairs[0].drawn, {-'.', right});
     EXPECT_EQ(settle_korean_by_neural_engine(page_.image(), &symbol), 0);
