@@ -10,6 +10,7 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <dlfcn.h>
+#include <iconv.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -455,6 +456,42 @@ TEST_F(GlyphonLibrary, KoreanReadingKeepsItsWordSpaces)
                 truth.push_back(static_cast<uint8_t>(*b) < 0x80 ? static_cast<uint8_t>(*b) : 0xFFFF);
         EXPECT_EQ(wordLengths(codesOf(read, k.shiftJis)), wordLengths(truth)) << read;
     }
+}
+
+// The syllables a Korean page is full of, read right where a rarer
+// look-alike differs by one short stroke (을 and 올 or 읖, 녁 and 넉, 불 and
+// 묠, 다 and 디, 한 and 힌): each word of the lines is found in the reading.
+// Lines rendered in a rounded face no database or proof reads, whose 한 the
+// image alone reads as 힌.
+TEST_F(GlyphonLibrary, FrequentKoreanSyllablesBeatTheirLookAlikes)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "저녁에 책을 읽었다. 한국의 불을 켰다. 우리는\n"
+                             "밥을 먹었다. 그는 한 달 동안 불을 보았다.\n"
+                             "저녁을 먹고 길을 걸었다.";
+    const std::vector<std::string> words = {"저녁에", "책을", "읽었다", "한국의", "불을", "켰다", "우리는", "밥을",
+                                            "먹었다", "그는", "한", "달", "동안", "보았다", "저녁을", "먹고", "길을", "걸었다"};
+    std::string read;
+    ASSERT_TRUE(readRenderedLines(handle_, sandbox, tk::Font::UnGraphic, text, 13, "frequent.bmp", read));
+    std::string utf8(read.size() * 2 + 4, '\0');
+    iconv_t cd = iconv_open("UTF-8", "EUC-KR");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    char* in = read.data();
+    char* out = utf8.data();
+    size_t il = read.size(), ol = utf8.size();
+    const size_t converted = iconv(cd, &in, &il, &out, &ol);
+    iconv_close(cd);
+    ASSERT_NE(converted, static_cast<size_t>(-1)) << "the reading is no EUC-KR";
+    utf8.resize(utf8.size() - ol);
+    std::set<std::string> found;
+    std::istringstream split(utf8);
+    for (std::string w; split >> w;) {
+        while (!w.empty() && (w.back() == '.' || w.back() == ','))
+            w.pop_back();
+        found.insert(w);
+    }
+    for (const std::string& w : words)
+        EXPECT_TRUE(found.count(w)) << w << " in:\n" << utf8;
 }
 
 // Pages read one after another within one load of the library: a table page
