@@ -27,12 +27,11 @@ bool isPlainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
-// The existing item `name` in `folder`.
+// The existing item `name` in `folder`, by its bytes or its normal form.
 bool itemIn(const std::string& folder, const HFSUniStr255& name, std::string& path) {
   std::string n = Utf8Of(name);
   if (!isPlainName(n)) return false;
-  path = suite::files::joinPath(folder, n);
-  return suite::files::exists(path);
+  return ItemNamedInFolder(folder, n, path);
 }
 
 }  // namespace
@@ -216,8 +215,9 @@ bool DsDBManager::GetFileSpecByOldID(fbl::REC_ID id, FSSpec& spec) {
   Str255 specName;
   StringToStr255(t.fileSpecName.get_Value()->get_String(-1), specName);
   const std::string name = Str255Text(specName);
-  FSSpec out{};
-  if (!isPlainName(name) || FSMakeFSSpec(vol, dir, name.c_str(), &out) != noErr || !suite::files::exists(out.path))
+  FSSpec folder{}, out{};
+  if (!isPlainName(name) || FSMakeFSSpec(vol, dir, "", &folder) != noErr ||
+      !ItemNamedInFolder(folder.path, name, path) || FSPathMakeSpec(path.c_str(), &out) != noErr)
     return false;
   spec = out;
   return true;

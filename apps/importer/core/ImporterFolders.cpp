@@ -7,8 +7,13 @@
 #include "platform/powerplant/LException.h"
 #include "platform/valentina/Valentina.h"
 
+#include <unicode/unorm2.h>
+#include <unicode/ustring.h>
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,7 +44,57 @@ FSSpec child(const FSSpec& parent, const char* name, bool make) {
   return out;
 }
 
+// The composed (NFC) form of a UTF-8 name as UTF-16 units; nothing for a
+// name that is not UTF-8, which then matches only by its bytes.
+std::optional<std::u16string> composedForm(const std::string& name) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, name.data(), static_cast<int32_t>(name.size()), &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
+  std::u16string units(static_cast<std::size_t>(length), u'\0');
+  status = U_ZERO_ERROR;
+  u_strFromUTF8(units.data(), length, nullptr, name.data(), static_cast<int32_t>(name.size()), &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+  if (U_FAILURE(status)) return std::nullopt;
+  const int32_t needed = unorm2_normalize(nfc, units.data(), length, nullptr, 0, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
+  std::u16string out(static_cast<std::size_t>(needed), u'\0');
+  status = U_ZERO_ERROR;
+  unorm2_normalize(nfc, units.data(), length, out.data(), needed, &status);
+  if (U_FAILURE(status)) return std::nullopt;
+  return out;
+}
+
 }  // namespace
+
+bool ItemNamedInFolder(const std::string& folder, const std::string& name, std::string& path) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    return false;
+  const std::string exact = suite::files::joinPath(folder, name);
+  if (suite::files::exists(exact)) {
+    path = exact;
+    return true;
+  }
+  const std::optional<std::u16string> wanted = composedForm(name);
+  if (!wanted) return false;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  std::string found;
+  int matches = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (composedForm(entry) == wanted && ++matches == 1) found = entry;
+  }
+  ::closedir(dir);
+  // Two items of one text (composed and decomposed side by side) while the
+  // record names neither by its bytes: it is not guessed which.
+  if (matches != 1) return false;
+  path = suite::files::joinPath(folder, found);
+  return true;
+}
 
 void SetHelperFolderRules(bool helper) { gHelperRules = helper; }
 void SetDs8PreferencesFolder(const std::string& path) { gDs8Override = path; }

@@ -64,6 +64,14 @@ FSSpec GetApplicationFolder();
 void GetAppFolder(FSSpec* info, std::string& name);
 std::int32_t GetFolderInAppFolder(FSSpec& out, const char* name);
 
+// The existing item of `folder` that an old record's `name` names: the one
+// of that name byte for byte, else the one item whose name is the same text
+// in another Unicode normal form (the old computer's disk kept accents
+// decomposed, its records may hold them composed, and a copy may have turned
+// either). Its path as it is on this disk in `path`; false when no item, or
+// more than one, is it.
+bool ItemNamedInFolder(const std::string& folder, const std::string& name, std::string& path);
+
 // ---- old database files ----
 // The old programs' main file name. "DsDataBase", the name the conversion
 // writes, differs only in case and is the same file here, as it was on the

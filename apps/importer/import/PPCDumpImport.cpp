@@ -152,8 +152,9 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
   });
   auto placed = [&](std::int16_t vRefNum, std::int32_t parID, const std::string& name, FSSpec& out) {
     const std::string folder = places.folder(vRefNum, parID);
-    return !folder.empty() && plainName(name) &&
-           FSPathMakeSpec(files::joinPath(folder, name).c_str(), &out) == noErr && files::isRegularFile(out.path);
+    std::string path;
+    return !folder.empty() && plainName(name) && ItemNamedInFolder(folder, name, path) &&
+           FSPathMakeSpec(path.c_str(), &out) == noErr && files::isRegularFile(out.path);
   };
   ImportReport& report = CurrentImportReport();
   for (const PPCObjectRecord& o : objects) {

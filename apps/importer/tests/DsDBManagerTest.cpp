@@ -1,6 +1,7 @@
 // The old-database manager's lookups, on small libraries made here.
 #include "apps/importer/core/DsDBManager.h"
 #include "apps/importer/core/ImporterUtil.h"
+#include "platform/files/Catalog.h"
 #include "platform/files/Files.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/powerplant/ULayout.h"
@@ -12,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 using namespace importer;
 
@@ -68,6 +71,29 @@ class DsDBManagerTest : public suite::test::SandboxTest {
       out.push_back(v);
     }
     return out;
+  }
+  // Records of another machine's ids naming `path` by the chain of its
+  // names from the volume down; the last one's id. `last` overrides the
+  // item's own name as the record holds it.
+  fbl::REC_ID chainTo(const std::string& path, std::int32_t lastType = 1, const std::u16string& last = {}) {
+    const std::string normal = suite::files::normalizePath(path);
+    const std::string root = suite::files::mountPoint(normal);
+    std::vector<std::u16string> names{fbl::Utf8ToUtf16(suite::files::volumeName(normal))};
+    const std::string rest = normal.substr(root == "/" ? 1 : root.size() + 1);
+    for (std::size_t start = 0;;) {
+      std::size_t slash = rest.find('/', start);
+      names.push_back(fbl::Utf8ToUtf16(rest.substr(start, slash - start)));
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    if (!last.empty()) names.back() = last;
+    fbl::REC_ID parent = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::u16string& n = names[i];
+      const std::int32_t type = i + 1 == names.size() ? lastType : 1;
+      parent = add({n, static_cast<std::int32_t>(parent), 0, 0, 0, type, 4242, 424242, n, static_cast<std::int32_t>(n.size())});
+    }
+    return parent;
   }
   FSSpec file{};
   std::unique_ptr<DsDBManager> manager;
@@ -470,19 +496,8 @@ TEST_F(DsDBManagerTest, RecordsLeadBackToTheirFiles) {
   EXPECT_STREQ(found.path, spec.path);
 
   // Ids of another machine: the chain of names from the volume down.
-  std::string normal = suite::files::normalizePath(file);
-  std::string root = suite::files::mountPoint(normal);
-  std::vector<std::u16string> names{fbl::Utf8ToUtf16(suite::files::volumeName(normal))};
-  std::string rest = normal.substr(root == "/" ? 1 : root.size() + 1);
-  for (std::size_t start = 0;;) {
-    std::size_t slash = rest.find('/', start);
-    names.push_back(fbl::Utf8ToUtf16(rest.substr(start, slash - start)));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  fbl::REC_ID parent = 0;
-  for (const std::u16string& n : names)
-    parent = add({n, static_cast<std::int32_t>(parent), 0, 0, 0, 1, 4242, 424242, n, static_cast<std::int32_t>(n.size())});
+  const std::string normal = suite::files::normalizePath(file);
+  const fbl::REC_ID parent = chainTo(file);
   FSRef ref{};
   ASSERT_TRUE(manager->GetFileRefByID(parent, ref));
   EXPECT_EQ(std::string(ref.path), normal);
@@ -490,6 +505,58 @@ TEST_F(DsDBManagerTest, RecordsLeadBackToTheirFiles) {
   set(parent, kColParID, static_cast<std::int32_t>(add({u"..", 0, 0, 0, 0, 1, 1, 1, u"..", 2})));
   EXPECT_FALSE(manager->GetFileRefByID(parent, ref));
   EXPECT_FALSE(manager->GetFileSpecByID(9999, found));
+}
+
+// A record's name in one Unicode form finds its file stored in another, as
+// an old computer's disk keeps accents decomposed, under the file's own
+// name; it never takes one of two files that are both that text.
+TEST_F(DsDBManagerTest, ANameFindsItsFileInAnotherNormalForm) {
+  const std::u16string composed = u"Caf\u00e9 \u00e0.jpg", decomposed = u"Cafe\u0301 a\u0300.jpg",
+                       mixed = u"Caf\u00e9 a\u0300.jpg";
+  struct Case {
+    const char* what;
+    std::u16string diskFolder, recordFolder;  // the folder's name on disk, and as its record holds it
+    std::u16string record;                    // the file's name as its record holds it
+    std::vector<std::u16string> onDisk;       // the files in the folder
+    std::optional<std::u16string> found;      // the file the record leads to
+  };
+  const Case cases[] = {
+      {"composed record, decomposed file", u"a", u"a", composed, {decomposed}, decomposed},
+      {"decomposed record, composed file", u"b", u"b", decomposed, {composed}, composed},
+      {"composed record, both files", u"c", u"c", composed, {composed, decomposed}, composed},
+      {"decomposed record, both files", u"d", u"d", decomposed, {composed, decomposed}, decomposed},
+      {"mixed record, both files", u"e", u"e", mixed, {composed, decomposed}, std::nullopt},
+      {"mixed record, decomposed file", u"f", u"f", mixed, {decomposed}, decomposed},
+      {"composed record, no such file", u"g", u"g", composed, {u"other.jpg"}, std::nullopt},
+      {"composed folder record, decomposed folder", u"Re\u0301sume\u0301s", u"R\u00e9sum\u00e9s", u"page.jpg",
+       {u"page.jpg"}, u"page.jpg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = sandbox.path("forms/" + fbl::Utf16ToStorage(c.diskFolder));
+    std::filesystem::create_directories(folder);
+    for (const std::u16string& name : c.onDisk)
+      std::ofstream(folder + "/" + fbl::Utf16ToStorage(name)) << fbl::Utf16ToStorage(name);
+    const std::string expected =
+        c.found ? suite::files::normalizePath(folder + "/" + fbl::Utf16ToStorage(*c.found)) : std::string();
+    // Another machine's ids: the chain of names.
+    const fbl::REC_ID folderRecord = chainTo(folder, 1, c.recordFolder);
+    const fbl::REC_ID record = add({c.record, static_cast<std::int32_t>(folderRecord), 0, 0, 0, 2, 4242, 424242,
+                                    c.record, static_cast<std::int32_t>(c.record.size())});
+    FSSpec spec{};
+    ASSERT_EQ(manager->GetFileSpecByOldID(record, spec), c.found.has_value());
+    EXPECT_EQ(c.found ? std::string(spec.path) : std::string(), expected);
+    // This machine's ids: the record's own folder, its name there.
+    std::int16_t vol = 0;
+    std::int32_t dir = 0;
+    ASSERT_TRUE(suite::files::catalog::folderID(folder, &vol, &dir));
+    suite::files::catalog::remember(folder);
+    const fbl::REC_ID local =
+        add({c.record, 0, 0, 0, 0, 2, vol, dir, c.record, static_cast<std::int32_t>(c.record.size())});
+    FSSpec byIds{};
+    ASSERT_EQ(manager->GetFileSpecByID(local, byIds), c.found.has_value());
+    EXPECT_EQ(c.found ? std::string(byIds.path) : std::string(), expected);
+  }
 }
 
 TEST_F(DsDBManagerTest, DeletingARecordsFilesStaysInTheirFolders) {

@@ -1035,23 +1035,46 @@ std::string makeUsersLibrary(bool dump) {
   return manifest["dump"].toString().toStdString();
 }
 
+namespace {
+
+// The two roads a user's library comes by.
+struct Road {
+  const char* name;
+  bool dump;  // the PowerPC program's dump, else a version 8 library
+};
+constexpr Road kRoads[] = {{"version 8", false}, {"PowerPC dump", true}};
+
+// The annotation rows the imported viewer database holds for the file.
+std::size_t viewerAnnotationsOf(const std::string& path) {
+  VtDBManager m(prefs() + "/Dossimo Preferences/Ds9/VistrelSetting", false);
+  EXPECT_TRUE(m.available());
+  std::size_t n = 0;
+  for (std::int32_t id : m.fileIDsInObjectTable(path)) n += m.recordIDListWithFileID(id).size();
+  return n;
+}
+
+// Runs the importer on the user's library come by `road`: it ends well,
+// says nothing was left out, and makes a row for each of the 13 files;
+// the rows.
+std::vector<Row> importedWhole(const suite::test::Sandbox& box, const Road& road) {
+  ImporterRun run = runImporter(box);
+  EXPECT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.alerts, road.dump ? std::vector<std::string>{"Alert5005"} : std::vector<std::string>{});
+  std::vector<Row> rows = readRows(libraryDb());
+  EXPECT_EQ(rows.size(), 13u);
+  return rows;
+}
+
+}  // namespace
+
 TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
-  struct Road {
-    const char* name;
-    bool dump;
-  };
-  for (const Road road : {Road{"version 8", false}, Road{"PowerPC dump", true}}) {
+  for (const Road& road : kRoads) {
     SCOPED_TRACE(road.name);
     suite::test::Sandbox box;
     makeUsersLibrary(road.dump);
     const std::string root = folderOf(box, "Old Library é");
     const Snapshot filesBefore = snapshot(root);
-    ImporterRun run = runImporter(box);
-    ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
-    EXPECT_EQ(run.alerts, road.dump ? std::vector<std::string>{"Alert5005"} : std::vector<std::string>{});
-
-    const std::vector<Row> rows = readRows(libraryDb());
-    EXPECT_EQ(rows.size(), 13u);
+    const std::vector<Row> rows = importedWhole(box, road);
     using Order = std::vector<std::pair<std::string, int>>;
     if (!road.dump) {
       // The old order and both stacks with their current index (the dump
@@ -1077,18 +1100,9 @@ TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
       EXPECT_EQ(sounds, (std::multiset<std::string>{"memo.aiff", "memo_1.aiff", "voice é.aiff", "voice é_1.aiff"}));
     }
     // Ten annotations on their two files.
-    {
-      VtDBManager m(prefs() + "/Dossimo Preferences/Ds9/VistrelSetting", false);
-      ASSERT_TRUE(m.available());
-      auto annotationsOf = [&](const std::string& path) {
-        std::size_t n = 0;
-        for (std::int32_t id : m.fileIDsInObjectTable(path)) n += m.recordIDListWithFileID(id).size();
-        return n;
-      };
-      EXPECT_EQ(annotationsOf(root + "/Scans 2009/Ωffice/Caf\u00e9.jpg"), 6u);
-      EXPECT_EQ(annotationsOf(root + "/Scans 2009/📄 receipt.tif"), 4u);
-      EXPECT_EQ(annotationsOf(root + "/Scans 2009/Ωffice/Cafe\u0301.jpg"), 0u);
-    }
+    EXPECT_EQ(viewerAnnotationsOf(root + "/Scans 2009/Ωffice/Caf\u00e9.jpg"), 6u);
+    EXPECT_EQ(viewerAnnotationsOf(root + "/Scans 2009/📄 receipt.tif"), 4u);
+    EXPECT_EQ(viewerAnnotationsOf(root + "/Scans 2009/Ωffice/Cafe\u0301.jpg"), 0u);
     // The author and memo are the file's comment, which File Info shows.
     EXPECT_EQ(suite::files::readComment(root + "/Scans 2009/page 1.jpg"), "Author: Zoë\n請求書 2009");
     EXPECT_EQ(suite::files::readComment(root + "/Scans 2009/page 2.jpg"), "");
@@ -1100,6 +1114,33 @@ TEST_P(ImportRunTest, AUsersLibraryArrivesWholeByEitherRoad) {
     ImporterRun again = runImporter(box);
     ASSERT_EQ(again.result.exitCode, 0) << again.result.err;
     EXPECT_EQ(dumpTables(libraryDb()), libraryBefore);
+    EXPECT_TRUE(snapshot(root) == filesBefore);
+  }
+}
+
+// A library brought over from the old computer, whose disk kept accents
+// decomposed, while its records hold them composed: the library's own
+// folder and a file of it are decomposed on disk. Everything arrives under
+// the names the disk has, by either road, and nothing is said left out.
+TEST_P(ImportRunTest, NamesComposedInTheRecordsFindTheirFilesDecomposedOnDisk) {
+  for (const Road& road : kRoads) {
+    SCOPED_TRACE(road.name);
+    suite::test::Sandbox box;
+    makeUsersLibrary(road.dump);
+    const std::string root = box.home() + "/Old Library e\u0301";
+    fs::rename(box.home() + "/Old Library \u00e9", root);
+    fs::rename(root + "/Photos 📷/Caf\u00e9.txt", root + "/Photos 📷/Cafe\u0301.txt");
+    const Snapshot filesBefore = snapshot(root);
+    const std::vector<Row> rows = importedWhole(box, road);
+    const std::string canonicalRoot = fs::canonical(root).string();
+    for (const Row& r : rows) EXPECT_EQ(r.filePath.rfind(canonicalRoot + "/", 0), 0u) << r.filePath;
+    std::set<std::string> photos;
+    for (const Row& r : rows)
+      if (fs::path(r.filePath).parent_path() == canonicalRoot + "/Photos 📷") photos.insert(fs::path(r.filePath).filename());
+    EXPECT_EQ(photos, (std::set<std::string>{"a b.jpg", "Cafe\u0301.txt"}));
+    EXPECT_EQ(viewerAnnotationsOf(canonicalRoot + "/Scans 2009/Ωffice/Caf\u00e9.jpg"), 6u);
+    EXPECT_EQ(viewerAnnotationsOf(canonicalRoot + "/Scans 2009/📄 receipt.tif"), 4u);
+    // The files keep the names they have on disk.
     EXPECT_TRUE(snapshot(root) == filesBefore);
   }
 }
@@ -1292,12 +1333,9 @@ TEST_P(ImportRunTest, AnUnreadableRecordOrALockedLibraryLosesNothingElse) {
       EXPECT_NE(run.messages.back().find(text), std::string::npos) << text << "\n" << run.messages.back();
     }
     // The annotations of the files that arrived arrive too.
-    VtDBManager m(prefs() + "/Dossimo Preferences/Ds9/VistrelSetting", false);
-    ASSERT_TRUE(m.available());
-    std::size_t annotations = 0;
-    for (const char* file : {"/Scans 2009/Ωffice/Caf\u00e9.jpg", "/Scans 2009/📄 receipt.tif"})
-      for (std::int32_t id : m.fileIDsInObjectTable(root + file)) annotations += m.recordIDListWithFileID(id).size();
-    EXPECT_EQ(annotations, 10u);
+    EXPECT_EQ(viewerAnnotationsOf(root + "/Scans 2009/Ωffice/Caf\u00e9.jpg") +
+                  viewerAnnotationsOf(root + "/Scans 2009/📄 receipt.tif"),
+              10u);
     EXPECT_TRUE(snapshot(root) == filesBefore);
     EXPECT_TRUE(snapshot(ds8Folder()) == oldBefore);
   }
