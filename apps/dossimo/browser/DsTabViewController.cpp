@@ -89,10 +89,8 @@ void DsTabViewController::applyFilter(const std::vector<int>& formats, const std
 
 void DsTabViewController::createItemListWithPath(const std::string& path) {
   folderPath_ = path;
-  if (kqueue_) {
-    kqueue_->removeAllPathsFromQueue();
-    kqueue_->addPath(folderPath_);
-  }
+  if (kqueue_) kqueue_->removeAllPathsFromQueue();
+  watchShownFolder();
   // The order of the folder being left is stored before its pool goes.
   writeDataBase();
   if (itemPool_) {
@@ -259,6 +257,12 @@ bool DsTabViewController::isImageItem(const DsSourceItemPtr& item) {
 void DsTabViewController::watcher(DsQueue&, const std::string& notification, const std::string& path) {
   // The folder shown when the notice arrives: a write in a folder left meanwhile changes nothing.
   if (notification == DsFileMonitorWriteNotification && !folderPath_.empty() && path == folderPath_) refresh();
+}
+
+void DsTabViewController::watchShownFolder() {
+  // Files saved over in place by another program count too: the refresh
+  // finds them changed and draws their thumbnails again.
+  if (kqueue_ && !folderPath_.empty()) kqueue_->addPathToQueue(folderPath_, DsVnodeDefaultMask | DsVnodeEntryWrite);
 }
 
 void DsTabViewController::refresh() {

@@ -326,6 +326,8 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   void setFilterFmt(std::vector<int> formats) { fmts_ = std::move(formats); }
 
  private:
+  // The shown folder watched (again) for files coming, going or saved over.
+  void watchShownFolder();
   // After the pool changed: new formats shown, filter and views rebuilt,
   // thumbnails read again.
   void showChangedList(const std::vector<int>& formatsBefore);

@@ -113,7 +113,7 @@ void DsTabViewController::pauseWatching() {
 
 void DsTabViewController::resumeWatching() {
   fileWorkRunning_ = false;
-  if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
+  watchShownFolder();
 }
 
 namespace {
@@ -300,7 +300,7 @@ void DsTabViewController::renameRedoUndo(const std::string& path) {
       app_->undoManager.registerRetry([this, same] { renameRedoUndo(same); });
     }
   }
-  if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
+  watchShownFolder();
   if (itemPool_) rebuild(true);
 }
 

@@ -74,5 +74,5 @@ void DsTabViewController::rename(const std::string& name, const std::string& old
     app_->undoManager.registerUndo([this, p = *newPath] { renameRedoUndo(p); });
   }
   rebuild(true);
-  if (kqueue_ && !folderPath_.empty()) kqueue_->addPath(folderPath_);
+  watchShownFolder();
 }

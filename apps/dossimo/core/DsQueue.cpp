@@ -26,16 +26,19 @@ std::uint32_t kernelMask(unsigned vnodeMask) {
   if (vnodeMask & DsVnodeAttrib) m |= IN_ATTRIB;
   if (vnodeMask & DsVnodeLink) m |= IN_CREATE | IN_DELETE;
   if (vnodeMask & DsVnodeRename) m |= IN_MOVE_SELF;
+  if (vnodeMask & DsVnodeEntryWrite) m |= IN_CLOSE_WRITE;
   return m;
 }
 
 // What one kernel event means for the watched entry itself. Events about the
-// entries of a watched folder count only when an entry came or went (a
-// write of the folder); changes of their contents or attributes do not.
+// entries of a watched folder count when an entry came or went (a write of
+// the folder) or, for those who ask, when a file in it was written and
+// closed; other changes of their contents or attributes do not.
 unsigned vnodeBits(const inotify_event& e) {
   unsigned bits = 0;
   if (e.len > 0) {
     if (e.mask & kEntryChanges) bits |= DsVnodeWrite;
+    if (e.mask & IN_CLOSE_WRITE) bits |= DsVnodeEntryWrite;
     return bits;
   }
   if (e.mask & IN_MODIFY) bits |= DsVnodeWrite | DsVnodeExtend;
@@ -136,7 +139,8 @@ struct DsQueue::State : std::enable_shared_from_this<DsQueue::State> {
             w.wd = -1;  // the entry is gone; the path stays until its owner removes or re-adds it
             continue;
           }
-          const unsigned reported = bits & w.mask;
+          unsigned reported = bits & w.mask;
+          if (reported & DsVnodeEntryWrite) reported = (reported & ~DsVnodeEntryWrite) | DsVnodeWrite;
           if (!reported) continue;
           auto it = std::find_if(folded.begin(), folded.end(), [&](const auto& f) { return f.first == w.path; });
           if (it == folded.end()) folded.emplace_back(w.path, reported);

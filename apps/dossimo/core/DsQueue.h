@@ -30,6 +30,10 @@ enum : unsigned {
   DsVnodeAttrib = 0x08,
   DsVnodeLink = 0x10,
   DsVnodeRename = 0x20,
+  // Of a folder: a file in it was written and closed (another program saved
+  // over it in place). Reported as a write of the folder; asked for apart,
+  // since most watchers care only for entries coming and going.
+  DsVnodeEntryWrite = 0x40,
   DsVnodeDefaultMask = DsVnodeDelete | DsVnodeWrite | DsVnodeAttrib | DsVnodeRename,  // 0x2B
 };
 

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -247,6 +248,44 @@ TEST_F(DsTabViewControllerTest, OnlyAWriteInTheShownFolderRefreshes) {
   suite::files::removeAll(f);
   c->refresh();
   EXPECT_TRUE(thumbs.cells.empty());
+}
+
+// Another program saves over a shown picture in place (the same file, its
+// bytes replaced): the folder's watch hears of it and the item's thumbnail
+// is made again from the new picture, with no command.
+TEST_F(DsTabViewControllerTest, APictureSavedOverInPlaceGetsItsNewThumbnail) {
+  namespace io = suite::imageio;
+  constexpr std::uint32_t kBlue = 0xff0000ffu, kRed = 0xffff0000u;
+  constexpr int kSide = 32;
+  const auto picture = [&](std::uint32_t colour) {
+    const std::string made = sandbox.path("made.png");
+    EXPECT_TRUE(io::writeImage(made, io::Bitmap{kSide, kSide, std::vector<std::uint32_t>(kSide * kSide, colour)}));
+    return suite::test::readAll(made);
+  };
+  const std::string f = folder({});
+  const std::string shown = sandbox.write("lib/shown.png", picture(kBlue));
+  c->createItemListWithPath(f);
+  const DsSourceItemPtr it = item("shown.png");
+  ASSERT_TRUE(it);
+  const auto middle = [&]() -> std::optional<std::uint32_t> {
+    const DsImagePtr t = it->thumbnail();
+    if (!t || t->pixels.empty()) return std::nullopt;
+    return t->pixels[t->pixels.size() / 2];
+  };
+  ASSERT_TRUE(mainLoop.runUntil([&] { return middle() == kBlue; }, 30s));
+
+  struct stat before{};
+  ASSERT_EQ(::stat(shown.c_str(), &before), 0);
+  const std::string red = picture(kRed);
+  {
+    std::ofstream over(shown, std::ios::binary | std::ios::trunc);
+    over << red;
+  }
+  struct stat after{};
+  ASSERT_EQ(::stat(shown.c_str(), &after), 0);
+  ASSERT_EQ(after.st_ino, before.st_ino) << "the picture must be saved over, not replaced";
+  EXPECT_TRUE(mainLoop.runUntil([&] { return middle() == kRed; }, 30s)) << "the thumbnail stays blue";
+  EXPECT_EQ(c->itemPool()->itemList().size(), 1u);
 }
 
 TEST_F(DsTabViewControllerTest, TheSamePathBuildsAFreshPoolAndTheLeftOrderIsStored) {

@@ -100,6 +100,36 @@ TEST_F(DsQueueTest, CreatingAFileInAWatchedFolderGivesOneWriteReportOnTheMainThr
   EXPECT_EQ(recorder.reports.size(), 1u);
 }
 
+// A folder watched for files saved over hears of each one once it is closed,
+// as a write of the folder; a read or a change of mode alone is no write.
+TEST_F(DsQueueTest, AFileSavedOverInAFolderWatchedForItIsAWriteOfTheFolder) {
+  const std::string file = folder + "/picture.png";
+  touch(file, "blue");
+  queue->addPathToQueue(folder, DsVnodeDefaultMask | DsVnodeEntryWrite);
+  std::string read;
+  std::ifstream(file) >> read;
+  EXPECT_EQ(read, "blue");
+  ::chmod(file.c_str(), 0600);
+  settle();
+  EXPECT_TRUE(recorder.reports.empty());
+
+  touch(file, "red");
+  ASSERT_TRUE(waitForReports(1));
+  settle();
+  ASSERT_EQ(names(), Names{DsFileMonitorWriteNotification});
+  EXPECT_EQ(recorder.reports[0].path, folder);
+
+  // A new file written whole is one write too, its creation and its close
+  // folded when they come together.
+  queue->setPause(true);
+  touch(folder + "/second.png", "green");
+  settle();
+  queue->setPause(false);
+  ASSERT_TRUE(waitForReports(2));
+  settle();
+  EXPECT_EQ(names(), (Names{DsFileMonitorWriteNotification, DsFileMonitorWriteNotification}));
+}
+
 TEST_F(DsQueueTest, TenFilesWrittenWhilePausedGiveOneReportAfterResuming) {
   queue->addPath(folder);
   DsQueueManager::sharedQueueManager().setPause(true);
