@@ -371,9 +371,12 @@ int DsDBManager::recordOfFile(const std::string& filePath) {
   return found.empty() ? -1 : found.front();
 }
 
-int DsDBManager::addRecord(const std::string& filePath, const std::string& audioName, int stackIndex) {
+int DsDBManager::addRecord(const std::string& filePath, const std::string& audioName, int stackIndex,
+                           RecordLinks links) {
   std::string values = ",'" + getConvertString(filePath) + "','" + getConvertString(folderOf(filePath)) + "'," +
-                       std::to_string(stackIndex) + ",-1,-1,0,0,0,'" + getConvertString(audioName) + "'";
+                       std::to_string(stackIndex) + "," + std::to_string(links.stackID) + "," +
+                       std::to_string(links.nextID) + "," + (links.firstInFolder ? "1" : "0") + ",0,0,'" +
+                       getConvertString(audioName) + "'";
   return qxInsertOneRecord(kTable, kKey, kInsertColumns, values.c_str());
 }
 
@@ -628,18 +631,61 @@ std::string DsDBManager::orderSignature(const DsDBItemList& items) {
 }
 
 void DsDBManager::writeItems(const DsDBItemList& items) {
-  int previous = -1;
-  for (const auto& item : items) {
-    if (failed()) return;
+  // The rows in chain order, each item's pages one after another (a single
+  // document is its own page); links are places in this list, -1 for none.
+  struct Row {
+    const DsDBItem* page;
+    int stackIndex;
+    int stackLink = -1, nextLink = -1;
+    RecordLinks written{-1, -1, false};
+  };
+  std::vector<Row> rows;
+  int previousHead = -1;
+  for (const DsDBItemPtr& item : items) {
     if (!item) continue;
-    int head = item->isStack() ? addOneStackItemToDB(item) : addOneItemToDB(item);
+    std::vector<const DsDBItem*> pages;
+    if (item->isStack()) {
+      for (const DsDBItemPtr& member : item->items())
+        if (member) pages.push_back(member.get());
+    } else {
+      pages.push_back(item.get());
+    }
     // An empty stack is left out and the chain goes on with the next item.
-    if (head < 0) continue;
-    if (previous < 0)
-      setFirstIDFlagInFolder(head);
-    else
-      setNextID(head, previous);
-    previous = head;
+    if (pages.empty()) continue;
+    const int head = static_cast<int>(rows.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+      rows.push_back({pages[i], item->isStack() && i == 0 ? item->currentIndex() : -1,
+                      i + 1 < pages.size() ? head + static_cast<int>(i) + 1 : -1});
+    if (previousHead >= 0) rows[static_cast<std::size_t>(previousHead)].nextLink = head;
+    previousHead = head;
+  }
+  if (rows.empty()) return;
+
+  // Each row goes in already linked: the layer numbers the rows of one
+  // change one after another from the first one's number, so the rows it
+  // links to are known before they are written. Linking every row by an
+  // update after the next one went in took two statements a row and held
+  // the window at the departure of a large folder. A link guessed wrong
+  // (always the first row's: its own number comes with it) is mended after.
+  std::vector<int> ids(rows.size(), -1);
+  const auto guess = [&](int link) { return link < 0 || ids[0] < 0 ? -1 : ids[0] + link; };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (failed()) return;
+    Row& row = rows[r];
+    row.written = {guess(row.stackLink), guess(row.nextLink), r == 0};
+    ids[r] = addRecord(row.page->path(), row.page->audioFile(), row.stackIndex, row.written);
+    if (ids[r] < 0) {
+      // A row left out would break the chain: the change is taken back whole.
+      if (failure_ == 0) failure_ = SQLITE_ERROR;
+      return;
+    }
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const Row& row = rows[r];
+    if (row.stackLink >= 0 && row.written.stackID != ids[static_cast<std::size_t>(row.stackLink)])
+      setStackID(ids[static_cast<std::size_t>(row.stackLink)], ids[r]);
+    if (row.nextLink >= 0 && row.written.nextID != ids[static_cast<std::size_t>(row.nextLink)])
+      setNextID(ids[static_cast<std::size_t>(row.nextLink)], ids[r]);
   }
 }
 

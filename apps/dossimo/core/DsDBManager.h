@@ -165,7 +165,14 @@ class DsDBManager {
     bool outside = false;
   };
   DsDBItemPtr buildStack(int recId, const FolderRows& folder, RowTally& tally);
-  int addRecord(const std::string& filePath, const std::string& audioName, int stackIndex);
+  // What a new row links to (-1 for none), and whether it heads its folder's chain.
+  struct RecordLinks {
+    int stackID;
+    int nextID;
+    bool firstInFolder;
+  };
+  int addRecord(const std::string& filePath, const std::string& audioName, int stackIndex,
+                RecordLinks links = RecordLinks{-1, -1, false});
   std::vector<int> recordsInFolder(const std::string& folderPath);
   std::string stringField(const char* field, int recId);
   int intField(const char* field, int recId);
