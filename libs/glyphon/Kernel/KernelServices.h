@@ -135,6 +135,12 @@ int calculate_fone_face_id_per_sblk(OCR_SUBBLOCK* subBlock, OCR_PAGE_IMAGE* imag
 int calculate_fone_size(PAGEINFO* page, OCR_PAGE_IMAGE* image);
 int RemoveInvalidEnglishResult(PAGEINFO* page);
 int ConvertDoubleByteEnglishToSingleByte(OCR_BLOCK* blocks);
+// Chinese and Japanese write a colon or semicolon between the characters of
+// their own script full width: such a mark read as its single-byte self, its
+// neighbours ideographs, kana or marks (or the line's end after one), takes
+// the code page's full-width mark. Latin text's marks (12:30, Tel:) keep
+// theirs, and Korean, which writes them single-byte, is left alone.
+int WidenMarksOfChineseAndJapanese(OCR_BLOCK* blocks);
 int InsertSpaceBetweenCharacters(OCR_BLOCK* blocks);
 int InsertSpaceBetweenCharactersPerSblk(OCR_SUBBLOCK* subBlock);
 // The spaces by the pitch rule alone, for a pass that takes them out again.
@@ -247,6 +253,7 @@ int SegmentPage(PAGEINFO* page);
     X(int, calculate_fone_size, (PAGEINFO*, OCR_PAGE_IMAGE*))                                  \
     X(int, RemoveInvalidEnglishResult, (PAGEINFO*))                                            \
     X(int, ConvertDoubleByteEnglishToSingleByte, (OCR_BLOCK*))                                 \
+    X(int, WidenMarksOfChineseAndJapanese, (OCR_BLOCK*))                                       \
     X(int, InsertSpaceBetweenCharacters, (OCR_BLOCK*))                                         \
     X(int, InsertSpaceBetweenCharactersPerSblk, (OCR_SUBBLOCK*))                               \
     X(int, SingleColumnProcess, (OCR_BLOCK**, int, int))                                       \

@@ -665,6 +665,7 @@ int OCR_RecogPageFlow(PAGEINFO* page, int* abort, OCR_RECHECK_MIDDLE middle, int
     call(svc().reverse_patch_index_for_AP, page->lpBlock);
     call(svc().RemoveInvalidEnglishResult, page);
     call(svc().ConvertDoubleByteEnglishToSingleByte, page->lpBlock);
+    call(svc().WidenMarksOfChineseAndJapanese, page->lpBlock);
     recogWindow(DUDO_WINDOW_CLOSE, nullptr);
     if (abort)
         *abort = BeAbort;

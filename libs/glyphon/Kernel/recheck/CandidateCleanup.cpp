@@ -1,6 +1,7 @@
 // Candidate and code clean-up of a recognised page: the index patch and its
 // reverse, the Hong Kong and Class II filters, candidates outside a
-// sub-block's data type, high-half single-byte results and full-width Latin.
+// sub-block's data type, high-half single-byte results and full-width Latin,
+// and the width of a Chinese or Japanese line's colons and semicolons.
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
@@ -162,6 +163,23 @@ constexpr FullWidthRange kFullWidth[3][3] = {
     {{6833, 6842, 6785}, {6850, 6875, 6785}, {6882, 6907, 6785}},          // JIS
 };
 
+// The colon and semicolon classes, which each code page writes at its
+// language's width.
+constexpr int kSemicolonClass = -4;
+constexpr int kColonClass = -5;
+
+// A code of the line's own script or its marks (an ideograph, a kana, a
+// punctuation class), not a single-byte Latin character.
+bool ownScript(int code)
+{
+    return code > 0 || (code < 0 && code > OCR_CODE_BLANK);
+}
+
+bool blank(const OCR_CHAR* c)
+{
+    return c->Code[0] == OCR_CODE_BLANK || c->nType == OCR_CHAR_TYPE_BLANK;
+}
+
 } // namespace
 
 extern "C" {
@@ -299,6 +317,31 @@ int RemoveInvalidEnglishResult(PAGEINFO* page)
 {
     if (page && page->bForeignLanguage == 15)
         recheck::forEachSubBlock(page->lpBlock, keepLowHalf);
+    return 1;
+}
+
+int WidenMarksOfChineseAndJapanese(OCR_BLOCK* blocks)
+{
+    if (nDudoLanguage != DUDO_CODEPAGE_BIG5 && nDudoLanguage != DUDO_CODEPAGE_GB &&
+        nDudoLanguage != DUDO_CODEPAGE_JIS)
+        return 1;
+    recheck::forEachSubBlock(blocks, [](OCR_SUBBLOCK* s) {
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
+            const OCR_CHAR* before = nullptr; // the last character that is no blank
+            for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+                if (blank(c))
+                    continue;
+                if ((c->Code[0] == -':' || c->Code[0] == -';') && before && ownScript(before->Code[0])) {
+                    const OCR_CHAR* after = c->lpNext;
+                    while (after && blank(after))
+                        after = after->lpNext;
+                    if (!after || ownScript(after->Code[0]))
+                        c->Code[0] = c->Code[0] == -':' ? kColonClass : kSemicolonClass;
+                }
+                before = c;
+            }
+        }
+    });
     return 1;
 }
 

@@ -168,6 +168,7 @@ TEST_F(PagePipeline, ChinesePageRunsEveryStageInOrder)
         "calculate_fone_size",
         // always
         "reverse_patch_index_for_AP", "RemoveInvalidEnglishResult", "ConvertDoubleByteEnglishToSingleByte",
+        "WidenMarksOfChineseAndJapanese",
         "window 5", "screen 8", "screen 1",
         // layout finish
         "InsertSpaceBetweenCharacters"};
@@ -200,7 +201,7 @@ TEST_F(PagePipeline, CodePageFixUpsAndOriginalInlineFollowTheCodePage)
         "SpellingMarkPage", "process_similar_character", "process_capital_and_small_english",
         "process_alpha_numeric", "process_En_in_table", "remove_invalid_candidate", "calculate_fone_face_id",
         "calculate_fone_size", "reverse_patch_index_for_AP", "RemoveInvalidEnglishResult",
-        "ConvertDoubleByteEnglishToSingleByte", "window 5", "screen 8", "screen 1"};
+        "ConvertDoubleByteEnglishToSingleByte", "WidenMarksOfChineseAndJapanese", "window 5", "screen 8", "screen 1"};
     EXPECT_EQ(traceFrom("check_similar_character_by_size"), expected);
     EXPECT_NE(std::find(trace.begin(), trace.end(), "cut_char_of_subblock 2"), trace.end());
 }
@@ -324,7 +325,8 @@ TEST_F(PagePipeline, AbortDuringRecognitionResetsAFreshPageToStageOne)
     // The second character is never classified; only the final three fix-ups ran.
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "recognize_one_character 0"), 1);
     const std::vector<std::string> tail = {"window 2", "percent 0/2/0", "reverse_patch_index_for_AP", "RemoveInvalidEnglishResult",
-                                           "ConvertDoubleByteEnglishToSingleByte", "window 5", "screen 1"};
+                                           "ConvertDoubleByteEnglishToSingleByte", "WidenMarksOfChineseAndJapanese",
+                                           "window 5", "screen 1"};
     EXPECT_EQ(traceFrom("window 2"), tail);
     (void)abort;
 }

@@ -233,4 +233,51 @@ TEST_F(CandidateCleanup, HighHalfResultsGoOnForeignLanguagePages)
     EXPECT_EQ(RemoveInvalidEnglishResultPerSubBlock(nullptr), 1);
 }
 
+// A colon or semicolon read as its single-byte self between characters of a
+// Chinese or Japanese line's own script takes the full-width class; beside
+// Latin letters or digits, and on Korean pages, it stays single-byte.
+TEST_F(CandidateCleanup, ChineseAndJapaneseColonsBetweenTheirCharactersGoFullWidth)
+{
+    constexpr int kIdeograph = 5000, kBracket = -11, kBlank = OCR_CODE_BLANK;
+    constexpr int kColonClass = -5, kSemicolonClass = -4;
+    struct Case {
+        const char* what;
+        int codePage;
+        std::vector<int> line; // first codes
+        std::vector<int> after;
+    } const cases[] = {
+        {"colon between ideographs", 0, {kIdeograph, -':', kIdeograph}, {kIdeograph, kColonClass, kIdeograph}},
+        {"semicolon, Simplified", 1, {kIdeograph, -';', kIdeograph}, {kIdeograph, kSemicolonClass, kIdeograph}},
+        {"colon before a bracket, Japanese", 2, {kIdeograph, -':', kBracket}, {kIdeograph, kColonClass, kBracket}},
+        {"colon ending the line", 0, {kIdeograph, -':'}, {kIdeograph, kColonClass}},
+        {"blanks passed over", 0, {kIdeograph, kBlank, -':', kBlank, kIdeograph},
+         {kIdeograph, kBlank, kColonClass, kBlank, kIdeograph}},
+        {"a time", 0, {kIdeograph, -'1', -'2', -':', -'3', -'0'}, {kIdeograph, -'1', -'2', -':', -'3', -'0'}},
+        {"a Latin label", 1, {-'T', -'e', -'l', -':', kIdeograph}, {-'T', -'e', -'l', -':', kIdeograph}},
+        {"before Latin text", 0, {kIdeograph, -':', -'A'}, {kIdeograph, -':', -'A'}},
+        {"opening the line", 0, {-':', kIdeograph}, {-':', kIdeograph}},
+        {"Korean writes it single-byte", 3, {kIdeograph, -':', kIdeograph}, {kIdeograph, -':', kIdeograph}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nDudoLanguage = static_cast<uint8_t>(c.codePage);
+        std::vector<OCR_CHAR*> chars;
+        for (size_t i = 0; i < c.line.size(); ++i)
+            chars.push_back(withCodes({c.line[i]}, c.line[i] == kBlank ? OCR_CHAR_TYPE_BLANK : 1,
+                                      25 * static_cast<int>(i)));
+        OCR_LINE* line = makeLine({});
+        line->lpChar = chars.front();
+        for (size_t i = 0; i + 1 < chars.size(); ++i)
+            chars[i]->lpNext = chars[i + 1];
+        OCR_BLOCK* page = block({subBlock({line})});
+        EXPECT_EQ(WidenMarksOfChineseAndJapanese(page), 1);
+        std::vector<int> after;
+        for (const OCR_CHAR* ch : chars)
+            after.push_back(ch->Code[0]);
+        EXPECT_EQ(after, c.after);
+        block_free(page);
+    }
+    EXPECT_EQ(WidenMarksOfChineseAndJapanese(nullptr), 1);
+}
+
 } // namespace

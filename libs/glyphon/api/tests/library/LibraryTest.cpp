@@ -368,7 +368,8 @@ testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& 
 // Punctuation is written as each language writes it: Korean text's commas
 // and full stops come out as ASCII marks (not the full-width ones of KS C
 // 5601), while Chinese and Japanese keep their full-width and ideographic
-// marks. Lines rendered in faces no database or proof reads, read whole.
+// marks, their colons and semicolons too. Lines rendered in faces no
+// database or proof reads, read whole.
 TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
 {
     namespace tk = glyphon::testkit;
@@ -395,6 +396,10 @@ TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
          {{0x8141, 2}, {0x8142, 2}}, {',', '.'}},
         {"Simplified Chinese", 12, false, tk::Font::WenQuanYiZenHei, "我们今天去公园，明天去学校。他们也去，我们很高兴。",
          {{0xA3AC, 2}, {0xA1A3, 2}}, {',', '.'}},
+        {"Traditional Chinese colons", 11, false, tk::Font::WenQuanYiZenHei,
+         "他說：我們今天去公園；明天去學校。老師說：好。", {{0xA147, 2}, {0xA146, 1}}, {':', ';'}},
+        {"Simplified Chinese colons", 12, false, tk::Font::WenQuanYiZenHei,
+         "他说：我们今天去公园；明天去学校。老师说：好。", {{0xA3BA, 2}, {0xA3BB, 1}}, {':', ';'}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
