@@ -178,14 +178,20 @@ function(suite_x11_test name)
     PROPERTIES LABELS x11 TIMEOUT ${SUITE_X11_TEST_TIMEOUT})
 endfunction()
 
-# suite_bench(<name> SOURCES <src>... [LIBS <lib>...])
+# suite_bench(<name> [ENGINE_DATA] SOURCES <src>... [LIBS <lib>...])
 # Benchmarks are built by every build, so that they never stop compiling
 # unnoticed, and run by hand from build/bench/, never by CTest.
 function(suite_bench name)
-  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "ENGINE_DATA" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  # A bench that reads pages through the engine's databases in the build
+  # tree measures what users have only with all of them there: building the
+  # bench alone builds them too, the dictionaries included.
+  if(B_ENGINE_DATA)
+    add_dependencies(${name} glyphon_recognition_databases glyphon_post_databases)
+  endif()
 endfunction()
 
 # suite_fuzz(<name> SOURCES <src>... [LIBS <lib>...] CORPUS <folder>)
