@@ -8,6 +8,8 @@
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 using namespace glyphon::latin::post;
@@ -69,6 +71,22 @@ bool known(std::vector<uint16_t>& w)
         w[0] = 'l';
     }
     return false;
+}
+
+// The letters a worn stroke leaves reading as this one (empty for none):
+// photocopied small type loses its thinnest strokes first, and an e whose
+// bar broke off reads c. Tried like the classifier's own alternatives when
+// the word as read is unknown.
+// Capitalised words shorter than this keep their c: "Mc" of a name split
+// at its capital would read "Me".
+constexpr int kWornCapitalLength = 3;
+
+std::string_view wornLettersOf(uint16_t reading)
+{
+    switch (reading) {
+    case 'c': return "e";
+    default: return {};
+    }
 }
 
 } // namespace
@@ -495,10 +513,10 @@ int PST_Word_SuspCharCheck(OCN_WORD_CHECK* e)
     std::vector<int> positions;
     int i = 0;
     auto usable = [](uint16_t k) { return !ispunc(k) && !isDigit(k); };
+    const bool wornTried = n >= kWornCapitalLength || !(e->codes[0] >= 'A' && e->codes[0] <= 'Z');
     for (const OCN_CHAR* c = e->char_list; c && i < n && lists.size() < 6; c = c->next, ++i) {
-        if (!c->codes[1])
-            continue;
-        bool doubtful = false;
+        const std::string_view worn = wornTried ? wornLettersOf(code(c)) : std::string_view();
+        bool doubtful = !worn.empty();
         for (int k = 1; k <= 4 && c->codes[k]; ++k)
             doubtful = doubtful || usable(c->codes[k]);
         if (!doubtful)
@@ -507,6 +525,9 @@ int PST_Word_SuspCharCheck(OCN_WORD_CHECK* e)
         for (int k = 0; k <= 4 && c->codes[k] && list.size() < 5; ++k)
             if (usable(c->codes[k]))
                 list.push_back(c->codes[k]);
+        for (const char letter : worn)
+            if (std::find(list.begin(), list.end(), static_cast<uint16_t>(letter)) == list.end())
+                list.push_back(static_cast<uint16_t>(letter));
         lists.push_back(list);
         positions.push_back(i);
     }

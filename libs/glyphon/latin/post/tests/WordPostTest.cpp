@@ -73,6 +73,13 @@ TEST_F(WordPost, WordsAreRepaired)
         {"l2.5O", {}, "12.50"},
         {"rnodem", {}, "modem"}, // r and n 1 pixel apart
         {"hovse", {u"", u"", u"u"}, "house"},
+        // An e whose thin bar wore off reads c, with no alternative offered.
+        {"thc", {}, "the"},
+        {"hc", {}, "he"},
+        {"thcrc", {}, "there"},
+        {"placc", {}, "place"},
+        {"cat", {}, "cat"},
+        {"decide", {}, "decide"},
         {"recieve", {}, "receive"},
         {"house", {u"h"}, "house"},
         {"5:30", {}, "5:30"},
