@@ -5,6 +5,7 @@
 #include "platform/imageio/JpegThumbnail.h"
 #include "platform/imageio/Orientation.h"
 #include "platform/imageio/TiffReduced.h"
+#include "platform/imageio/Resample.h"
 
 #include <algorithm>
 #include <array>
@@ -558,6 +559,38 @@ std::optional<Bitmap> ImageSource::thumbnail(int index, int maxPixelSize, Error*
   auto pixels = exportPixels(image, error);
   if (!pixels) return std::nullopt;
   return turnUpright(std::move(*pixels), p.orientation);
+}
+
+std::optional<Bitmap> ImageSource::sizedImage(int index, int width, int height, Error* error) const {
+  if (index < 0 || index >= count() || width < 1 || height < 1) {
+    fail(error, ErrorCode::badIndex, width < 1 || height < 1 ? "no picture size" : "no image at that index");
+    return std::nullopt;
+  }
+  const ImageProperties& p = properties_[static_cast<std::size_t>(index)];
+  if (exceedsLimits(p, error)) return std::nullopt;
+  const bool swapped = orientationSwapsSides(p.orientation);
+  const int storedW = swapped ? height : width, storedH = swapped ? width : height;
+  if (isJpegFormat(format_) && storedW <= p.pixelWidth && storedH <= p.pixelHeight) {
+    Bitmap out;
+    const auto made = detail::jpegThumbnail(fd_, storedW, storedH, p.orientation, out, error);
+    if (made == detail::JpegThumbnailResult::made) return out;
+    if (made == detail::JpegThumbnailResult::failed) return std::nullopt;
+  }
+  auto whole = uprightImage(index, error);
+  if (!whole || (whole->width == width && whole->height == height)) return whole;
+  // The four bytes of each pixel resampled as four samples: alpha is not
+  // premultiplied, so each channel averages on its own.
+  constexpr int kSamplesPerPixel = 4;
+  const std::span<const std::uint8_t> samples(reinterpret_cast<const std::uint8_t*>(whole->pixels.data()),
+                                              whole->pixels.size() * sizeof(std::uint32_t));
+  const auto resampled = resampleSamples(samples, whole->width, whole->height, kSamplesPerPixel, width, height);
+  if (resampled.empty()) {
+    fail(error, ErrorCode::corrupt, "the picture cannot be resampled");
+    return std::nullopt;
+  }
+  Bitmap out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height))};
+  std::memcpy(out.pixels.data(), resampled.data(), resampled.size());
+  return out;
 }
 
 std::optional<Bitmap> ImageSource::uprightImage(int index, Error* error) const {

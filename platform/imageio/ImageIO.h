@@ -136,6 +136,13 @@ class ImageSource {
   // with the image's proportions and its longer side equal to maxPixelSize
   // (never larger than the image itself). A size below 1 gives badIndex.
   std::optional<Bitmap> thumbnail(int index, int maxPixelSize, Error* error = nullptr) const;
+  // The upright image resampled to exactly width x height (its upright
+  // sides): areas averaged where it shrinks, Lanczos where it grows. A JPEG
+  // at least that large is decoded by libjpeg at the smallest of its reduced
+  // scales that still covers the size, so printing a photo into a cell costs
+  // a fraction of its whole decode; anything else is decoded whole. A size
+  // below 1 gives badIndex.
+  std::optional<Bitmap> sizedImage(int index, int width, int height, Error* error = nullptr) const;
 
  private:
   ImageSource(int fd, std::string path, std::string format, std::vector<ImageProperties> properties);

@@ -80,12 +80,14 @@ QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h, s
   return recordOf(out, w, h, source->xResolution, source->yResolution);
 }
 
-QX_ZEL_TAG* RecordOfBitmap(const suite::imageio::Bitmap& bitmap, std::int32_t xdpi, std::int32_t ydpi) {
+QX_ZEL_TAG* RecordOfBitmap(const suite::imageio::Bitmap& bitmap, std::int32_t xdpi, std::int32_t ydpi,
+                           std::int16_t effect) {
   if (bitmap.width < 1 || bitmap.height < 1) return nullptr;
   std::vector<std::uint8_t> rgb;
   rgb.reserve(bitmap.pixels.size() * kRgb);
   for (std::uint32_t p : bitmap.pixels)
     rgb.insert(rgb.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)});
+  applyEffect(rgb, effect);
   return recordOf(rgb, bitmap.width, bitmap.height, xdpi, ydpi);
 }
 

@@ -16,8 +16,10 @@
 // read or a size is below 1.
 QX_ZEL_TAG* ResampledImage(QX_ZEL_TAG* source, std::int32_t w, std::int32_t h, std::int16_t effect = kEffectNormal);
 
-// A new RGB record of a picture read by the image library (alpha dropped).
-QX_ZEL_TAG* RecordOfBitmap(const suite::imageio::Bitmap& bitmap, std::int32_t xdpi, std::int32_t ydpi);
+// A new RGB record of a picture read by the image library (alpha dropped),
+// with the effect applied.
+QX_ZEL_TAG* RecordOfBitmap(const suite::imageio::Bitmap& bitmap, std::int32_t xdpi, std::int32_t ydpi,
+                           std::int16_t effect = kEffectNormal);
 
 // The frame shape of a cell (kFrameRoundRect: a rounded rectangle whose corner
 // oval is a quarter of the cell each way; kFrameOval: the oval the cell holds;

@@ -97,16 +97,6 @@ std::size_t threadsFor(std::size_t n) {
   return std::min(n, processors);
 }
 
-// Runs work(i) for i in [0, n) on a few threads at once.
-void forEachInParallel(std::size_t n, const std::function<void(std::size_t)>& work) {
-  std::atomic<std::size_t> next{0};
-  std::vector<std::jthread> pool;
-  for (std::size_t t = 0; t < threadsFor(n); ++t)
-    pool.emplace_back([&] {
-      for (std::size_t i = next++; i < n; i = next++) work(i);
-    });
-}
-
 // The check, keeping the decoded copy in `thumbnail` when one is given.
 std::optional<PictureFacts> check(const std::string& path, PictureProblem& problem, int side,
                                   std::optional<io::Bitmap>* thumbnail) {
@@ -120,29 +110,42 @@ std::optional<PictureFacts> check(const std::string& path, PictureProblem& probl
     problem.reason = reasonOf(error, p);
     return std::nullopt;
   }
-  const bool swapped = io::orientationSwapsSides(p->orientation);
-  PictureFacts facts;
-  facts.width = swapped ? p->pixelHeight : p->pixelWidth;
-  facts.height = swapped ? p->pixelWidth : p->pixelHeight;
-  facts.xResolution = dpiOf(swapped ? p->dpiHeight : p->dpiWidth);
-  facts.yResolution = dpiOf(swapped ? p->dpiWidth : p->dpiHeight);
   if (thumbnail) *thumbnail = std::move(copy);
-  return facts;
+  return FactsOf(*p);
 }
 
 }  // namespace
+
+PictureFacts FactsOf(const io::ImageProperties& p) {
+  const bool swapped = io::orientationSwapsSides(p.orientation);
+  PictureFacts facts;
+  facts.width = swapped ? p.pixelHeight : p.pixelWidth;
+  facts.height = swapped ? p.pixelWidth : p.pixelHeight;
+  facts.xResolution = dpiOf(swapped ? p.dpiHeight : p.dpiWidth);
+  facts.yResolution = dpiOf(swapped ? p.dpiWidth : p.dpiHeight);
+  return facts;
+}
+
+void ForEachInParallel(std::size_t n, const std::function<void(std::size_t)>& work) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::jthread> pool;
+  for (std::size_t t = 0; t < threadsFor(n); ++t)
+    pool.emplace_back([&] {
+      for (std::size_t i = next++; i < n; i = next++) work(i);
+    });
+}
 
 std::vector<std::optional<PictureFacts>> CheckPictures(const std::vector<std::string>& paths,
                                                        std::vector<PictureProblem>& problems) {
   std::vector<std::optional<PictureFacts>> facts(paths.size());
   problems.assign(paths.size(), {});
-  forEachInParallel(paths.size(), [&](std::size_t i) { facts[i] = CheckPicture(paths[i], problems[i]); });
+  ForEachInParallel(paths.size(), [&](std::size_t i) { facts[i] = CheckPicture(paths[i], problems[i]); });
   return facts;
 }
 
 std::vector<std::optional<io::Bitmap>> MakeThumbnails(const std::vector<std::string>& paths, int side) {
   std::vector<std::optional<io::Bitmap>> thumbs(paths.size());
-  forEachInParallel(paths.size(), [&](std::size_t i) {
+  ForEachInParallel(paths.size(), [&](std::size_t i) {
     if (auto source = io::ImageSource::open(paths[i])) thumbs[i] = source->thumbnail(0, side);
   });
   return thumbs;

@@ -25,6 +25,12 @@ struct PictureFacts {
   int xResolution = 0, yResolution = 0;
 };
 
+// The facts of a picture from the properties its file states.
+PictureFacts FactsOf(const suite::imageio::ImageProperties& properties);
+// Runs work(i) for every i in [0, n) on a few threads at once (at most one a
+// processor the program may run on) and returns when all are done.
+void ForEachInParallel(std::size_t n, const std::function<void(std::size_t)>& work);
+
 // Opens the picture and decodes a small copy of it, so that a damaged or
 // oversized one is found now rather than as an empty cell on paper. The
 // facts, or nothing with `problem` filled.

@@ -987,3 +987,62 @@ TEST_F(ImageIOTest, AnOpenedFileStillDecodesAfterItsPathIsGone) {
     EXPECT_EQ(thumb->width, 60);
   }
 }
+
+// A picture sized for printing is the whole upright image resampled to that
+// size, whatever the file: a JPEG from its reduced decode differs from the
+// whole decode's reduction by no more than the codec's own rounding, every
+// other picture not at all, and an enlargement is the whole image's.
+TEST_F(ImageIOTest, SizedImagesAreTheWholeUprightImageResampled) {
+  constexpr int kW = 1200, kH = 800;
+  // A photograph-like picture: smooth ramps, a sharp edge and fine texture.
+  io::Bitmap photo{kW, kH, std::vector<std::uint32_t>(static_cast<std::size_t>(kW) * kH)};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const std::uint32_t r = x * 255 / kW, g = x < kW / 3 ? 30 : 220, b = 128 + ((x / 2 + y / 3) % 5) * 20;
+      photo.pixels[static_cast<std::size_t>(y) * kW + x] = 0xff000000u | r << 16 | g << 8 | (y * 255 / kH + b) / 2;
+    }
+  io::WriteOptions jpeg, turned, png;
+  jpeg.quality = turned.quality = 92;
+  turned.orientation = 6;
+  const std::string plainJpeg = make("photo.jpg", {photo}, jpeg), turnedJpeg = make("turned.jpg", {photo}, turned);
+  const std::string lossless = make("photo.png", {photo}, png);
+  struct Case {
+    std::string path;
+    int width, height;  // upright
+    double meanTolerance;
+  } cases[] = {
+      {plainJpeg, 300, 200, 1.5},   // a quarter: libjpeg's own scale, nothing more
+      {plainJpeg, 517, 344, 1.5},   // between two scales
+      {turnedJpeg, 250, 375, 1.5},  // upright, sideways as stored
+      {plainJpeg, 1500, 1000, 0},   // an enlargement, from the whole decode
+      {lossless, 517, 344, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " at " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto source = io::ImageSource::open(c.path);
+    ASSERT_TRUE(source);
+    io::Error error;
+    const auto sized = source->sizedImage(0, c.width, c.height, &error);
+    const auto whole = source->uprightImage(0);
+    ASSERT_TRUE(sized && whole) << error.message;
+    ASSERT_EQ(sized->width, c.width);
+    ASSERT_EQ(sized->height, c.height);
+    const auto want = io::resampleSamples(
+        {reinterpret_cast<const std::uint8_t*>(whole->pixels.data()), whole->pixels.size() * 4}, whole->width,
+        whole->height, 4, c.width, c.height);
+    const auto* got = reinterpret_cast<const std::uint8_t*>(sized->pixels.data());
+    double total = 0, worst = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      const double d = std::abs(double(got[i]) - want[i]);
+      total += d, worst = std::max(worst, d);
+    }
+    const double mean = total / static_cast<double>(want.size());
+    std::printf("mean difference %.3f, largest %.0f\n", mean, worst);
+    EXPECT_LE(mean, c.meanTolerance);
+  }
+  auto source = io::ImageSource::open(lossless);
+  ASSERT_TRUE(source);
+  io::Error error;
+  EXPECT_FALSE(source->sizedImage(0, 0, 10, &error));
+  EXPECT_EQ(error.code, io::ErrorCode::badIndex);
+}

@@ -6,12 +6,10 @@
 #include "apps/tessaly/core/QXINIFileIO.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/TessalyUtil.h"
-#include "libs/zelcore/QxImageKit.h"
-#include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxQuickDraw.h"
-#include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/events/Log.h"
+#include "platform/imageio/Orientation.h"
 #include "platform/powerplant/LApplication.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/LWindow.h"
@@ -39,8 +37,6 @@ constexpr double kMarkGap = 14;
 constexpr double kCaptionRoom = 5;
 // Page units a cell block may pass the page by without a warning.
 constexpr long kBlockSlack = 4;
-// Converting 1- and 8-bit pictures to 32 bits a pixel.
-constexpr CVTMETHOD kToRGB = QX_CVT_METHOD(7, 0);
 // Pictures are resampled for the device, up to this many pixels an inch.
 constexpr double kMaxPrintPPI = 300;
 constexpr double kPointsPerInch = 72;
@@ -147,18 +143,14 @@ CarbonPrintUtil::CarbonPrintUtil()
     : list_(std::make_unique<CPrintObjectArray>()), captionFont_(TessalyUtil::ChooseFont()) {}
 
 CarbonPrintUtil::~CarbonPrintUtil() {
-  ReleaseCurrent();
   if (frameMask_) qxZelRelease(frameMask_);
 }
 
-void CarbonPrintUtil::ReleaseCurrent() {
-  if (current_) qxZelRelease(current_);
-  current_ = nullptr;
-}
-
 void CarbonPrintUtil::SetCurrentImage(QX_ZEL_TAG* image) {
-  ReleaseCurrent();
-  current_ = image;
+  shown_ = {};
+  if (!image) return;
+  shown_ = {image->width, image->height, image->xResolution, image->yResolution};
+  qxZelRelease(image);
 }
 
 void CarbonPrintUtil::ComputeCells() {
@@ -405,6 +397,28 @@ OSStatus CarbonPrintUtil::DoPrintLoop(PMPageFormat& format, PMPrintSettings& set
   return status != noErr ? status : end;
 }
 
+struct CarbonPrintUtil::CellJob {
+  PrintObject entry{};
+  tagRECT cell{}, destination{};
+  short sourceLeft = 0, sourceTop = 0;
+  // The picture's size in pixels as it prints, and its resolutions.
+  std::int32_t pixelWidth = 0, pixelHeight = 0;
+  std::int32_t xResolution = 0, yResolution = 0;
+  std::unique_ptr<suite::imageio::ImageSource> source;
+  std::optional<suite::imageio::Bitmap> picture;
+};
+
+namespace {
+
+// The orientation that turns an upright picture by an entry's rotation (1: a
+// quarter turn left, 2: half a turn, 3: a quarter turn right).
+constexpr int kOrientationOfRotation[] = {1, 8, 3, 6};
+constexpr std::int16_t kMostRotation = 3;
+
+bool turnsSides(std::int16_t rotation) { return rotation % 2 == 1; }
+
+}  // namespace
+
 void CarbonPrintUtil::DrawPage(PrintPort& port, std::uint32_t pageNumber) {
   if (pageNumber > static_cast<std::uint32_t>(pages_)) return;
   if (titleFlag_ && CheckGrapToShowTitle(&layout_)) {
@@ -419,11 +433,15 @@ void CarbonPrintUtil::DrawPage(PrintPort& port, std::uint32_t pageNumber) {
   // claim millions).
   const long left = list_->GetCount() - static_cast<long>(pageNumber - 1) * cellsPerPage_;
   const auto wanted = static_cast<std::size_t>(std::max<long>(0, std::min(left, cellsPerPage_)));
+  std::vector<CellJob> jobs;
   for (const tagRECT& cell : CellRects(layout_, paper_, wanted)) {
     if (!list_->Next()) break;
-    PrintObject entry = *list_->GetPrintObject();
-    DrawCellImage(port, &entry, cell);
+    jobs.push_back(PlanCell(*list_->GetPrintObject(), cell));
   }
+  // The page's pictures are independent: they are decoded all at once, then
+  // drawn in the order of the cells.
+  ForEachInParallel(jobs.size(), [&jobs](std::size_t i) { PreparePicture(jobs[i]); });
+  for (CellJob& job : jobs) DrawPlannedCell(port, job);
 }
 
 std::vector<tagRECT> CarbonPrintUtil::CellRects(const PaperStyleObject& layout, const PMRect& paper,
@@ -447,8 +465,60 @@ std::vector<tagRECT> CarbonPrintUtil::CellRects(const PaperStyleObject& layout, 
   return cells;
 }
 
+CarbonPrintUtil::CellJob CarbonPrintUtil::PlanCell(const PrintObject& entry, const tagRECT& cell) {
+  CellJob job;
+  job.entry = entry;
+  job.cell = cell;
+  if (entry.printCount == 0) return job;
+  // A picture that is gone prints without it: its frame, caption and crop
+  // marks still do, and the job goes on.
+  auto source = suite::imageio::ImageSource::open(entry.fileSpec.path);
+  const auto properties = source ? source->properties(0) : std::nullopt;
+  if (!properties) return job;
+  if (entry.rotation < 0 || entry.rotation > kMostRotation)
+    Throw_(err_AssertFailed, "rotation " + std::to_string(entry.rotation));
+  PictureFacts facts = FactsOf(*properties);
+  if (turnsSides(entry.rotation)) {
+    std::swap(facts.width, facts.height);
+    std::swap(facts.xResolution, facts.yResolution);
+  }
+  cell_ = cell;
+  shown_ = facts;
+  AdjustSizeInCell(&job.entry);
+  const double k = deviceScale_;
+  const auto scaled = [k](long points) { return std::max<std::int32_t>(1, static_cast<std::int32_t>(points * k)); };
+  job.destination = destination_;
+  job.sourceLeft = sourceLeft_, job.sourceTop = sourceTop_;
+  job.pixelWidth = scaled(drawnWidth_), job.pixelHeight = scaled(drawnHeight_);
+  job.xResolution = facts.xResolution, job.yResolution = facts.yResolution;
+  job.source = std::move(source);
+  return job;
+}
+
+void CarbonPrintUtil::PreparePicture(CellJob& job) {
+  if (!job.source) return;
+  // Decoded upright at the size it prints (the reduced decode of a JPEG),
+  // then turned: turning the small picture costs least.
+  const bool across = turnsSides(job.entry.rotation);
+  auto picture = job.source->sizedImage(0, across ? job.pixelHeight : job.pixelWidth,
+                                        across ? job.pixelWidth : job.pixelHeight);
+  job.source.reset();
+  if (picture && job.entry.rotation != 0)
+    picture = suite::imageio::turnUpright(std::move(*picture), kOrientationOfRotation[job.entry.rotation]);
+  job.picture = std::move(picture);
+}
+
 void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const tagRECT& cellRect) {
-  if (!entry || entry->printCount == 0) return;
+  if (!entry) return;
+  CellJob job = PlanCell(*entry, cellRect);
+  PreparePicture(job);
+  DrawPlannedCell(port, job);
+}
+
+void CarbonPrintUtil::DrawPlannedCell(PrintPort& port, CellJob& job) {
+  const PrintObject* entry = &job.entry;
+  const tagRECT& cellRect = job.cell;
+  if (entry->printCount == 0) return;
   cell_ = cellRect;
   const double L = cellRect.left, T = cellRect.top, R = cellRect.right, B = cellRect.bottom;
   if (cropMarks_ && CheckGrapToPrintTombo(&layout_)) {
@@ -470,15 +540,14 @@ void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const t
     port.Text(static_cast<double>((cellRect.right + cellRect.left - width) / 2), B + kTextSize, text, captionFont_,
               kTextSize, 0, 0, 0, 0);
   }
-  // A picture that is gone prints without it: its frame, caption and crop
-  // marks still do, and the job goes on.
-  if (AdjustRotate(entry)) {
-    AdjustSizeInCell(entry);
+  if (job.picture) {
+    destination_ = job.destination;
+    sourceLeft_ = job.sourceLeft, sourceTop_ = job.sourceTop;
     const double k = deviceScale_;
-    const auto scaled = [k](long points) { return std::max<std::int32_t>(1, static_cast<std::int32_t>(points * k)); };
-    // The effect chosen in the options window is applied as the picture is
-    // resampled.
-    QX_ZEL_TAG* picture = ResampledImage(current_, scaled(drawnWidth_), scaled(drawnHeight_), entry->effect);
+    // The effect chosen in the options window is applied to the resampled
+    // picture.
+    QX_ZEL_TAG* picture = RecordOfBitmap(*job.picture, job.xResolution, job.yResolution, entry->effect);
+    job.picture.reset();
     const std::int32_t w = destination_.right - destination_.left, h = destination_.bottom - destination_.top;
     if (picture && !frameMask_) {
       const tagRECT source{static_cast<std::int32_t>(sourceLeft_ * k), static_cast<std::int32_t>(sourceTop_ * k),
@@ -497,50 +566,15 @@ void CarbonPrintUtil::DrawCellImage(PrintPort& port, PrintObject* entry, const t
     if (picture) qxZelRelease(picture);
   }
   if (entry->frameFlag) port.FrameRect(T, L, B, R);
-  ReleaseCurrent();
-}
-
-bool CarbonPrintUtil::AdjustRotate(PrintObject* entry) {
-  QX_ZEL_TAG* opened = nullptr;
-  if (qxImageKitOpen(&entry->fileSpec, &opened, nullptr, 0, 100, nullptr) != 0 || !opened) return false;
-  if (opened->mode >= QX_MODE_BILEVEL && opened->mode <= QX_MODE_PAL256) {
-    QX_ZEL_TAG* rgb = nullptr;
-    if (qxZelCreate(&rgb, QX_MODE_RGB, opened->width, opened->height, opened->xResolution, opened->yResolution,
-                    nullptr) == 0) {
-      if (qxTcmConvertImg(rgb, opened, kToRGB, 0, nullptr, 0, 100, nullptr) == 0) {
-        rgb->sourceFormat = opened->sourceFormat;
-        qxZelRelease(opened);
-        opened = rgb;
-      } else {
-        qxZelRelease(rgb);
-      }
-    }
-  }
-  QX_ZEL_TAG* turned = nullptr;
-  switch (entry->rotation) {
-    case 0: qxZelGenerate(opened, &turned, nullptr); break;
-    case 1: qxLpmRotateImageLeft(opened, &turned, nullptr, 0, 100, nullptr); break;
-    case 2: qxLpmRotateImage180(opened, &turned, nullptr, 0, 100, nullptr); break;
-    case 3: qxLpmRotateImageRight(opened, &turned, nullptr, 0, 100, nullptr); break;
-    default:
-      qxZelRelease(opened);
-      Throw_(err_AssertFailed, "rotation " + std::to_string(entry->rotation));
-  }
-  const std::int16_t format = opened->sourceFormat;
-  qxZelRelease(opened);
-  if (!turned) return false;
-  turned->sourceFormat = format;
-  SetCurrentImage(turned);
-  return true;
 }
 
 void CarbonPrintUtil::AdjustSizeInCell(PrintObject* entry) {
-  if (!current_ || current_->width <= 0 || current_->height <= 0) return;
-  const double w = current_->width, h = current_->height;
+  if (shown_.width <= 0 || shown_.height <= 0) return;
+  const double w = shown_.width, h = shown_.height;
   const double xr = entry->xResolution > 0 ? entry->xResolution : kDefaultResolution;
   const double yr = entry->yResolution > 0 ? entry->yResolution : kDefaultResolution;
-  const double ixr = current_->xResolution > 0 ? current_->xResolution : kDefaultResolution;
-  const double iyr = current_->yResolution > 0 ? current_->yResolution : kDefaultResolution;
+  const double ixr = shown_.xResolution > 0 ? shown_.xResolution : kDefaultResolution;
+  const double iyr = shown_.yResolution > 0 ? shown_.yResolution : kDefaultResolution;
   const double a = (w * yr) / (h * xr);
   const bool wider = a > static_cast<double>(layout_.cellWidth) / layout_.cellHeight;
   const double cw = static_cast<double>(cellWidth_), ch = static_cast<double>(cellHeight_);

@@ -81,8 +81,9 @@ class CarbonPrintUtil {
   short GetSourceOffsetLeft() const { return sourceLeft_; }
   short GetSourceOffsetTop() const { return sourceTop_; }
   void SetPhysicalPaper(const PMRect& paper) { paper_ = paper; }
-  // The current image's size in pixels and resolutions (for AdjustSizeInCell
-  // without a file).
+  // The size in pixels and resolutions of the picture AdjustSizeInCell
+  // places, taken from an image record (which is released), for the tests
+  // without a file.
   void SetCurrentImage(QX_ZEL_TAG* image);
   // Image pixels a point when printing (device resolution, at most 300 ppi).
   void SetDeviceScale(double scale) { deviceScale_ = scale; }
@@ -91,12 +92,19 @@ class CarbonPrintUtil {
  private:
   OSStatus DoPrintDialog(PMPageFormat& format, PMPrintSettings& settings);
   OSStatus DoPrintLoop(PMPageFormat& format, PMPrintSettings& settings);
-  bool AdjustRotate(PrintObject* entry);
+  // One cell of a page made ready to draw.
+  struct CellJob;
+  // Where the cell's picture goes and the size it prints at, from the
+  // picture file's stated size, without decoding it.
+  CellJob PlanCell(const PrintObject& entry, const tagRECT& cell);
+  // Decodes the picture at the size it prints, turned as the entry says; on
+  // any thread, several cells at once.
+  static void PreparePicture(CellJob& job);
+  void DrawPlannedCell(PrintPort& port, CellJob& job);
   void CreateObjectArray();
   void CreateFrameMask();
   // The pictures of the job that are gone or no longer open.
   std::vector<PictureProblem> MissingPictures() const;
-  void ReleaseCurrent();
   void ComputeCells();
 
   LArray* pageList_ = nullptr;
@@ -110,7 +118,9 @@ class CarbonPrintUtil {
   const PMPageFormat* storedFormat_ = nullptr;
   PMPageFormat stored_{};
   bool noStoredPageSetup_ = true;
-  QX_ZEL_TAG* current_ = nullptr;
+  // The picture being placed: its size and resolutions as it prints
+  // (turned by the entry's rotation).
+  PictureFacts shown_{};
   bool titleFlag_ = false;
   TitleTextFont title_{};
   bool captionFlag_ = false;
