@@ -15,6 +15,9 @@
 
 #include "platform/ui/FailureAlert.h"
 
+#include <QImage>
+#include <QTransform>
+
 #include <gtest/gtest.h>
 
 using namespace tessaly::test;
@@ -487,5 +490,48 @@ TEST_F(EngineTest, BorderlessFollowsThePrintersOwnMargins) {
     EXPECT_NEAR(engine.GetLayout().cellHeight, c.wantCellHeight, 0.01);
     EXPECT_EQ(manager.documentFormat.hasUnadjustedPaper, c.margin == 0);
     manager.documents = 0;
+  }
+}
+
+// Each of the options window's turns prints the picture turned that way: a
+// quarter left, half round, a quarter right, its corners where the turned
+// picture has them.
+TEST_F(EngineTest, EachTurnPrintsThePictureTurned) {
+  QImage four(60, 40, QImage::Format_RGB32);
+  const QRgb corners[4] = {qRgb(220, 30, 30), qRgb(30, 200, 30), qRgb(30, 30, 220), qRgb(240, 240, 40)};
+  for (int y = 0; y < four.height(); ++y)
+    for (int x = 0; x < four.width(); ++x) four.setPixel(x, y, corners[(y < 20 ? 0 : 2) + (x < 30 ? 0 : 1)]);
+  const std::string path = sandbox.path("pictures/four.png");
+  suite::files::makeFolders(suite::files::parentPath(path));
+  ASSERT_TRUE(four.save(QString::fromStdString(path)));
+  // Degrees clockwise on the page for each rotation.
+  const struct {
+    std::int16_t rotation;
+    int degrees;
+  } turns[] = {{0, 0}, {1, -90}, {2, 180}, {3, 90}};
+  for (const auto& t : turns) {
+    SCOPED_TRACE(t.rotation);
+    manager.pages.clear();
+    manager.format.deviceResolution = 72;
+    PageList pages;
+    PrintObject& entry = pages.add(path, 1, "four");
+    entry.rotation = t.rotation;
+    entry.showNameFlag = 0;
+    const PaperStyleObject l = layout(1, 1);
+    CarbonPrintUtil engine;
+    engine.SetPrintStyle(pages.array(), &l, false);
+    ASSERT_TRUE(engine.DoPrint());
+    const auto images = manager.pages.at(0)->of(RecordedCall::kImage);
+    ASSERT_EQ(images.size(), 1u);
+    const RecordedCall& shot = images[0];
+    const QImage want = four.transformed(QTransform().rotate(t.degrees));
+    ASSERT_EQ(shot.imageWidth > shot.imageHeight, want.width() > want.height());
+    const int w = shot.imageWidth, h = shot.imageHeight, ww = want.width(), wh = want.height();
+    const std::pair<QPoint, QPoint> probes[] = {{{2, 2}, {2, 2}},
+                                                {{w - 3, 2}, {ww - 3, 2}},
+                                                {{2, h - 3}, {2, wh - 3}},
+                                                {{w - 3, h - 3}, {ww - 3, wh - 3}}};
+    for (const auto& [got, wanted] : probes)
+      EXPECT_EQ(shot.at(got.x(), got.y()), want.pixel(wanted) & 0xFFFFFF) << got.x() << "," << got.y();
   }
 }
