@@ -8,12 +8,18 @@
 
 #include "apps/tessaly/core/CPagePreview.h"
 #include "apps/tessaly/core/PaperStyle.h"
+#include "apps/tessaly/core/PictureCheck.h"
 #include "platform/powerplant/LBroadcaster.h"
 #include "platform/powerplant/LControls.h"
 #include "platform/powerplant/LWindow.h"
 #include "platform/quickdraw/QuickDraw.h"
 
 #include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class CIconSelectPane;
 class CPictSelectPane;
@@ -70,7 +76,13 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
 
   // The picture strip.
   short GetListToArray(unsigned short start);
+  // Appends the picture to the print list. With the program's way to hand
+  // work to the window thread, the picture is opened and its thumbnail made
+  // on a worker thread and it joins the list when it is ready (pictures added
+  // one after another join in that order); without one, before this returns.
   void AddPicture(const FSSpec& file);
+  // Whether pictures added are still being opened.
+  bool PicturesArriving() const { return !additions_.empty(); }
   short RemovePicture();
 
   // State, for the program's hooks and the tests.
@@ -105,6 +117,8 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   void SelectNoPicture(void* pane);
   void SelectMode(int mode);
   void AddPictureByChooser();
+  void AdditionArrived(std::uint64_t id, CheckedPicture&& checked);
+  void AddCheckedPicture(const FSSpec& file, CheckedPicture checked);
   void ResetStripBar();
   void RedrawThumbnails();
   void PositionOnSelected();
@@ -155,4 +169,13 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   };
   FramePen pen_{}, framed_{};
   bool hasFrame_ = false;
+  // Pictures added and still being opened, in the order they were added.
+  struct Addition {
+    std::uint64_t id = 0;
+    FSSpec file{};
+    std::optional<CheckedPicture> checked;
+  };
+  std::deque<Addition> additions_;
+  std::uint64_t nextAddition_ = 0;
+  std::vector<std::unique_ptr<PictureChecker>> readings_;
 };

@@ -5,12 +5,13 @@
 
 #include "apps/tessaly/core/CPictPreviewPane.h"
 #include "apps/tessaly/core/CPrintObjectArray.h"
+#include "apps/tessaly/core/CTessalyApp.h"
+#include "apps/tessaly/core/CellImage.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/TessalyUtil.h"
 #include "apps/tessaly/core/qxNavServicesDialogs.h"
-#include "libs/zelcore/QxImageKit.h"
-#include "libs/zelcore/QxTcm.h"
 #include "libs/zelcore/QxZel.h"
+#include "platform/events/Log.h"
 #include "platform/powerplant/LException.h"
 #include "platform/powerplant/UModalDialogs.h"
 #include "platform/powerplant/UTextUtil.h"
@@ -126,12 +127,40 @@ void CSetPictureDlg::AddPictureByChooser() {
 }
 
 void CSetPictureDlg::AddPicture(const FSSpec& file) {
-  FSSpec spec = file;
-  QX_ZEL_TAG* opened = nullptr;
-  if (qxImageKitOpen(&spec, &opened, nullptr, 0, 100, nullptr) != 0 || !opened) {
+  const auto* program = dynamic_cast<const CTessalyApp*>(LApplication::GetApplication());
+  const PictureChecker::Poster* post = program ? &program->WindowThreadPoster() : nullptr;
+  if (!post || !*post) {
+    AddCheckedPicture(file, CheckPictureWithThumbnail(file.path, SIZE_PREVIEW_PIC));
+    return;
+  }
+  // A large picture takes seconds to open: the window goes on answering, and
+  // the picture joins the list when it is ready.
+  std::erase_if(readings_, [](const auto& r) { return r->Finished(); });
+  const std::uint64_t id = nextAddition_++;
+  additions_.push_back({id, file, std::nullopt});
+  readings_.push_back(std::make_unique<PictureChecker>(
+      std::vector<std::string>{file.path}, SIZE_PREVIEW_PIC, *post,
+      [this, id](std::size_t, CheckedPicture&& checked) { AdditionArrived(id, std::move(checked)); }, [] {}));
+}
+
+void CSetPictureDlg::AdditionArrived(std::uint64_t id, CheckedPicture&& checked) {
+  for (Addition& a : additions_)
+    if (a.id == id) a.checked = std::move(checked);
+  while (!additions_.empty() && additions_.front().checked) {
+    Addition ready = std::move(additions_.front());
+    additions_.pop_front();
+    AddCheckedPicture(ready.file, std::move(*ready.checked));
+  }
+  RedrawThumbnails();
+}
+
+void CSetPictureDlg::AddCheckedPicture(const FSSpec& file, CheckedPicture checked) {
+  if (!checked.facts) {
+    suite::events::logLine("Tessaly: cannot add " + std::string(file.path) + ": " + checked.problem.reason);
     UModalAlerts::StopAlert(kAlertCannotOpenPicture);
     return;
   }
+  FSSpec spec = file;
   PrintObject p{};
   p.fileSpec = spec;
   p.printFuncType = 'p';
@@ -141,11 +170,11 @@ void CSetPictureDlg::AddPicture(const FSSpec& file) {
   p.alignment = kAlignCentre;
   p.printCount = 1;
   p.fileType = TessalyUtil::GetFileType(spec);
-  const std::int32_t w = opened->width, h = opened->height;
-  p.pixelWidth = static_cast<std::int16_t>(std::min<std::int32_t>(w, INT16_MAX));
-  p.pixelHeight = static_cast<std::int16_t>(std::min<std::int32_t>(h, INT16_MAX));
-  p.xResolution = static_cast<std::int16_t>(std::min<std::int32_t>(opened->xResolution, INT16_MAX));
-  p.yResolution = static_cast<std::int16_t>(std::min<std::int32_t>(opened->yResolution, INT16_MAX));
+  const PictureFacts& facts = *checked.facts;
+  p.pixelWidth = static_cast<std::int16_t>(std::min<std::int32_t>(facts.width, INT16_MAX));
+  p.pixelHeight = static_cast<std::int16_t>(std::min<std::int32_t>(facts.height, INT16_MAX));
+  p.xResolution = static_cast<std::int16_t>(std::min<std::int32_t>(facts.xResolution, INT16_MAX));
+  p.yResolution = static_cast<std::int16_t>(std::min<std::int32_t>(facts.yResolution, INT16_MAX));
   TessalyUtil::FindQTFSupported(&p);
   if (p.xResolution <= 0) p.xResolution = kDefaultResolution;
   if (p.yResolution <= 0) p.yResolution = kDefaultResolution;
@@ -163,28 +192,9 @@ void CSetPictureDlg::AddPicture(const FSSpec& file) {
       std::snprintf(p.dateText, sizeof p.dateText, "%.10s", text);
     }
   }
-
-  // A thumbnail within 180 x 180, shown in RGB when the picture is bi-level.
-  double s = 1;
-  const double a = h > 0 ? static_cast<double>(w) / h : 1, b = 1;
-  if (a >= b && w >= SIZE_PREVIEW_PIC) s = static_cast<double>(w) / SIZE_PREVIEW_PIC;
-  else if (b >= a && h >= SIZE_PREVIEW_PIC) s = static_cast<double>(h) / SIZE_PREVIEW_PIC;
-  QX_ZEL_TAG* thumb = nullptr;
-  const auto tw = static_cast<std::int32_t>(w / s), th = static_cast<std::int32_t>(h / s);
-  if (qxImageKitThumb(&spec, &thumb, tw, th) != 0) thumb = nullptr;
-  if (thumb && thumb->mode == 1) {
-    QX_ZEL_TAG* rgb = nullptr;
-    if (qxZelCreate(&rgb, 8, thumb->width, thumb->height, thumb->xResolution, thumb->yResolution, nullptr) == 0 && rgb) {
-      if (qxTcmConvertImg(rgb, thumb, 0, 0, nullptr, 0, 100, nullptr) == 0) {
-        qxZelRelease(thumb);
-        thumb = rgb;
-      } else {
-        qxZelRelease(rgb);
-      }
-    }
-  }
-  p.previewImage = thumb;
-  qxZelRelease(opened);
+  // The thumbnail (within 180 x 180, in RGB) is the copy decoded to prove
+  // the picture.
+  if (checked.thumbnail) p.previewImage = RecordOfBitmap(*checked.thumbnail, p.xResolution, p.yResolution);
 
   gHandleArray->AddPrintObject(&p);
   GetListToArray(0);

@@ -36,6 +36,7 @@ class CTessalyApp : public LApplication, public LListener {
   // proved on worker threads: the copies window shows at once and fills in
   // as they come. Without one they are proved before it opens.
   void SetWindowThreadPoster(PictureChecker::Poster post) { post_ = std::move(post); }
+  const PictureChecker::Poster& WindowThreadPoster() const { return post_; }
   // Whether pictures of the hand-off are still being proved.
   bool PicturesArriving() const;
 

@@ -21,8 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <vector>
 
 #include <utime.h>
 
@@ -562,4 +568,57 @@ TEST_F(LayoutWindowTest, CancelQuitsAfterAPrint) {
   ASSERT_NE(cancel, nullptr);
   cancel->Click();
   EXPECT_TRUE(app->IsQuitting());
+}
+
+// With the program's way to the window thread, an added picture is opened on
+// a worker thread: AddPicture returns before it joins the list, and pictures
+// added one after another join in that order, however their openings end.
+TEST_F(StripTest, AddedPicturesAreOpenedOffTheWindowThreadAndJoinInOrder) {
+  CSetPictureDlg* w = window(1);
+  std::mutex lock;
+  std::condition_variable posted;
+  std::vector<std::function<void()>> inbox;
+  app->SetWindowThreadPoster([&](std::function<void()> task) {
+    std::lock_guard<std::mutex> hold(lock);
+    inbox.push_back(std::move(task));
+    posted.notify_all();
+  });
+  const std::string first = writePicture(pic(20), 2400, 1600, colourFor(1)), second = writePicture(pic(21), 80, 120, colourFor(2));
+  const std::string bad = sandbox.write("pictures/bad.jpg", "not a picture");
+  suite::ui::AlertScript alerts;
+  for (const std::string& path : {first, second, bad}) {
+    FSSpec spec{};
+    FSPathMakeSpec(path.c_str(), &spec);
+    w->AddPicture(spec);
+  }
+  EXPECT_EQ(gHandleArray->GetCount(), 1);
+  EXPECT_TRUE(w->PicturesArriving());
+  std::vector<std::function<void()>> tasks;
+  {
+    std::unique_lock<std::mutex> hold(lock);
+    ASSERT_TRUE(posted.wait_for(hold, std::chrono::seconds(60), [&] { return inbox.size() == 3; }));
+    tasks = std::move(inbox);
+  }
+  // Handed on in the opposite order to how the openings ended (the large
+  // first picture mostly ends last): whatever has joined is always the
+  // pictures in the order they were added.
+  std::reverse(tasks.begin(), tasks.end());
+  const char* const inOrder[] = {"p20.png", "p21.png"};
+  for (auto& task : tasks) {
+    task();
+    for (long i = 2; i <= gHandleArray->GetCount(); ++i)
+      EXPECT_STREQ(gHandleArray->ItemAt(i)->fileName, inOrder[i - 2]);
+  }
+  EXPECT_FALSE(w->PicturesArriving());
+  ASSERT_EQ(gHandleArray->GetCount(), 3);
+  EXPECT_STREQ(gHandleArray->ItemAt(2)->fileName, "p20.png");
+  EXPECT_STREQ(gHandleArray->ItemAt(3)->fileName, "p21.png");
+  ASSERT_NE(gHandleArray->ItemAt(2)->previewImage, nullptr);
+  EXPECT_EQ(gHandleArray->ItemAt(2)->previewImage->width, 180);
+  EXPECT_EQ(gHandleArray->ItemAt(2)->pixelWidth, 2400);
+  EXPECT_EQ(gHandleArray->ItemAt(3)->pixelHeight, 120);
+  // The unreadable one is the one alert, as when added at once.
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].titleKey, "Alert502");
+  app->SetWindowThreadPoster(nullptr);
 }
