@@ -102,14 +102,23 @@ void LWindow::Select() {
   if (backEnd_) backEnd_->WindowSelected();
 }
 
-LPushButton* LWindow::GetDefaultButton() const {
-  if (!modal_) return nullptr;
+namespace {
+
+// A dialog's push button that answers `message`.
+LPushButton* dialogButton(const LWindow& window, bool modal, MessageT message) {
+  if (!modal) return nullptr;
   std::vector<LPane*> panes;
-  CollectPanes(panes);
+  window.CollectPanes(panes);
   for (LPane* p : panes)
-    if (auto* button = dynamic_cast<LPushButton*>(p); button && button->GetValueMessage() == msg_OK) return button;
+    if (auto* button = dynamic_cast<LPushButton*>(p); button && button->GetValueMessage() == message) return button;
   return nullptr;
 }
+
+}  // namespace
+
+LPushButton* LWindow::GetDefaultButton() const { return dialogButton(*this, modal_, msg_OK); }
+
+LPushButton* LWindow::GetCancelButton() const { return dialogButton(*this, modal_, msg_Cancel); }
 
 LRadioGroup* LWindow::GetRadioGroup(int number) {
   auto& group = groups_[number];

@@ -90,6 +90,9 @@ class LWindow : public LView, public LCommander {
   // A dialog's default button, which Return presses: its push button that
   // answers OK (msg_OK); none in a window that is not a dialog.
   LPushButton* GetDefaultButton() const;
+  // A dialog's cancel button, which Escape presses: its push button that
+  // answers Cancel (msg_Cancel); none in a window that is not a dialog.
+  LPushButton* GetCancelButton() const;
 
   // The radio group of that number in this window, made on first use.
   LRadioGroup* GetRadioGroup(int number);

@@ -142,11 +142,14 @@ class WindowWidget : public QWidget {
   explicit WindowWidget(LWindow& window) : window_(window) {}
 
  protected:
-  // Return (or Enter) in a dialog presses its default button where it can be
-  // pressed; a field that takes Return for itself keeps it.
+  // Return (or Enter) in a dialog presses its default button and Escape its
+  // Cancel, where they can be pressed; a field or list that takes the key
+  // for itself (an open pop-up's Escape) keeps it.
   void keyPressEvent(QKeyEvent* e) override {
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    LPushButton* button = enter && !(e->modifiers() & ~Qt::KeypadModifier) ? window_.GetDefaultButton() : nullptr;
+    const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
+    LPushButton* button = nullptr;
+    if (plain && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) button = window_.GetDefaultButton();
+    else if (plain && e->key() == Qt::Key_Escape) button = window_.GetCancelButton();
     if (!button) return QWidget::keyPressEvent(e);
     e->accept();
     if (button->IsEnabled() && button->IsVisible()) guarded([button] { button->Click(); });

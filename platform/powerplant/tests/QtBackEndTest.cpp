@@ -105,10 +105,10 @@ TEST_F(PPQtBackEndTest, WidgetsFollowPanesAndReportClicks) {
   EXPECT_EQ(r.messages, (std::vector<MessageT>{900, 104, msg_ScrollAction}));
 }
 
-// Return or Enter in a dialog presses its OK button, even from its field,
-// and only while OK can be pressed; a window that is not a dialog keeps
-// Return. Dialogs have no menu bar, windows do.
-TEST_F(PPQtBackEndTest, ReturnInADialogPressesItsOKAndDialogsHaveNoMenuBar) {
+// Return or Enter in a dialog presses its OK button and Escape its Cancel,
+// even from its field, and only while the button can be pressed; a window
+// that is not a dialog keeps both keys. Dialogs have no menu bar, windows do.
+TEST_F(PPQtBackEndTest, ReturnAndEscapeInADialogPressItsOKAndCancelAndDialogsHaveNoMenuBar) {
   UMenuBar::Set({{"File", {{"Quit", cmd_Quit, "Quit"}}}});
   sandbox.write("Views/129.layout",
                 "dlgb 0 60 60 200 100\n"
@@ -137,13 +137,21 @@ TEST_F(PPQtBackEndTest, ReturnInADialogPressesItsOKAndDialogsHaveNoMenuBar) {
   QTest::keyClick(field, Qt::Key_Return);
   QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(fromDialog.messages, (std::vector<MessageT>{msg_OK, msg_OK}));
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(fromDialog.messages, (std::vector<MessageT>{msg_OK, msg_OK, msg_Cancel}));
+  // Only the plain key: Shift+Escape is someone else's.
+  QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier);
   dialog->FindPaneByID(900)->Disable();
   QTest::keyClick(field, Qt::Key_Return);
-  EXPECT_EQ(fromDialog.messages.size(), 2u);
+  EXPECT_EQ(fromDialog.messages.size(), 3u);
+  dialog->FindPaneByID(901)->Disable();
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_EQ(fromDialog.messages.size(), 3u);
 
   auto* windowField = qobject_cast<QLineEdit*>(PPQt::WidgetOf(*window->FindPaneByID(1200)));
   ASSERT_NE(windowField, nullptr);
   QTest::keyClick(windowField, Qt::Key_Return);
+  QTest::keyClick(windowField, Qt::Key_Escape);
   EXPECT_TRUE(fromWindow.messages.empty());
   UMenuBar::Clear();
 }
