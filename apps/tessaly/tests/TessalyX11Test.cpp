@@ -6,6 +6,7 @@
 // with clicks; the keys, dialogs and alert are the real ones.
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
+#include "apps/tessaly/tests/TessalyX11Steps.h"
 #include "platform/files/Files.h"
 #include "tools/testkit/QtApplication.h"
 #include "tools/testkit/X11Session.h"
@@ -24,26 +25,36 @@ using namespace tessaly::test;
 
 namespace {
 
-// Where the OK buttons are in their windows (with the menu bar above the
+// Where the buttons are in their windows (with the menu bar above the
 // panes).
-constexpr QPoint kCopiesOk{675, 379};
-constexpr QPoint kChooserOk{544, 380};
 constexpr QPoint kLayoutPopup{271, 52};
 constexpr QPoint kCopiesSetAll{675, 115};
 constexpr QPoint kCopiesCancel{675, 456};
+constexpr QPoint kLayoutTitle{619, 200};
+constexpr QPoint kLayoutAddPicture{619, 536};
+// A point of the layout window's second strip thumbnail, in a grab of the
+// window, where a picture of tessaly::test::picture shows its own colour.
+constexpr QPoint kSecondThumbnail{308, 545};
 // The Set All dialog's height: its panes'.
 constexpr int kSetAllHeight = 130;
-// Points of the copies window's first and last picture boxes, in a grab of
-// the window (its menu bar above the panes), where a picture of
-// tessaly::test::picture shows its own colour.
-constexpr QPoint kFirstPictureBox{74, 148};
+// A point of the copies window's last picture box, in a grab of the window
+// (its menu bar above the panes), where a picture of tessaly::test::picture
+// shows its own colour.
 constexpr QPoint kLastPictureBox{494, 424};
-// How long a click's window is waited for before the click is tried again,
-// and how long the next window (or a window's picture) may take in all: a
-// few seconds on a loaded two-processor run, and tens of seconds when the
-// whole suite runs beside other builds.
-constexpr auto kClickAnswerWithin = 3s;
-constexpr auto kNextWindowWithin = 60s;
+
+// Pixels that differ between two grabs of a dialog when a word is typed in
+// its field: far more than a blinking text cursor makes.
+constexpr int kTextPixels = 60;
+
+// The pixels that differ between two grabs of one size (all of them when
+// the sizes differ).
+int differingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return std::max(a.width() * a.height(), b.width() * b.height());
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
 
 class TessalyX11Test : public SandboxTest {
  protected:
@@ -55,71 +66,10 @@ class TessalyX11Test : public SandboxTest {
   void SetUp() override {
     session = std::make_unique<X11Session>(sandbox);
     ASSERT_TRUE(session->started()) << session->error();
-  }
-  // Moves the window to the screen's top left and clicks a point of it.
-  bool clickAt(const std::string& window, QPoint at) {
-    if (session->xdotool({"windowmove", "--sync", window, "0", "0"}).exitCode != 0) return false;
-    const WindowGeometry g = session->geometry(window);
-    return session->activate(window) && session->click(g.x + at.x(), g.y + at.y());
-  }
-  // Whether the copies window's first picture box shows a picture of
-  // tessaly::test::picture (blue ones here), read from a grab of the window.
-  bool firstPictureShown(const std::string& copies, const std::string& grabName) {
-    const QImage shown(QString::fromStdString(session->grab(grabName, copies)));
-    return !shown.isNull() && blue(shown.pixelColor(kFirstPictureBox));
-  }
-  static bool blue(const QColor& c) { return c.blue() - c.red() > 100; }
-  // Through the copies window's OK and the chooser's OK (A4 1-up), by where
-  // the windows put them: the layout window. OK is pressed once the job's
-  // one picture shows, since it waits for the whole job, and on a loaded
-  // machine the picture may be proved seconds after the window is up.
-  std::string openLayoutWindow() {
-    const std::string copies = session->waitForWindow(windowNamed("^Print Photos$"));
-    if (copies.empty()) return {};
-    if (!waitUntil([&] { return firstPictureShown(copies, "copies"); }, kNextWindowWithin, 200ms)) {
-      ADD_FAILURE() << "the copies window never showed its picture";
-      return {};
-    }
-    const std::string chooser = clickUntilShown(copies, kCopiesOk, "^Layout Styles$");
-    if (chooser.empty()) return {};
-    return clickUntilShown(chooser, kChooserOk, "^Print Photos - Layout$");
-  }
-  // Clicks `at` in `window` until the window named `next` shows, since a
-  // click that comes while a window still lays itself out goes nowhere, and
-  // on a loaded machine the next window may take seconds to draw.
-  std::string clickUntilShown(const std::string& window, QPoint at, const std::string& next) {
-    std::string shown;
-    int tried = 0, made = 0;
-    waitUntil(
-        [&] {
-          // The window is gone once a click has landed; the next one may still be drawing.
-          ++tried;
-          made += clickAt(window, at);
-          shown = session->waitForWindow(windowNamed(next), kClickAnswerWithin);
-          return !shown.empty();
-        },
-        kNextWindowWithin);
-    if (shown.empty()) {
-      std::string names;
-      for (const std::string& w : session->windows(windowNamed(".")))
-        names += " \"" + session->windowName(w) + "\"";
-      ADD_FAILURE() << next << " never showed: " << made << " of " << tried << " clicks made; windows:" << names;
-    }
-    return shown;
-  }
-  // Ctrl+P, then Return in the page setup and in the print dialog (its only
-  // printer a PDF file); the PDF once it is whole, "" when it never is.
-  std::string printWithKeys(const std::string& layout, pid_t pid) {
-    if (!session->activate(layout) || !session->key("ctrl+p")) return {};
-    for (const char* dialog : {"^Page Setup$", "^Print$"}) {
-      const std::string w = session->waitForWindow(windowNamed(dialog));
-      EXPECT_FALSE(w.empty()) << dialog << session->errorOutput(pid);
-      if (w.empty() || !session->activate(w) || !session->key("Return")) return {};
-    }
-    const std::string pdf = sandbox.path("home/print.pdf");
-    return waitUntil([&] { return runProgram("/usr/bin/pdfinfo", {pdf}).exitCode == 0; }, 20s) ? pdf : std::string();
+    steps = std::make_unique<TessalyWindows>(*session, sandbox);
   }
   std::unique_ptr<X11Session> session;
+  std::unique_ptr<TessalyWindows> steps;
 };
 
 }  // namespace
@@ -140,9 +90,9 @@ TEST_F(TessalyX11Test, APhonePhotoPrintsUprightThroughTheRealWindowAndLeftOutPic
   ASSERT_TRUE(session->key("Return"));
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Could not open these pictures")));
 
-  const std::string layout = openLayoutWindow();
+  const std::string layout = steps->openLayoutWindow();
   ASSERT_FALSE(layout.empty());
-  const std::string pdf = printWithKeys(layout, pid);
+  const std::string pdf = steps->printWithKeys(layout, pid);
   ASSERT_FALSE(pdf.empty());
 
   const auto render = runProgram("/usr/bin/pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-png", pdf, sandbox.path("page")});
@@ -175,12 +125,12 @@ TEST_F(TessalyX11Test, ALetterLayoutPrintsOnLetterPagesCentred) {
                                                                     QColor(30, 60, 210))});
   const pid_t pid = session->launch("Tessaly", {}, {{"CUPS_SERVER", sandbox.path("no-scheduler.sock")}});
   ASSERT_NE(pid, 0);
-  const std::string layout = openLayoutWindow();
+  const std::string layout = steps->openLayoutWindow();
   ASSERT_FALSE(layout.empty()) << session->errorOutput(pid);
-  ASSERT_TRUE(clickAt(layout, kLayoutPopup));
+  ASSERT_TRUE(steps->clickAt(layout, kLayoutPopup));
   ASSERT_TRUE(session->key("Escape"));  // the list the click opened; the pop-up keeps the focus
   ASSERT_TRUE(session->type("L"));
-  const std::string pdf = printWithKeys(layout, pid);
+  const std::string pdf = steps->printWithKeys(layout, pid);
   ASSERT_FALSE(pdf.empty());
   const auto info = runProgram("/usr/bin/pdfinfo", {pdf});
   EXPECT_NE(info.out.find("612 x 792 pts (letter)"), std::string::npos) << info.out;
@@ -233,7 +183,7 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
               std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
 
   const auto clicked = std::chrono::steady_clock::now();
-  ASSERT_TRUE(clickAt(copies, kCopiesSetAll));
+  ASSERT_TRUE(steps->clickAt(copies, kCopiesSetAll));
   const std::string setAll = session->waitForWindow(windowNamed("^Set All$"), kAnswerWithin);
   ASSERT_FALSE(setAll.empty()) << "Set All did not answer while the pictures came";
   std::printf("Set All open %.2f s after the click\n",
@@ -241,7 +191,7 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
   // Not all pictures are there while Set All is open: the last box is empty.
   const QImage early(QString::fromStdString(session->grab("copies-set-all", copies)));
   ASSERT_FALSE(early.isNull());
-  EXPECT_FALSE(blue(early.pixelColor(kLastPictureBox))) << "all pictures were there already";
+  EXPECT_FALSE(TessalyWindows::blue(early.pixelColor(kLastPictureBox))) << "all pictures were there already";
   // A dialog of its panes alone, with no menu bar above them; Return in its
   // field presses OK.
   EXPECT_EQ(session->geometry(setAll).height, kSetAllHeight);
@@ -252,11 +202,89 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Set All$"), kAnswerWithin));
 
   // The pictures fill in.
-  ASSERT_TRUE(waitUntil([&] { return firstPictureShown(copies, "copies-arriving"); }, 30s, 300ms))
+  ASSERT_TRUE(waitUntil([&] { return steps->firstPictureShown(copies, "copies-arriving"); }, 30s, 300ms))
       << "the first picture never came";
   std::printf("first picture shown %.2f s after the start\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - launched).count());
 
-  ASSERT_TRUE(clickAt(copies, kCopiesCancel));
+  ASSERT_TRUE(steps->clickAt(copies, kCopiesCancel));
   EXPECT_EQ(session->waitForExit(pid, 20s), std::optional<int>(0)) << session->errorOutput(pid);
+}
+
+// A large picture added in the layout window comes in while the window goes
+// on answering: with the program held to one processor, the Title dialog
+// opens, takes a title that Escape then cancels, and opens again while the
+// picture is still being opened; the picture then shows in the strip.
+TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscapeCancelsADialog) {
+  constexpr auto kAnswerWithin = 5s;
+  writeHandOff(handOffPath(), std::vector<std::string>{writePicture(sandbox.path("Pictures/small.png"), 400, 300,
+                                                                    QColor(20, 40, 230))});
+  writePicture(sandbox.path("home/Documents/big.png"), 6000, 4500, QColor(230, 40, 20));
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  int cpu = 0;
+  while (!CPU_ISSET(cpu, &allowed)) ++cpu;
+  const pid_t pid = session->launch("/usr/bin/taskset", {"-c", std::to_string(cpu), buildDir() + "/bin/Tessaly"},
+                                    {{"CUPS_SERVER", sandbox.path("no-scheduler.sock")}});
+  ASSERT_NE(pid, 0);
+  const std::string layout = steps->openLayoutWindow();
+  ASSERT_FALSE(layout.empty()) << session->errorOutput(pid);
+
+  const std::string chooser = steps->clickUntilShown(layout, kLayoutAddPicture, "^Choose a Picture$");
+  ASSERT_FALSE(chooser.empty());
+  ASSERT_TRUE(session->activate(chooser));
+  // The folder is listed a moment after the chooser shows: its one picture
+  // is picked by typing its name until Open takes it.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        if (!session->activate(chooser) || !session->type("big") || !session->key("Return")) return false;
+        return session->waitForNoWindow(windowNamed("^Choose a Picture$"), 1s);
+      },
+      kNextWindowWithin, 200ms));
+  const auto chosen = std::chrono::steady_clock::now();
+  const std::string title = steps->clickUntilShown(layout, kLayoutTitle, "^Title$");
+  ASSERT_FALSE(title.empty());
+  const double answered = std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
+  std::printf("Title dialog open %.2f s after the picture was chosen\n", answered);
+  EXPECT_LT(answered, std::chrono::duration<double>(kAnswerWithin).count());
+  // The picture is not there yet while the dialog is open.
+  const QImage early(QString::fromStdString(session->grab("layout-title", layout)));
+  ASSERT_FALSE(early.isNull());
+  EXPECT_FALSE(early.pixelColor(kSecondThumbnail).red() > 200) << "the picture was there already";
+  // Escape presses the dialog's Cancel: a title typed and then escaped is
+  // not kept for the next Title dialog, which opens as empty as the first.
+  ASSERT_TRUE(session->activate(title));
+  const QImage empty(QString::fromStdString(session->grab("title-empty", title)));
+  ASSERT_TRUE(session->type("Holiday"));
+  const QImage typed(QString::fromStdString(session->grab("title-typed", title)));
+  EXPECT_GT(differingPixels(empty, typed), kTextPixels) << "the typing never reached the field";
+  ASSERT_TRUE(session->key("Escape"));
+  ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Title$"), kAnswerWithin)) << "Escape left the dialog open";
+  const std::string again = steps->clickUntilShown(layout, kLayoutTitle, "^Title$");
+  ASSERT_FALSE(again.empty());
+  ASSERT_TRUE(session->activate(again));
+  const QImage reopened(QString::fromStdString(session->grab("title-again", again)));
+  EXPECT_LT(differingPixels(empty, reopened), kTextPixels) << "the escaped title was kept";
+  ASSERT_TRUE(session->key("Return"));
+  ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Title$"), kAnswerWithin));
+
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const QImage shown(QString::fromStdString(session->grab("layout-added", layout)));
+        const QColor c = shown.isNull() ? QColor() : shown.pixelColor(kSecondThumbnail);
+        return c.red() > 200 && c.blue() < 100;
+      },
+      kNextWindowWithin, 300ms))
+      << "the added picture never showed; windows: " << [&] {
+           std::string names;
+           for (const std::string& w : session->windows(windowNamed(".")))
+             names += " \"" + session->windowName(w) + "\"";
+           return names;
+         }() << session->errorOutput(pid);
+  std::printf("added picture shown %.2f s after it was chosen\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count());
+  ASSERT_TRUE(session->activate(layout));
+  ASSERT_TRUE(session->key("ctrl+q"));
+  EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
 }
