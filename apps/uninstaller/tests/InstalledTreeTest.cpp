@@ -4,6 +4,7 @@
 // and the uninstaller's helper run against it.
 #include "apps/importer/tests/ImportRunSupport.h"
 #include "apps/ocrrunner/tests/ScanRequest.h"
+#include "apps/uninstaller/tests/InstalledTreeSupport.h"
 #include "apps/uninstaller/helper/RemovalSteps.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "platform/events/Events.h"
@@ -40,7 +41,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto kInstallTimeout = std::chrono::minutes(5);
+using installtest::kInstallTimeout;
 // How long the programs have to reach their event loops, and then to quit on
 // SIGTERM, under a loaded `ctest -j` and strace.
 constexpr auto kStartUp = 10s;
@@ -74,9 +75,8 @@ class InstalledTree : public suite::test::SandboxTest {
   void SetUp() override {
     dest = sandbox.path("dest");
     prefix = dest + "/usr";
-    const auto r = suite::test::runProgram("/usr/bin/cmake", {"--install", SUITE_BUILD_DIR, "--prefix", "/usr"},
-                                           {{"DESTDIR", dest}}, kInstallTimeout);
-    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::string failed = installtest::installInto(dest);
+    ASSERT_EQ(failed, "");
   }
 
   // Every file and link below the prefix, relative to it.
@@ -106,11 +106,7 @@ class InstalledTree : public suite::test::SandboxTest {
     // nothing that points into the build or source tree.
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
-      const std::string kv = *e;
-      if (kv.rfind("SUITE_", 0) == 0 || kv.rfind("LD_LIBRARY_PATH=", 0) == 0 ||
-          kv.find(SUITE_BUILD_DIR) != std::string::npos || kv.find(SUITE_SOURCE_DIR) != std::string::npos)
-        continue;
-      envText.push_back(kv);
+      if (!installtest::leadsToTheBuild(*e)) envText.push_back(*e);
     }
     envText.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
@@ -317,6 +313,31 @@ TEST_F(InstalledTree, TheImporterImportsAnOldLibrary) {
   EXPECT_NE(trace.find(prefix + "/bin/ImportDsOldData"), std::string::npos);
   EXPECT_EQ(trace.find(SUITE_BUILD_DIR), std::string::npos);
   EXPECT_EQ(trace.find(SUITE_SOURCE_DIR), std::string::npos);
+}
+
+// The installed main program opens its library: its database, and the
+// library's folder listed with its picture read for the thumbnail, from the
+// installed tree alone.
+TEST_F(InstalledTree, DossimoShowsItsLibrary) {
+  constexpr int kW = 64, kH = 48;
+  const std::string library = sandbox.path("home/Documents/My Dossimo");
+  fs::create_directories(library);
+  const suite::imageio::Bitmap blue{kW, kH, std::vector<std::uint32_t>(std::size_t{kW} * kH, 0xff2040e0u)};
+  const std::string photo = library + "/photo.png";
+  ASSERT_TRUE(suite::imageio::writeImage(photo, blue));
+  const Started dossimo = start("Dossimo", {});
+  // The thumbnail is made a moment after the window shows.
+  for (auto waited = 0ms; waited < kServeWithin; waited += kPoll) {
+    if (suite::test::readAll(dossimo.log).find("\"" + photo + "\"") != std::string::npos) break;
+    std::this_thread::sleep_for(kPoll);
+  }
+  std::string trace, why;
+  EXPECT_TRUE(stop(dossimo, trace, why)) << why;
+  EXPECT_NE(trace.find(prefix + "/bin/Dossimo"), std::string::npos);
+  EXPECT_NE(trace.find("/DsSetting/DataBase/dataBase.db"), std::string::npos) << "the library database was not opened";
+  EXPECT_NE(trace.find("\"" + library + "\""), std::string::npos) << "the library folder was not listed";
+  EXPECT_NE(trace.find("\"" + photo + "\""), std::string::npos) << "the library's picture was not read";
+  for (const std::string& line : installtest::linesNamingTheBuild(trace)) ADD_FAILURE() << line;
 }
 
 TEST_F(InstalledTree, DesktopFilesPassTheDesktopsChecksAndVistrelOpensPdf) {
