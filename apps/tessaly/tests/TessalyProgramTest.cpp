@@ -88,6 +88,15 @@ class TessalyProgramTest : public suite::test::SandboxTest {
       if (p.toObject()["id"].toInt() == id) return p.toObject();
     return {};
   }
+  // Whether the print list holds `size` pictures within a generous time.
+  bool printListReaches(qsizetype size) {
+    const auto deadline = std::chrono::steady_clock::now() + kGenerous;
+    while (state()["printList"].toArray().size() != size) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
   int waitForExit(pid_t& pid) {
     const auto deadline = std::chrono::steady_clock::now() + kGenerous;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -306,7 +315,9 @@ TEST_F(TessalyProgramTest, FromTheBrowserToPrintedPages) {
   ASSERT_EQ(tessaly({"pclick", "150"}), "ran");
   ASSERT_EQ(tessaly({"panel", "ok", sixth}), "queued");
   ASSERT_EQ(tessaly({"pclick", "2000"}), "ran");
-  ASSERT_EQ(state()["printList"].toArray().size(), 6);
+  // The added picture is opened on a worker thread and joins the list when
+  // it is ready.
+  ASSERT_TRUE(printListReaches(6));
   ASSERT_EQ(tessaly({"pclick", "202"}), "ran");
   ASSERT_EQ(tessaly({"pclick", "2001"}), "ran");
   s = state();
