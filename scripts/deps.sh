@@ -101,8 +101,8 @@ packages=(
   # the install test: what the installed programs open (strace)
   strace
   # real-key tests: a private X server, a window manager for focus, a system tray for status icons,
-  # xdotool's keys and clicks, xprop and xwininfo
-  xvfb openbox trayer xdotool x11-utils
+  # xdotool's keys and clicks, xprop and xwininfo, xclip for text pasted into a window
+  xvfb openbox trayer xdotool x11-utils xclip
 )
 
 # What the installed suite needs at run time beyond the libraries its

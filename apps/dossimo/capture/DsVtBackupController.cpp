@@ -2,6 +2,7 @@
 
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/vistrel/db/VtDBManager.h"
+#include "libs/recordlayer/RecordLayer.h"
 #include "platform/files/Files.h"
 
 #include <sys/stat.h>
@@ -163,7 +164,24 @@ int DsVtBackupController::openVtDataBase(const std::string& path, int dbIndex) {
   return 0;
 }
 
-int DsVtBackupController::commitDestination() { return dst_ ? dst_->retSetVtDataBase() : -1; }
+int DsVtBackupController::commitDestination() {
+  if (!dst_) return -1;
+  if (writeError_ != 0) return writeError_;
+  return dst_->retSetVtDataBase();
+}
+
+void DsVtBackupController::endCopy() {
+  // A statement that failed midway may have taken its unit's other rows
+  // with it, and a commit that fails (a full disk) is taken back by SQLite
+  // whole, so that a later commit finds nothing to write: either failure is
+  // kept for commitDestination, and a failed unit is taken back.
+  if (const int failed = qxTakeLastError(dst_->connection()); failed != 0 && writeError_ == 0) writeError_ = failed;
+  if (writeError_ != 0) {
+    dst_->rollbackChanges();
+    return;
+  }
+  if (const int rc = dst_->commitChanges(); rc > 0) writeError_ = rc;
+}
 
 int32_t DsVtBackupController::copyObjectRow(const ObjectRow& row, const std::string& filePath) {
   // The two dates are stored exchanged in a backup; copying exchanges them
@@ -222,6 +240,7 @@ void DsVtBackupController::backupVtDBFromFiles(const std::vector<std::string>& f
     if (dst_) dst_->retSetVtDataBase();
     return;
   }
+  qxTakeLastError(dst_->connection());
   dst_->beginChanges();
   // Most documents have no row in the viewer's database: the rows there are
   // read in one query, so a folder of thousands costs no lookup per file.
@@ -240,7 +259,7 @@ void DsVtBackupController::backupVtDBFromFiles(const std::vector<std::string>& f
     }
   }
   backupCustomStamps();
-  dst_->commitChanges();
+  endCopy();
 }
 
 void DsVtBackupController::backupCustomStamps() {
@@ -314,6 +333,7 @@ int DsVtBackupController::restoreVtDBFromFiles(const std::string& destPrefix, co
   dbBackupFolderPath_ = fsx::parentPath(backupDBPath);
   if (openVtDataBase(backupDBPath, 0) != 0 || !dst_) return 0;
   std::vector<std::pair<int32_t, int32_t>> made;
+  qxTakeLastError(dst_->connection());
   dst_->beginChanges();
   // What the viewer database holds now, with its lock taken.
   dstRows_.clear();
@@ -332,11 +352,11 @@ int DsVtBackupController::restoreVtDBFromFiles(const std::string& destPrefix, co
     if (to >= 0) made.emplace_back(row.fileID, to);
   }
   if (made.empty()) {
-    dst_->commitChanges();
+    endCopy();
     return 0;
   }
   const std::map<int32_t, int32_t> stampIndexes = restoreCustomStamps();
   for (const auto& [from, to] : made) copyAnnotations(from, to, false, stampIndexes);
-  dst_->commitChanges();
-  return static_cast<int>(made.size());
+  endCopy();
+  return writeError_ != 0 ? 0 : static_cast<int>(made.size());
 }

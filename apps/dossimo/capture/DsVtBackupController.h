@@ -56,7 +56,9 @@ class DsVtBackupController {
   // ObjectTable rows made.
   int restoreVtDBFromFiles(const std::string& destPrefix, const std::string& backupDBPath,
                            const std::string& within = {});
-  // Makes the destination's rows durable now.
+  // Makes the destination's rows durable now: 0, or SQLite's code of the
+  // failed commit, or of a write of the copy that failed (its rows were
+  // then taken back); -1 with no destination.
   int commitDestination();
 
   VtDBManager* source() const { return src_.get(); }
@@ -73,6 +75,8 @@ class DsVtBackupController {
   static std::vector<ObjectRow> objectRows(sqlite3* db);
   bool destinationHas(const std::string& filePath, int32_t fileIndex);
   int32_t copyObjectRow(const ObjectRow& row, const std::string& filePath);
+  // Ends a copy's unit of changes: kept, or taken back when a write failed.
+  void endCopy();
   void copyAnnotations(int32_t from, int32_t to, bool toBackup, const std::map<int32_t, int32_t>& stampIndexes);
   void backupCustomStamps();
   std::map<int32_t, int32_t> restoreCustomStamps();
@@ -85,4 +89,5 @@ class DsVtBackupController {
   // The destination's rows by path and page.
   std::set<std::pair<std::string, int32_t>> dstRows_;
   bool dstRowsRead_ = false;
+  int writeError_ = 0;  // the first failed write of a copy, SQLite's code
 };

@@ -9,6 +9,7 @@
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
+#include "apps/vistrel/db/VtDBManager.h"
 #include "platform/ui/Alert.h"
 #include "tools/realkeys/RealKeys.h"
 
@@ -29,6 +30,9 @@ constexpr std::uintmax_t kFileSizeLimit = 4u << 20;
 constexpr std::size_t kSmall = 1000;
 constexpr std::size_t kTooBigMemo = kFileSizeLimit + (kFileSizeLimit / 2);
 constexpr std::size_t kOneByteTooBig = kFileSizeLimit + 1;
+// A memo of lines of '&', which the information list writes five times as
+// long ("&amp;"): pasted, it makes the list too big.
+constexpr std::size_t kMemoLine = 63, kMemoLines = 16384;
 // Where the dialogs' buttons sit, from the window's edges: the layout's
 // margin and half a button.
 constexpr int kButtonFromRight = 51, kButtonFromBottom = 23, kButtonFromTop = 22;
@@ -51,6 +55,13 @@ std::map<std::string, std::string> tree(const std::string& folder) {
     const std::string rel = fs::relative(it->path(), folder).string();
     out[rel] = it->is_regular_file() ? suite::test::readAll(it->path()) : std::string(it->is_directory() ? "<dir>" : "<other>");
   }
+  return out;
+}
+
+// The names and sizes of a tree, to show when two trees differ.
+std::string listing(const std::map<std::string, std::string>& t) {
+  std::string out;
+  for (const auto& [name, content] : t) out += "\n  " + name + " (" + std::to_string(content.size()) + " bytes)";
   return out;
 }
 
@@ -195,6 +206,55 @@ class BackupOntoAFullDisk : public RealKeysTest {
     press("ctrl+q");
     EXPECT_TRUE(session->waitForExit(program, 20s).has_value());
   }
+  // The clipboard of the session holds the file's text, served by xclip
+  // until the server ends.
+  bool clipboardHolds(const std::string& file) {
+    if (!session->launch("/usr/bin/xclip", {"-selection", "clipboard", "-quiet", "-i", file})) return false;
+    return suite::test::waitUntil(
+        [&] {
+          return suite::test::runProgram("/usr/bin/xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"},
+                                         session->environment(), kClickTaken)
+                     .exitCode == 0;
+        },
+        kReadyWait, 200ms);
+  }
+  // Dossimo under the limit backs the folder up as "Inv" over the old
+  // backup through its dialog (with `memoFile`'s text pasted as the memo
+  // when given) and answers that the old one be replaced: the alert names
+  // `named`, the old backup stays as it was and nothing half-made is left;
+  // the dialog stays for another try and the program goes on.
+  void backUpOverTheOldOne(const std::string& named, const std::string& inv,
+                           const std::map<std::string, std::string>& oldBackup, const std::string& memoFile = {}) {
+    if (!memoFile.empty()) {
+      ASSERT_TRUE(clipboardHolds(memoFile)) << "xclip does not serve the clipboard";
+    }
+    startLimited();
+    if (HasFatalFailure()) return;
+    const std::string dialog = openDialog(2, "^Back Up");
+    ASSERT_FALSE(dialog.empty());
+    // Folder, destination, then the name, the label and the memo.
+    press("Tab");
+    press("Tab");
+    ASSERT_TRUE(session->type("Inv"));
+    press("Tab");
+    ASSERT_TRUE(session->type("after"));
+    if (!memoFile.empty()) {
+      press("Tab");
+      press("ctrl+v");
+    }
+    // "Replace the backup of that name?": OK.
+    ASSERT_TRUE(clickOK(dialog, [&] { return !session->windows(windowNamed("^ $")).empty(); }));
+    const std::string replace = session->waitForWindow(windowNamed("^ $"), kReadyWait);
+    ASSERT_FALSE(replace.empty());
+    ASSERT_TRUE(answerWithReturn(replace));
+    EXPECT_EQ(failureAlert("write", named), "Could not write \u201c" + named + "\u201d into the backup.");
+    const auto after = tree(inv);
+    EXPECT_TRUE(after == oldBackup) << "now:" << listing(after) << "\nbefore:" << listing(oldBackup);
+    EXPECT_TRUE(hiddenEntries(desktop_).empty());
+    EXPECT_FALSE(session->windows(windowNamed("^Back Up")).empty());
+    press("Escape");
+    quitProgram();
+  }
 
   const DsEnvironment* env_ = nullptr;
   std::string folder_, desktop_, memo_;
@@ -217,31 +277,47 @@ TEST_F(BackupOntoAFullDisk, TheAlertNamesTheFileAndTheOldBackupStaysWhole) {
     SCOPED_TRACE(m.what);
     const std::string kept = fs::exists(m.grow) ? suite::test::readAll(m.grow) : std::string();
     sandbox.write(fs::relative(m.grow, sandbox.root()).string(), std::string(m.size, 'x'));
-    startLimited();
+    backUpOverTheOldOne(m.named, inv, oldBackup);
     if (HasFatalFailure()) return;
-    const std::string dialog = openDialog(2, "^Back Up");
-    ASSERT_FALSE(dialog.empty());
-    // Folder, destination, then the name and the label.
-    press("Tab");
-    press("Tab");
-    ASSERT_TRUE(session->type("Inv"));
-    press("Tab");
-    ASSERT_TRUE(session->type("after"));
-    // "Replace the backup of that name?": OK.
-    ASSERT_TRUE(clickOK(dialog, [&] { return !session->windows(windowNamed("^ $")).empty(); }));
-    const std::string replace = session->waitForWindow(windowNamed("^ $"), kReadyWait);
-    ASSERT_FALSE(replace.empty());
-    ASSERT_TRUE(answerWithReturn(replace));
-    EXPECT_EQ(failureAlert("write", m.named), std::string("Could not write \u201c") + m.named + "\u201d into the backup.");
-    EXPECT_EQ(tree(inv), oldBackup);
-    EXPECT_TRUE(hiddenEntries(desktop_).empty());
-    // The dialog stays for another try; the program goes on.
-    EXPECT_FALSE(session->windows(windowNamed("^Back Up")).empty());
-    press("Escape");
-    quitProgram();
     if (kept.empty()) fs::remove(m.grow);
     else sandbox.write(fs::relative(m.grow, sandbox.root()).string(), kept);
   }
+}
+
+// The last two moments of a backup over an old one: the viewer rows'
+// database grows past what fits (a page with a long text annotation), and
+// the information list, written last, does (a long memo pasted into the
+// dialog). Each ends in the alert naming that file, the old backup whole.
+TEST_F(BackupOntoAFullDisk, TheDatabaseOrTheInformationListNotFittingKeepsTheOldBackup) {
+  fs::create_directories(env_->vistrelSettingFolderPath());
+  // With its built-in stamps, as the viewer makes it, so that the program
+  // has nothing to add to it.
+  fs::copy_file(suite::test::fixture("apps/vistrel/resources/preDef/StampList.plist"),
+                env_->vistrelSettingFolderPath() + "/" + VtDBManager::kStampListFileName);
+  {
+    VtDBManager viewer(env_->vistrelSettingFolderPath(), false);
+    ASSERT_TRUE(viewer.available());
+    const std::int32_t page = viewer.addObjectTableRecord(folder_ + "/page.png", 0, std::nullopt, "c", "m");
+    // Two bytes a character in the database: past the limit.
+    ASSERT_GE(viewer.addTextAnno(page, 0, 0, kVtAnnoText, {1, 2, 30, 40}, {}, {0, 0, 1}, {"Sans", 12},
+                                 std::string(kFileSizeLimit / 2 + kSmall, 'w')),
+              0);
+  }
+  const std::string inv = quietBackup();
+  const auto oldBackup = tree(inv);
+  ASSERT_GT(fs::file_size(inv + "/DataBase/VtBackup.db"), kFileSizeLimit);
+  backUpOverTheOldOne("VtBackup.db", inv, oldBackup);
+  if (HasFatalFailure()) return;
+
+  // Without the long annotation the rows fit; the pasted memo does not.
+  fs::remove(env_->vtDataBaseFile());
+  fs::remove_all(inv);
+  const std::string small = quietBackup();
+  const auto smallBackup = tree(small);
+  std::string memo;
+  for (std::size_t i = 0; i < kMemoLines; ++i) memo += std::string(kMemoLine, '&') + "\n";
+  const std::string memoFile = sandbox.write("memo.txt", memo);
+  backUpOverTheOldOne("Ds9BackupInfo", small, smallBackup, memoFile);
 }
 
 // A restore whose document or memo does not fit: the alert names it, and
