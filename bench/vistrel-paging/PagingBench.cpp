@@ -10,7 +10,8 @@
 // size. And the peak memory of showing an 8000 x 6000 JPEG, measured in a
 // process of its own, against the size of its decoded pixels. Printed: the
 // best of several turns, the plain read and scale, their ratio; the peak and
-// its ratio. The files are written once in the folder (default: a temporary
+// its ratio, and the peak once its own pixels are made whole as a save of
+// an edited picture makes them. The files are written once in the folder (default: a temporary
 // folder, removed afterwards).
 #include "apps/vistrel/core/VtUtility.h"
 #include "apps/vistrel/core/VtWindowController.h"
@@ -97,7 +98,8 @@ long residentKiB() {
 
 // In a process of its own: shows the picture in the window at the view's
 // size, after the window's own check that it can be shown, and prints the
-// resident memory before and the peak after, in KiB.
+// resident memory before, the peak after, and the peak once the picture's
+// own pixels are made whole for a save, in KiB.
 int peakOf(const std::string& file) {
   VtWindowController window{VtUtility::vistrelSettingFolder(), false};
   window.awakeFromNib();
@@ -112,7 +114,11 @@ int peakOf(const std::string& file) {
   (void)canvas.render({0, 0, std::round(std::min(frame.width, kViewWidth)), std::round(std::min(frame.height, kViewHeight))});
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%ld %ld\n", before, usage.ru_maxrss);
+  const long shown = usage.ru_maxrss;
+  // Then its own pixels, whole, as a save of an edited picture makes them.
+  if (canvas.currentCGImageRef().width != kPhotoWidth || !canvas.holdsWholePage()) return 1;
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%ld %ld %ld\n", before, shown, usage.ru_maxrss);
   return 0;
 }
 
@@ -212,9 +218,9 @@ int main(int argc, char** argv) {
     ::_exit(1);
   }
   int status = 0;
-  long before = 0, peak = 0;
+  long before = 0, peak = 0, editing = 0;
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      !(std::ifstream(figures) >> before >> peak)) {
+      !(std::ifstream(figures) >> before >> peak >> editing)) {
     std::fprintf(stderr, "the peak could not be measured\n");
     return 1;
   }
@@ -223,6 +229,8 @@ int main(int argc, char** argv) {
   std::printf("photo %dx%d JPEG: decoded %.0f MiB; peak %.0f MiB (%.0f MiB before it was shown), grown %.0f MiB; "
               "ratio %.2f (goal: at most 1.5)\n",
               kPhotoWidth, kPhotoHeight, decodedMiB, peak / 1024.0, before / 1024.0, grownMiB, grownMiB / decodedMiB);
+  std::printf("its own pixels made whole as a save of an edit does: peak %.0f MiB, grown %.0f MiB; ratio %.2f\n", editing / 1024.0,
+              (editing - before) / 1024.0, (editing - before) / 1024.0 / decodedMiB);
   qxZelTerm();
   if (own) fs::remove_all(folder);
   return 0;

@@ -32,6 +32,8 @@ namespace {
 // The module that codes JPEG files under each of the format's names.
 constexpr const char* kJpegModule = "JPEG";
 constexpr const char* kTiffModule = "TIFF";
+// Pixels are handed over from the library this many rows at a time.
+constexpr std::size_t kExportBandRows = 256;
 constexpr std::array<const char*, 15> kAllowedModules = {"BMP",  "EXR", "GIF", "ICON", "JP2",  "JPEG", "PCX", "PICT",
                                                          "PNG",  "PNM", "PSD", "SGI",  "TGA",  "TIFF", "WEBP"};
 
@@ -357,18 +359,26 @@ std::optional<Bitmap> exportPixels(Image* image, Error* error) {
     fail(error, ErrorCode::tooLarge, "image too large to hand over");
     return std::nullopt;
   }
-  std::vector<unsigned char> rgba(w * h * 4);
-  if (!ExportImagePixels(image, 0, 0, w, h, "RGBA", CharPixel, rgba.data(), e.get()) || isSevere(e.get())) {
-    if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
-    return std::nullopt;
-  }
   Bitmap out;
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
   out.pixels.resize(w * h);
-  for (std::size_t i = 0; i < w * h; ++i) {
-    const unsigned char* p = &rgba[i * 4];
-    out.pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  // A band of rows at a time: a large picture is never held a second time
+  // whole as bytes beside its pixels.
+  const std::size_t band = std::min(h, kExportBandRows);
+  std::vector<unsigned char> rgba(w * band * 4);
+  for (std::size_t y = 0; y < h; y += band) {
+    const std::size_t rows = std::min(band, h - y);
+    if (!ExportImagePixels(image, 0, static_cast<ssize_t>(y), w, rows, "RGBA", CharPixel, rgba.data(), e.get()) ||
+        isSevere(e.get())) {
+      if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
+      return std::nullopt;
+    }
+    std::uint32_t* target = out.pixels.data() + y * w;
+    for (std::size_t i = 0; i < w * rows; ++i) {
+      const unsigned char* p = &rgba[i * 4];
+      target[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+    }
   }
   return out;
 }

@@ -1046,3 +1046,17 @@ TEST_F(ImageIOTest, SizedImagesAreTheWholeUprightImageResampled) {
   EXPECT_FALSE(source->sizedImage(0, 0, 10, &error));
   EXPECT_EQ(error.code, io::ErrorCode::badIndex);
 }
+
+// A picture taller than the rows handed over at a time comes back whole and
+// exact, its alpha too, each row where it was.
+TEST_F(ImageIOTest, ATallPictureIsHandedOverRowForRow) {
+  io::Bitmap tall = detailed(37, 1100, 9);
+  for (std::size_t i = 0; i < tall.pixels.size(); ++i)
+    tall.pixels[i] = (tall.pixels[i] & 0x00ffffffu) | static_cast<std::uint32_t>(i / 37 % 251) << 24;
+  auto source = io::ImageSource::open(make("tall.png", {tall}));
+  ASSERT_TRUE(source);
+  const auto back = source->image(0);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->height, 1100);
+  EXPECT_EQ(back->pixels, tall.pixels);
+}
