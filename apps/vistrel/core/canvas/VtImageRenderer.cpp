@@ -25,6 +25,7 @@ void VtImageRenderer::setSource(std::shared_ptr<const Bitmap> page) {
   reader_ = nullptr;
   source_ = whole ? std::move(page) : nullptr;
   reduced_.clear();
+  unreadable_.clear();
   screen_ = {};
   screenGeometry_.reset();
 }
@@ -42,9 +43,17 @@ int VtImageRenderer::reductionFor(double zoom) {
 }
 
 std::shared_ptr<const Bitmap> VtImageRenderer::pixelsAt(int factor, suite::imageio::Error* error) {
-  if (factor <= 1) {
-    if (!source_ && reader_)
-      if (auto page = reader_(1, error)) source_ = std::make_shared<const Bitmap>(std::move(*page));
+  factor = std::max(factor, 1);
+  const bool failedBefore = std::find(unreadable_.begin(), unreadable_.end(), factor) != unreadable_.end();
+  const auto read = [&]() -> std::shared_ptr<const Bitmap> {
+    if (!reader_ || failedBefore) return nullptr;
+    auto page = reader_(factor, error);
+    if (page && page->width > 0 && page->height > 0) return std::make_shared<const Bitmap>(std::move(*page));
+    unreadable_.push_back(factor);
+    return nullptr;
+  };
+  if (factor == 1) {
+    if (!source_) source_ = read();
     return source_;
   }
   const auto kept = std::find_if(reduced_.begin(), reduced_.end(), [&](const Reduced& r) { return r.factor == factor; });
@@ -52,11 +61,9 @@ std::shared_ptr<const Bitmap> VtImageRenderer::pixelsAt(int factor, suite::image
     std::rotate(reduced_.begin(), kept, kept + 1);
     return reduced_.front().pixels;
   }
-  std::shared_ptr<const Bitmap> pixels;
-  if (source_) pixels = std::make_shared<const Bitmap>(flt::reduceByBlocks(*source_, factor));
-  else if (reader_)
-    if (auto page = reader_(factor, error)) pixels = std::make_shared<const Bitmap>(std::move(*page));
-  if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
+  const std::shared_ptr<const Bitmap> pixels =
+      source_ ? std::make_shared<const Bitmap>(flt::reduceByBlocks(*source_, factor)) : read();
+  if (!pixels) return nullptr;
   reduced_.insert(reduced_.begin(), Reduced{factor, pixels});
   if (reduced_.size() > kReductionsKept) reduced_.pop_back();
   return pixels;

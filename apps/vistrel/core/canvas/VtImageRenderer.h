@@ -77,6 +77,9 @@ class VtImageRenderer {
   };
   static constexpr std::size_t kReductionsKept = 2;
   std::vector<Reduced> reduced_;
+  // The reductions (1: the page itself) the reader failed to give: not
+  // asked for again at every paint.
+  std::vector<int> unreadable_;
   // The reduced page at the canvas's geometry, and that geometry.
   suite::imageio::Bitmap screen_;
   struct Geometry {

@@ -340,3 +340,47 @@ TEST_F(VtImageViewTest, AtASmallZoomTheColourStepsWorkOnTheReducedPage) {
   EXPECT_NEAR(green(r.pixels[400 * 240 + 100]) - 128, 51, 2);
   EXPECT_NEAR(blue(r.pixels[50 * 240 + 100]), 0xA0 + 51, 2);
 }
+
+// A page of a file is read at the reduction each render needs: shown at a
+// fraction of its size it is never read whole; its own pixels are read once,
+// when a render at half size or more asks for them; a reduction the file
+// cannot give is asked for once, not at every paint.
+TEST(VtImageRendererTest, APageIsReadAtTheReductionARenderNeedsAndOnce) {
+  constexpr int kWidth = 400, kHeight = 300;
+  const Bitmap page{kWidth, kHeight, std::vector<std::uint32_t>(kWidth * kHeight, 0xFF808080u)};
+  struct Case {
+    const char* name;
+    double zoom;
+    bool wholeReadable;
+    std::vector<int> asked;  // the reductions read, in order, over two renders
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a fifth", 0.2, true, {5}, true},
+      {"a third", 0.34, true, {2}, true},
+      {"actual size", 1.0, true, {1}, true},
+      {"enlarged", 2.0, true, {1}, true},
+      {"whole unreadable", 1.0, false, {1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> asked;
+    VtImageRenderer renderer;
+    renderer.setPage(kWidth, kHeight, [&](int factor, suite::imageio::Error* error) -> std::optional<Bitmap> {
+      asked.push_back(factor);
+      if (factor == 1 && !c.wholeReadable) {
+        if (error) *error = {suite::imageio::ErrorCode::corrupt, "damaged"};
+        return std::nullopt;
+      }
+      return factor == 1 ? page : suite::filters::reduceByBlocks(page, factor);
+    });
+    EXPECT_TRUE(renderer.hasPage());
+    const VtRect area{0, 0, kWidth * c.zoom, kHeight * c.zoom};
+    for (int i = 0; i < 2; ++i) {
+      const Bitmap drawn = renderer.render({}, c.zoom, area);
+      EXPECT_EQ(drawn.width > 0, c.drawn);
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(renderer.holdsWholePage(), c.zoom > VtImageRenderer::kReduceBelowZoom && c.wholeReadable);
+  }
+}
