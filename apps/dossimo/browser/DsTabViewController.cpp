@@ -91,8 +91,9 @@ void DsTabViewController::createItemListWithPath(const std::string& path) {
   folderPath_ = path;
   if (kqueue_) kqueue_->removeAllPathsFromQueue();
   watchShownFolder();
-  // The order of the folder being left is stored before its pool goes.
-  writeDataBase();
+  // The order of the folder being left is stored before its pool goes, on
+  // the library's own thread: a large folder's rows held the window.
+  if (itemPool_) itemPool_->writeDataBase(DsSourceItemPool::When::soon);
   if (itemPool_) {
     itemPool_->stopThumbnailParser();
     itemPool_->setDelegate(nullptr);

@@ -11,6 +11,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -110,7 +111,10 @@ DsDBManager& DsDBManager::defaultDBManager() {
   return manager;
 }
 
+DsDBManager::DsDBManager() = default;
+
 DsDBManager::~DsDBManager() {
+  finishWriting();
   if (dataBase_) closeDataBase();
 }
 
@@ -121,6 +125,7 @@ int DsDBManager::createDatabase(const std::string& path) { return openChecked(pa
 int DsDBManager::openDatabase(const std::string& path) { return openChecked(path, false); }
 
 int DsDBManager::openChecked(const std::string& path, bool create) {
+  finishWriting();
   ++generation_;
   if (dataBase_) {
     // Changes that cannot be saved keep their database open.
@@ -198,6 +203,7 @@ int DsDBManager::openChecked(const std::string& path, bool create) {
 }
 
 int DsDBManager::closeDataBase() {
+  finishWriting();
   ++generation_;
   if (!dataBase_) return -1;
   if (condition() == Condition::damaged) {
@@ -218,6 +224,7 @@ int DsDBManager::closeDataBase() {
 int DsDBManager::setCurrentDataBase(sqlite3* db) { return qxSetCurrentDataBase(db); }
 
 int DsDBManager::commitChanges() {
+  finishWriting();
   if (!dataBase_) return -1;
   return saveChanges();
 }
@@ -236,6 +243,7 @@ void DsDBManager::setBusyTimeout(int milliseconds) {
 }
 
 int DsDBManager::restoreFromBackup() {
+  finishWriting();
   ++generation_;
   if (path_.empty() || backupPath_.empty() || backupPath_ == path_ || !DsCrashRecovery::isDatabaseSound(backupPath_))
     return -1;
@@ -291,6 +299,7 @@ int DsDBManager::saveChanges() {
 }
 
 int DsDBManager::change(std::function<void()> work) {
+  settle();
   ++generation_;
   if (!dataBase_) return -1;
   if (condition() == Condition::damaged) return reportFailure(SQLITE_CORRUPT);
@@ -366,6 +375,7 @@ std::vector<int> DsDBManager::recordsInFolder(const std::string& folderPath) {
 }
 
 int DsDBManager::recordOfFile(const std::string& filePath) {
+  settle(folderOf(filePath));
   const std::vector<int> found = toVector(
       qxSearchAllRecordsInTableForString(kTable, "FilePath", filePath.c_str(), kKey, QX_MATCH_EXACT, nullptr));
   return found.empty() ? -1 : found.front();
@@ -421,6 +431,7 @@ int DsDBManager::addStackToDBWithFiles(const std::vector<std::string>& files) {
 }
 
 int DsDBManager::getLastIDInFolder(const std::string& folderPath) {
+  settle(folderPath);
   std::vector<int> inFolder = recordsInFolder(folderPath);
   qxIdList filter{static_cast<int32_t>(inFolder.size()), inFolder.data()};
   std::vector<int> firsts = toVector(qxSearchAllRecordsInTableForInt(kTable, "FirstIDInFolder", 1, kKey, &filter));
@@ -483,6 +494,7 @@ void DsDBManager::setFirstIDFlagInFolder(int recId) {
 // ---- folder order ----------------------------------------------------------------
 
 bool DsDBManager::hasDataBase(const std::string& folderPath) {
+  settle(folderPath);
   if (dataBase_ && !inChange_) qxTakeLastError(dataBase_);
   const bool has = !recordsInFolder(folderPath).empty();
   if (!inChange_) tellReadFailure();
@@ -503,6 +515,7 @@ std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::strin
 }
 
 std::optional<DsDBItemList> DsDBManager::createItemListWithPath(const std::string& folderPath, bool* whole) {
+  settle(folderPath);
   if (whole) *whole = false;
   if (dataBase_) qxTakeLastError(dataBase_);
   DsDBItemList items;
@@ -630,16 +643,8 @@ std::string DsDBManager::orderSignature(const DsDBItemList& items) {
   return out;
 }
 
-void DsDBManager::writeItems(const DsDBItemList& items) {
-  // The rows in chain order, each item's pages one after another (a single
-  // document is its own page); links are places in this list, -1 for none.
-  struct Row {
-    const DsDBItem* page;
-    int stackIndex;
-    int stackLink = -1, nextLink = -1;
-    RecordLinks written{-1, -1, false};
-  };
-  std::vector<Row> rows;
+std::vector<DsDBManager::OrderRow> DsDBManager::orderRows(const DsDBItemList& items) {
+  std::vector<OrderRow> rows;
   int previousHead = -1;
   for (const DsDBItemPtr& item : items) {
     if (!item) continue;
@@ -654,13 +659,17 @@ void DsDBManager::writeItems(const DsDBItemList& items) {
     if (pages.empty()) continue;
     const int head = static_cast<int>(rows.size());
     for (std::size_t i = 0; i < pages.size(); ++i)
-      rows.push_back({pages[i], item->isStack() && i == 0 ? item->currentIndex() : -1,
-                      i + 1 < pages.size() ? head + static_cast<int>(i) + 1 : -1});
+      rows.push_back({pages[i]->path(), pages[i]->audioFile(), item->isStack() && i == 0 ? item->currentIndex() : -1,
+                      i + 1 < pages.size() ? head + static_cast<int>(i) + 1 : -1, -1});
     if (previousHead >= 0) rows[static_cast<std::size_t>(previousHead)].nextLink = head;
     previousHead = head;
   }
-  if (rows.empty()) return;
+  return rows;
+}
 
+void DsDBManager::writeItems(const DsDBItemList& items) {
+  const std::vector<OrderRow> rows = orderRows(items);
+  if (rows.empty()) return;
   // Each row goes in already linked: the layer numbers the rows of one
   // change one after another from the first one's number, so the rows it
   // links to are known before they are written. Linking every row by an
@@ -668,12 +677,13 @@ void DsDBManager::writeItems(const DsDBItemList& items) {
   // the window at the departure of a large folder. A link guessed wrong
   // (always the first row's: its own number comes with it) is mended after.
   std::vector<int> ids(rows.size(), -1);
+  std::vector<RecordLinks> written(rows.size(), RecordLinks{-1, -1, false});
   const auto guess = [&](int link) { return link < 0 || ids[0] < 0 ? -1 : ids[0] + link; };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (failed()) return;
-    Row& row = rows[r];
-    row.written = {guess(row.stackLink), guess(row.nextLink), r == 0};
-    ids[r] = addRecord(row.page->path(), row.page->audioFile(), row.stackIndex, row.written);
+    const OrderRow& row = rows[r];
+    written[r] = {guess(row.stackLink), guess(row.nextLink), r == 0};
+    ids[r] = addRecord(row.path, row.audioName, row.stackIndex, written[r]);
     if (ids[r] < 0) {
       // A row left out would break the chain: the change is taken back whole.
       if (failure_ == 0) failure_ = SQLITE_ERROR;
@@ -681,10 +691,10 @@ void DsDBManager::writeItems(const DsDBItemList& items) {
     }
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    const Row& row = rows[r];
-    if (row.stackLink >= 0 && row.written.stackID != ids[static_cast<std::size_t>(row.stackLink)])
+    const OrderRow& row = rows[r];
+    if (row.stackLink >= 0 && written[r].stackID != ids[static_cast<std::size_t>(row.stackLink)])
       setStackID(ids[static_cast<std::size_t>(row.stackLink)], ids[r]);
-    if (row.nextLink >= 0 && row.written.nextID != ids[static_cast<std::size_t>(row.nextLink)])
+    if (row.nextLink >= 0 && written[r].nextID != ids[static_cast<std::size_t>(row.nextLink)])
       setNextID(ids[static_cast<std::size_t>(row.nextLink)], ids[r]);
   }
 }
@@ -702,6 +712,105 @@ void DsDBManager::deleteRecordsAtPath(const std::string& folderPath) {
 
 int DsDBManager::deleteAllRecordsAtPath(const std::string& folderPath) {
   return change([this, folderPath] { deleteRecordsAtPath(folderPath); });
+}
+
+// ---- a folder's order written apart ---------------------------------------------
+
+// The rows of one folder written over a connection of their own, as the
+// layer writes them: the folder's old rows deleted, the new ones numbered on
+// from the highest row (RecID one below SQLite's row id), in one transaction.
+// 0, or the code of what failed (the file is then as it was).
+int DsDBManager::writeRowsApart(const std::string& file, int busyTimeout, const std::string& folder,
+                                const std::vector<OrderRow>& rows) {
+  sqlite3* raw = nullptr;
+  if (int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr); rc != SQLITE_OK) {
+    sqlite3_close(raw);
+    return rc;
+  }
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+  sqlite3_busy_timeout(raw, busyTimeout);
+  struct Finalize {
+    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+  const auto prepare = [&](const std::string& sql, Statement& st) {
+    sqlite3_stmt* made = nullptr;
+    const int rc = sqlite3_prepare_v2(raw, sql.c_str(), -1, &made, nullptr);
+    st.reset(made);
+    return rc;
+  };
+  const auto failedWith = [&](int rc) {
+    sqlite3_exec(raw, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return rc;
+  };
+  if (int rc = sqlite3_exec(raw, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
+  Statement remove, top, insert;
+  std::string columns = std::string(kKey) + kInsertColumns;
+  if (int rc = prepare(std::string("delete from ") + kTable + " where FolderPath = ?", remove); rc != SQLITE_OK)
+    return failedWith(rc);
+  sqlite3_bind_text(remove.get(), 1, folder.c_str(), -1, SQLITE_STATIC);
+  if (int rc = sqlite3_step(remove.get()); rc != SQLITE_DONE) return failedWith(rc);
+  if (int rc = prepare(std::string("select max(ROWID) from ") + kTable, top); rc != SQLITE_OK) return failedWith(rc);
+  if (int rc = sqlite3_step(top.get()); rc != SQLITE_ROW) return failedWith(rc);
+  const sqlite3_int64 first = sqlite3_column_int64(top.get(), 0);  // 0 for an empty table, as the layer numbers
+  if (int rc = prepare(std::string("insert into ") + kTable + " (" + columns + ") values (?,?,?,?,?,?,?,0,0,?)", insert);
+      rc != SQLITE_OK)
+    return failedWith(rc);
+  const auto idOf = [&](int link) { return link < 0 ? sqlite3_int64{-1} : first + link; };
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const OrderRow& row = rows[r];
+    const std::string rowFolder = folderOf(row.path);
+    sqlite3_stmt* st = insert.get();
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, first + static_cast<sqlite3_int64>(r));
+    sqlite3_bind_text(st, 2, row.path.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, rowFolder.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 4, row.stackIndex);
+    sqlite3_bind_int64(st, 5, idOf(row.stackLink));
+    sqlite3_bind_int64(st, 6, idOf(row.nextLink));
+    sqlite3_bind_int(st, 7, r == 0 ? 1 : 0);
+    sqlite3_bind_text(st, 8, row.audioName.c_str(), -1, SQLITE_STATIC);
+    if (int rc = sqlite3_step(st); rc != SQLITE_DONE) return failedWith(rc);
+  }
+  if (int rc = sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr); rc != SQLITE_OK) return failedWith(rc);
+  return 0;
+}
+
+struct DsDBManager::ApartWrite {
+  std::string folder;
+  DsDBItemList items;  // to write again as a change should the file not take them
+  int result = 0;      // set by the thread, read once it has been joined
+  std::thread thread;
+};
+
+int DsDBManager::updateDataBaseWithItemListSoon(const DsDBItemList& items, const std::string& atFolder) {
+  settle();
+  const bool canGoApart = dataBase_ && condition() == Condition::writable && pending_.empty() && !uncommitted_ &&
+                          !inChange_ && sqlite3_get_autocommit(dataBase_) && suite::files::isRegularFile(path_);
+  if (!canGoApart) return updateDataBaseWithItemList(items, atFolder);
+  ++generation_;
+  auto write = std::make_unique<ApartWrite>();
+  write->folder = atFolder;
+  write->items = items;
+  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, rows = orderRows(items)] {
+    w->result = writeRowsApart(file, timeout, w->folder, rows);
+  });
+  apart_ = std::move(write);
+  return 0;
+}
+
+void DsDBManager::finishWriting() {
+  if (!apart_) return;
+  apart_->thread.join();
+  const std::unique_ptr<ApartWrite> done = std::move(apart_);
+  if (done->result == 0) return;
+  // Not taken (another program held the file past the time-out, the disk
+  // failed): made again as an ordinary change, which keeps and tells it.
+  updateDataBaseWithItemList(done->items, done->folder);
+}
+
+void DsDBManager::settle(const std::string& folder) {
+  if (apart_ && (folder.empty() || folder == apart_->folder)) finishWriting();
 }
 
 int DsDBManager::updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder) {

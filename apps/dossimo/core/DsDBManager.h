@@ -48,7 +48,7 @@ class DsDBManager {
   // The process-wide manager, made on first use.
   static DsDBManager& defaultDBManager();
 
-  DsDBManager() = default;
+  DsDBManager();
   ~DsDBManager();
   DsDBManager(const DsDBManager&) = delete;
   DsDBManager& operator=(const DsDBManager&) = delete;
@@ -112,6 +112,16 @@ class DsDBManager {
   // stacks with their current page): equal for two lists that store alike.
   static std::string orderSignature(const DsDBItemList& items);
   int updateDataBaseWithItemList(const DsDBItemList& items, const std::string& atFolder);
+  // The same, written on a thread of its own over a connection of its own
+  // when the database can take it so (open, writable, nothing pending), so
+  // that the window does not wait for the rows of a large folder; else at
+  // once. Until it is done every change, open, close, commit or restore, and
+  // every read of that folder, waits for it; one the file did not take is
+  // made again as an ordinary change, kept and told as such. 0, or the code
+  // of the write made at once.
+  int updateDataBaseWithItemListSoon(const DsDBItemList& items, const std::string& atFolder);
+  // Waits for the order being written on its own thread, if any.
+  void finishWriting();
   int deleteAllRecordsAtPath(const std::string& folderPath);
   // A new stack of saved pages in a folder that is not on screen, after its chain.
   int addStackItemInDBWithFiles(const std::vector<std::string>& files);
@@ -147,6 +157,24 @@ class DsDBManager {
   static std::string folderOf(const std::string& path);
 
  private:
+  // A row of a folder's order as it is written: its page, and its links as
+  // places in the list of rows (-1 for none).
+  struct OrderRow {
+    std::string path, audioName;
+    int stackIndex = -1;
+    int stackLink = -1, nextLink = -1;
+  };
+  // The rows of a folder's items in chain order, each item's pages one
+  // after another (a single document is its own page).
+  static std::vector<OrderRow> orderRows(const DsDBItemList& items);
+  // The rows of one folder written over a connection of their own to `file`.
+  static int writeRowsApart(const std::string& file, int busyTimeout, const std::string& folder,
+                            const std::vector<OrderRow>& rows);
+  // Waits for a write on its own thread of `folder` (of any folder when empty).
+  void settle(const std::string& folder = {});
+  struct ApartWrite;
+  std::unique_ptr<ApartWrite> apart_;
+
   // A row of a folder's order as the chain walk reads it.
   struct StoredRow {
     std::string filePath, audioName;

@@ -346,7 +346,7 @@ void DsSourceItemPool::waitForAnnotationLookup() {
   if (annotations_) annotations_->waitUntilHandedOn();
 }
 
-void DsSourceItemPool::writeDataBase() {
+void DsSourceItemPool::writeDataBase(When when) {
   if (!folder_) return;
   DsDBManager& db = DsDBManager::defaultDBManager();
   DsDBItemList records(itemList_.begin(), itemList_.end());
@@ -355,7 +355,9 @@ void DsSourceItemPool::writeDataBase() {
   // the library since, is not written again: rewriting the order of a large
   // folder held the window at every departure.
   if (stored_ && stored_->generation == db.generation() && stored_->signature == signature) return;
-  if (db.updateDataBaseWithItemList(records, *folder_) == 0) stored_ = StoredOrder{db.generation(), std::move(signature)};
+  const int rc = when == When::soon ? db.updateDataBaseWithItemListSoon(records, *folder_)
+                                    : db.updateDataBaseWithItemList(records, *folder_);
+  if (rc == 0) stored_ = StoredOrder{db.generation(), std::move(signature)};
   else stored_.reset();
 }
 

@@ -60,7 +60,10 @@ class DsSourceItemPool : public DsLooper {
   // remaining member), then appends items for new files in listing order.
   void refreshItems(const std::string& folder);
   // Stores the list as the folder's records; nothing for a pool without folder.
-  void writeDataBase();
+  // `soon`: on the library's own thread when it can (a folder being left),
+  // the window not waiting for it.
+  enum class When { now, soon };
+  void writeDataBase(When when = When::now);
   // Asks, off the main thread, which of the folder's files the viewer keeps
   // annotations for; the items take their flags when the answer comes (on
   // the main thread). A question still under way is dropped. Made by the

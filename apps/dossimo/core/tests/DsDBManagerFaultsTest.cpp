@@ -111,6 +111,20 @@ class DsDBManagerFaults : public suite::test::SandboxTest {
     DsAlert::setHandler(previous_);
   }
 
+  // The manager opened with a short busy time-out, and another program's
+  // connection holding a write transaction past it (the caller ends it).
+  sqlite3* openWhileAnotherWrites(DsDBManager& manager) {
+    constexpr int kBusyTimeoutMs = 100;
+    manager.setBusyTimeout(kBusyTimeoutMs);
+    manager.setItemFactory(std::make_shared<PathFactory>());
+    EXPECT_EQ(manager.createDatabase(db), 0);
+    sqlite3* other = nullptr;
+    EXPECT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+    if (sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK) return other;
+    sqlite3_close(other);
+    return nullptr;
+  }
+
   std::vector<std::string> alerts;
   std::string db, backup, lib;
   DsAlert::Handler previous_;
@@ -230,16 +244,31 @@ TEST_F(DsDBManagerFaults, EveryFaultIsToldAndNothingIsReportedSavedThatIsNotOnDi
   }
 }
 
+// An order written on its own thread that another program keeps from the
+// file is made again as a change: kept, told once, saved once the file is free.
+TEST_F(DsDBManagerFaults, AnOrderWrittenApartThatMeetsABusyFileIsKeptAndTold) {
+  DsDBManager manager;
+  sqlite3* other = openWhileAnotherWrites(manager);
+  ASSERT_NE(other, nullptr);
+
+  EXPECT_EQ(manager.updateDataBaseWithItemListSoon(itemsOf(lib, {"C", "A"}), lib), 0);
+  manager.finishWriting();
+  EXPECT_EQ(alerts, std::vector<std::string>{"DsDBChangesPendingMsg"});
+  EXPECT_TRUE(manager.hasPendingChanges());
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C"}));
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(manager.commitChanges(), 0);
+  EXPECT_FALSE(manager.hasPendingChanges());
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "C"}));
+  EXPECT_EQ(manager.closeDataBase(), 0);
+}
+
 TEST_F(DsDBManagerFaults, AChangeMetByABusyFileIsKeptToldAndSavedOnceTheFileIsFree) {
   DsDBManager manager;
-  manager.setBusyTimeout(100);
-  manager.setItemFactory(std::make_shared<PathFactory>());
-  ASSERT_EQ(manager.createDatabase(db), 0);
-
-  // Another program holds a write transaction past the time-out.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3* other = openWhileAnotherWrites(manager);
+  ASSERT_NE(other, nullptr);
 
   EXPECT_EQ(manager.updateDataBaseWithItemList(itemsOf(lib, {"C", "A"}), lib), SQLITE_BUSY);
   EXPECT_EQ(alerts, std::vector<std::string>{"DsDBChangesPendingMsg"});

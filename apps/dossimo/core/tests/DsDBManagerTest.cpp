@@ -175,6 +175,50 @@ TEST_F(DsDBManagerTest, FoldersKeepTheirOwnChainsAndOddNamesSurvive) {
 
 // The folder's rows are read at once; a link to a row stored under another
 // folder (left by an older program or a move) is still followed.
+// A folder's order written on its own thread stores the rows, under the
+// numbers, that the write made at once stores, also over an older order
+// and after the rows of another folder.
+TEST_F(DsDBManagerTest, AnOrderWrittenApartStoresTheRowsOfAWriteMadeAtOnce) {
+  const auto write = [&](bool apart) {
+    EXPECT_EQ(manager.closeDataBase(), 0);
+    std::filesystem::remove(dbPath);
+    EXPECT_EQ(manager.createDatabase(dbPath), 0);
+    EXPECT_EQ(manager.writeDataBaseWithItemList({item("other/o")}), 0);
+    const auto store = [&](const DsDBItemList& items) {
+      return apart ? manager.updateDataBaseWithItemListSoon(items, lib) : manager.updateDataBaseWithItemList(items, lib);
+    };
+    EXPECT_EQ(store({item("A", sandbox.path("memo.aiff")), stack({"B1", "B2", "B3"}, 2),
+                     std::make_shared<TestStack>(), item("C")}),
+              0);
+    EXPECT_EQ(store({item("C"), stack({"B3", "B1"}, 0), item("A", sandbox.path("memo.aiff"))}), 0);
+    manager.finishWriting();
+    std::vector<std::string> rows;
+    for (const auto& [id, r] : records())
+      rows.push_back(std::to_string(id) + " " + r.file + " " + r.folder + " " + std::to_string(r.stackIndex) + " " +
+                     std::to_string(r.stackID) + " " + std::to_string(r.nextID) + " " + std::to_string(r.first) + " " +
+                     r.audio);
+    return rows;
+  };
+  const std::vector<std::string> atOnce = write(false);
+  EXPECT_EQ(atOnce.size(), 5u);
+  EXPECT_EQ(write(true), atOnce);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"C", "[B3 B1]@0", "A~memo.aiff"}));
+}
+
+// Whatever comes after a write on its own thread waits for it: a read of
+// the folder sees the new order, and a close right after keeps it.
+TEST_F(DsDBManagerTest, AnOrderWrittenApartIsReadBackAndKeptByAClose) {
+  const std::uint64_t before = manager.generation();
+  EXPECT_EQ(manager.updateDataBaseWithItemListSoon({item("A"), item("B")}, lib), 0);
+  EXPECT_NE(manager.generation(), before);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(manager.updateDataBaseWithItemListSoon({item("B"), item("A")}, lib), 0);
+  EXPECT_EQ(manager.closeDataBase(), 0);
+  EXPECT_EQ(manager.updateDataBaseWithItemListSoon({item("A")}, lib), -1) << "written with no database";
+  ASSERT_EQ(manager.openDatabase(dbPath), 0);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"B", "A"}));
+}
+
 TEST_F(DsDBManagerTest, AChainThroughARowOfAnotherFolderIsFollowed) {
   const std::string sub = lib + "/sub";
   manager.writeDataBaseWithItemList({item("sub/x"), stack({"sub/s1", "sub/s2"}, 1), item("sub/y")});  // 0, 1, 2, 3
