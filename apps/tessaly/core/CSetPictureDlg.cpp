@@ -25,6 +25,7 @@ constexpr PaneIDT kPageText = 2004;
 constexpr char kNoRoomForCropMarks[] =
     "Crop marks need a layout of more than one cell with room between and around its cells.";
 constexpr char kNoRoomForTitle[] = "This layout leaves no room above its cells for a title.";
+constexpr char kPicturesArriving[] = "Print is available once the pictures being added have joined the list.";
 constexpr PaneIDT kTitleButton = 150, kPrintButton = 151, kButton152 = 152, kOptionsButton = 153;
 constexpr PaneIDT kCustomButton = 169, kChooserButton = 1001;
 constexpr PaneIDT kPageButtons[4] = {2000, 2001, 2002, 2003};
@@ -355,7 +356,17 @@ void CSetPictureDlg::SwapPrintObjectArray(PaperStyleObject layout) {
   preview_->SetArray(std::move(next));
 }
 
+void CSetPictureDlg::ShowPrintAvailability() {
+  if (!printButton_) return;
+  const bool arriving = PicturesArriving();
+  arriving ? printButton_->Disable() : printButton_->Enable();
+  printButton_->SetHelpText(arriving ? suite::ui::localizedStringOr("PicturesArriving", kPicturesArriving) : std::string());
+}
+
 void CSetPictureDlg::Print() {
+  // A job started while an added picture is still being opened would be
+  // laid out and printed without it.
+  if (PicturesArriving()) return;
   CarbonPrintUtil engine;
   engine.SetPrintStyle(preview_ ? preview_->GetArray() : nullptr, &layout_, GetPrintTombo());
   // The program's page setup prints the layouts of its paper; another

@@ -81,7 +81,9 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   // on a worker thread and it joins the list when it is ready (pictures added
   // one after another join in that order); without one, before this returns.
   void AddPicture(const FSSpec& file);
-  // Whether pictures added are still being opened.
+  // Whether pictures added are still being opened. Print (the button and
+  // the command) waits for them: it is unavailable until they have joined
+  // the list or failed to open.
   bool PicturesArriving() const { return !additions_.empty(); }
   short RemovePicture();
 
@@ -108,6 +110,8 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   void FillLayoutPopup();
   void TakePopupLayout();
   void Print();
+  // Print can be pressed only when no added picture is still arriving.
+  void ShowPrintAvailability();
   void OpenChooser();
   void SetTitle();
   void GreyFrame();

@@ -138,6 +138,7 @@ void CSetPictureDlg::AddPicture(const FSSpec& file) {
   std::erase_if(readings_, [](const auto& r) { return r->Finished(); });
   const std::uint64_t id = nextAddition_++;
   additions_.push_back({id, file, std::nullopt});
+  ShowPrintAvailability();
   readings_.push_back(std::make_unique<PictureChecker>(
       std::vector<std::string>{file.path}, SIZE_PREVIEW_PIC, *post,
       [this, id](std::size_t, CheckedPicture&& checked) { AdditionArrived(id, std::move(checked)); }, [] {}));
@@ -151,6 +152,7 @@ void CSetPictureDlg::AdditionArrived(std::uint64_t id, CheckedPicture&& checked)
     additions_.pop_front();
     AddCheckedPicture(ready.file, std::move(*ready.checked));
   }
+  ShowPrintAvailability();
   RedrawThumbnails();
 }
 

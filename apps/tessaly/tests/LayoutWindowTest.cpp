@@ -10,6 +10,7 @@
 #include "apps/tessaly/core/CTessalyApp.h"
 #include "apps/tessaly/core/TessalyGlobals.h"
 #include "apps/tessaly/core/qxNavServicesDialogs.h"
+#include "apps/tessaly/tests/RecordingPrint.h"
 #include "apps/tessaly/tests/TessalyTestSupport.h"
 #include "libs/zelcore/QxZel.h"
 #include "platform/files/Files.h"
@@ -315,6 +316,38 @@ class StripTest : public LayoutWindowTest {
     choose("A4 4-up");
     return w;
   }
+  // The program's way to the window thread, held: what the workers hand on
+  // waits here until the test runs it, as a busy window thread would.
+  class HeldInbox {
+   public:
+    explicit HeldInbox(CTessalyApp& program) : program_(program) {
+      program_.SetWindowThreadPoster([this](std::function<void()> task) {
+        std::lock_guard<std::mutex> hold(lock_);
+        inbox_.push_back(std::move(task));
+        posted_.notify_all();
+      });
+    }
+    ~HeldInbox() { program_.SetWindowThreadPoster(nullptr); }
+    HeldInbox(const HeldInbox&) = delete;
+    HeldInbox& operator=(const HeldInbox&) = delete;
+    // The `count` tasks handed on, in the order they came, once all have.
+    std::vector<std::function<void()>> take(std::size_t count) {
+      std::unique_lock<std::mutex> hold(lock_);
+      if (!posted_.wait_for(hold, std::chrono::seconds(60), [&] { return inbox_.size() == count; })) return {};
+      return std::move(inbox_);
+    }
+
+   private:
+    CTessalyApp& program_;
+    std::mutex lock_;
+    std::condition_variable posted_;
+    std::vector<std::function<void()>> inbox_;
+  };
+  void add(CSetPictureDlg* w, const std::string& path) {
+    FSSpec spec{};
+    FSPathMakeSpec(path.c_str(), &spec);
+    w->AddPicture(spec);
+  }
 };
 
 TEST_F(StripTest, ThumbnailsOfAddedPicturesFitIn180) {
@@ -575,30 +608,15 @@ TEST_F(LayoutWindowTest, CancelQuitsAfterAPrint) {
 // added one after another join in that order, however their openings end.
 TEST_F(StripTest, AddedPicturesAreOpenedOffTheWindowThreadAndJoinInOrder) {
   CSetPictureDlg* w = window(1);
-  std::mutex lock;
-  std::condition_variable posted;
-  std::vector<std::function<void()>> inbox;
-  app->SetWindowThreadPoster([&](std::function<void()> task) {
-    std::lock_guard<std::mutex> hold(lock);
-    inbox.push_back(std::move(task));
-    posted.notify_all();
-  });
+  HeldInbox held(*app);
   const std::string first = writePicture(pic(20), 2400, 1600, colourFor(1)), second = writePicture(pic(21), 80, 120, colourFor(2));
   const std::string bad = sandbox.write("pictures/bad.jpg", "not a picture");
   suite::ui::AlertScript alerts;
-  for (const std::string& path : {first, second, bad}) {
-    FSSpec spec{};
-    FSPathMakeSpec(path.c_str(), &spec);
-    w->AddPicture(spec);
-  }
+  for (const std::string& path : {first, second, bad}) add(w, path);
   EXPECT_EQ(gHandleArray->GetCount(), 1);
   EXPECT_TRUE(w->PicturesArriving());
-  std::vector<std::function<void()>> tasks;
-  {
-    std::unique_lock<std::mutex> hold(lock);
-    ASSERT_TRUE(posted.wait_for(hold, std::chrono::seconds(60), [&] { return inbox.size() == 3; }));
-    tasks = std::move(inbox);
-  }
+  std::vector<std::function<void()>> tasks = held.take(3);
+  ASSERT_EQ(tasks.size(), 3u);
   // Handed on in the opposite order to how the openings ended (the large
   // first picture mostly ends last): whatever has joined is always the
   // pictures in the order they were added.
@@ -620,5 +638,68 @@ TEST_F(StripTest, AddedPicturesAreOpenedOffTheWindowThreadAndJoinInOrder) {
   // The unreadable one is the one alert, as when added at once.
   ASSERT_EQ(alerts.alerts().size(), 1u);
   EXPECT_EQ(alerts.alerts()[0].titleKey, "Alert502");
-  app->SetWindowThreadPoster(nullptr);
+}
+
+// Print waits for the pictures still being added: the button, the command
+// and the button's message do nothing until the last has joined the list
+// or failed to open (its alert given), so no job leaves without a picture
+// the user asked for; then the job holds every picture laid into a cell.
+TEST_F(StripTest, PrintWaitsForPicturesStillBeingAdded) {
+  tessaly::test::RecordingManager manager;
+  SetPrintingManager(&manager);
+  struct Unset {
+    ~Unset() { SetPrintingManager(nullptr); }
+  } unset;
+  CSetPictureDlg* w = window(1);
+  HeldInbox held(*app);
+  suite::ui::AlertScript alerts;
+  const auto printable = [&] {
+    bool enabled = false, usesMark = false;
+    std::uint16_t mark = 0;
+    Str255 name{};
+    w->FindCommandStatus(cmd_Print, enabled, usesMark, mark, name);
+    EXPECT_EQ(enabled, pane(w, 151)->IsEnabled());
+    return enabled;
+  };
+  const auto askToPrint = [&] {
+    pane(w, 151)->Click();
+    w->ObeyCommand(cmd_Print, nullptr);
+    w->ListenToMessage(dynamic_cast<LPushButton*>(pane(w, 151))->GetValueMessage(), nullptr);
+  };
+  ASSERT_TRUE(printable());
+  add(w, writePicture(pic(20), 2400, 1600, colourFor(3)));
+  add(w, sandbox.write("pictures/bad.jpg", "not a picture"));
+  add(w, writePicture(pic(21), 80, 120, colourFor(4)));
+  ASSERT_TRUE(w->PicturesArriving());
+  EXPECT_FALSE(printable());
+  EXPECT_FALSE(pane(w, 151)->GetHelpText().empty());
+  askToPrint();
+  EXPECT_EQ(manager.documents, 0);
+  std::vector<std::function<void()>> tasks = held.take(3);
+  ASSERT_EQ(tasks.size(), 3u);
+  // Whichever arrive first, print waits for the last.
+  for (std::size_t i = 0; i + 1 < tasks.size(); ++i) {
+    tasks[i]();
+    EXPECT_FALSE(printable());
+    askToPrint();
+    EXPECT_EQ(manager.documents, 0);
+  }
+  tasks.back()();
+  EXPECT_FALSE(w->PicturesArriving());
+  EXPECT_TRUE(printable());
+  EXPECT_TRUE(pane(w, 151)->GetHelpText().empty());
+  // The one that failed was named and held nothing for ever.
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  EXPECT_EQ(alerts.alerts()[0].titleKey, "Alert502");
+  ASSERT_EQ(gHandleArray->GetCount(), 3);
+
+  // The added pictures laid into the second and third cells, then printed.
+  for (int slot : {1, 2}) {
+    dynamic_cast<CPictSelectPane*>(pane(w, static_cast<PaneIDT>(200 + slot)))->Click();
+    w->GetPagePreview()->FindPaneByID(kFirstPageCell + slot)->Click();
+  }
+  w->ObeyCommand(cmd_Print, nullptr);
+  ASSERT_EQ(manager.documents, 1);
+  ASSERT_EQ(manager.pages.size(), 1u);
+  EXPECT_EQ(manager.pages[0]->of(tessaly::test::RecordedCall::kImage).size(), 3u);
 }
