@@ -629,6 +629,44 @@ TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
     ::unsetenv("SUITE_PREFIX");
 }
 
+// A clean page of plain words keeps every word as it is printed: the
+// dictionary's repairs of worn letters, which run on whole pages too, leave
+// a known word alone (the second l of "hills" came out a capital I).
+TEST_F(GlyphonLibrary, CleanWordsAreReadAsPrinted)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    struct Line {
+        tk::Font font;
+        double points;
+        const char* text;
+    };
+    const Line lines[] = {
+        {tk::Font::LiberationSerif, 14, "Rivers carry water from the hills to the sea"},
+        {tk::Font::LiberationSerif, 12, "All the small shells will fill the tall bell"},
+        {tk::Font::DejaVuSans, 12, "Rivers carry water from the hills to the sea"},
+    };
+    int n = 0;
+    for (const Line& l : lines) {
+        SCOPED_TRACE(testing::Message() << l.text << ", " << l.points << " pt");
+        tk::TextOptions options;
+        options.font = l.font;
+        options.pointSize = l.points;
+        options.dpi = 300;
+        const auto page = tk::renderText(l.text, options);
+        ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+        const std::string image = sandbox.write("clean" + std::to_string(++n) + ".bmp",
+                                                resulttest::minIsBlackBitmap(page->page, page->page.width));
+        const PageReading r = readPage(entry, image, 1);
+        ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
+        std::istringstream words(l.text);
+        for (std::string w; words >> w;)
+            EXPECT_NE(r.text.find(w), std::string::npos) << w << " in " << r.text;
+    }
+    ::unsetenv("SUITE_PREFIX");
+}
+
 // The text read holds the lines of `want` (their characters, spaces aside),
 // each in a line of its own and in their order, each with at most
 // `mostWrong` of its characters read wrong.
