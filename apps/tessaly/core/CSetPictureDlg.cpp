@@ -394,6 +394,7 @@ void CSetPictureDlg::OpenOptions() {
   options_ = ThrowIfNil_(dynamic_cast<CSetOptionDlg*>(window));
   options_->AddListener(this);
   PositionOnSelected();
+  optionsFor_ = gHandleArray->GetCurrentIndex();
   options_->SetOptionObject(gHandleArray->GetPrintObject(), &layout_);
   options_->ShowQTFControl();
   options_->Show();
@@ -406,8 +407,10 @@ void CSetPictureDlg::TakeOptions(bool allPictures) {
   const PrintObject& edited = *options->GetReturnObject();
   const bool turned = options->GetChangeRotation() != 0;
   if (!allPictures) {
-    if (selectedSlot_ < 0) return;
-    PositionOnSelected();
+    // The picture the window was opened for, wherever the strip has moved
+    // since: a picture that joined meanwhile refills the strip from its
+    // start, and another picture may now sit in the selected slot.
+    if (!gHandleArray->ResetTo(optionsFor_) || !gHandleArray->Current()) return;
     gHandleArray->SetPrintObject(&edited);
   } else {
     gHandleArray->ResetTo(0);

@@ -152,6 +152,9 @@ class CSetPictureDlg : public LWindow, public LListener, public LBroadcaster, pu
   std::array<CIconSelectPane*, 3> modeIcons_{};
   CSelectStyleD* chooser_ = nullptr;
   CSetOptionDlg* options_ = nullptr;
+  // The print-list position (from 1) of the picture the options window is
+  // open for.
+  long optionsFor_ = 0;
   CSetPaperDlg* editor_ = nullptr;
   TitleTextFont title_{};
   PaperStyleObject layout_{};

@@ -703,3 +703,34 @@ TEST_F(StripTest, PrintWaitsForPicturesStillBeingAdded) {
   ASSERT_EQ(manager.pages.size(), 1u);
   EXPECT_EQ(manager.pages[0]->of(tessaly::test::RecordedCall::kImage).size(), 3u);
 }
+
+// A picture that joins while the options window is open refills the strip
+// from its start behind it: the options still go to the picture they were
+// opened for, not to the one that came to sit in its slot.
+TEST_F(StripTest, OptionsGoToTheirPictureWhenAnAddedOneJoinsBehindThem) {
+  CSetPictureDlg* w = window(6);
+  for (long i = 1; i <= gHandleArray->GetCount(); ++i) gHandleArray->ItemAt(i)->effect = kDefaultEffect;
+  dynamic_cast<CPictSelectPane*>(pane(w, 201))->Click();
+  bar(w, 154)->SetValue(2);  // the strip from the third picture; slot 1 holds the fourth
+  dynamic_cast<CPictSelectPane*>(pane(w, 201))->Click();
+  ASSERT_EQ(std::string(w->GetSelectObject()->fileName), "p3.png");
+  std::vector<PrintObject> before;
+  for (long i = 1; i <= gHandleArray->GetCount(); ++i) before.push_back(*gHandleArray->ItemAt(i));
+  HeldInbox held(*app);
+  pane(w, 153)->Click();
+  ASSERT_FALSE(w->IsVisibleFlag()) << "the options window did not open";
+  add(w, writePicture(pic(20), 80, 120, colourFor(4)));
+  std::vector<std::function<void()>> tasks = held.take(1);
+  ASSERT_EQ(tasks.size(), 1u);
+  tasks.front()();
+  ASSERT_EQ(gHandleArray->GetCount(), 7);
+  w->ListenToMessage(msg_OptionsThisPicture, nullptr);
+  for (long i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&gHandleArray->ItemAt(i)->fileSpec, &before[static_cast<std::size_t>(i - 1)].fileSpec,
+                          sizeof(FSSpec)),
+              0);
+    EXPECT_STREQ(gHandleArray->ItemAt(i)->fileName, before[static_cast<std::size_t>(i - 1)].fileName);
+  }
+  EXPECT_STREQ(gHandleArray->ItemAt(7)->fileName, "p20.png");
+}
