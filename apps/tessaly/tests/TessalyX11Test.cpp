@@ -13,6 +13,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRect>
 #include <QTransform>
 
 #include <sched.h>
@@ -32,6 +33,8 @@ constexpr QPoint kCopiesSetAll{675, 115};
 constexpr QPoint kCopiesCancel{675, 456};
 constexpr QPoint kLayoutTitle{619, 200};
 constexpr QPoint kLayoutAddPicture{619, 536};
+// The layout window's Print button, in a grab of the window.
+constexpr QRect kLayoutPrint{594, 618, 90, 24};
 // A point of the layout window's second strip thumbnail, in a grab of the
 // window, where a picture of tessaly::test::picture shows its own colour.
 constexpr QPoint kSecondThumbnail{308, 545};
@@ -45,6 +48,9 @@ constexpr QPoint kLastPictureBox{494, 424};
 // Pixels that differ between two grabs of a dialog when a word is typed in
 // its field: far more than a blinking text cursor makes.
 constexpr int kTextPixels = 60;
+// Pixels of a push button that differ between its greyed and its usable
+// look: its label's.
+constexpr int kGreyedPixels = 40;
 
 // The pixels that differ between two grabs of one size (all of them when
 // the sizes differ).
@@ -214,7 +220,8 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
 // A large picture added in the layout window comes in while the window goes
 // on answering: with the program held to one processor, the Title dialog
 // opens, takes a title that Escape then cancels, and opens again while the
-// picture is still being opened; the picture then shows in the strip.
+// picture is still being opened; Print is greyed until the picture has
+// joined the list; the picture then shows in the strip.
 TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscapeCancelsADialog) {
   constexpr auto kAnswerWithin = 5s;
   writeHandOff(handOffPath(), std::vector<std::string>{writePicture(sandbox.path("Pictures/small.png"), 400, 300,
@@ -243,6 +250,10 @@ TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscape
       },
       kNextWindowWithin, 200ms));
   const auto chosen = std::chrono::steady_clock::now();
+  // Print waits for the picture: the button is greyed while it comes in.
+  const QImage arriving(QString::fromStdString(session->grab("layout-arriving", layout)));
+  ASSERT_FALSE(arriving.isNull());
+  const bool stillArriving = arriving.pixelColor(kSecondThumbnail).red() <= 200;
   const std::string title = steps->clickUntilShown(layout, kLayoutTitle, "^Title$");
   ASSERT_FALSE(title.empty());
   const double answered = std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
@@ -285,6 +296,15 @@ TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscape
   std::printf("added picture shown %.2f s after it was chosen\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count());
   ASSERT_TRUE(session->activate(layout));
+  const QImage joined(QString::fromStdString(session->grab("layout-joined", layout)));
+  ASSERT_FALSE(joined.isNull());
+  if (stillArriving) {
+    const int changed = differingPixels(arriving.copy(kLayoutPrint), joined.copy(kLayoutPrint));
+    std::printf("Print button: %d pixels changed once the picture joined\n", changed);
+    EXPECT_GT(changed, kGreyedPixels) << "Print could be pressed while the picture was coming in";
+  } else {
+    std::printf("the picture had joined before the first grab: Print's greying not seen\n");
+  }
   ASSERT_TRUE(session->key("ctrl+q"));
   EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
 }
