@@ -26,12 +26,14 @@ constexpr int kMoveAttempts = 3;
 
 int openForLock(const std::string& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
-// The files of a folder in name order (the pages' scan order).
+bool isJobFolder(const std::string& folder) { return files::fileName(folder).rfind(kJobFolderPrefix, 0) == 0; }
+
+// The pages of a folder in name order (the pages' scan order).
 std::vector<std::string> filesOf(const std::string& folder) {
   std::vector<std::string> out;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (!it->is_directory(ec)) out.push_back(it->path().string());
+    if (!it->is_directory(ec) && it->path().filename() != kStopRequestName) out.push_back(it->path().string());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -40,6 +42,7 @@ std::vector<std::string> filesOf(const std::string& folder) {
 std::vector<std::string> emptyInto(const std::string& folder, const std::string& saveFolder) {
   std::vector<std::string> kept = moveIntoFolder(filesOf(folder), saveFolder);
   std::error_code ec;
+  fs::remove(fs::path(folder) / kStopRequestName, ec);
   if (fs::is_empty(folder, ec)) fs::remove(folder, ec);
   else suite::events::logLine("Scanning: pages could not leave " + folder + "; they stay there");
   return kept;
@@ -71,8 +74,12 @@ std::vector<std::string> moveIntoFolder(const std::vector<std::string>& paths, c
   return moved;
 }
 
-std::string userFolderOf(const std::string& folder) {
-  return files::fileName(folder).rfind(kJobFolderPrefix, 0) == 0 ? files::parentPath(folder) : folder;
+std::string userFolderOf(const std::string& folder) { return isJobFolder(folder) ? files::parentPath(folder) : folder; }
+
+bool stopRequestedFor(const std::string& page) {
+  const std::string folder = files::parentPath(files::normalizePath(page));
+  std::error_code ec;
+  return isJobFolder(folder) && fs::exists(fs::path(folder) / kStopRequestName, ec);
 }
 
 ScanJobFolder ScanJobFolder::make(const std::string& saveFolder, int* errnoValue) {
@@ -114,6 +121,18 @@ ScanJobFolder& ScanJobFolder::operator=(ScanJobFolder&& other) noexcept {
     lock_ = std::exchange(other.lock_, -1);
   }
   return *this;
+}
+
+bool ScanJobFolder::requestStop() const {
+  if (folder_.empty()) return false;
+  const std::string marker = files::joinPath(folder_, kStopRequestName);
+  const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    suite::events::logLine("Scanning: the stop request could not be written in " + folder_);
+    return false;
+  }
+  ::close(fd);
+  return true;
 }
 
 void ScanJobFolder::release() {

@@ -16,6 +16,14 @@ namespace scanhost {
 
 // How the job folders' names begin (a dot: the file manager hides them).
 inline constexpr const char* kJobFolderPrefix = ".scanjob-";
+// The file a job folder holds once its job is asked to stop: whoever works
+// on the folder's pages (the recognition helper) stops before its next one,
+// so the user's Cancel reaches a program that reads no events meanwhile.
+inline constexpr const char* kStopRequestName = ".stop-requested";
+
+// Whether the job whose folder holds the page was asked to stop. Only a job
+// folder's request counts: a file of that name in a user's folder stops nothing.
+bool stopRequestedFor(const std::string& page);
 
 // Moves files into a folder under free numbered names (Scan001.jpg taken:
 // Scan002.jpg), never replacing anything; a file already there stays. The
@@ -43,9 +51,13 @@ class ScanJobFolder {
   const std::string& folder() const { return folder_; }
   const std::string& saveFolder() const { return saveFolder_; }
 
+  // Asks whoever works on the folder's pages to stop before the next page;
+  // false when the request cannot be written. Ending the job takes it away.
+  bool requestStop() const;
+
   // Ends the job: every file still in its folder is moved into the save
   // folder (moveIntoFolder), the folder goes once it is empty, the lock is
-  // released. The paths of the pages kept.
+  // released. The paths of the pages kept (a stop request is no page: it goes).
   std::vector<std::string> finish();
 
   // The job folders in `saveFolder` whose job no longer runs: their pages

@@ -16,6 +16,10 @@ struct DsScanControllerCalls {
   std::function<void()> showSelectSourctTW;
   // The recognition panel closed (answered, cancelled, or the helper gone).
   std::function<void()> ocrPanelClosed;
+  // The panel's Cancel: the helper is asked to stop before its next page.
+  std::function<void()> cancelRecognition;
+  // The helper answered a scan, naming the pages it made no result of.
+  std::function<void(const std::vector<std::string>& unfinished)> recognitionAnswered;
 };
 
 struct DsFormDispatchCalls {

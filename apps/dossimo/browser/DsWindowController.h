@@ -192,6 +192,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   void setDsMainWindowPosition(int x, int y, int width, int height) override;
   void hideOrShowDsMainWindow(bool hide) override;
   void closeOCRProcessingPanel() override;
+  void scanRecognitionAnswered(const std::vector<std::string>& unfinished) override;
   void mergeOCRFilesToPDF(const std::vector<std::string>& paths) override;
   void selectFolder(const std::string& folder) override;
   bool isQuitFromMainWindow() const override { return isTerminateFromCloseWindow_; }

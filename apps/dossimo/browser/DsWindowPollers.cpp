@@ -98,9 +98,15 @@ void DsWindowController::cancelOCRProcessingPanel() {
   if (!isOCRWaitingShown_) return;
   // The requests are forgotten: an answer that still comes finds no destination.
   pendingMerges_.clear();
+  // A scan's recognition stops after the page in hand; the window does not wait for it.
+  if (scan_.cancelRecognition) scan_.cancelRecognition();
   isOCRWaitingShown_ = false;
   if (view_) view_->closeOCRPanel();
   if (scan_.ocrPanelClosed) scan_.ocrPanelClosed();
+}
+
+void DsWindowController::scanRecognitionAnswered(const std::vector<std::string>& unfinished) {
+  if (scan_.recognitionAnswered) scan_.recognitionAnswered(unfinished);
 }
 
 void DsWindowController::mergePDFStarted(std::string dest, std::string folder) {

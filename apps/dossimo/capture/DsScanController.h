@@ -107,6 +107,14 @@ class DsScanController {
   // whose pages the helper took is over and its folder goes; a job whose
   // pages are still there while no helper runs is filed in its destination.
   void ocrPanelClosed();
+  // The recognition panel's Cancel: each job the helper still has is asked
+  // to stop before its next page; the window goes on at once. The pages it
+  // has not begun come back with its answer and are filed as images.
+  void cancelRecognition();
+  // The helper answered a scan; `unfinished` are the pages it made no result
+  // of. A job whose pages are all taken is over; a job whose pages the answer
+  // names is filed in its destination as images, and the user told why.
+  void recognitionAnswered(const std::vector<std::string>& unfinished);
   std::size_t pendingOCRJobCount() const { return ocrJobs_.size(); }
   // Whether the OCR helper runs (asked of its lock; tests may replace it).
   void setHelperRunning(std::function<bool()> running) { helperRunning_ = std::move(running); }
@@ -122,6 +130,7 @@ class DsScanController {
     std::shared_ptr<scanhost::ScanJobFolder> folder;
     std::vector<std::string> pages;
     std::string destination;
+    bool cancelled = false;
   };
 
   std::optional<scanhost::FKEntryPoints> library() const;
@@ -145,6 +154,14 @@ class DsScanController {
   void keepAfterFailure(const std::vector<std::string>& pages, const std::string& destination, std::string_view action,
                         const std::string& path, const std::string& reason, const std::string& why);
   bool helperRunning() const;
+  // The job's pages the helper has not taken yet.
+  static std::vector<std::string> pagesLeft(const OCRJob& job);
+  // Ends the jobs `over` holds for, given each job's pages left: those are
+  // filed as images and the user told why (`reasonKey`, or the user's
+  // cancel), the jobs' folders go. The jobs leave the list before any alert,
+  // so what arrives while one is shown finds the list whole.
+  void endOCRJobs(const std::function<bool(const OCRJob&, const std::vector<std::string>& left)>& over,
+                  const char* reasonKey, const std::string& why);
   void ocrHandOffFailed(std::string folder, OSErr err);
 
   Window window_;

@@ -212,30 +212,63 @@ void DsScanController::handToOCR(std::vector<std::string> pages) {
 }
 
 void DsScanController::ocrHandOffFailed(std::string folder, OSErr) {
-  const auto it =
-      std::find_if(ocrJobs_.begin(), ocrJobs_.end(), [&](const OCRJob& j) { return j.folder->folder() == folder; });
-  if (it == ocrJobs_.end()) return;
-  const OCRJob job = *it;
-  ocrJobs_.erase(it);
-  keepAfterFailure(job.pages, job.destination, "recognise the pages for", job.destination,
-                   suite::ui::localizedString("Alert_HelperNotReached"), "the OCR helper could not be reached");
-  job.folder->finish();
+  endOCRJobs([&](const OCRJob& job, const std::vector<std::string>&) { return job.folder->folder() == folder; },
+             "Alert_HelperNotReached", "the OCR helper could not be reached");
+}
+
+std::vector<std::string> DsScanController::pagesLeft(const OCRJob& job) {
+  std::vector<std::string> left;
+  for (const auto& p : job.pages)
+    if (files::exists(p)) left.push_back(p);
+  return left;
+}
+
+void DsScanController::endOCRJobs(const std::function<bool(const OCRJob&, const std::vector<std::string>&)>& over,
+                                  const char* reasonKey, const std::string& why) {
+  std::vector<std::pair<OCRJob, std::vector<std::string>>> ending;
+  for (auto it = ocrJobs_.begin(); it != ocrJobs_.end();) {
+    std::vector<std::string> left = pagesLeft(*it);
+    if (!over(*it, left)) {
+      ++it;
+      continue;
+    }
+    ending.emplace_back(std::move(*it), std::move(left));
+    it = ocrJobs_.erase(it);
+  }
+  for (const auto& [job, left] : ending) {
+    if (!left.empty()) {
+      // Cancelled, the pages not reached are the user's choice, whatever else befell them.
+      keepAfterFailure(left, job.destination, "recognise the pages for", job.destination,
+                       suite::ui::localizedString(job.cancelled ? "Alert_RecognitionCancelled" : reasonKey),
+                       job.cancelled ? "the recognition was cancelled" : why);
+    }
+    job.folder->finish();
+  }
 }
 
 void DsScanController::ocrPanelClosed() {
+  // A job whose pages are all taken is over; one with pages left waits while the helper works on them.
   const bool running = helperRunning();
-  for (auto it = ocrJobs_.begin(); it != ocrJobs_.end();) {
-    std::vector<std::string> left;
-    for (const auto& p : it->pages)
-      if (files::exists(p)) left.push_back(p);
-    if (!left.empty() && running) {
-      ++it;  // the helper still works on them
-      continue;
-    }
-    if (!left.empty())
-      keepAfterFailure(left, it->destination, "recognise the pages for", it->destination,
-                       suite::ui::localizedString("Alert_HelperEnded"), "the OCR helper ended before finishing them");
-    it->folder->finish();
-    it = ocrJobs_.erase(it);
+  endOCRJobs([running](const OCRJob&, const std::vector<std::string>& left) { return left.empty() || !running; },
+             "Alert_HelperEnded", "the OCR helper ended before finishing them");
+}
+
+void DsScanController::cancelRecognition() {
+  for (auto& job : ocrJobs_) {
+    job.cancelled = true;
+    job.folder->requestStop();
   }
+}
+
+void DsScanController::recognitionAnswered(const std::vector<std::string>& unfinished) {
+  std::vector<std::string> named;
+  for (const auto& p : unfinished) named.push_back(files::normalizePath(p));
+  // Another job's answer leaves this one waiting for its own.
+  endOCRJobs(
+      [&](const OCRJob&, const std::vector<std::string>& left) {
+        return left.empty() || std::any_of(left.begin(), left.end(), [&](const std::string& p) {
+                 return std::find(named.begin(), named.end(), files::normalizePath(p)) != named.end();
+               });
+      },
+      "Alert_HelperLeftPages", "the OCR helper made nothing of them");
 }

@@ -3,6 +3,7 @@
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsPlistController.h"
 #include "apps/dossimo/core/DsSourceItemFactory.h"
 #include "apps/dossimo/core/DsSourceItemPool.h"
@@ -226,7 +227,15 @@ OSErr AppController::handleAppleEventForSaveAfterScan(const ev::AppleEvent& even
 }
 
 OSErr AppController::handleAppleEventForSaveAfterOCR(const ev::AppleEvent& event, ev::AppleEvent&) {
-  if (mainWindowController_) mainWindowController_->closeOCRProcessingPanel();
+  if (mainWindowController_) {
+    // The pages the helper left (cancelled, or without a result) are named beside its list.
+    std::vector<std::string> unfinished;
+    if (const ev::Descriptor* left = event.param(DsOCRRequest::kUnfinishedItemsKeyword); left && left->isList())
+      for (std::size_t i = 1; i <= left->count(); ++i)
+        if (auto p = left->textAt(i); p && !p->empty()) unfinished.push_back(*p);
+    mainWindowController_->scanRecognitionAnswered(unfinished);
+    mainWindowController_->closeOCRProcessingPanel();
+  }
   saveAfterScan(pathListOf(event));
   if (mainWindowController_) mainWindowController_->refresh();
   return noErr;

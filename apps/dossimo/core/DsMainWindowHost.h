@@ -31,6 +31,9 @@ class DsMainWindowHost {
   virtual void setDsMainWindowPosition(int x, int y, int width, int height) = 0;
   virtual void hideOrShowDsMainWindow(bool hide) = 0;
   virtual void closeOCRProcessingPanel() = 0;
+  // The helper's answer to a scan it was handed: `unfinished` are the pages
+  // it made no result of (left where they were, as when the user cancelled).
+  virtual void scanRecognitionAnswered(const std::vector<std::string>& unfinished) = 0;
   virtual void mergeOCRFilesToPDF(const std::vector<std::string>& paths) = 0;
   // Selects the folder in the folder tree and shows it in the content area.
   virtual void selectFolder(const std::string& folder) = 0;

@@ -20,6 +20,9 @@ struct DsOCROptions {
 class DsOCRRequest {
  public:
   static constexpr OSType kHelperSignature = suite::events::fourCC("OCRU");
+  // The keyword of the list beside a helper's answer that names the inputs
+  // it made no result of.
+  static constexpr OSType kUnfinishedItemsKeyword = suite::events::fourCC("fail");
 
   // The options of the preferences dictionary (missing keys read 0); -1 for
   // the language becomes the system language's id.

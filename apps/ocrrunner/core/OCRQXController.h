@@ -166,7 +166,9 @@ class OCRQXController {
   // 'OCRS': processImageFile, answered to the scanning program with 'TgTS'.
   void processImageFileFromTrigly(const suite::events::Descriptor& request);
   // Every scan copied, recognised or made a PDF into the destination under
-  // numbered names (dstFilePathList); the scans deleted as above.
+  // numbered names (dstFilePathList); the scans deleted as above. Once the
+  // scans' job folder holds a stop request the scans not begun are left
+  // as they are and named as failed, the ones done making their results.
   void processImageFile(const suite::events::Descriptor& request);
   // 'SKEW', one image: deskewed (a JPEG copy first for the types the engine
   // cannot write) and saved in the destination as prefix + number; the

@@ -7,6 +7,7 @@
 #include "apps/ocrrunner/core/OCRRequestItems.h"
 #include "apps/ocrrunner/core/OCRTypeTables.h"
 #include "apps/ocrrunner/core/OCRUtility.h"
+#include "libs/scanhost/ScanJobFolder.h"
 #include "libs/zelcore/ZelCore.h"
 #include "platform/files/Files.h"
 #include "platform/pdf/PDFEdit.h"
@@ -144,12 +145,22 @@ void OCRQXController::processImageFile(const Descriptor& request) {
   std::vector<Scan> scans;
   std::vector<std::string> mergeList;
   std::vector<std::size_t> mergedScans;  // the scan of each page of mergeList
-  for (const std::string& path : paths) {
+  for (auto next = paths.begin(); next != paths.end(); ++next) {
+    const std::string& path = *next;
     if (!ocrrunner::isUsablePath(path)) continue;
     if (!isFile(path)) {
       ocrrunner::ocrLog("Scan not found: " + path);
       failedItems.push_back(path);
       continue;
+    }
+    // The user cancelled: the pages done so far make their results, the
+    // others stay as they were scanned and the answer names them.
+    if (scanhost::stopRequestedFor(path)) {
+      std::size_t left = 0;
+      for (auto rest = next; rest != paths.end(); ++rest)
+        if (ocrrunner::isUsablePath(*rest) && isFile(*rest)) failedItems.push_back(*rest), ++left;
+      ocrrunner::ocrLog("Stopped as asked; " + std::to_string(left) + " scan(s) left as they are");
+      break;
     }
     scans.push_back({path});
     Scan& scan = scans.back();

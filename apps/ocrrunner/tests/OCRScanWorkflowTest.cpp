@@ -3,11 +3,13 @@
 // the files opened, and what becomes of the scans.
 #include "apps/ocrrunner/tests/ScanWorkflowFixture.h"
 
+#include "libs/scanhost/ScanJobFolder.h"
 #include "platform/files/Files.h"
 
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -341,3 +343,73 @@ TEST_F(OCRScanWorkflowTest, AJoinThatRunsOutOfRoomKeepsEveryScan) {
 }
 
 }  // namespace
+
+// The user's Cancel while page N of a ten-page scan is recognised (0: before
+// the first): the searchable PDF holds pages 1 to N, each its own words, and
+// the pages not begun stay in the job's folder as they were scanned, named
+// in the answer as without a result; none is lost or deleted.
+TEST_F(OCRScanWorkflowTest, AStopRequestEndsTheRecognitionAfterThePageInHand) {
+  constexpr int kScans = 10;
+  const char* const kWords[kScans] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo",
+                                      "Foxtrot", "Golf", "Hotel", "India", "Juliett"};
+  // How long a page may take to reach the engine: a bound against a hang.
+  constexpr auto kReachBound = std::chrono::seconds(60);
+  qx().engine.setPath(ocrrunner::test::installedRecordsEngine(sandbox));
+  fs::create_directories(sandbox.path("jobs"));
+  for (const int during : {0, 1, 5, kScans}) {
+    SCOPED_TRACE("cancelled during page " + std::to_string(during));
+    fs::remove_all(sandbox.path("out"));
+    fs::create_directories(sandbox.path("out"));
+    answers.clear();
+    scanhost::ScanJobFolder job = scanhost::ScanJobFolder::make(sandbox.path("jobs"));
+    ASSERT_FALSE(job.empty());
+    std::vector<std::string> scans, bytes;
+    for (int i = 0; i < kScans; ++i) {
+      const std::string made = scan("s" + std::to_string(i) + ".jpg", kWords[i]);
+      const std::string page = job.folder() + "/Scan" + std::to_string(100 + i) + ".jpg";
+      fs::rename(made, page);
+      fs::rename(made + ".result", page + ".result");
+      scans.push_back(page);
+      bytes.push_back(suite::test::readAll(page));
+    }
+    const std::string held = during > 0 ? scans[static_cast<std::size_t>(during - 1)] : std::string();
+    if (during == 0) ASSERT_TRUE(job.requestStop());
+    else sandbox.write(fs::relative(held + ".hold", sandbox.path("")).string(), "");
+    const AppleEvent event =
+        AppleEvent::make(fourCC("OCRP"), fourCC("OCRU"), scanRequest(scans, sandbox.path("out"), 5));
+    std::thread helper([&] { controller->handleAppleEventFromDsToOCR(event); });
+    if (during > 0) {
+      // The engine holds page N: the user cancels, and the engine goes on.
+      const auto until = std::chrono::steady_clock::now() + kReachBound;
+      while (!fs::exists(held + ".calls") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const bool reached = fs::exists(held + ".calls");
+      EXPECT_TRUE(job.requestStop());
+      fs::remove(held + ".hold");
+      EXPECT_TRUE(reached);
+    }
+    helper.join();
+    const std::vector<std::string> left(scans.begin() + during, scans.end());
+    const std::vector<std::string> results = during > 0 ? std::vector<std::string>{"Doc001.pdf"} : std::vector<std::string>{};
+    ASSERT_EQ(answers.size(), 1u);
+    if (left.empty())
+      EXPECT_EQ(answers[0], "DsSP to Ds9x " + listed(results));
+    else
+      EXPECT_EQ(answers[0], "DsSP to Ds9x " + listed(results) + " failed " + suite::events::textList(left).describe() +
+                                " " + Descriptor::int32(-1).describe());
+    EXPECT_EQ(outFiles(), results);
+    if (during > 0) {
+      EXPECT_EQ(pages(out("Doc001.pdf")), during);
+      const std::string found = text(out("Doc001.pdf"));
+      for (int i = 0; i < kScans; ++i) EXPECT_EQ(found.find(kWords[i]) != std::string::npos, i < during) << kWords[i];
+    }
+    for (int i = 0; i < kScans; ++i) {
+      const std::string& page = scans[static_cast<std::size_t>(i)];
+      EXPECT_EQ(fs::exists(page), i >= during) << page;
+      if (i >= during) {
+        EXPECT_EQ(suite::test::readAll(page), bytes[static_cast<std::size_t>(i)]) << page;
+      }
+    }
+    job.finish();
+  }
+}

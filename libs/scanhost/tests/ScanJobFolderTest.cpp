@@ -90,3 +90,34 @@ TEST_F(JobFolderTest, NoJobWithoutASaveFolderAndTheReasonIsTold) {
   }
   ::chmod(closed.c_str(), 0700);
 }
+
+TEST_F(JobFolderTest, AStopRequestReachesThePagesOfItsJobOnlyAndIsNoPage) {
+  const std::string save = sandbox.path("Scans");
+  fs::create_directories(save);
+  ScanJobFolder job = ScanJobFolder::make(save);
+  ScanJobFolder other = ScanJobFolder::make(save);
+  ASSERT_FALSE(job.empty());
+  ASSERT_FALSE(other.empty());
+  const std::string page = job.folder() + "/Scan001.tiff";
+  const std::string otherPage = other.folder() + "/Scan001.tiff";
+  sandbox.write(fs::relative(page, sandbox.path("")).string(), "page 1");
+  sandbox.write(fs::relative(otherPage, sandbox.path("")).string(), "page 1 of the other job");
+  EXPECT_FALSE(scanhost::stopRequestedFor(page));
+  ASSERT_TRUE(job.requestStop());
+  EXPECT_TRUE(scanhost::stopRequestedFor(page));
+  EXPECT_FALSE(scanhost::stopRequestedFor(otherPage));
+  // A file of that name in a folder of the user's stops nothing.
+  sandbox.write(std::string("Scans/") + scanhost::kStopRequestName, "");
+  sandbox.write("Scans/Mine.tiff", "the user's");
+  EXPECT_FALSE(scanhost::stopRequestedFor(save + "/Mine.tiff"));
+  // Ending the job keeps its page and takes the request away with the folder.
+  EXPECT_EQ(job.finish(), std::vector<std::string>{save + "/Scan001.tiff"});
+  EXPECT_EQ(namesIn(save), (std::vector<std::string>{fs::path(other.folder()).filename().string(),
+                                                     scanhost::kStopRequestName, "Mine.tiff", "Scan001.tiff"}));
+  // A job that ended in a crash after a stop request is kept the same way.
+  ASSERT_TRUE(other.requestStop());
+  other = ScanJobFolder();
+  EXPECT_EQ(ScanJobFolder::keepAbandoned(save), std::vector<std::string>{save + "/Scan002.tiff"});
+  EXPECT_FALSE(fs::exists(fs::path(otherPage).parent_path()));
+  EXPECT_FALSE(ScanJobFolder().requestStop());
+}

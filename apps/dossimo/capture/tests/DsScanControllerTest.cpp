@@ -294,6 +294,71 @@ TEST_F(ScanControllerTest, PagesAHandOffStrandsAreFiledInTheDestination) {
   for (const auto& a : script.alerts()) EXPECT_NE(a.message.find(kept), std::string::npos) << a.message;
 }
 
+// The recognition panel's Cancel while the helper has page N of a ten-page
+// searchable scan (0: before it began): the helper is asked to stop in the
+// job's folder and the window goes on; its answer names the pages it did not
+// reach, which are filed beside its PDF as one stack of images, with an
+// alert saying so; no page is lost and no job folder stays.
+TEST_F(ScanControllerTest, CancelledRecognitionFilesThePagesNotReachedAsImages) {
+  constexpr int kPages = 10;
+  fake.library.savePages = kPages;
+  fake.library.pageSource = pageTIFF;
+  prefs.set("savedType", 5);
+  pdfOptions.set("OCRMatrix", 1);
+  pdfOptions.set("Multi_PDFMatrix", 0);
+  suite::ui::setProgramName("Dossimo");
+  for (const int during : {0, 1, 5, kPages}) {
+    SCOPED_TRACE("cancelled during page " + std::to_string(during));
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    window.stacks.clear();
+    sent.clear();
+    suite::ui::AlertScript script;
+    auto c = make();
+    EXPECT_EQ(c->doScan(), 0);
+    ASSERT_EQ(sent.size(), 1u);
+    const auto* list = sent[0].directObject()->item(1);
+    std::vector<std::string> pages;
+    for (std::size_t i = 1; i <= list->count(); ++i) pages.push_back(list->textAt(i).value_or(""));
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(kPages));
+    c->cancelRecognition();
+    EXPECT_TRUE(scanhost::stopRequestedFor(pages.front()));
+    // The panel closes at once; the helper still has the pages.
+    c->ocrPanelClosed();
+    EXPECT_EQ(c->pendingOCRJobCount(), 1u);
+    // Another job's answer is not this one's.
+    c->recognitionAnswered({sandbox.path("elsewhere/Scan001.tiff")});
+    EXPECT_EQ(c->pendingOCRJobCount(), 1u);
+    // The helper made its PDF of the pages it recognised and took them.
+    if (during > 0) sandbox.write("home/Documents/Shown/Scan001.pdf", "%PDF of the pages recognised");
+    for (int i = 0; i < during; ++i) fs::remove(pages[static_cast<std::size_t>(i)]);
+    const std::vector<std::string> unfinished(pages.begin() + during, pages.end());
+    c->recognitionAnswered(unfinished);
+    EXPECT_EQ(c->pendingOCRJobCount(), 0u);
+    EXPECT_TRUE(noJobLeft());
+    std::vector<std::string> expected = numbered("Scan", during + 1, kPages, ".tiff");
+    if (during > 0) expected.insert(expected.begin(), "Scan001.pdf");
+    EXPECT_EQ(names(dest), expected);
+    if (during >= kPages) {
+      EXPECT_TRUE(script.alerts().empty());
+      EXPECT_TRUE(window.stacks.empty());
+      continue;
+    }
+    if (kPages - during >= 2) {
+      std::vector<std::string> images;
+      for (int i = during + 1; i <= kPages; ++i) images.push_back(dest + "/Scan" + scanhost::paddedNumber(i) + ".tiff");
+      ASSERT_EQ(window.stacks.size(), 1u);
+      EXPECT_EQ(window.stacks[0], images);
+    }
+    ASSERT_EQ(script.alerts().size(), 1u);
+    const std::string& message = script.alerts()[0].message;
+    EXPECT_NE(message.find("recognition was cancelled"), std::string::npos) << message;
+    EXPECT_NE(message.find("The " + std::to_string(kPages - during) + " scanned pages are kept in " + dest),
+              std::string::npos)
+        << message;
+  }
+}
+
 TEST_F(ScanControllerTest, LibraryCallsFollowTheSettings) {
   struct Case {
     std::vector<std::pair<const char*, int>> set;

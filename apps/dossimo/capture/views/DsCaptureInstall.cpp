@@ -41,6 +41,10 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
   seams.doScan = [scan] { return scan->doScan(); };
   seams.showSelectSourctTW = [scan] { scan->showSelectSourctTW(); };
   seams.ocrPanelClosed = [scan] { scan->ocrPanelClosed(); };
+  seams.cancelRecognition = [scan] { scan->cancelRecognition(); };
+  seams.recognitionAnswered = [scan](const std::vector<std::string>& unfinished) {
+    scan->recognitionAnswered(unfinished);
+  };
   window.setScanController(std::move(seams));
   std::weak_ptr<DsScanController> weak = scan;
   window.menuBinding().bind(DsMenuTarget::scanSettingController, "showScanSettingDialog", [weak](auto) {

@@ -1,4 +1,5 @@
 #include "apps/dossimo/core/AppController.h"
+#include "apps/dossimo/core/DsOCRRequest.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsPlistController.h"
@@ -42,6 +43,9 @@ struct FakeWindow : DsMainWindowHost {
   }
   void hideOrShowDsMainWindow(bool hide) override { calls.push_back(hide ? "hide" : "show"); }
   void closeOCRProcessingPanel() override { calls.push_back("closePanel"); }
+  void scanRecognitionAnswered(const std::vector<std::string>& unfinished) override {
+    calls.push_back("answered:" + std::to_string(unfinished.size()));
+  }
   void mergeOCRFilesToPDF(const std::vector<std::string>& p) override {
     merges.push_back(p);
     calls.push_back("merge");
@@ -253,13 +257,13 @@ TEST_F(AppControllerTest, SavedPagesBecomeAStackInTheShownFolderOrADatabaseChain
   app.handleAppleEventForSaveAfterOCR(event("DsSP", pathList({a1, a2})), reply);
   ASSERT_EQ(w->stacks.size(), 1u);
   EXPECT_EQ(w->stacks[0], (std::vector<std::string>{a1, a2}));
-  EXPECT_EQ(w->calls, (std::vector<std::string>{"closePanel", "addStack", "refresh"}));
+  EXPECT_EQ(w->calls, (std::vector<std::string>{"answered:0", "closePanel", "addStack", "refresh"}));
 
   // Another folder: the library database chains the stack.
   w->calls.clear();
   app.handleAppleEventForSaveAfterOCR(event("DsSP", pathList({b1, b2})), reply);
   EXPECT_EQ(w->stacks.size(), 1u);
-  EXPECT_EQ(w->calls, (std::vector<std::string>{"closePanel", "refresh"}));
+  EXPECT_EQ(w->calls, (std::vector<std::string>{"answered:0", "closePanel", "refresh"}));
   auto stored = DsDBManager::defaultDBManager().createItemListWithPath(sandbox.path("lib/B"));
   ASSERT_TRUE(stored);
   ASSERT_EQ(stored->size(), 1u);
@@ -272,7 +276,14 @@ TEST_F(AppControllerTest, SavedPagesBecomeAStackInTheShownFolderOrADatabaseChain
   w->calls.clear();
   app.handleAppleEventForSaveAfterOCR(event("DsSP", pathList({a1, sandbox.path("lib/A/gone.jpg")})), reply);
   app.handleAppleEventForSaveAfterScan(event("SPDF", pathList({a1, a2})), reply);
-  EXPECT_EQ(w->calls, (std::vector<std::string>{"closePanel", "refresh", "addStack"}));
+  EXPECT_EQ(w->calls, (std::vector<std::string>{"answered:0", "closePanel", "refresh", "addStack"}));
+
+  // The pages the helper made nothing of, named beside the list, reach the window.
+  w->calls.clear();
+  ev::AppleEvent left = event("DsSP", pathList({a1}));
+  left.setParam(DsOCRRequest::kUnfinishedItemsKeyword, ev::textList({b1, b2}));
+  app.handleAppleEventForSaveAfterOCR(left, reply);
+  EXPECT_EQ(w->calls, (std::vector<std::string>{"answered:2", "closePanel", "refresh"}));
   app.applicationWillTerminate();
 }
 
