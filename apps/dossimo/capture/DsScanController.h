@@ -151,8 +151,11 @@ class DsScanController {
   std::vector<std::string> finishJob();
   // Keeps the pages of a job that could not be finished: filed in the
   // destination as images, and one alert saying why and where they are.
+  // The job's folder, when given, is ended before the alert, so that while
+  // it is up the user finds the pages where it says and nothing hidden.
   void keepAfterFailure(const std::vector<std::string>& pages, const std::string& destination, std::string_view action,
-                        const std::string& path, const std::string& reason, const std::string& why);
+                        const std::string& path, const std::string& reason, const std::string& why,
+                        scanhost::ScanJobFolder* job = nullptr);
   bool helperRunning() const;
   // The job's pages the helper has not taken yet.
   static std::vector<std::string> pagesLeft(const OCRJob& job);

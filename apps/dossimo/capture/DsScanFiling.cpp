@@ -48,10 +48,11 @@ std::vector<std::string> DsScanController::finishJob() { return job_.finish(); }
 
 void DsScanController::keepAfterFailure(const std::vector<std::string>& pages, const std::string& destination,
                                         std::string_view action, const std::string& path, const std::string& reason,
-                                        const std::string& why) {
+                                        const std::string& why, scanhost::ScanJobFolder* job) {
   std::size_t kept = 0;
   for (const auto& p : pages) kept += files::exists(p) ? 1 : 0;
   fileAsImages(pages, destination, why);
+  if (job) job->finish();
   scanhost::alertScanFailure(action, path, reason, kept, destination);
 }
 
@@ -130,7 +131,7 @@ void DsScanController::filePages(std::vector<std::string> pages) {
     // What did convert stays; every page goes into the destination as an image.
     for (const auto& pdf : made) files::removeAll(pdf);
     keepAfterFailure(pages, savedFolderPath_, "save", destPath_, scanhost::reasonForErrno(conversionErrno_),
-                     "the PDF could not be written");
+                     "the PDF could not be written", &job_);
   } else {
     // Every page is held by a PDF read back sound: only now do they go.
     for (const auto& page : pages) files::removeAll(page);
@@ -240,7 +241,7 @@ void DsScanController::endOCRJobs(const std::function<bool(const OCRJob&, const 
       // Cancelled, the pages not reached are the user's choice, whatever else befell them.
       keepAfterFailure(left, job.destination, "recognise the pages for", job.destination,
                        suite::ui::localizedString(job.cancelled ? "Alert_RecognitionCancelled" : reasonKey),
-                       job.cancelled ? "the recognition was cancelled" : why);
+                       job.cancelled ? "the recognition was cancelled" : why, job.folder.get());
     }
     job.folder->finish();
   }

@@ -5,6 +5,7 @@
 // folder and no job folder left.
 #include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/DsEnvironment.h"
+#include "libs/scanhost/ScanJobFolder.h"
 #include "libs/scanhost/UniqueName.h"
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
@@ -234,4 +235,127 @@ TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWord
   EXPECT_GE(static_cast<double>(read.wordsInOrder), 0.95 * static_cast<double>(expected.size()));
   ::kill(dossimo, SIGTERM);
   EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+}
+
+// A ten-page searchable scan whose recognition is cancelled in the real
+// window while the helper, with the real engine, reads page N: the panel
+// goes at once, the helper stops after the page in hand, and the folder holds
+// the PDF of the pages it read (each its scan and its words) and the others
+// as one stack of images, the alert saying so; no page is lost, none is in
+// both, no job folder is left.
+TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
+  constexpr int kPages = 10;
+  const std::vector<std::string> all = sanepages::writeTextPages(sandbox.path("pages"), kPages);
+  ASSERT_FALSE(all.empty());
+  feeder.holdAt(0);
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
+  const std::string library = env.myDossimoFolder();
+  // The helper's searchable pages of a request, each written once its page is read.
+  const std::string work = env.ds9Preferences() + "/ocrrunnerTempDir";
+  auto pagesRead = [&] {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      n += it->path().extension() == ".pdf";
+    return static_cast<int>(n);
+  };
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  struct Case {
+    int during;
+    bool click;  // the panel's Cancel clicked; else Escape pressed
+  };
+  for (const Case k : {Case{1, false}, Case{5, true}, Case{kPages, false}}) {
+    SCOPED_TRACE("recognition cancelled during page " + std::to_string(k.during));
+    const std::string tag = std::to_string(k.during);
+    fs::remove_all(library);
+    fs::create_directories(library);
+    const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
+    ASSERT_NE(dossimo, 0);
+    const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+    ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+    ASSERT_TRUE(x.activate(window));
+    ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel-" + tag);
+    const std::string panel = x.waitForWindow(windowNamed("^Recognising text"), 120s);
+    ASSERT_FALSE(panel.empty()) << x.grab("no-recognition-panel-" + tag) << x.errorOutput(dossimo);
+    // The helper is on page N once N - 1 pages are read.
+    ASSERT_TRUE(waitUntil([&] { return pagesRead() >= k.during - 1; }, 240s, 20ms));
+    const int readBefore = pagesRead();
+    x.grab("recognising-" + tag);
+    ASSERT_TRUE(sanepages::pressScanCancel(x, panel, k.click));
+    const auto pressed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Recognising text"), 5s)) << x.grab("panel-stays-" + tag);
+    RecordProperty("panelGoneMs" + tag, std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           std::chrono::steady_clock::now() - pressed)
+                                                           .count()));
+    // Pages are left only when the helper had not read them all.
+    auto settled = [&] {
+      const auto names = shownFolder();
+      return !names.empty() && std::none_of(names.begin(), names.end(), [](const std::string& n) {
+        return n.rfind(scanhost::kJobFolderPrefix, 0) == 0;
+      });
+    };
+    std::string alert;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          if (alert.empty()) alert = x.waitForWindow(windowNamed("^Could not recognise"), 100ms);
+          return settled() && (!alert.empty() || fs::exists(library + "/Scan001.pdf"));
+        },
+        240s, 100ms))
+        << x.grab("not-settled-" + tag) << x.errorOutput(dossimo) << " pages read " << pagesRead() << ", the folder: "
+        << [&] {
+             std::string listed;
+             std::error_code ec;
+             for (auto it = fs::recursive_directory_iterator(library, ec); !ec && it != fs::recursive_directory_iterator();
+                  it.increment(ec))
+               listed += it->path().lexically_relative(library).string() + " ";
+             return listed;
+           }();
+    std::vector<std::string> names = shownFolder();
+    const bool pdf = std::find(names.begin(), names.end(), "Scan001.pdf") != names.end();
+    std::vector<std::string> images;
+    for (const auto& n : names)
+      if (n != "Scan001.pdf") images.push_back(n);
+    const int read = kPages - static_cast<int>(images.size());
+    std::printf("cancelled with %d page(s) read: %d recognised, %zu kept as images\n", readBefore, read, images.size());
+    // The page in hand is finished; the helper goes no further than the next.
+    EXPECT_GE(read, readBefore);
+    EXPECT_LE(read, readBefore + 1);
+    EXPECT_EQ(pdf, read > 0);
+    if (!images.empty()) {
+      // The alert names the cancel and where the pages are.
+      if (alert.empty()) alert = x.waitForWindow(windowNamed("^Could not recognise"), 20s);
+      ASSERT_FALSE(alert.empty()) << x.grab("no-alert-" + tag);
+      x.grab("alert-" + tag);
+      // Each page not read is there under its number, after those read.
+      for (std::size_t i = 0; i < images.size(); ++i)
+        EXPECT_EQ(fs::path(images[i]).stem().string(), "Scan" + scanhost::paddedNumber(read + 1 + static_cast<int>(i)));
+      if (images.size() >= 2) {
+        std::string members;
+        for (const auto& n : images) members += (members.empty() ? "" : "+") + n;
+        // (The database still holds the stacks of the earlier runs' files of that name.)
+        auto stored = [&] {
+          const auto stacks = storedStacks(env.dataBaseFile(), library);
+          return std::find(stacks.begin(), stacks.end(), members) != stacks.end();
+        };
+        EXPECT_TRUE(waitUntil(stored, kShownBound)) << members;
+      }
+      ASSERT_TRUE(x.activate(alert));
+      x.key("Return");
+      EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not recognise"), 10s));
+    } else {
+      EXPECT_TRUE(alert.empty()) << x.windowName(alert);
+    }
+    if (pdf) {
+      const std::vector<std::string> expected = sanepages::writeTextPages(sandbox.path("read"), read);
+      const sanepages::SearchablePdf got = sanepages::readSearchablePdf(library + "/Scan001.pdf", read, expected);
+      EXPECT_EQ(got.pictures, sanepages::onePictureAt300PerPage(read));
+      EXPECT_GE(static_cast<double>(got.wordsInOrder), 0.95 * static_cast<double>(expected.size()));
+      fs::remove_all(sandbox.path("read"));
+    }
+    ::kill(dossimo, SIGTERM);
+    EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+  }
 }

@@ -441,6 +441,8 @@ void DsMainWindow::showOCRPanel(std::function<void()> onCancel) {
   if (!ocrPanel_) {
     ocrPanel_ = new QDialog(this);
     ocrPanel_->setObjectName("OCRWaitPanel");
+    // Titled by what it waits for, as the scan's panel is.
+    ocrPanel_->setWindowTitle(dsLocalized("OCRWaitPanel.Message"));
     ocrPanel_->setWindowModality(Qt::ApplicationModal);
     auto* column = new QVBoxLayout(ocrPanel_);
     column->addWidget(new QLabel(dsLocalized("OCRWaitPanel.Message"), ocrPanel_));

@@ -314,6 +314,14 @@ TEST_F(ScanControllerTest, CancelledRecognitionFilesThePagesNotReachedAsImages) 
     window.stacks.clear();
     sent.clear();
     suite::ui::AlertScript script;
+    // While the alert is up, the pages are where it says and nothing is hidden.
+    std::vector<std::string> atAlert;
+    script.respondWith([&](const suite::ui::Alert&) {
+      atAlert.clear();
+      for (const auto& e : fs::directory_iterator(dest)) atAlert.push_back(e.path().filename().string());
+      std::sort(atAlert.begin(), atAlert.end());
+      return 1;
+    });
     auto c = make();
     EXPECT_EQ(c->doScan(), 0);
     ASSERT_EQ(sent.size(), 1u);
@@ -351,6 +359,7 @@ TEST_F(ScanControllerTest, CancelledRecognitionFilesThePagesNotReachedAsImages) 
       EXPECT_EQ(window.stacks[0], images);
     }
     ASSERT_EQ(script.alerts().size(), 1u);
+    EXPECT_EQ(atAlert, expected);
     const std::string& message = script.alerts()[0].message;
     EXPECT_NE(message.find("recognition was cancelled"), std::string::npos) << message;
     EXPECT_NE(message.find("The " + std::to_string(kPages - during) + " scanned pages are kept in " + dest),
