@@ -54,6 +54,10 @@ std::vector<std::string> DsTabViewController::nohiddenContentList() const {
   return itemPool_ ? itemPool_->nohiddenContentList() : std::vector<std::string>{};
 }
 
+std::size_t DsTabViewController::visibleItemCount() const {
+  return itemPool_ ? itemPool_->notHiddenItemList().size() : std::size_t{0};
+}
+
 std::vector<DsContentView*> DsTabViewController::views() const {
   std::vector<DsContentView*> out;
   for (DsContentView* v : {thumbnailView_, listView_})

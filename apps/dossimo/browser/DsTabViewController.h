@@ -68,6 +68,8 @@ class DsTabViewController : public DsSourceItemPoolDelegate, public DsFileMonito
   const std::optional<std::string>& searchStr() const { return searchStr_; }
   std::vector<std::string> contentList() const;
   std::vector<std::string> nohiddenContentList() const;
+  // The items the views show (a stack is one).
+  std::size_t visibleItemCount() const;
 
   // ---- folder and views ----
   // Shows the folder: the old pool writes its order and goes, a new one is

@@ -306,10 +306,12 @@ bool DsWindowController::isToolbarVisible() const { return view_ && view_->isToo
 // ---- Status line and folders ----
 
 void DsWindowController::setInfomation() {
+  // Counted as the content area shows them: a stack is one item, whatever
+  // its pages, in the total and the selection alike.
   const std::string total =
-      std::to_string(tabViewController_ ? tabViewController_->nohiddenContentList().size() : std::size_t{0});
+      std::to_string(tabViewController_ ? tabViewController_->visibleItemCount() : std::size_t{0});
   const std::string free = DsUtility().getFreeSize(currentPath_).value_or("");
-  const int selected = selectedItemPathCount();
+  const int selected = selectedItemCount();
   statusLine_ = selected > 0
                     ? fillFormat(localizedString("Ds.StatusBar.Items.select"), {std::to_string(selected), total, free})
                     : fillFormat(localizedString("Ds.StatusBar.Items.all"), {total, free});

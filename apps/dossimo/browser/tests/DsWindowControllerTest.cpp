@@ -366,6 +366,14 @@ TEST_F(DsWindowControllerTest, TheContentAreaAnswersAndCarriesOutTheMenus) {
   EXPECT_TRUE(c->validateMenuItem("stack:").enabled);
   c->performMenuAction("stack:");
   EXPECT_EQ(tab->itemPool()->itemCount(), 1u);
+  // The status line counts what the grid shows: the stack is one item, selected or not.
+  tab->selectAllItems();
+  c->setInfomation();
+  EXPECT_EQ(c->statusLine().rfind("1 of 1 selected,", 0), 0u) << c->statusLine();
+  tab->selectNoneItems();
+  c->setInfomation();
+  EXPECT_EQ(c->statusLine().rfind("1 items,", 0), 0u) << c->statusLine();
+  tab->selectAllItems();
   EXPECT_TRUE(c->validateMenuItem("unStack:").enabled);
   c->performMenuAction("unStack:");
   EXPECT_EQ(tab->itemPool()->itemCount(), 3u);
