@@ -1,5 +1,7 @@
 #include "libs/scanhost/ScanSequence.h"
 
+#include "libs/scanhost/ScannerPresence.h"
+
 #include "libs/scanhost/ScanClient.h"
 #include "libs/scanhost/ScanFailureAlert.h"
 #include "libs/scanhost/ScanJobFolder.h"
@@ -62,7 +64,13 @@ std::optional<ScanOutcome> openForScan(const FKEntryPoints& fk, FKScanClient* ho
                                        const ScanHooks& hooks) {
   ScanOutcome out;
   callIf(fk.initValue, host);
-  out.status = callOr(fk.FKIntialize, std::int16_t{0});
+  out.status = startSession(fk);
+  if (out.status == kSessionBusy) {
+    // Another start holds the library: nothing of it is ours to close.
+    callIf(fk.deallocValue);
+    alert(hooks, "Alert_Scan_Err");
+    return out;
+  }
   if (out.status != 0) {
     if (out.status == kNoScanner) alert(hooks, "Alert_Scan_Err");
     closeLibrary(fk);

@@ -23,6 +23,8 @@ inline constexpr std::int16_t kTransferDone = 6;
 inline constexpr std::int16_t kNoneUIRefused = 10010;
 inline constexpr std::int16_t kFeederEmpty = 10009;
 inline constexpr std::int16_t kSourceNotOpened = 10007;
+// Not the library's: a session start refused while another one holds it.
+inline constexpr std::int16_t kSessionBusy = 10008;
 // Device faults during a run (jam, cover open, busy, I/O error, device gone),
 // and file-services errors saving a page (negative, a full disk's dskFulErr):
 // the pages saved before the fault are listed with them.

@@ -1,5 +1,6 @@
 #include "libs/scanhost/ScanSource.h"
 #include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/ScannerPresence.h"
 
 #include <array>
 #include <cstdlib>
@@ -27,7 +28,8 @@ struct FreeRecord {
 }  // namespace
 
 std::int16_t selectSource(const FKEntryPoints& fk, const SourceChooser& choose) {
-  const std::int16_t status = callOr(fk.FKIntialize, std::int16_t{0});
+  const std::int16_t status = startSession(fk);
+  if (status == kSessionBusy) return status;  // another start holds the library
   if (status != 0) {
     callIf(fk.FKTerminate);
     return status;

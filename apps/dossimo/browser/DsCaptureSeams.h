@@ -14,6 +14,10 @@ struct DsScanControllerCalls {
   // Starts a scan; 21000 when it goes on asynchronously (scanDidFinish comes later).
   std::function<int()> doScan;
   std::function<void()> showSelectSourctTW;
+  // Whether the scanner library found a scanner (false while it is still asked).
+  std::function<bool()> scannerPresent;
+  // The scanner library is loaded: it is asked, off the window's thread, whether it finds one.
+  std::function<void()> askForScanner;
   // The recognition panel closed (answered, cancelled, or the helper gone).
   std::function<void()> ocrPanelClosed;
   // The panel's Cancel: the helper is asked to stop before its next page.

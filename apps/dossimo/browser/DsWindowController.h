@@ -193,6 +193,9 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   void hideOrShowDsMainWindow(bool hide) override;
   void closeOCRProcessingPanel() override;
   void scanRecognitionAnswered(const std::vector<std::string>& unfinished) override;
+  void scannerLibraryLoaded() override {
+    if (scan_.askForScanner) scan_.askForScanner();
+  }
   void mergeOCRFilesToPDF(const std::vector<std::string>& paths) override;
   void selectFolder(const std::string& folder) override;
   bool isQuitFromMainWindow() const override { return isTerminateFromCloseWindow_; }
@@ -295,6 +298,15 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   // The toolbar's Acquire follows: it is offered once scanning is there and
   // while no scan runs.
   void setScanController(DsScanControllerCalls calls);
+  // The scanner library told whether it finds a scanner: the scan commands follow.
+  void scannerPresenceKnown() {
+    scannerPresenceAnswered_ = true;
+    validateAcquireItem();
+  }
+  bool scannerPresenceAnswered() const { return scannerPresenceAnswered_; }
+  // A scanner is there to scan from (the scanning side installed, and its
+  // library found one).
+  bool scannerAvailable() const { return scan_.doScan && scan_.scannerPresent && scan_.scannerPresent(); }
   void doAcquire();
   void scanWillBegining();
   void scanDidFinish();
@@ -393,6 +405,7 @@ class DsWindowController : public DsMainWindowHost, public DsMenuState, public D
   suite::events::Reactor* pollLoop_ = nullptr;
   std::vector<suite::events::Reactor::Id> pollers_;
   bool isOCRWaitingShown_ = false;
+  bool scannerPresenceAnswered_ = false;
   bool ocrHelperSeen_ = false;
   std::chrono::steady_clock::time_point ocrPanelShownAt_{};
   std::chrono::milliseconds helperStartWait_ = kHelperStartWait;

@@ -192,7 +192,7 @@ std::string DsWindowController::unavailableReason(std::string_view id) const {
   };
   for (const Need& need : needs) {
     if (std::find(need.ids.begin(), need.ids.end(), id) == need.ids.end()) continue;
-    if (!need.program) return scan_.doScan ? std::string() : localizedString("NoScannerToolTip");
+    if (!need.program) return scannerAvailable() ? std::string() : localizedString("NoScannerToolTip");
     if (isProgramInstalled(need.program)) return {};
     std::string text = localizedString("ProgramNotInstalledToolTip");
     if (const std::size_t at = text.find("%@"); at != std::string::npos) text.replace(at, 2, need.program);
@@ -244,7 +244,7 @@ void DsWindowController::bindDocumentCommands() {
   setQuery("canEdit", [this] { return selectedItemCount() > 0; });
   setQuery("canPaste", [] { return !DsClipboardPool::defaultDsClipboarPool().arrayInDsClipboardPool().empty(); });
   setQuery("isScanning", [this] { return isScanning(); });
-  setQuery("canAcquire", [this] { return static_cast<bool>(scan_.doScan); });
+  setQuery("canAcquire", [this] { return scannerAvailable(); });
   // Commands that hand the selection to a program wait for it to be
   // installed (these replace the content area's own answers bound before).
   setQuery("canOCR", [this] { return tabViewController_ && tabViewController_->canOCR() && isProgramInstalled(kViewer); });

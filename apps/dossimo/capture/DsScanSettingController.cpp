@@ -4,6 +4,7 @@
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/ScanSequence.h"
+#include "libs/scanhost/ScannerPresence.h"
 #include "libs/scanhost/ScanTables.h"
 #include "platform/ui/Localizable.h"
 
@@ -85,13 +86,14 @@ void DsScanSettingController::fillSizeMenu() {
 void DsScanSettingController::awakeFromNib() {
   curNumberStepperValue = 0;
   const auto fk = library_ ? library_() : std::nullopt;
-  const std::int16_t status = fk ? scanhost::callOr(fk->FKIntialize, std::int16_t{0}) : std::int16_t{0};
+  const std::int16_t status = fk ? scanhost::startSession(*fk) : std::int16_t{0};
   if (status == 0) {
     if (fk && scanController_) scanController_->AdjustScanPopupSize(false, *fk);
   } else if (status == scanhost::kNoScanner) {
     DsAlert::runOK("Alert_No_Scanner_Err");
   }
-  if (fk) scanhost::callIf(fk->FKTerminate);
+  // A session another start holds is not this one's to close.
+  if (fk && status != scanhost::kSessionBusy) scanhost::callIf(fk->FKTerminate);
   fillSizeMenu();
 }
 

@@ -88,6 +88,7 @@ bool AppController::applicationDidFinishLaunching() {
   launched_ = true;
   if (windowMaker_) mainWindowController_ = windowMaker_();
   DsUtility().loadFeedcoreLib();
+  if (mainWindowController_) mainWindowController_->scannerLibraryLoaded();
   return true;
 }
 

@@ -34,6 +34,8 @@ class DsMainWindowHost {
   // The helper's answer to a scan it was handed: `unfinished` are the pages
   // it made no result of (left where they were, as when the user cancelled).
   virtual void scanRecognitionAnswered(const std::vector<std::string>& unfinished) = 0;
+  // The scanner library was loaded (or could not be): the scan commands may follow its devices.
+  virtual void scannerLibraryLoaded() = 0;
   virtual void mergeOCRFilesToPDF(const std::vector<std::string>& paths) = 0;
   // Selects the folder in the folder tree and shows it in the content area.
   virtual void selectFolder(const std::string& folder) = 0;

@@ -247,6 +247,22 @@ TEST_F(DsWindowCommandsTest, CommandsForMissingProgramsAreOffAndSayWhy) {
   }
   // A command that needs no program has no such reason.
   EXPECT_EQ(c->unavailableReason("deleteFiles:"), "");
+  // With scanning installed the scan commands follow whether the library found a scanner.
+  bool present = false;
+  DsScanControllerCalls scan;
+  scan.doScan = [] { return 0; };
+  scan.isScanning = [] { return false; };
+  scan.scannerPresent = [&present] { return present; };
+  c->setScanController(scan);
+  for (const bool found : {false, true}) {
+    present = found;
+    c->scannerPresenceKnown();
+    for (const char* id : {"acquire:", "selectSource:", "Acquire"}) {
+      SCOPED_TRACE(std::string(id) + (found ? " with a scanner" : " without a scanner"));
+      EXPECT_EQ(enabled(id), found);
+      EXPECT_EQ(c->unavailableReason(id), found ? "" : suite::ui::localizedString("NoScannerToolTip"));
+    }
+  }
   c->teardown();
 }
 

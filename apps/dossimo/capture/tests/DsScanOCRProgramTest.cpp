@@ -27,7 +27,7 @@ TEST_F(ScanOCRProgramTest, APDFScanWithRecognitionComesBackFromTheHelper) {
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
   ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
   start();
-  ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
+  ASSERT_EQ(acquireOnceOffered(), "ran");
   const std::string result = env.myDossimoFolder() + "/Scan001.pdf";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
   while (!fs::exists(result) && std::chrono::steady_clock::now() < deadline) {

@@ -3,6 +3,8 @@
 // inspected through the test event.
 #include "apps/dossimo/capture/tests/ScanProgramFixture.h"
 
+#include <set>
+
 namespace {
 
 // The sizes of the stacks the library database holds for the folder.
@@ -36,7 +38,7 @@ QJsonObject ScanProgramTest::stateWithItems(int items) {
 
 TEST_F(ScanProgramTest, PagesScannedIntoAnEmptyShownFolderShowAndStayStackedWhenTheProgramIsKilled) {
   start();
-  ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
+  ASSERT_EQ(acquireOnceOffered(), "ran");
   const QJsonObject s = stateWithItems(10);
   // The folder was empty when shown; the stack's pages are listed all the same.
   EXPECT_EQ(s["items"].toArray().size(), 10);
@@ -55,7 +57,7 @@ TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
   const std::string library = DsEnvironment::defaultDsEnvironment().myDossimoFolder();
   fs::copy_file(sandbox.path("pages/p000.png"), library + "/Earlier.png");
   start();
-  ASSERT_EQ(hook({"menu", "acquire:"}), "ran");
+  ASSERT_EQ(acquireOnceOffered(), "ran");
   const QJsonObject s = stateWithItems(11);
   std::vector<std::string> expected{"Earlier.png"};
   for (int i = 1; i <= 10; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i) + ".jpg");
@@ -139,3 +141,28 @@ TEST_F(ScanProgramTest, TheSettingsDialogOverSanesTestDevice) {
   pid_ = -1;
 }
 
+
+// The scan commands follow the scanner library's devices: with the test
+// scanner's backend they are offered once the library has found it, without
+// any backend they stay off (the question asked off the window's thread, the
+// window answering meanwhile).
+TEST_F(ScanProgramTest, TheScanCommandsAreOfferedOnlyWithAScanner) {
+  for (const bool backend : {false, true}) {
+    SCOPED_TRACE(backend ? "the test scanner's backend" : "no backend");
+    sandbox.write("sane/dll.conf", backend ? "suitepages\n" : "");
+    start();
+    const QJsonObject s = stateOnceTheScannerIsKnown();
+    ASSERT_TRUE(s["scannerAnswered"].toBool());
+    std::set<std::string> enabled;
+    for (const auto& a : s["enabledActions"].toArray()) enabled.insert(a.toString().toStdString());
+    for (const char* action : {"acquire:", "selectSource:"}) EXPECT_EQ(enabled.count(action), backend ? 1u : 0u) << action;
+    EXPECT_EQ(hook({"menu", "acquire:"}), backend ? "ran" : "disabled");
+    if (backend) stateWithItems(10);
+    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
+                                                 ev::Descriptor::list())),
+              noErr);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
+    pid_ = -1;
+  }
+}

@@ -72,4 +72,24 @@ class ScanProgramTest : public DossimoProgramTest {
     return out;
   }
   QJsonObject stateWithItems(int items);
+  // Scan > Acquire once it is offered: the program asks its scanner library
+  // for a scanner off the window's thread as it starts. What the menu last
+  // answered ("ran" once it ran).
+  std::string acquireOnceOffered() {
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((answer = hook({"menu", "acquire:"})) == "disabled" && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return answer;
+  }
+  // The program's state once its scanner library has answered whether it finds a scanner.
+  QJsonObject stateOnceTheScannerIsKnown() {
+    QJsonObject s = state();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!s["scannerAnswered"].toBool() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      s = state();
+    }
+    return s;
+  }
 };

@@ -6,6 +6,7 @@
 #include "apps/dossimo/capture/views/DsFormDispatchViews.h"
 #include "apps/dossimo/capture/views/DsScanSettingDialog.h"
 #include "apps/dossimo/core/DsMainThreadProxy.h"
+#include "libs/scanhost/ScannerPresence.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/QtPanels.h"
 #include "platform/ui/QtProgressPanel.h"
@@ -40,10 +41,19 @@ void installCapture(DsWindowController& window, scanhost::ScanClient::Poster pos
   seams.setScanning = [scan](bool on) { scan->setScanning(on); };
   seams.doScan = [scan] { return scan->doScan(); };
   seams.showSelectSourctTW = [scan] { scan->showSelectSourctTW(); };
+  // The scan commands are offered once the library has found a scanner,
+  // asked off the window's thread; the window owns the question with the calls.
+  auto probe = std::make_shared<scanhost::ScannerProbe>(
+      [](std::function<void()> work) { DsMainThread::post(std::move(work)); });
+  seams.scannerPresent = [probe] { return probe->presence() == scanhost::ScannerPresence::present; };
   seams.ocrPanelClosed = [scan] { scan->ocrPanelClosed(); };
   seams.cancelRecognition = [scan] { scan->cancelRecognition(); };
   seams.recognitionAnswered = [scan](const std::vector<std::string>& unfinished) {
     scan->recognitionAnswered(unfinished);
+  };
+  // The program loads the scanner library once its window is made; then the question is asked.
+  seams.askForScanner = [probe, &window] {
+    probe->start(DsScanController::loadedLibrary(), [&window](scanhost::ScannerPresence) { window.scannerPresenceKnown(); });
   };
   window.setScanController(std::move(seams));
   std::weak_ptr<DsScanController> weak = scan;

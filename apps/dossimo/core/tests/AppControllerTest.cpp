@@ -10,6 +10,8 @@
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace ev = suite::events;
@@ -43,6 +45,7 @@ struct FakeWindow : DsMainWindowHost {
   }
   void hideOrShowDsMainWindow(bool hide) override { calls.push_back(hide ? "hide" : "show"); }
   void closeOCRProcessingPanel() override { calls.push_back("closePanel"); }
+  void scannerLibraryLoaded() override { calls.push_back("scannerLibrary"); }
   void scanRecognitionAnswered(const std::vector<std::string>& unfinished) override {
     calls.push_back("answered:" + std::to_string(unfinished.size()));
   }
@@ -96,6 +99,12 @@ class AppControllerTest : public suite::test::SandboxTest {
     });
     app.applicationWillFinishLaunching(server);
     EXPECT_TRUE(app.applicationDidFinishLaunching());
+    // The window hears once that the scanner library is loaded (the tests below look at what follows).
+    if (window) {
+      const auto heard = std::find(window->calls.begin(), window->calls.end(), "scannerLibrary");
+      EXPECT_NE(heard, window->calls.end());
+      if (heard != window->calls.end()) window->calls.erase(heard);
+    }
     return window;
   }
   // Ends a run without the quit sequence, as a crash does (the connection closes).

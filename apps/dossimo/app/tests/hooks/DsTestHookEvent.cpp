@@ -134,6 +134,7 @@ QJsonObject state(AppController& app) {
   for (const std::string& action : DsMenuCommands::actions())
     if (c->validateMenuItem(action).enabled) enabled.append(QString::fromStdString(action));
   o["enabledActions"] = enabled;
+  o["scannerAnswered"] = c->scannerPresenceAnswered();
   const DsTreePaneHeights panes = w->treePaneHeights();
   o["tree"] = QJsonObject{{"width", w->treeColumnWidth()},
                           {"quickLinks", panes.quickLinks},
