@@ -11,6 +11,9 @@
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -120,8 +123,33 @@ class DossimoScanX11Test : public SandboxTest {
     return panel;
   }
 
+  void scanTenSearchableLetterPages(double tiltDegrees);
+
   sanepages::HeldFeeder feeder{sandbox, {}};
 };
+
+// How far a page lies turned on the glass in the deskew test.
+constexpr double kTiltOnTheGlass = 2.0;
+
+// Turns the page picture about its centre on white paper, keeping its size
+// and resolution, as a sheet laid askew is scanned.
+bool tiltPage(const std::string& path, double degrees) {
+  const QImage read(QString::fromStdString(path));
+  if (read.isNull()) return false;
+  const QImage page = read.convertToFormat(QImage::Format_RGB32);
+  QImage tilted(page.size(), QImage::Format_RGB32);
+  tilted.fill(Qt::white);
+  tilted.setDotsPerMeterX(page.dotsPerMeterX());
+  tilted.setDotsPerMeterY(page.dotsPerMeterY());
+  QPainter painter(&tilted);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.translate(page.width() / 2.0, page.height() / 2.0);
+  painter.rotate(degrees);
+  painter.translate(-page.width() / 2.0, -page.height() / 2.0);
+  painter.drawImage(0, 0, page);
+  painter.end();
+  return tilted.convertToFormat(read.format()).save(QString::fromStdString(path));
+}
 
 }  // namespace
 
@@ -207,13 +235,19 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
 // A ten-page Letter feeder run of text at 300 dpi scanned as a searchable
 // PDF from the toolbar's Acquire: one PDF of ten pages of 612 x 792 points,
 // each the scan's picture at 300 ppi under text pdftotext finds in order.
-TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords) {
+// `tiltDegrees`: each page lies turned so on the scanner's glass, and the
+// scan is straightened before it is recognised.
+void DossimoScanX11Test::scanTenSearchableLetterPages(double tiltDegrees) {
   constexpr int kPages = 10;
-  const std::vector<std::string> expected = sanepages::writeTextPages(sandbox.path("pages"), kPages);
+  const std::string pages = sandbox.path("pages");
+  const std::vector<std::string> expected = sanepages::writeTextPages(pages, kPages);
   ASSERT_FALSE(expected.empty());
+  for (int i = 0; tiltDegrees != 0 && i < kPages; ++i) {
+    ASSERT_TRUE(tiltPage(pages + "/p" + scanhost::paddedNumber(i) + ".png", tiltDegrees));
+  }
   feeder.holdAt(0);
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
-  ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
+  ASSERT_TRUE(capture_test::writeSearchableScanSettings(env, tiltDegrees != 0));
 
   X11Session x(sandbox);
   ASSERT_TRUE(x.started()) << x.error();
@@ -235,6 +269,16 @@ TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWord
   EXPECT_GE(static_cast<double>(read.wordsInOrder), 0.95 * static_cast<double>(expected.size()));
   ::kill(dossimo, SIGTERM);
   EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+}
+
+TEST_F(DossimoScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords) {
+  scanTenSearchableLetterPages(0);
+}
+
+// The same pages lying tilted on the glass, straightened before they are
+// recognised: still ten Letter pages, each its 300-ppi scan with its words.
+TEST_F(DossimoScanX11Test, ADeskewedSearchablePDFOfTiltedLetterPagesStaysLetter) {
+  scanTenSearchableLetterPages(kTiltOnTheGlass);
 }
 
 // A ten-page searchable scan whose recognition is cancelled in the real

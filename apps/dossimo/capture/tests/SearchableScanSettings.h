@@ -23,8 +23,8 @@ inline bool writeFeederScanSettings(const DsEnvironment& env) {
 
 // A feeder scan at 300 dpi in grey made one searchable PDF (the scans with
 // their recognised English text under them), for the tests that scan
-// through the recognition helper.
-inline bool writeSearchableScanSettings(const DsEnvironment& env) {
+// through the recognition helper; `deskew`: each page straightened first.
+inline bool writeSearchableScanSettings(const DsEnvironment& env, bool deskew = false) {
   namespace plist = suite::plist;
   plist::Dict prefs;
   for (const char* key : {"isTWAINUI", "isFeeder", "savedDestination"}) prefs.set(key, 1);
@@ -33,6 +33,7 @@ inline bool writeSearchableScanSettings(const DsEnvironment& env) {
   prefs.set("savedType", 5);       // PDF
   prefs.set("PrefixName", "Scan");
   prefs.set("PrefixNumber", "001");
+  prefs.set("isSkewImage", deskew ? 1 : 0);
   plist::Dict pdf;
   pdf.set("OCRMatrix", 1);  // searchable: the picture with the text under it
   pdf.set("Multi_PDFMatrix", 0);
