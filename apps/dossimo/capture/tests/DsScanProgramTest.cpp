@@ -158,11 +158,6 @@ TEST_F(ScanProgramTest, TheScanCommandsAreOfferedOnlyWithAScanner) {
     for (const char* action : {"acquire:", "selectSource:"}) EXPECT_EQ(enabled.count(action), backend ? 1u : 0u) << action;
     EXPECT_EQ(hook({"menu", "acquire:"}), backend ? "ran" : "disabled");
     if (backend) stateWithItems(10);
-    ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
-                                                 ev::Descriptor::list())),
-              noErr);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid_, &status, 0), pid_);
-    pid_ = -1;
+    quit();
   }
 }
