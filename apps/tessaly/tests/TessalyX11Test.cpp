@@ -221,7 +221,8 @@ TEST_F(TessalyX11Test, TheCopiesWindowAnswersWhilePicturesAreStillArriving) {
 // on answering: with the program held to one processor, the Title dialog
 // opens, takes a title that Escape then cancels, and opens again while the
 // picture is still being opened; Print is greyed until the picture has
-// joined the list; the picture then shows in the strip.
+// joined the list; the picture then shows in the strip and Ctrl+P opens
+// Page Setup.
 TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscapeCancelsADialog) {
   constexpr auto kAnswerWithin = 5s;
   writeHandOff(handOffPath(), std::vector<std::string>{writePicture(sandbox.path("Pictures/small.png"), 400, 300,
@@ -305,6 +306,14 @@ TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscape
   } else {
     std::printf("the picture had joined before the first grab: Print's greying not seen\n");
   }
+  // Once it has joined, Ctrl+P prints again.
+  ASSERT_TRUE(session->key("ctrl+p"));
+  const std::string setup = session->waitForWindow(windowNamed("^Page Setup$"));
+  ASSERT_FALSE(setup.empty()) << "Ctrl+P did nothing after the picture joined" << session->errorOutput(pid);
+  ASSERT_TRUE(session->activate(setup));
+  ASSERT_TRUE(session->key("Escape"));
+  ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Page Setup$"), kAnswerWithin));
+  ASSERT_TRUE(session->activate(layout));
   ASSERT_TRUE(session->key("ctrl+q"));
   EXPECT_TRUE(session->waitForExit(pid, 20s).has_value());
 }
