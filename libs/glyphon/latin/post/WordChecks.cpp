@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace glyphon::latin::post;
@@ -77,6 +78,10 @@ bool known(std::vector<uint16_t>& w)
 // photocopied small type loses its thinnest strokes first, and an e whose
 // bar broke off reads c. Tried like the classifier's own alternatives when
 // the word as read is unknown.
+// An n whose thin arch broke off its stem reads as two i's no more than a
+// pixel apart; two letters are set further apart than that.
+constexpr int kBrokenArchGap = 2;
+
 // Capitalised words shorter than this keep their c: "Mc" of a name split
 // at its capital would read "Me".
 constexpr int kWornCapitalLength = 3;
@@ -434,13 +439,14 @@ int SuggestCheck_2to1(OCN_WORD_CHECK* e, uint16_t to, uint16_t a, uint16_t b, in
     const int n = wordLength(e);
     if (n < 3)
         return 0;
-    int p = -1;
-    OCN_CHAR* first = nullptr;
+    // Every pair that may be one letter, left first: the first whose joining
+    // makes a known word is joined.
+    std::vector<std::pair<int, OCN_CHAR*>> pairs;
     int i = 0;
     for (OCN_CHAR* c = e->char_list; c && i < n; c = c->next, ++i) {
         if (e->codes[i] == 127)
             return 0;
-        if (p >= 0 || i + 1 >= n || !c->next || e->codes[i] != a || e->codes[i + 1] != b)
+        if (i + 1 >= n || !c->next || e->codes[i] != a || e->codes[i + 1] != b)
             continue;
         const OCN_CHAR* x = c->next;
         if (x->deskew_box.left - c->deskew_box.right >= largestGap)
@@ -451,29 +457,29 @@ int SuggestCheck_2to1(OCN_WORD_CHECK* e, uint16_t to, uint16_t a, uint16_t b, in
             if (x->shape_key == 0 || drop < 3 || drop < lh / 4)
                 continue;
         }
-        p = i;
-        first = c;
+        pairs.emplace_back(i, c);
     }
-    if (p < 0)
-        return 0;
-    std::vector<uint16_t> w(e->codes, e->codes + p);
-    w.push_back(to);
-    w.insert(w.end(), e->codes + p + 2, e->codes + n);
-    w.push_back(0);
-    if (!known(w))
-        return 0;
-    OCN_CHAR* second = first->next;
-    unite(first->box, second->box);
-    unite(first->deskew_box, second->deskew_box);
-    for (int k = 1; k < OCN_CODE_COUNT; ++k)
-        first->codes[k] = 0;
-    first->next = second->next;
-    second->next = nullptr;
-    ocn_char_free(second);
-    putRow(e, 3, w);
-    e->suggest_flag = 1;
-    --e->char_count;
-    return 1;
+    for (const auto& [p, first] : pairs) {
+        std::vector<uint16_t> w(e->codes, e->codes + p);
+        w.push_back(to);
+        w.insert(w.end(), e->codes + p + 2, e->codes + n);
+        w.push_back(0);
+        if (!known(w))
+            continue;
+        OCN_CHAR* second = first->next;
+        unite(first->box, second->box);
+        unite(first->deskew_box, second->deskew_box);
+        for (int k = 1; k < OCN_CODE_COUNT; ++k)
+            first->codes[k] = 0;
+        first->next = second->next;
+        second->next = nullptr;
+        ocn_char_free(second);
+        putRow(e, 3, w);
+        e->suggest_flag = 1;
+        --e->char_count;
+        return 1;
+    }
+    return 0;
 }
 
 int SugggestCheck_Combine(OCN_WORD_CHECK* e)
@@ -481,7 +487,8 @@ int SugggestCheck_Combine(OCN_WORD_CHECK* e)
     if (e->suggest_flag == 1 || e->spelled_ok != 0)
         return 1;
     return SuggestCheck_2to1(e, 'd', 'c', 'l', 3) || SuggestCheck_2to1(e, 'd', 'c', 'i', 2) ||
-                   SuggestCheck_2to1(e, 'm', 'r', 'n', 3) || SuggestCheck_2to1(e, 'h', 'l', 'i', 3)
+                   SuggestCheck_2to1(e, 'm', 'r', 'n', 3) || SuggestCheck_2to1(e, 'h', 'l', 'i', 3) ||
+                   SuggestCheck_2to1(e, 'n', 'i', 'i', kBrokenArchGap)
                ? 1
                : 0;
 }

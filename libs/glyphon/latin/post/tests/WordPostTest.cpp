@@ -97,6 +97,30 @@ TEST_F(WordPost, WordsAreRepaired)
     }
 }
 
+// An n whose thin arch broke off its stem reads as two i's a pixel apart;
+// letters set apart stay as read, and of two such pairs the one that makes a
+// known word is joined.
+TEST_F(WordPost, AnArchBrokenOffItsStemIsJoinedIntoAnN)
+{
+    const struct {
+        const char* read;
+        std::vector<std::pair<int, int>> gapAfter;
+        const char* want;
+    } cases[] = {
+        {"wideiied", {{4, 0}}, "widened"},
+        {"wideiied", {}, "wideiied"},
+        {"shiiie", {{2, 0}, {3, 0}}, "shine"},
+        {"shiiie", {{3, 0}}, "shine"},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = word(c.read, {}, c.gapAfter);
+        EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.read << " with " << c.gapAfter.size() << " tight pairs";
+        EXPECT_EQ(line->char_count, count(line));
+        ocn_line_free(line);
+    }
+}
+
 TEST_F(WordPost, OtherModesAndLanguagesApplyNoRow)
 {
     for (auto [mode, mask] : {std::pair{1, 1u}, {2, 1u}, {0, 2u}}) {
