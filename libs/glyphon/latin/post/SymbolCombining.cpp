@@ -1,8 +1,8 @@
 // Symbol combining: pieces that character cutting separated (a colon's two
 // dots, a double quote's two strokes, a percent sign's rings and slash, an
-// exclamation mark's stroke and dot) become one character again; an f+i
-// ligature's stroke becomes an 'i'; small helpers over candidate lists and
-// dots above strokes.
+// exclamation mark's stroke and dot, an a's loose bowl and stem) become one
+// character again; an f+i ligature's stroke becomes an 'i'; small helpers
+// over candidate lists and dots above strokes.
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/WordList.h"
@@ -16,6 +16,12 @@ namespace {
 
 constexpr uint16_t kApostrophe = 39, kComma = 44, kStop = 46, kMiddleDot = 0xB7, kQuote = 34, kColon = 58,
                    kSemicolon = 59, kExclamation = 33, kPercent = 37, kHalfPercent = 25, kTradeMark = 0x2122;
+
+// A colon is set apart from the letter after it; the loose bowl of an a
+// stands less than this from its stem, its top and bottom within the slack
+// of the stem's.
+constexpr int kLooseBowlGap = 3;
+constexpr int kLooseBowlSlack = 2;
 
 bool in(uint16_t c, std::initializer_list<uint16_t> set)
 {
@@ -202,6 +208,14 @@ bool combinePair(const OCN_LINE* line, OCN_CHAR* A)
     // 10. exclamation mark, dot first
     if (isStroke(B) && exclamation(B, A)) {
         merge(A, B, kExclamation, true);
+        return true;
+    }
+    // 11. an a of worn small type whose bowl came loose from its stem: the
+    // bowl read as a colon of the x-height, the stem as an i touching it
+    if (a == kColon && b == 'i' && B->deskew_box.left - A->deskew_box.right < kLooseBowlGap &&
+        std::abs(A->box.top - B->box.top) <= kLooseBowlSlack &&
+        std::abs(A->box.bottom - B->box.bottom) <= kLooseBowlSlack) {
+        merge(A, B, 'a');
         return true;
     }
     return false;

@@ -38,6 +38,9 @@ TEST_F(SymbolCombining, PiecesBecomeOneSymbol)
         {"dot above a slash", {{'.', 10, 0, 13, 3}, {'/', 10, 10, 14, 40}}, u"j"},
         {"stroke over a dot", {{'l', 10, 0, 13, 30}, {'.', 10, 35, 13, 38}}, u"!"},
         {"capital T and M on the baseline", {{'T', 0, 0, 20, 30}, {'M', 22, 0, 45, 30}}, u"TM"},
+        {"an a's loose bowl read as a colon beside its stem", {{':', 0, 10, 4, 25}, {'i', 6, 10, 12, 25}}, u"a"},
+        {"a colon and the i of the next word", {{':', 0, 10, 4, 25}, {'i', 9, 10, 12, 25}}, u":i"},
+        {"a colon before a dotted i", {{':', 0, 10, 4, 25}, {'i', 6, 2, 12, 25}}, u":i"},
     };
     for (const Case& c : cases) {
         OCN_LINE* line = makeLine(c.chars);
