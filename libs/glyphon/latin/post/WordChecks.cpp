@@ -74,10 +74,6 @@ bool known(std::vector<uint16_t>& w)
     return false;
 }
 
-// The letters a worn stroke leaves reading as this one (empty for none):
-// photocopied small type loses its thinnest strokes first, and an e whose
-// bar broke off reads c. Tried like the classifier's own alternatives when
-// the word as read is unknown.
 // An n whose thin arch broke off its stem reads as two i's no more than a
 // pixel apart; two letters are set further apart than that.
 constexpr int kBrokenArchGap = 2;
@@ -86,10 +82,31 @@ constexpr int kBrokenArchGap = 2;
 // at its capital would read "Me".
 constexpr int kWornCapitalLength = 3;
 
+// The letters a worn stroke leaves reading as this one (empty for none):
+// photocopied small type loses its thinnest strokes first, and an e whose
+// bar broke off reads c. Tried like the classifier's own alternatives when
+// the word as read is unknown.
 std::string_view wornLettersOf(uint16_t reading)
 {
     switch (reading) {
     case 'c': return "e";
+    default: return {};
+    }
+}
+
+// The small letter of a capital drawn the same but for its size (empty for
+// none): inside a word such a capital was read by its shape alone ("tO",
+// "mOrning"), and is tried small when the word as read is unknown.
+std::string_view smallOfSameShape(uint16_t reading)
+{
+    switch (reading) {
+    case 'O': return "o";
+    case 'C': return "c";
+    case 'S': return "s";
+    case 'V': return "v";
+    case 'W': return "w";
+    case 'X': return "x";
+    case 'Z': return "z";
     default: return {};
     }
 }
@@ -521,9 +538,12 @@ int PST_Word_SuspCharCheck(OCN_WORD_CHECK* e)
     int i = 0;
     auto usable = [](uint16_t k) { return !ispunc(k) && !isDigit(k); };
     const bool wornTried = n >= kWornCapitalLength || !(e->codes[0] >= 'A' && e->codes[0] <= 'Z');
+    // A word of capitals (a name, a heading) keeps them all.
+    const bool capitals = std::all_of(e->codes, e->codes + n, [](uint16_t k) { return k >= 'A' && k <= 'Z'; });
     for (const OCN_CHAR* c = e->char_list; c && i < n && lists.size() < 6; c = c->next, ++i) {
         const std::string_view worn = wornTried ? wornLettersOf(code(c)) : std::string_view();
-        bool doubtful = !worn.empty();
+        const std::string_view small = i > 0 && !capitals ? smallOfSameShape(code(c)) : std::string_view();
+        bool doubtful = !worn.empty() || !small.empty();
         for (int k = 1; k <= 4 && c->codes[k]; ++k)
             doubtful = doubtful || usable(c->codes[k]);
         if (!doubtful)
@@ -532,9 +552,10 @@ int PST_Word_SuspCharCheck(OCN_WORD_CHECK* e)
         for (int k = 0; k <= 4 && c->codes[k] && list.size() < 5; ++k)
             if (usable(c->codes[k]))
                 list.push_back(c->codes[k]);
-        for (const char letter : worn)
-            if (std::find(list.begin(), list.end(), static_cast<uint16_t>(letter)) == list.end())
-                list.push_back(static_cast<uint16_t>(letter));
+        for (const std::string_view letters : {worn, small})
+            for (const char letter : letters)
+                if (std::find(list.begin(), list.end(), static_cast<uint16_t>(letter)) == list.end())
+                    list.push_back(static_cast<uint16_t>(letter));
         lists.push_back(list);
         positions.push_back(i);
     }

@@ -80,6 +80,13 @@ TEST_F(WordPost, WordsAreRepaired)
         {"placc", {}, "place"},
         {"cat", {}, "cat"},
         {"decide", {}, "decide"},
+        // A capital drawn as its small letter is, read by its shape inside a word.
+        {"tO", {}, "to"},
+        {"mOrning", {}, "morning"},
+        {"hOuSe", {}, "house"},
+        {"On", {}, "On"},
+        {"TOWN", {}, "TOWN"},
+        {"OSLO", {}, "OSLO"},
         {"recieve", {}, "receive"},
         {"house", {u"h"}, "house"},
         {"5:30", {}, "5:30"},
