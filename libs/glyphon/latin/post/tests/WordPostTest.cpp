@@ -58,6 +58,7 @@ TEST_F(WordPost, WordsAreRepaired)
         const char* read;
         std::vector<std::u16string> alternatives;
         const char* want;
+        std::vector<std::pair<int, int>> gapAfter = {}; // 2 unless given
     } cases[] = {
         {"1OOkbps", {}, "100kbps"},
         {"pageIO", {}, "page10"},
@@ -71,7 +72,14 @@ TEST_F(WordPost, WordsAreRepaired)
         {"McDonald", {}, "McDonald"},
         {"l0O7", {}, "1007"},
         {"l2.5O", {}, "12.50"},
-        {"rnodem", {}, "modem"}, // r and n 1 pixel apart
+        {"rnodem", {}, "modem", {{0, 1}}}, // r and n 1 pixel apart
+        // An n whose thin arch broke off its stem reads as two i's a pixel
+        // apart; letters set apart stay as read, and of two such pairs the
+        // one that makes a known word is joined.
+        {"wideiied", {}, "widened", {{4, 0}}},
+        {"wideiied", {}, "wideiied"},
+        {"shiiie", {}, "shine", {{2, 0}, {3, 0}}},
+        {"shiiie", {}, "shine", {{3, 0}}},
         {"hovse", {u"", u"", u"u"}, "house"},
         // An e whose thin bar wore off reads c, with no alternative offered.
         {"thc", {}, "the"},
@@ -96,33 +104,9 @@ TEST_F(WordPost, WordsAreRepaired)
         {"2.4", {}, "2.4"},
     };
     for (const auto& c : cases) {
-        OCN_LINE* line = word(c.read, c.alternatives, {{0, std::string(c.read) == "rnodem" ? 1 : 2}});
+        OCN_LINE* line = word(c.read, c.alternatives, c.gapAfter);
         EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
         EXPECT_EQ(ascii(line), c.want) << c.read;
-        EXPECT_EQ(line->char_count, count(line));
-        ocn_line_free(line);
-    }
-}
-
-// An n whose thin arch broke off its stem reads as two i's a pixel apart;
-// letters set apart stay as read, and of two such pairs the one that makes a
-// known word is joined.
-TEST_F(WordPost, AnArchBrokenOffItsStemIsJoinedIntoAnN)
-{
-    const struct {
-        const char* read;
-        std::vector<std::pair<int, int>> gapAfter;
-        const char* want;
-    } cases[] = {
-        {"wideiied", {{4, 0}}, "widened"},
-        {"wideiied", {}, "wideiied"},
-        {"shiiie", {{2, 0}, {3, 0}}, "shine"},
-        {"shiiie", {{3, 0}}, "shine"},
-    };
-    for (const auto& c : cases) {
-        OCN_LINE* line = word(c.read, {}, c.gapAfter);
-        EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
-        EXPECT_EQ(ascii(line), c.want) << c.read << " with " << c.gapAfter.size() << " tight pairs";
         EXPECT_EQ(line->char_count, count(line));
         ocn_line_free(line);
     }
