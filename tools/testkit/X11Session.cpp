@@ -355,6 +355,16 @@ WindowGeometry X11Session::geometry(const std::string& window) const {
   return g;
 }
 
+bool X11Session::isShownWindow(const std::string& window) const {
+  bool viewable = false, popup = false;
+  for (const std::string& line :
+       lines(runProgram(kXwininfo, {"-display", display_, "-id", window}, environment(), 10s).out)) {
+    if (line.find("Map State: IsViewable") != std::string::npos) viewable = true;
+    if (line.find("Override Redirect State: yes") != std::string::npos) popup = true;
+  }
+  return viewable && !popup;
+}
+
 namespace {
 // The numbers of an xprop line "NAME(CARDINAL) = 1, 2, 3" (none when unset).
 std::vector<int> cardinals(const std::string& line) {

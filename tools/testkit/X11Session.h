@@ -110,6 +110,10 @@ class X11Session {
 
   std::string windowName(const std::string& window) const;
   WindowGeometry geometry(const std::string& window) const;
+  // Whether the window is shown on the screen as a window of its own, not a
+  // pop-up menu or tooltip laid over others (those bypass the window
+  // manager, and a menu closing as a panel opens is gone a moment later).
+  bool isShownWindow(const std::string& window) const;
   // The window with the frame its window manager draws around it (title bar,
   // borders), as the window manager tells it; the inside alone when unframed.
   WindowGeometry outerGeometry(const std::string& window) const;

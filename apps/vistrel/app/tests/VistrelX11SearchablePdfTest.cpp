@@ -63,13 +63,15 @@ class VistrelX11SearchablePdfTest : public SandboxTest {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ensureApplication<QGuiApplication>();
   }
-  // The newest of the viewer's windows other than those in `before`.
+  // The newest window of the viewer's not among `before`, shown as a window of its
+  // own: the menu that asked for a panel may still be up, closing, when the
+  // panel is looked for, and gone by the time it would be measured.
   std::string newWindow(const std::vector<std::string>& before) {
     std::string found;
     waitUntil(
         [&] {
           for (const std::string& w : session->windows(windowOf(viewer)))
-            if (std::find(before.begin(), before.end(), w) == before.end()) found = w;
+            if (std::find(before.begin(), before.end(), w) == before.end() && session->isShownWindow(w)) found = w;
           return !found.empty();
         },
         20s);
