@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -116,6 +117,21 @@ TEST_P(DossimoSearchablePdf, SavedSearchableItsTextLayerHoldsWhatThePageSays) {
   // The heading alone for no text; a line more for the text layer's face.
   EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), words.empty() ? 2 : 3) << fonts;
   EXPECT_EQ(rawKeys(), "");
+
+  // A session with a recognition leaves the console quiet: the program's,
+  // its helper's and the engine's notes go to the log alone.
+  ::kill(program, SIGTERM);
+  ASSERT_TRUE(session->waitForExit(program, 30s).has_value());
+  std::string console;
+  int streams = 0;
+  for (const auto& entry : fs::directory_iterator(sandbox.path("x11")))
+    if (const std::string name = entry.path().filename().string();
+        name.rfind("Dossimo.", 0) == 0 && (name.ends_with(".out") || name.ends_with(".err"))) {
+      console += suite::test::readAll(entry.path().string());
+      ++streams;
+    }
+  EXPECT_EQ(streams, 2) << "the program's standard output and error were not found";
+  EXPECT_EQ(console, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(PhotoAndWords, DossimoSearchablePdf,
