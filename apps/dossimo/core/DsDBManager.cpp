@@ -785,14 +785,18 @@ struct DsDBManager::ApartWrite {
 
 int DsDBManager::updateDataBaseWithItemListSoon(const DsDBItemList& items, const std::string& atFolder) {
   settle();
-  const bool canGoApart = dataBase_ && condition() == Condition::writable && pending_.empty() && !uncommitted_ &&
-                          !inChange_ && sqlite3_get_autocommit(dataBase_) && suite::files::isRegularFile(path_);
+  std::vector<OrderRow> rows = orderRows(items);
+  // A small folder's rows cost less than a thread and a connection, and
+  // written at once they do not meet the next folder's read at their commit.
+  const bool canGoApart = rows.size() >= apartFrom_ && dataBase_ && condition() == Condition::writable &&
+                          pending_.empty() && !uncommitted_ && !inChange_ && sqlite3_get_autocommit(dataBase_) &&
+                          suite::files::isRegularFile(path_);
   if (!canGoApart) return updateDataBaseWithItemList(items, atFolder);
   ++generation_;
   auto write = std::make_unique<ApartWrite>();
   write->folder = atFolder;
   write->items = items;
-  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, rows = orderRows(items)] {
+  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, rows = std::move(rows)] {
     w->result = writeRowsApart(file, timeout, w->folder, rows);
   });
   apart_ = std::move(write);

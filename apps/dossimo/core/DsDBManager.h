@@ -3,6 +3,7 @@
 // dataBase.db through the record layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,6 +123,9 @@ class DsDBManager {
   int updateDataBaseWithItemListSoon(const DsDBItemList& items, const std::string& atFolder);
   // Waits for the order being written on its own thread, if any.
   void finishWriting();
+  // The fewest rows an order must have to be written on its own thread (tests lower it).
+  static constexpr std::size_t kRowsWorthAThread = 1000;
+  void setApartFrom(std::size_t rows) { apartFrom_ = rows; }
   int deleteAllRecordsAtPath(const std::string& folderPath);
   // A new stack of saved pages in a folder that is not on screen, after its chain.
   int addStackItemInDBWithFiles(const std::vector<std::string>& files);
@@ -230,6 +234,7 @@ class DsDBManager {
   int failure_ = 0;
   bool inChange_ = false;
   int busyTimeout_ = QX_BUSY_TIMEOUT_MS;
+  std::size_t apartFrom_ = kRowsWorthAThread;
   bool toldPending_ = false, toldReadOnly_ = false, toldDamaged_ = false;
   std::uint64_t generation_ = 0;
 };

@@ -307,15 +307,17 @@ TEST_F(DsTabViewControllerTest, TheSamePathBuildsAFreshPoolAndTheLeftOrderIsStor
 // The order of a folder left is stored on the library's own thread, and a
 // close of the library right after (a quit) keeps it.
 TEST_F(DsTabViewControllerTest, TheOrderOfAFolderLeftIsKeptByACloseRightAfter) {
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  db.setApartFrom(1);
   const std::string f = show({"a.jpg", "b.jpg", "c.jpg"});
   sortIndex = DsSortByName;
   c->sortBy(DsSortByName, false);
   c->createItemListWithPath(folder({"x.jpg"}, "other"));
-  DsDBManager& db = DsDBManager::defaultDBManager();
   ASSERT_EQ(db.closeDataBase(), 0);
   ASSERT_EQ(db.openDatabase(sandbox.path("db/dataBase.db")), 0);
   c->createItemListWithPath(f);
   EXPECT_EQ(whole(), (Names{"c.jpg", "b.jpg", "a.jpg"}));
+  db.setApartFrom(DsDBManager::kRowsWorthAThread);
 }
 
 // ---- capabilities ----

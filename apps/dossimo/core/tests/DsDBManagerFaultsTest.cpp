@@ -248,6 +248,7 @@ TEST_F(DsDBManagerFaults, EveryFaultIsToldAndNothingIsReportedSavedThatIsNotOnDi
 // file is made again as a change: kept, told once, saved once the file is free.
 TEST_F(DsDBManagerFaults, AnOrderWrittenApartThatMeetsABusyFileIsKeptAndTold) {
   DsDBManager manager;
+  manager.setApartFrom(1);
   sqlite3* other = openWhileAnotherWrites(manager);
   ASSERT_NE(other, nullptr);
 

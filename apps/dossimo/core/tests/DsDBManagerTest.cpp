@@ -179,6 +179,7 @@ TEST_F(DsDBManagerTest, FoldersKeepTheirOwnChainsAndOddNamesSurvive) {
 // numbers, that the write made at once stores, also over an older order
 // and after the rows of another folder.
 TEST_F(DsDBManagerTest, AnOrderWrittenApartStoresTheRowsOfAWriteMadeAtOnce) {
+  manager.setApartFrom(1);
   const auto write = [&](bool apart) {
     EXPECT_EQ(manager.closeDataBase(), 0);
     std::filesystem::remove(dbPath);
@@ -208,6 +209,10 @@ TEST_F(DsDBManagerTest, AnOrderWrittenApartStoresTheRowsOfAWriteMadeAtOnce) {
 // Whatever comes after a write on its own thread waits for it: a read of
 // the folder sees the new order, and a close right after keeps it.
 TEST_F(DsDBManagerTest, AnOrderWrittenApartIsReadBackAndKeptByAClose) {
+  // A small folder's order is written at once: it is there before anything waits.
+  EXPECT_EQ(manager.updateDataBaseWithItemListSoon({item("A")}, lib), 0);
+  EXPECT_EQ(records().size(), 1u);
+  manager.setApartFrom(1);
   const std::uint64_t before = manager.generation();
   EXPECT_EQ(manager.updateDataBaseWithItemListSoon({item("A"), item("B")}, lib), 0);
   EXPECT_NE(manager.generation(), before);
