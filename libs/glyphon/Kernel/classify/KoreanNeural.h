@@ -23,6 +23,17 @@ int korean_neural_reading(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch);
 // changed, 0 when not, -2 for a null page or character.
 int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
 
+// A Korean line's syllables that came out as one Latin letter or digit (니
+// as N, 어 as q, 로 as z, 일 as 9): a letter or digit with no letter or digit
+// beside it (blank records passed over) whose box is about a syllable's (as
+// tall as the line's syllables and most of their width, or as wide and most
+// of their height) is read again as a Hangul character and settled as
+// above; it takes that reading when it is a syllable. Letters and digits
+// beside one another (USB, 12) and those smaller than a syllable (the 3 of
+// 제3장, the X of X선) keep their reading.
+// Answers how many characters changed; -2 for a null page or line.
+int settle_korean_syllables_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line);
+
 #ifdef __cplusplus
 }
 #endif

@@ -107,11 +107,14 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
     if (!page)
         return 1;
     recheck::forEachSubBlock(page->lpBlock, [&](OCR_SUBBLOCK* s) {
-        if (textDirection(s))
-            recheck::forEachChar(s, [&](OCR_CHAR* c) {
-                recognize_ksc_similar_character(view, c, flag);
-                settle_korean_by_neural_engine(view, c);
-            });
+        if (!textDirection(s))
+            return;
+        recheck::forEachChar(s, [&](OCR_CHAR* c) {
+            recognize_ksc_similar_character(view, c, flag);
+            settle_korean_by_neural_engine(view, c);
+        });
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+            settle_korean_syllables_read_as_latin(view, l);
     });
     return 1;
 }

@@ -463,6 +463,32 @@ TEST_F(GlyphonLibrary, KoreanReadingKeepsItsWordSpaces)
     }
 }
 
+// The blank-separated words of a Korean reading (EUC-KR) in UTF-8, each
+// without the commas and full stops behind it; false when the reading is
+// no EUC-KR.
+testing::AssertionResult koreanWords(std::string read, std::string& utf8, std::set<std::string>& words)
+{
+    utf8.assign(read.size() * 2 + 4, '\0');
+    iconv_t cd = iconv_open("UTF-8", "EUC-KR");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return testing::AssertionFailure() << "no EUC-KR converter";
+    char* in = read.data();
+    char* out = utf8.data();
+    size_t il = read.size(), ol = utf8.size();
+    const size_t converted = iconv(cd, &in, &il, &out, &ol);
+    iconv_close(cd);
+    if (converted == static_cast<size_t>(-1))
+        return testing::AssertionFailure() << "the reading is no EUC-KR";
+    utf8.resize(utf8.size() - ol);
+    std::istringstream split(utf8);
+    for (std::string w; split >> w;) {
+        while (!w.empty() && (w.back() == '.' || w.back() == ','))
+            w.pop_back();
+        words.insert(w);
+    }
+    return testing::AssertionSuccess();
+}
+
 // The syllables a Korean page is full of, read right where a rarer
 // look-alike differs by one short stroke (을 and 올 or 읖, 녁 and 넉, 불 and
 // 묠, 다 and 디, 한 and 힌): each word of the lines is found in the reading.
@@ -476,27 +502,55 @@ TEST_F(GlyphonLibrary, FrequentKoreanSyllablesBeatTheirLookAlikes)
                              "저녁을 먹고 길을 걸었다.";
     const std::vector<std::string> words = {"저녁에", "책을", "읽었다", "한국의", "불을", "켰다", "우리는", "밥을",
                                             "먹었다", "그는", "한", "달", "동안", "보았다", "저녁을", "먹고", "길을", "걸었다"};
-    std::string read;
+    std::string read, utf8;
     ASSERT_TRUE(readRenderedLines(handle_, sandbox, tk::Font::UnGraphic, text, 13, "frequent.bmp", read));
-    std::string utf8(read.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("UTF-8", "EUC-KR");
-    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    char* in = read.data();
-    char* out = utf8.data();
-    size_t il = read.size(), ol = utf8.size();
-    const size_t converted = iconv(cd, &in, &il, &out, &ol);
-    iconv_close(cd);
-    ASSERT_NE(converted, static_cast<size_t>(-1)) << "the reading is no EUC-KR";
-    utf8.resize(utf8.size() - ol);
     std::set<std::string> found;
-    std::istringstream split(utf8);
-    for (std::string w; split >> w;) {
-        while (!w.empty() && (w.back() == '.' || w.back() == ','))
-            w.pop_back();
-        found.insert(w);
-    }
+    ASSERT_TRUE(koreanWords(read, utf8, found));
     for (const std::string& w : words)
         EXPECT_TRUE(found.count(w)) << w << " in:\n" << utf8;
+}
+
+// A Korean syllable whose image the Latin reading of the line takes for one
+// letter or digit (어 as q, 로 as 2, 니 as N) is read as the syllable it is
+// when it stands alone among syllables and is as large as they are, while
+// letters and digits that are Latin text (beside one another, or smaller
+// than a syllable, as the 3 of 제3장) keep their reading. Lines rendered in
+// the faces the Korean measures are chosen on.
+TEST_F(GlyphonLibrary, KoreanSyllablesReadAsLatinLettersAreReadAsSyllables)
+{
+    namespace tk = glyphon::testkit;
+    const struct {
+        const char* name;
+        tk::Font font;
+        const char* text;
+        std::vector<std::string> words; // each found in the reading
+    } cases[] = {
+        {"syllables, sans", tk::Font::NanumBarunGothic,
+         "여러 컴퓨터에 설치하려면 완전 자동 설치를 수행할 수 있습니다.\n"
+         "어떻게 하나요? 때때로 이상한 버그가 발생합니다. 어느 것이 좋은가요?\n"
+         "다른 옵션은 전자메일로 보내는 것입니다. 아닙니다. 일부 여기",
+         {"여러", "어떻게", "때때로", "어느", "전자메일로", "아닙니다", "일부", "여기"}},
+        {"syllables, rounded", tk::Font::UnGraphic,
+         "여러 컴퓨터에 설치하려면 완전 자동 설치를 수행할 수 있습니다.\n"
+         "어떻게 하나요? 때때로 이상한 버그가 발생합니다. 어느 것이 좋은가요?",
+         {"여러", "어떻게", "때때로", "어느"}},
+        {"Latin among syllables, sans", tk::Font::NanumBarunGothic,
+         "제3장을 읽고 A4 용지에 PC로 인쇄한다. USB를 꽂고 2024년 5월에\n"
+         "Linux 설치를 마쳤다. 버전 12를 받았다.",
+         {"USB를", "12를", "설치를", "마쳤다", "받았다"}},
+        {"Latin among syllables, rounded", tk::Font::UnGraphic,
+         "CD를 넣고 3번 누른다. 버전 12를 받았다. USB를 꽂는다. 1월 2일에 X선 Wi 설정 B형",
+         {"X선"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string read, utf8;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, k.text, 13, "latin.bmp", read));
+        std::set<std::string> found;
+        ASSERT_TRUE(koreanWords(read, utf8, found));
+        for (const std::string& w : k.words)
+            EXPECT_TRUE(found.count(w)) << w << " in:\n" << utf8;
+    }
 }
 
 // Pages read one after another within one load of the library: a table page
