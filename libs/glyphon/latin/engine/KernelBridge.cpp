@@ -580,6 +580,12 @@ int flagsOf(const uint8_t* attri)
     return DuvadProcessFlags(a0, a1, a2);
 }
 
+// A block, a table's cells or a whole page are read with the word check
+// (post-processing mode 0) as a sub-block is: without it the dictionary
+// repairs of worn and broken letters ("thc" for "the", "li" for "h") never
+// ran on a Latin page.
+int blockFlagsOf(const uint8_t* attri) { return flagsOf(attri) | OCN_FLAG_POST_0; }
+
 OCN_RECT narrow(const OCR_COORDINATE& c)
 {
     auto n = [](int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); };
@@ -745,7 +751,7 @@ int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, 
     if (!engine)
         return 0;
     engine->box = narrow(block->ori_coord);
-    const int result = OCN_ProcessBlock(flagsOf(block->attri), image, engine, mask);
+    const int result = OCN_ProcessBlock(blockFlagsOf(block->attri), image, engine, mask);
     if (result == 1) {
         if (tables && count > 0)
             OCN_ProcessFormToDuvad(tables, count, engine);
@@ -844,7 +850,7 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
             return 0;
         std::vector<const OCR_SUBBLOCK*> filled;
         for (OCR_BLOCK* t : made) {
-            const auto read = DuvadRecognizeTableCells(image, t, flagsOf(block->attri), mask);
+            const auto read = DuvadRecognizeTableCells(image, t, blockFlagsOf(block->attri), mask);
             filled.insert(filled.end(), read.begin(), read.end());
         }
         whiten(image, filled);

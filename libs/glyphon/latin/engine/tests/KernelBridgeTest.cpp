@@ -377,7 +377,7 @@ TEST_F(KernelBridgeTest, AnEngineBlockReplacesTheKernelBlocksSubBlocks)
 
 namespace requests {
 
-int driverCalls = 0, lineCalls = 0;
+int driverCalls = 0, lineCalls = 0, wordCheckCalls = 0;
 
 const ocn::NeighbourServices kDriver{
     nullptr,
@@ -404,7 +404,10 @@ const ocn::NeighbourServices kDriver{
         return 1;
     },
     nullptr,
-    nullptr,
+    [](int mode, OCN_BLOCK*, unsigned) {
+        wordCheckCalls += mode == 0;
+        return 1;
+    },
     nullptr,
     nullptr,
 };
@@ -415,7 +418,7 @@ class BridgeRequestTest : public suite::test::SandboxTest {
     {
         mem_init_bank();
         ResetMemoryManagementSystem();
-        driverCalls = lineCalls = 0;
+        driverCalls = lineCalls = wordCheckCalls = 0;
         ocn::setNeighbourServices(&kDriver);
         ocn::bridge::setDbsPath(sandbox.path("common/").c_str());
     }
@@ -460,8 +463,10 @@ TEST_F(BridgeRequestTest, APageIsReadIntoKernelSubBlocksWithItsTablesInFront)
     const OCR_TABLE_INFO table{const_cast<OCR_COORDINATE*>(cells), 2, {1000, 300, 1199, 349}};
     ASSERT_EQ(ocn::bridge::recogEngPage(page, 20, &table, 1), 1);
     EXPECT_FALSE(ocn::engineStarted());
-    // The tables' cells are read first, then the page with the filled cells cleared.
+    // The tables' cells are read first, then the page with the filled cells
+    // cleared; both through the word check.
     EXPECT_EQ(driverCalls, 2);
+    EXPECT_EQ(wordCheckCalls, 2);
     // The table's block first, its cells as sub-blocks in order.
     OCR_BLOCK* tableBlock = page->lpBlock;
     ASSERT_NE(tableBlock, nullptr);
