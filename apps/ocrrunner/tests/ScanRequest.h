@@ -9,6 +9,10 @@
 
 namespace ocrrunner::test {
 
+// The request's language as the programs' language menus count them
+// (Danish, Dutch, English, ...): the tests' pages are English.
+inline constexpr int kEnglishIndex = 2;
+
 // 'OCRP' and 'OCRS' items: scans, folder, prefix, start number (as text),
 // deskew, type, resolution, text mode, language, one PDF per scan, page size.
 inline suite::events::Descriptor scanRequest(const std::vector<std::string>& scans, const std::string& folder,
@@ -23,7 +27,7 @@ inline suite::events::Descriptor scanRequest(const std::vector<std::string>& sca
       .append(Descriptor::int32(type))
       .append(Descriptor::int32(300))
       .append(Descriptor::int32(mode))
-      .append(Descriptor::int32(0))
+      .append(Descriptor::int32(kEnglishIndex))
       .append(Descriptor::int32(onePerScan))
       .append(Descriptor::int32(0));
   return items;

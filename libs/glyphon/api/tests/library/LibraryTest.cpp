@@ -683,14 +683,16 @@ TEST_F(GlyphonLibrary, TextPagesKeepTheirText)
     ::unsetenv("SUITE_PREFIX");
 }
 
-// A clean page of plain words keeps every word as it is printed: the
-// dictionary's repairs of worn letters, which run on whole pages too, leave
-// a known word alone (the second l of "hills" came out a capital I).
+// A clean English page of plain words keeps every word as it is printed:
+// the dictionary's repairs of worn letters, which run on whole pages too,
+// leave a known word alone. (Read with the Danish dictionary, the first of
+// the nine languages, "hills" came out "hiIls" and "fill" "fili".)
 TEST_F(GlyphonLibrary, CleanWordsAreReadAsPrinted)
 {
     namespace tk = glyphon::testkit;
     MainEntry entry = nullptr;
     ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    constexpr int16_t kEnglish = 3;
     struct Line {
         tk::Font font;
         double points;
@@ -712,7 +714,7 @@ TEST_F(GlyphonLibrary, CleanWordsAreReadAsPrinted)
         ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
         const std::string image = sandbox.write("clean" + std::to_string(++n) + ".bmp",
                                                 resulttest::minIsBlackBitmap(page->page, page->page.width));
-        const PageReading r = readPage(entry, image, 1);
+        const PageReading r = readPage(entry, image, kEnglish);
         ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
         std::istringstream words(l.text);
         for (std::string w; words >> w;)
