@@ -19,8 +19,12 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2" CACHE STRING "" FORCE)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
+  # The compiler cache keeps files compiled with a precompiled header only
+  # when told that the header's macros and time stamps may be taken as they
+  # are (its own content is hashed all the same).
+  find_program(SUITE_ENV_PROGRAM env REQUIRED)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${SUITE_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
 endif()
 
 add_compile_options(-Wall -Wextra -Werror)
@@ -126,6 +130,78 @@ function(suite_share program)
   endforeach()
 endfunction()
 
+# Each test file spends much of its compile reading GoogleTest's and the
+# standard library's headers again; the test programs take them from one
+# precompiled header instead, made once by suite_add_test_pch (the top-level
+# CMakeLists.txt calls it after finding GoogleTest). GCC takes a precompiled
+# header only under the code generation options it was made with, and
+# refuses it otherwise (-Winvalid-pch, an error here), so every test program
+# is compiled position-independent as for a shared object (-fPIC), which the
+# Qt tests need anyway, and with -pthread (which only defines _REENTRANT),
+# which the libraries found through pkg-config ask for.
+# SUITE_TEST_PCH=OFF compiles each file from the headers.
+option(SUITE_TEST_PCH "Compile the test programs with one precompiled header" ON)
+set(SUITE_TEST_PCH_HEADERS
+    <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string>
+    <thread> <vector>)
+# GCC 12 does not keep the warning pragmas of headers it precompiles, among
+# them libstdc++'s own around std::char_traits, so a file whose strings it
+# inlines in a certain way gets a false -Warray-bounds inside char_traits.h
+# (an error here) with the header precompiled and none without. These files
+# (paths from the top of the tree) are compiled from the headers instead, so
+# that no warning has to be turned off; a test file that meets the same
+# false warning joins the list.
+set(SUITE_TEST_PCH_SKIP
+    apps/dossimo/capture/forms/tests/FormDataBaseTest.cpp
+    apps/importer/tests/ImporterHelpersTest.cpp
+    apps/ocrrunner/tests/OCRImageConversionTest.cpp
+    apps/tessaly/tests/HandOffTest.cpp
+    apps/tessaly/tests/SettingsFilesTest.cpp
+    libs/glyphon/Kernel/features/tests/FixtureFeatureTest.cpp
+    libs/glyphon/Kernel/segmentation/tests/BarCodeTest.cpp
+    libs/glyphon/Kernel/segmentation/tests/RenderedPageTest.cpp
+    libs/glyphon/Kernel/tests/RuntimeTest.cpp
+    libs/glyphon/latin/earlier/tests/LoopLowTest.cpp
+    libs/glyphon/latin/earlier/tests/OneRightBayTest.cpp
+    libs/glyphon/latin/fre/tests/RecogEntryTest.cpp
+    libs/glyphon/latin/fre/tests/ShapeKeyTest.cpp
+    libs/scanhost/tests/ScanJobFolderTest.cpp
+    libs/texttruncation/tests/DsTextTruncationTest.cpp
+    libs/zelcore/tests/ExifTextTest.cpp
+    platform/events/tests/BusTest.cpp
+    platform/plist/tests/PlistTest.cpp
+    platform/twain/tests/TwainManagerTest.cpp
+    tools/dbbuilder/tests/engine/EngineStartupTest.cpp
+    tools/postfixture/tests/RecognisedPagesTest.cpp)
+function(suite_add_test_pch)
+  if(NOT SUITE_TEST_PCH)
+    return()
+  endif()
+  set(src ${CMAKE_BINARY_DIR}/suite_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// The test programs' precompiled header is made beside this file.\n")
+  add_library(suite_test_pch OBJECT ${src})
+  target_link_libraries(suite_test_pch PRIVATE GTest::gtest)
+  set_target_properties(suite_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(suite_test_pch PRIVATE -pthread)
+  target_precompile_headers(suite_test_pch PRIVATE ${SUITE_TEST_PCH_HEADERS})
+endfunction()
+# suite_use_test_pch(<target> <source>...), from the folder defining the target.
+function(suite_use_test_pch target)
+  if(NOT SUITE_TEST_PCH)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fPIC;-pthread>")
+  target_precompile_headers(${target} REUSE_FROM suite_test_pch)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    if(rel IN_LIST SUITE_TEST_PCH_SKIP)
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+
 # suite_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...])
 # One GoogleTest program; every test in it becomes its own CTest entry so
 # `ctest -j` spreads them over the cores.
@@ -134,6 +210,7 @@ function(suite_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  suite_use_test_pch(${name} ${T_SOURCES})
   # Tests find the source tree (compiled into the testkit) and the build tree
   # (from their own path) without help; Qt tests need no display.
   # Nor do they see the machine's printers: CUPS_SERVER names a socket no
@@ -169,6 +246,7 @@ function(suite_x11_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit_x11 suite_testkit GTest::gtest GTest::gtest_main
                         Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+  suite_use_test_pch(${name} ${T_SOURCES})
   if(T_PROGRAMS)
     add_dependencies(${name} ${T_PROGRAMS})
   endif()
