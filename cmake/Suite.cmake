@@ -202,11 +202,18 @@ function(suite_use_test_pch target)
   endforeach()
 endfunction()
 
-# suite_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...])
+# A program marked SLOW has tests that take many seconds each (whole pages
+# recognised, databases built, programs driven): ctest starts its tests
+# before the others (a clean build has no costs measured yet), so that on a
+# machine of few cores they do not all run last, one after another, while
+# the other cores wait.
+set(SUITE_SLOW_TEST_COST 100)
+
+# suite_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...] [SLOW])
 # One GoogleTest program; every test in it becomes its own CTest entry so
 # `ctest -j` spreads them over the cores.
 function(suite_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
@@ -228,20 +235,23 @@ function(suite_test name)
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
+  if(T_SLOW)
+    list(APPEND props COST ${SUITE_SLOW_TEST_COST})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ${props})
 endfunction()
 
-# suite_x11_test(<name> SOURCES <src>... [LIBS <lib>...] [PROGRAMS <target>...])
+# suite_x11_test(<name> SOURCES <src>... [LIBS <lib>...] [PROGRAMS <target>...] [SLOW])
 # A GoogleTest program of real-key tests (tools/testkit/X11Session.h): each
 # test starts its own X server and drives the programs with real keys, so
 # its CTest entries run side by side like any other. PROGRAMS are built
 # before it. Labelled x11; each entry is bounded in time.
 set(SUITE_X11_TEST_TIMEOUT 120)
 function(suite_x11_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(T "SLOW" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit_x11 suite_testkit GTest::gtest GTest::gtest_main
                         Threads::Threads)
@@ -250,10 +260,14 @@ function(suite_x11_test name)
   if(T_PROGRAMS)
     add_dependencies(${name} ${T_PROGRAMS})
   endif()
+  set(props LABELS x11 TIMEOUT ${SUITE_X11_TEST_TIMEOUT})
+  if(T_SLOW)
+    list(APPEND props COST ${SUITE_SLOW_TEST_COST})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS x11 TIMEOUT ${SUITE_X11_TEST_TIMEOUT})
+    PROPERTIES ${props})
 endfunction()
 
 # suite_bench(<name> [ENGINE_DATA] SOURCES <src>... [LIBS <lib>...])
