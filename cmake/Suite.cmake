@@ -154,6 +154,7 @@ set(SUITE_TEST_PCH_HEADERS
 # false warning joins the list.
 set(SUITE_TEST_PCH_SKIP
     apps/dossimo/capture/forms/tests/FormDataBaseTest.cpp
+    apps/dossimo/capture/tests/DsBackupX11Test.cpp
     apps/importer/tests/ImporterHelpersTest.cpp
     apps/ocrrunner/tests/OCRImageConversionTest.cpp
     apps/tessaly/tests/HandOffTest.cpp
