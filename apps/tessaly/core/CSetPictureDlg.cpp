@@ -561,7 +561,15 @@ void CSetPictureDlg::ListenToMessage(MessageT message, void* param) {
       return;
     case msg_StyleChosen: {
       chooserConfirmed_ = 1;
-      Show();
+      // The window comes once, laid out for the chosen style: shown first
+      // and then hidden and shown again by the rebuild, it was mapped,
+      // unmapped and mapped in one go, and on a busy desktop the window
+      // manager could take it as withdrawn and never show it. Shown however
+      // the steps below end, so the program never stays without a window.
+      struct ShowAtEnd {
+        CSetPictureDlg* self;
+        ~ShowAtEnd() { self->Show(); }
+      } showAtEnd{this};
       auto* chooser = static_cast<CSelectStyleD*>(param);
       if (!chooser) chooser = chooser_;
       if (chooser) layout_ = chooser->GetPaperObject();
