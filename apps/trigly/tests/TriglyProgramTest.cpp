@@ -7,6 +7,7 @@
 #include "apps/trigly/tests/TriglyProgramFixture.h"
 #include "platform/pdf/PDFDocuments.h"
 #include "tools/sanepages/HeldFeeder.h"
+#include "tools/sanepages/TextPages.h"
 
 #include <QFont>
 #include <QImage>
@@ -35,17 +36,6 @@ std::vector<std::string> wordsOf(const std::string& text) {
     }
   }
   return out;
-}
-
-// How many of the expected words are found in order (longest common subsequence).
-std::size_t inOrder(const std::vector<std::string>& expected, const std::vector<std::string>& found) {
-  std::vector<std::size_t> row(found.size() + 1, 0), prev(found.size() + 1, 0);
-  for (const auto& e : expected) {
-    for (std::size_t j = 1; j <= found.size(); ++j)
-      row[j] = e == found[j - 1] ? prev[j - 1] + 1 : std::max(prev[j], row[j - 1]);
-    std::swap(row, prev);
-  }
-  return prev[found.size()];
 }
 
 // Pages of text at 300 dots per inch in a held-out face, served by the folder backend.
@@ -219,7 +209,7 @@ TEST_F(TriglyProgramTest, ASearchablePDFThroughTheRecognitionHelper) {
   const auto found = wordsOf(text.out);
   // The recognition engine's accuracy is the engine's own proof; here the
   // words must be found in the delivered PDF, most of them in order.
-  const std::size_t inOrderCount = inOrder(expected, found);
+  const std::size_t inOrderCount = sanepages::wordsInOrder(expected, found);
   RecordProperty("wordsInOrderPercent", static_cast<int>(inOrderCount * 100 / expected.size()));
   std::printf("words in order: %zu of %zu\n", inOrderCount, expected.size());
   EXPECT_GE(inOrderCount * 2, expected.size()) << text.out;
@@ -253,7 +243,7 @@ TEST_F(TriglyProgramTest, AWordDocumentThroughTheRecognitionHelper) {
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     all += suite::test::readAll(converted + "/" + fs::path(doc).stem().string() + ".txt") + "\n";
   }
-  EXPECT_GE(inOrder(expected, wordsOf(all)) * 100, expected.size() * 90) << all;
+  EXPECT_GE(sanepages::wordsInOrder(expected, wordsOf(all)) * 100, expected.size() * 90) << all;
   ::unsetenv("LD_LIBRARY_PATH");
 }
 
