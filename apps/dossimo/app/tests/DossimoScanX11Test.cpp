@@ -331,6 +331,11 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
     ASSERT_TRUE(sanepages::pressScanCancel(x, panel, k.click));
     const auto pressed = std::chrono::steady_clock::now();
     EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Recognising text"), 5s)) << x.grab("panel-stays-" + tag);
+    // The stop request is written before the panel closes, so the pages read
+    // by now include every page finished before the helper could see it; on a
+    // loaded machine the click can reach the window only after the helper has
+    // gone past the page the test aimed at.
+    const int readAtStop = pagesRead();
     RecordProperty("panelGoneMs" + tag, std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                            std::chrono::steady_clock::now() - pressed)
                                                            .count()));
@@ -364,9 +369,9 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
       if (n != "Scan001.pdf") images.push_back(n);
     const int read = kPages - static_cast<int>(images.size());
     std::printf("cancelled with %d page(s) read: %d recognised, %zu kept as images\n", readBefore, read, images.size());
-    // The page in hand is finished; the helper goes no further than the next.
+    // The page in hand is finished; the helper begins no page after the stop.
     EXPECT_GE(read, readBefore);
-    EXPECT_LE(read, readBefore + 1);
+    EXPECT_LE(read, readAtStop + 1);
     EXPECT_EQ(pdf, read > 0);
     if (!images.empty()) {
       // The alert names the cancel and where the pages are.
