@@ -328,7 +328,12 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
     ASSERT_TRUE(waitUntil([&] { return pagesRead() >= k.during - 1; }, 240s, 20ms));
     const int readBefore = pagesRead();
     x.grab("recognising-" + tag);
-    ASSERT_TRUE(sanepages::pressScanCancel(x, panel, k.click));
+    // Cancelled during the last page, the helper can finish it before the key
+    // arrives: the panel is then gone and every page recognised.
+    if (!sanepages::pressScanCancel(x, panel, k.click)) {
+      ASSERT_TRUE(k.during == kPages && x.waitForNoWindow(windowNamed("^Recognising text"), 5s))
+          << x.grab("no-cancel-" + tag);
+    }
     const auto pressed = std::chrono::steady_clock::now();
     EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Recognising text"), 5s)) << x.grab("panel-stays-" + tag);
     // The stop request is written before the panel closes, so the pages read
