@@ -1,5 +1,6 @@
 #include "platform/ui/QtPanels.h"
 
+#include "platform/events/Log.h"
 #include "platform/ui/Localizable.h"
 #include "platform/ui/PluginModal.h"
 
@@ -39,6 +40,11 @@ int presentAlert(const Alert& alert) {
   QPushButton* other = alert.otherButton.empty() ? nullptr : box.addButton(q(alert.otherButton), QMessageBox::ActionRole);
   box.setDefaultButton(def);
   box.setEscapeButton(alt ? alt : def);
+  // What the user was told, for a developer reading the log (SUITE_DEBUG)
+  // after a report: the words of the alert as shown, its lines on one line.
+  std::string said = alert.message;
+  std::replace(said.begin(), said.end(), '\n', ' ');
+  events::logLine("alert: " + said);
 
   // A test script presses the chosen button of the real box once it is up.
   QTimer::singleShot(0, &box, [&] {

@@ -46,7 +46,8 @@ std::string DsImageFormatForType(const std::string& imageType) {
 }
 
 bool DsWriteImagesOfType(const std::string& path, const std::string& imageType, std::span<const DsImage> images,
-                         const DsUtility::ImageSaveProperties& properties, std::string* error) {
+                         const DsUtility::ImageSaveProperties& properties, std::string* error, int* systemError) {
+  if (systemError) *systemError = 0;
   if (images.empty()) {
     say(error, "no image to write");
     return false;
@@ -58,6 +59,7 @@ bool DsWriteImagesOfType(const std::string& path, const std::string& imageType, 
     suite::pdf::Error e;
     if (suite::pdf::writeImagePages(path, pages, &e)) return true;
     say(error, e.message);
+    if (systemError) *systemError = e.errnoValue;
     return false;
   }
   const std::string format = DsImageFormatForType(imageType);

@@ -14,8 +14,11 @@
 std::string DsImageFormatForType(const std::string& imageType);
 
 // Writes the images (several only where the type holds several) to the path.
+// `systemError` (when given) takes the system's error number of a PDF write
+// that failed (ENOSPC for a full disk), 0 when the failure had none.
 bool DsWriteImagesOfType(const std::string& path, const std::string& imageType, std::span<const DsImage> images,
-                         const DsUtility::ImageSaveProperties& properties, std::string* error = nullptr);
+                         const DsUtility::ImageSaveProperties& properties, std::string* error = nullptr,
+                         int* systemError = nullptr);
 
 // A 1-bit TIFF, rows packed from the most significant bit, 1 = white.
 bool DsWriteBilevelTIFF(const std::string& path, int width, int height, const std::vector<unsigned char>& rows,

@@ -228,8 +228,11 @@ class DsUtility {
   static std::string imageTypeForImageConversion(int savedType);
   // The first image of the source file written as the type; a resolution
   // with a zero side becomes 150 x 150. 1 on success, -1 on failure (the
-  // destination is then left as it was).
-  int convertAndSaveImage(std::string_view sourcePath, std::string_view savedPath, int savedType, DsSize dpi) const;
+  // destination is then left as it was). When the picture was read but could
+  // not be written, `writeError` (when given) takes the reason; a source
+  // that cannot be read leaves it empty.
+  int convertAndSaveImage(std::string_view sourcePath, std::string_view savedPath, int savedType, DsSize dpi,
+                          std::string* writeError = nullptr) const;
   // The image (or, without one, sourceImageRef) written with the second
   // table and saveMetaAndOpts1. 1 or -1.
   int convertAndSaveImage(const DsImage* image, const DsImage* sourceImageRef, std::string_view savedPath, int savedType,
@@ -254,7 +257,9 @@ class DsUtility {
   // The long ones tell `progress` (StepProgress) how far they are before
   // each file or page; its false stops them: what the run wrote is removed
   // and a destination that stood there before stays as it was.
-  bool convertTextFileToPDF(std::string_view source, std::string_view dest) const;
+  // `writeError` as for convertAndSaveImage: the reason when the PDF was
+  // made but could not be written.
+  bool convertTextFileToPDF(std::string_view source, std::string_view dest, std::string* writeError = nullptr) const;
   // Save types: 0 pdf, 1 rtf, 2 html, 3 doc, 4 xml, 5 txt, 6 rtfd,
   // 7 webarchive (the extension is appended); any other keeps the
   // destination's own extension.

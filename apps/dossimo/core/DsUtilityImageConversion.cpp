@@ -98,15 +98,31 @@ std::string DsUtility::imageTypeForImageConversion(int savedType) {
   }
 }
 
+namespace {
+// The reason of a write that failed with no word from the writer.
+constexpr std::string_view kUnwrittenReason = "the file could not be written";
+}  // namespace
+
 int DsUtility::convertAndSaveImage(std::string_view sourcePath, std::string_view savedPath, int savedType,
-                                   DsSize dpi) const {
+                                   DsSize dpi, std::string* writeError) const {
+  if (writeError) writeError->clear();
   const std::string type = imageTypeForFileConversion(savedType);
   auto source = imageio::ImageSource::open(std::string(sourcePath));
   auto image = source ? source->uprightImage(0) : std::nullopt;
   if (!image) return -1;
   if (dpi.width == 0 || dpi.height == 0) dpi = kDefaultSaveResolution;
   const DsImage picture{image->width, image->height, std::move(image->pixels)};
-  return DsWriteImagesOfType(std::string(savedPath), type, std::span(&picture, 1), saveMetaAndOpts(dpi)) ? 1 : -1;
+  std::string message;
+  int systemError = 0;
+  if (DsWriteImagesOfType(std::string(savedPath), type, std::span(&picture, 1), saveMetaAndOpts(dpi), &message,
+                          &systemError))
+    return 1;
+  // The system's words for a disk that refused the file: the writer's own
+  // names a path the user never chose.
+  if (writeError)
+    *writeError = systemError != 0 ? std::string(std::strerror(systemError))
+                                   : message.empty() ? std::string(kUnwrittenReason) : message;
+  return -1;
 }
 
 int DsUtility::convertAndSaveImage(const DsImage* image, const DsImage* sourceImageRef, std::string_view savedPath,

@@ -70,8 +70,12 @@ DsUtility::MergeRecognitionHandler DsUtility::setMergeRecognitionHandler(MergeRe
   return handler;
 }
 
-bool DsUtility::convertTextFileToPDF(std::string_view source, std::string_view dest) const {
-  return suite::textdoc::convertDocument(std::string(source), expandTilde(dest), nullptr, "pdf");
+bool DsUtility::convertTextFileToPDF(std::string_view source, std::string_view dest, std::string* writeError) const {
+  if (writeError) writeError->clear();
+  suite::textdoc::Error error;
+  if (suite::textdoc::convertDocument(std::string(source), expandTilde(dest), &error, "pdf")) return true;
+  if (writeError && error.code == suite::textdoc::ErrorCode::writeFailed) *writeError = error.message;
+  return false;
 }
 
 bool DsUtility::convertTextFile(std::string_view source, std::string_view toDestFile, int toSaveTypeIndex) const {
@@ -89,9 +93,14 @@ bool DsUtility::removeWritten(const std::vector<std::string>& written) const {
 
 bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::string_view dest, int /*pageSize*/,
                                   int multiPDF, const StepProgress& progress, std::string* why) const {
-  const auto convertOne = [this](const std::string& path, const std::string& to) {
-    if (ISImageFile(path)) return convertAndSaveImage(path, to, 12, fileResolution(path)) == 1;
-    return convertTextFileToPDF(path, to);
+  // A file that cannot be read is skipped; one that was read but could not
+  // be written leaves its reason in `writeError`.
+  const auto convertOne = [this](const std::string& path, const std::string& to, std::string* writeError) {
+    if (ISImageFile(path)) return convertAndSaveImage(path, to, 12, fileResolution(path), writeError) == 1;
+    return convertTextFileToPDF(path, to, writeError);
+  };
+  const auto tell = [why](const std::string& reason) {
+    if (why && why->empty()) *why = reason;
   };
   const auto wanted = [this](const std::string& path) {
     return !path.empty() && fsx::exists(path) && (ISImageFile(path) || isTextDocumentKind(*this, path));
@@ -106,8 +115,10 @@ bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::st
       if (!goOn(i)) return removeWritten(written);
       if (!wanted(paths[i])) continue;
       previous = getUniqueName(previous);
-      const bool ok = convertOne(paths[i], previous);
+      std::string writeError;
+      const bool ok = convertOne(paths[i], previous, &writeError);
       if (ok) written.push_back(previous);
+      else tell(writeError);
       allWritten = ok && allWritten;
     }
     return allWritten;
@@ -124,8 +135,16 @@ bool DsUtility::convertFilesToPDF(const std::vector<std::string>& paths, std::st
       stopped = true;
     } else if (wanted(paths[i])) {
       previous = getUniqueName(previous);
-      convertOne(paths[i], previous);
-      parts.push_back(previous);  // a part that failed is skipped by the merge
+      std::string writeError;
+      // A part the disk would not take ends the run with its reason: the
+      // merge would leave its page out, or fail on the missing part and
+      // give that as the reason.
+      if (!convertOne(paths[i], previous, &writeError) && !writeError.empty()) {
+        tell(writeError);
+        fsx::removeAll(*folder);
+        return false;
+      }
+      parts.push_back(previous);  // a file that could not be read is skipped by the merge
     }
   }
   const bool ok = !stopped && !parts.empty() && mergeAllDocumentsToOnePDF(parts, dest, why);

@@ -985,6 +985,29 @@ TEST_F(DsWindowCommandsTest, SaveToPDFOntoAFullDiskSaysSoAndKeepsTheOldFile) {
   c->teardown();
 }
 
+// The same when the disk refuses the picture's own page, written before the
+// pages are put together: the reason is the disk's, not the missing page's.
+TEST_F(DsWindowCommandsTest, SaveToPDFWhosePageTheDiskRefusesSaysWhyAndKeepsTheOldFile) {
+  ASSERT_TRUE(suite::imageio::writeImage(sandbox.path("library/a.png"),
+                                         {40, 30, std::vector<std::uint32_t>(1200, 0xff336699)}));
+  auto c = open();
+  const std::string dest = sandbox.write("out/beach.pdf", "OLD");
+  files::seams::setWriteFailure([&](const std::string& target) { return target != dest ? ENOSPC : 0; });
+  suite::ui::AlertScript alerts;
+  suite::ui::PanelScript panels;
+  panels.answer(chose(sandbox.path("out/beach")));
+  select(*c, {"a.png"});
+  c->doSaveToPDF();
+  finish(*c);
+  files::seams::setWriteFailure({});
+  ASSERT_EQ(alerts.alerts().size(), 1u);
+  const std::string& message = alerts.alerts()[0].message;
+  EXPECT_NE(message.find("beach.pdf"), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_EQ(suite::test::readAll(dest), "OLD");
+  c->teardown();
+}
+
 // A conversion that fails is told, naming the file that could not be saved.
 TEST_F(DsWindowCommandsTest, ASaveAsThatFailsSaysWhichFile) {
   file("broken.png", "not a picture");
