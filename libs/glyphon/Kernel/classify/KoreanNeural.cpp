@@ -134,13 +134,20 @@ int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
     const int* at = std::find(codes + 1, codes + n, nearest);
     if (nearest == 0 || at == codes + n)
         return 0;
-    const int slot = slots[at - codes];
+    ksc_move_candidate_first(ch, slots[at - codes]);
+    return 1;
+}
+
+void ksc_move_candidate_first(OCR_CHAR* ch, int slot)
+{
+    if (!ch || slot <= 0 || slot >= OCR_MAX_CANDIDATES)
+        return;
+    const int code = ch->Code[slot];
     const int32_t distance = ch->Distance[slot];
     std::copy_backward(ch->Code, ch->Code + slot, ch->Code + slot + 1);
     std::copy_backward(ch->Distance, ch->Distance + slot, ch->Distance + slot + 1);
-    ch->Code[0] = nearest;
+    ch->Code[0] = code;
     ch->Distance[0] = distance;
-    return 1;
 }
 
 } // extern "C"

@@ -23,6 +23,11 @@ int korean_neural_reading(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch);
 // changed, 0 when not, -2 for a null page or character.
 int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
 
+// Puts the candidate in that place first, with its distance; those before it
+// move one place back. Nothing changes for a null character or a place
+// outside 1..9.
+void ksc_move_candidate_first(OCR_CHAR* ch, int slot);
+
 // A Korean line's syllables that came out as one Latin letter or digit (니
 // as N, 어 as q, 로 as z, 일 as 9): a letter or digit with no letter or digit
 // beside it (blank records passed over) whose box is about a syllable's (as

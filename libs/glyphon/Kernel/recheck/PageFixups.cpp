@@ -12,6 +12,7 @@
 #include "libs/glyphon/Kernel/RecordUtil.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanNeural.h"
+#include "libs/glyphon/Kernel/classify/KoreanParticles.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
@@ -113,8 +114,10 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
             recognize_ksc_similar_character(view, c, flag);
             settle_korean_by_neural_engine(view, c);
         });
-        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
             settle_korean_syllables_read_as_latin(view, l);
+            settle_korean_particles(l);
+        }
     });
     return 1;
 }
