@@ -87,6 +87,10 @@ TEST_F(ScanProgramTest, TheSettingsDialogOverSanesTestDevice) {
   std::filesystem::remove(env.dsScanPrefsFile());
   sandbox.write("sane/dll.conf", "test\n");
   start();
+  // Opened while the program's own question to the scanner library holds it,
+  // the dialog cannot ask the device for its sizes; the user opens it once
+  // the Scan items have come on.
+  ASSERT_TRUE(stateOnceTheScannerIsKnown()["scannerAnswered"].toBool());
   const std::string grab = sandbox.path("settings-grab.png");
   ASSERT_EQ(hook({"dialog", "scanType=#3", "grab:" + grab + ",OKButton"}), "queued");
   ASSERT_EQ(hook({"menu", "scanSetting:"}), "ran");
