@@ -8,18 +8,25 @@
 // long to read, as a real feeder does; "hold <n> <file>" stops halfway
 // through the n-th page served, makes <file>.held and goes on once <file>
 // exists, so that a test can act while that page is in the scanner.
+// A page of 8-bit grey or RGB in a TIFF is read from its file row by row as
+// its bytes are asked for, as a scanner sends its lines, so that the backend
+// never holds such a page whole (a program's memory is then its own); other
+// pictures are decoded whole when their page starts.
 #include "platform/imageio/ImageIO.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,9 +63,16 @@ struct Device {
   SANE_Word resolution = kDefaultDpi;
   SANE_Word area[4] = {0, 0, SANE_FIX(kMaxWidthMM), SANE_FIX(kMaxHeightMM)};
   SANE_Option_Descriptor options[kOptionCount]{};
-  // The page being read.
+  // The page being read: its bytes (a decoded picture), or its file read
+  // row by row (a TIFF page), the row in hand in `row`.
   std::vector<SANE_Byte> data;
+  std::size_t total = 0;  // the page's bytes in the mode
   std::size_t readAt = 0;
+  std::unique_ptr<TIFF, void (*)(TIFF*)> stream{nullptr, TIFFClose};
+  int streamSamples = 0;
+  uint32_t nextRow = 0;
+  std::vector<SANE_Byte> stored, row;  // a row as stored in the file, and in the mode
+  std::size_t rowAt = 0;
   SANE_Parameters parameters{};
   bool scanning = false;
   Timing timing;
@@ -159,19 +173,119 @@ bool inList(const char* const* list, const char* value) {
   return false;
 }
 
+void setShape(Device& d, int width, int height) {
+  const bool colour = d.mode == SANE_VALUE_SCAN_MODE_COLOR;
+  d.parameters.format = colour ? SANE_FRAME_RGB : SANE_FRAME_GRAY;
+  d.parameters.last_frame = SANE_TRUE;
+  d.parameters.depth = 8;
+  d.parameters.pixels_per_line = width;
+  d.parameters.lines = height;
+  d.parameters.bytes_per_line = width * (colour ? 3 : 1);
+  d.total = static_cast<std::size_t>(d.parameters.bytes_per_line) * static_cast<std::size_t>(height);
+}
+
+// The page's shape in the mode, from its file's header alone.
+bool probePage(Device& d, const std::string& path) {
+  auto source = imageio::ImageSource::open(path);
+  auto p = source ? source->properties(0) : std::nullopt;
+  if (!p || p->pixelWidth <= 0 || p->pixelHeight <= 0) return false;
+  setShape(d, p->pixelWidth, p->pixelHeight);
+  return true;
+}
+
+// The image library's messages about a page are not the program's: a
+// picture that is no TIFF is decoded whole instead.
+int quietTiff(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// The page opened to be read row by row: an 8-bit grey or RGB TIFF whose
+// rows can be read in order; false for any other picture.
+bool openStream(Device& d, const std::string& path) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (!options) return false;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, quietTiff, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, quietTiff, nullptr);
+  std::unique_ptr<TIFF, void (*)(TIFF*)> t{TIFFOpenExt(path.c_str(), "r", options), TIFFClose};
+  TIFFOpenOptionsFree(options);
+  if (!t) return false;
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 0, samples = 1, planar = PLANARCONFIG_CONTIG, photometric = 0;
+  TIFFGetField(t.get(), TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(t.get(), TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(t.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(t.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(t.get(), TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+  const bool grey = samples == 1 && photometric == PHOTOMETRIC_MINISBLACK;
+  const bool rgb = samples == 3 && photometric == PHOTOMETRIC_RGB;
+  if (bits != 8 || planar != PLANARCONFIG_CONTIG || !(grey || rgb) || width == 0 || height == 0 ||
+      width > static_cast<uint32_t>(std::numeric_limits<SANE_Int>::max() / 3) ||
+      height > static_cast<uint32_t>(std::numeric_limits<SANE_Int>::max()) ||
+      static_cast<std::size_t>(TIFFScanlineSize(t.get())) != std::size_t{width} * samples)
+    return false;
+  setShape(d, static_cast<int>(width), static_cast<int>(height));
+  d.data.clear();
+  d.streamSamples = samples;
+  d.nextRow = 0;
+  d.stored.resize(std::size_t{width} * samples);
+  d.row.clear();
+  d.rowAt = 0;
+  d.readAt = 0;
+  d.stream = std::move(t);
+  return true;
+}
+
+// The next row of a streamed page, in the mode; false when it cannot be read.
+bool nextRow(Device& d) {
+  if (!d.stream || d.nextRow >= static_cast<uint32_t>(d.parameters.lines) ||
+      TIFFReadScanline(d.stream.get(), d.stored.data(), d.nextRow, 0) != 1)
+    return false;
+  ++d.nextRow;
+  const bool colour = d.parameters.format == SANE_FRAME_RGB;
+  if (colour == (d.streamSamples == 3)) {
+    d.row = d.stored;
+  } else {
+    const auto width = static_cast<std::size_t>(d.parameters.pixels_per_line);
+    d.row.resize(static_cast<std::size_t>(d.parameters.bytes_per_line));
+    for (std::size_t x = 0; x < width; ++x) {
+      if (colour) {
+        std::fill_n(&d.row[x * 3], 3, d.stored[x]);
+      } else {
+        const SANE_Byte* p = &d.stored[x * 3];
+        d.row[x] = static_cast<SANE_Byte>((p[0] * 30 + p[1] * 59 + p[2] * 11) / 100);
+      }
+    }
+  }
+  d.rowAt = 0;
+  return true;
+}
+
+// Up to `n` of the page's next bytes into `out`: how many.
+std::size_t pageBytes(Device& d, SANE_Byte* out, std::size_t n) {
+  if (!d.stream) {
+    std::memcpy(out, d.data.data() + d.readAt, n);
+    return n;
+  }
+  std::size_t done = 0;
+  while (done < n) {
+    if (d.rowAt == d.row.size() && !nextRow(d)) break;
+    const std::size_t take = std::min(n - done, d.row.size() - d.rowAt);
+    std::memcpy(out + done, d.row.data() + d.rowAt, take);
+    d.rowAt += take;
+    done += take;
+  }
+  return done;
+}
+
 // The page's pixels in the mode: 8-bit grey or RGB.
 bool loadPage(Device& d, const std::string& path) {
+  if (openStream(d, path)) return true;
+  d.stream.reset();
   auto source = imageio::ImageSource::open(path);
   if (!source) return false;
   auto image = source->image(0);
   if (!image || image->width <= 0 || image->height <= 0) return false;
   const bool colour = d.mode == SANE_VALUE_SCAN_MODE_COLOR;
-  d.parameters.format = colour ? SANE_FRAME_RGB : SANE_FRAME_GRAY;
-  d.parameters.last_frame = SANE_TRUE;
-  d.parameters.depth = 8;
-  d.parameters.pixels_per_line = image->width;
-  d.parameters.lines = image->height;
-  d.parameters.bytes_per_line = image->width * (colour ? 3 : 1);
+  setShape(d, image->width, image->height);
   d.data.clear();
   d.data.reserve(static_cast<std::size_t>(d.parameters.bytes_per_line) * static_cast<std::size_t>(image->height));
   for (const std::uint32_t p : image->pixels) {
@@ -276,7 +390,7 @@ __attribute__((visibility("default"))) SANE_Status sane_suitepages_get_parameter
     // The next page's shape, as far as it can be told before it is read.
     Device probe;
     probe.mode = d->mode;
-    if (loadPage(probe, d->pages.front())) d->parameters = probe.parameters;
+    if (probePage(probe, d->pages.front())) d->parameters = probe.parameters;
   }
   *p = d->parameters;
   return SANE_STATUS_GOOD;
@@ -304,22 +418,28 @@ __attribute__((visibility("default"))) SANE_Status sane_suitepages_read(SANE_Han
   if (length) *length = 0;
   if (!d || !out || !length || max < 0) return SANE_STATUS_INVAL;
   if (!d->scanning) return SANE_STATUS_CANCELLED;
-  if (d->readAt >= d->data.size()) {
+  if (d->readAt >= d->total) {
     d->scanning = false;
+    d->stream.reset();
     lookAhead(*d);
     return SANE_STATUS_EOF;
   }
-  const std::size_t n = std::min(static_cast<std::size_t>(max), d->data.size() - d->readAt);
-  if (!d->held && d->served == d->timing.holdPage && d->readAt + n > d->data.size() / 2) {
+  const std::size_t n = std::min(static_cast<std::size_t>(max), d->total - d->readAt);
+  if (!d->held && d->served == d->timing.holdPage && d->readAt + n > d->total / 2) {
     d->held = true;
     std::ofstream(d->timing.holdFile + ".held").put('1');
     waitForFile(d->timing.holdFile);
   }
-  std::memcpy(out, d->data.data() + d->readAt, n);
+  if (pageBytes(*d, out, n) != n) {
+    // The page's file could not be read to its end: a device's I/O error.
+    d->scanning = false;
+    d->stream.reset();
+    return SANE_STATUS_IO_ERROR;
+  }
   d->readAt += n;
   if (d->timing.pace.count() > 0) {
     // The page's bytes come at an even rate over its pace.
-    const auto due = d->pageStart + d->timing.pace * static_cast<long>(d->readAt) / static_cast<long>(d->data.size());
+    const auto due = d->pageStart + d->timing.pace * static_cast<long>(d->readAt) / static_cast<long>(d->total);
     std::this_thread::sleep_until(due);
   }
   *length = static_cast<SANE_Int>(n);
@@ -330,6 +450,7 @@ __attribute__((visibility("default"))) void sane_suitepages_cancel(SANE_Handle h
   if (auto* d = static_cast<Device*>(h)) {
     d->scanning = false;
     d->data.clear();
+    d->stream.reset();
     d->readAt = 0;
   }
 }

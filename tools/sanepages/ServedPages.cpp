@@ -14,10 +14,16 @@ bool writeGreyPages(const std::string& folder, const GreyPages& pages) {
   const std::size_t pixels = static_cast<std::size_t>(pages.width) * static_cast<std::size_t>(pages.height);
   const suite::imageio::Bitmap page{pages.width, pages.height, std::vector<std::uint32_t>(pixels, pages.argb)};
   suite::imageio::WriteOptions o;
-  o.format = "PNG";
+  const bool tiff = pages.format == GreyPages::Format::tiff;
+  o.format = tiff ? "TIFF" : "PNG";
+  if (tiff) {
+    o.colour = suite::imageio::WriteOptions::Colour::grey;
+    o.compression = suite::imageio::Compression::none;
+  }
   o.dpiWidth = o.dpiHeight = pages.dotsPerInch;
   for (int i = 0; i < pages.count; ++i)
-    if (!suite::imageio::writeImage(folder + "/p" + scanhost::paddedNumber(i) + ".png", page, o)) return false;
+    if (!suite::imageio::writeImage(folder + "/p" + scanhost::paddedNumber(i) + (tiff ? ".tif" : ".png"), page, o))
+      return false;
   return true;
 }
 

@@ -13,10 +13,14 @@ struct GreyPages {
   int height = 400;
   int dotsPerInch = 150;
   std::uint32_t argb = 0xFFD0D0D0u;
+  // PNG pages are decoded whole by the backend as each starts; TIFF pages
+  // (8-bit grey) are read from their files as the scan asks for their bytes.
+  enum class Format { png, tiff };
+  Format format = Format::png;
 };
 
-// Writes the pages as p000.png, p001.png … into `folder` (made if missing);
-// false when one could not be written.
+// Writes the pages as p000.png, p001.png … (or .tif) into `folder` (made if
+// missing); false when one could not be written.
 bool writeGreyPages(const std::string& folder, const GreyPages& pages = {});
 
 }  // namespace sanepages
