@@ -103,6 +103,9 @@ packages=(
   # real-key tests: a private X server, a window manager for focus, a system tray for status icons,
   # xdotool's keys and clicks, xprop and xwininfo, xclip for text pasted into a window
   xvfb openbox trayer xdotool x11-utils xclip
+  # real-key tests: the window's round trips timed through X (libxcb), and the stacks of a
+  # program whose window answers late read by gdb
+  libxcb1-dev gdb
 )
 
 # What the installed suite needs at run time beyond the libraries its

@@ -2,10 +2,13 @@
 // PDF" chosen in its status icon's menu, the panel counts the feeder's pages
 // and its Cancel, clicked with the real pointer or Escape pressed while page
 // N is in the scanner, ends the run after that page with a PDF of just the N
-// pages and nothing of the run left elsewhere.
+// pages and nothing of the run left elsewhere. The round trips of the
+// program's window thread are timed through its panel throughout (printed
+// and recorded, not judged here).
 #include "platform/pdf/PDFDocuments.h"
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
+#include "tools/testkit/WindowPing.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +76,12 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     feeder.holdAt(k.during);
     const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
     ASSERT_NE(trigly, 0);
+    const std::string tag = std::to_string(k.during);
     const std::string panel = runProject(x, kScanToPDF);
-    ASSERT_FALSE(panel.empty()) << x.errorOutput(trigly) << x.grab("no-panel-" + std::to_string(k.during));
+    ASSERT_FALSE(panel.empty()) << x.errorOutput(trigly) << x.grab("no-panel-" + tag);
+    const WindowPinger ping(x.display(), panel, stacksWhenLate(trigly, "scan-cancelled-at-" + tag));
     ASSERT_TRUE(feeder.waitUntilHeld(60s));
-    EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, std::to_string(k.during)));
+    EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, tag));
     const std::string pdf = sandbox.path("home/Documents/Scan001.pdf");
     EXPECT_TRUE(waitUntil([&] { return suite::pdf::verifyDocument(pdf, static_cast<std::size_t>(k.during)); }, 30s))
         << x.errorOutput(trigly);
@@ -85,7 +90,8 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     const std::vector<std::string> alone{"Scan001.pdf"};
     EXPECT_TRUE(waitUntil([&] { return documents() == alone; }, 20s));
     EXPECT_EQ(documents(), alone);
-    x.grab("after-" + std::to_string(k.during));
+    recordRoundTrips("windowLongestMsScanCancelledAt" + tag, "scan cancelled at page " + tag, ping);
+    x.grab("after-" + tag);
     ::kill(trigly, SIGTERM);
     EXPECT_TRUE(x.waitForExit(trigly, 30s).has_value());
   }
@@ -107,7 +113,9 @@ TEST_F(TriglyScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords
   fs::create_directories(sandbox.path("home/Documents"));
   const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
   ASSERT_NE(trigly, 0);
-  ASSERT_FALSE(runProject(x, kSearchablePDF).empty()) << x.errorOutput(trigly) << x.grab("no-panel");
+  const std::string panel = runProject(x, kSearchablePDF);
+  ASSERT_FALSE(panel.empty()) << x.errorOutput(trigly) << x.grab("no-panel");
+  const WindowPinger ping(x.display(), panel, stacksWhenLate(trigly, "searchable-scan"));
   // Whole once it is alone: no page and no job folder beside it.
   std::vector<std::string> made;
   ASSERT_TRUE(waitUntil(
@@ -117,6 +125,7 @@ TEST_F(TriglyScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords
       },
       240s, 200ms))
       << x.errorOutput(trigly) << x.grab("no-pdf");
+  recordRoundTrips("windowLongestMsSearchableScan", "ten-page searchable scan and its recognition", ping);
   x.grab("searchable-pdf");
   const sanepages::SearchablePdf read =
       sanepages::readSearchablePdf(sandbox.path("home/Documents/" + made.front()), kPages, expected);

@@ -2,7 +2,8 @@
 // menu bar, the panel counts the pages of a ten-page feeder run and its
 // Cancel, clicked with the real pointer (or Escape pressed on the keyboard)
 // while page N is in the scanner, ends the run after that page with the N pages kept in the shown
-// folder and no job folder left.
+// folder and no job folder left. Throughout, the window's round trips are
+// timed (printed and recorded, not judged here: the scan bench judges them).
 #include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/ScanJobFolder.h"
@@ -10,6 +11,7 @@
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
+#include "tools/testkit/WindowPing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -171,14 +173,17 @@ TEST_F(DossimoScanX11Test, CancelClickedWhilePageNIsScannedKeepsTheNPages) {
     const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
     ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
     ASSERT_TRUE(x.activate(window));
+    const std::string tag = std::to_string(k.during);
+    const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "scan-cancelled-at-" + tag));
     const std::string panel = acquire(x, window);
-    ASSERT_FALSE(panel.empty()) << x.grab("no-panel-" + std::to_string(k.during));
+    ASSERT_FALSE(panel.empty()) << x.grab("no-panel-" + tag);
     ASSERT_TRUE(feeder.waitUntilHeld(60s));
-    EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, std::to_string(k.during)));
+    EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, tag));
     std::vector<std::string> expected;
     for (int i = 1; i <= k.during; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i) + ".jpg");
     EXPECT_TRUE(waitUntil([&] { return shownFolder() == expected; }, 20s));
     EXPECT_EQ(shownFolder(), expected);  // and no .scanjob folder
+    recordRoundTrips("windowLongestMsScanCancelledAt" + tag, "scan cancelled at page " + tag, ping);
     x.grab("after-" + std::to_string(k.during));
     ::kill(dossimo, SIGTERM);
     EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
@@ -205,6 +210,7 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
   const QImage before(QString::fromStdString(x.grab("empty", window)));
   ASSERT_FALSE(before.isNull());
   const int emptyCell = suite::test::meanColour(before, kFirstCell).lightness();
+  const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "pages-shown"));
   // The toolbar's Acquire is offered from the start.
   ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
   // Page 1 shown alone, then the stack, each soon after its file is whole.
@@ -224,6 +230,7 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
   EXPECT_TRUE(waitUntil([&] { return storedStacks(env.dataBaseFile(), library) == three; }, kShownBound));
   EXPECT_EQ(storedStacks(env.dataBaseFile(), library), three);
   x.grab("three-pages-while-the-fourth-is-held");
+  recordRoundTrips("windowLongestMsPagesShown", "three pages shown and stacked as they came", ping);
   // Killed there, the program leaves the three pages in the folder, stacked.
   ::kill(dossimo, SIGKILL);
   EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
@@ -256,11 +263,13 @@ void DossimoScanX11Test::scanTenSearchableLetterPages(double tiltDegrees) {
   const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
   ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
   ASSERT_TRUE(x.activate(window));
+  const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "searchable-scan"));
   ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
   const std::string result = env.myDossimoFolder() + "/Scan001.pdf";
   // Whole once no job folder is left beside it.
   ASSERT_TRUE(waitUntil([&] { return shownFolder() == std::vector<std::string>{"Scan001.pdf"}; }, 240s, 200ms))
       << x.grab("no-pdf") << x.errorOutput(dossimo);
+  recordRoundTrips("windowLongestMsSearchableScan", "ten-page searchable scan and its recognition", ping);
   x.grab("searchable-pdf");
   const sanepages::SearchablePdf read = sanepages::readSearchablePdf(result, kPages, expected);
   EXPECT_EQ(read.pictures, sanepages::onePictureAt300PerPage(kPages));
@@ -321,6 +330,7 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
     const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
     ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
     ASSERT_TRUE(x.activate(window));
+    const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "recognition-cancelled-at-" + tag));
     ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel-" + tag);
     const std::string panel = x.waitForWindow(windowNamed("^Recognising text"), 120s);
     ASSERT_FALSE(panel.empty()) << x.grab("no-recognition-panel-" + tag) << x.errorOutput(dossimo);
@@ -367,6 +377,7 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
                listed += it->path().lexically_relative(library).string() + " ";
              return listed;
            }();
+    recordRoundTrips("windowLongestMsRecognitionCancelledAt" + tag, "recognition cancelled at page " + tag, ping);
     std::vector<std::string> names = shownFolder();
     const bool pdf = std::find(names.begin(), names.end(), "Scan001.pdf") != names.end();
     std::vector<std::string> images;
