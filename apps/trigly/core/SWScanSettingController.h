@@ -50,7 +50,9 @@ class SWSettingTabController {
   // The size menu: the sizes the capability filter offers for the current
   // scanner (every named size without a scanner library), then the custom
   // item. A library that cannot start its scanner is told ("Alert_Scan_Err")
-  // and the menu is built all the same.
+  // and the menu is built all the same. While another session holds the
+  // library (the question whether there is a scanner), the named sizes, and
+  // that session is left alone.
   void setSizeMenu(const std::optional<scanhost::FKEntryPoints>& fk,
                    const std::function<void(const std::string& key)>& alert);
   const std::vector<std::string>& sizeMenu() const { return sizeMenu_; }

@@ -5,6 +5,7 @@
 #include "libs/scanhost/PreviewModel.h"
 #include "libs/scanhost/ScanSequence.h"
 #include "libs/scanhost/ScanTables.h"
+#include "libs/scanhost/ScannerPresence.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Localizable.h"
@@ -61,12 +62,16 @@ void SWSettingTabController::setSizeMenu(const std::optional<scanhost::FKEntryPo
                                          const std::function<void(const std::string&)>& alert) {
   sizeMenu_.clear();
   std::vector<SWScanSize> offered;
-  if (fk) {
-    if (scanhost::callOr(fk->FKIntialize, std::int16_t{0}) != 0 && alert) alert("Alert_Scan_Err");
+  const std::int16_t status = fk ? scanhost::startSession(*fk) : std::int16_t{0};
+  if (fk && status != scanhost::kSessionBusy) {
+    if (status != 0 && alert) alert("Alert_Scan_Err");
     bool ok = true;
     offered = SWCapabilityFilter::defaultCapFilter().filterScanSizeList(*fk, ok);
     scanhost::callIf(fk->FKTerminate);
   } else {
+    // Without a library, or while another session holds it (the question
+    // whether there is a scanner), the sizes are the usual ones and the
+    // session that holds the library is left alone.
     offered = SWCapabilityFilter::genaratePredfineScanSizeList();
   }
   for (const SWScanSize& s : offered) sizeMenu_.push_back(s.name);

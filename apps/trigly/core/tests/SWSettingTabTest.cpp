@@ -3,11 +3,17 @@
 #include "apps/trigly/core/SWCapabilityFilter.h"
 #include "apps/trigly/core/SWScanSettingController.h"
 #include "apps/trigly/core/tests/TriglyFixture.h"
+#include "libs/scanhost/ScannerPresence.h"
+#include "libs/scanhost/tests/FakeLibrary.h"
 #include "platform/files/Files.h"
+#include "platform/ui/Localizable.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using trigly_test::TriglyTest;
 namespace plist = suite::plist;
@@ -179,4 +185,43 @@ TEST_F(ScanTabTest, ProfilesKeepFourteenIntegersAndAreClampedOnLoading) {
   ASSERT_TRUE(other.loadScanProfile(sandbox.path("array.profile")));
   EXPECT_EQ(other.project().scanRace.scanSizeIndex, 0);
   EXPECT_FALSE(other.loadScanProfile(sandbox.path("none.profile")));
+}
+
+// While the question whether there is a scanner holds the library, the scan
+// tab neither starts nor ends a session of its own (ending one would end the
+// question's under it): it offers the named sizes and says nothing.
+TEST_F(ScanTabTest, TheSizeMenuLeavesTheLibraryToTheScannerQuestionHoldingIt) {
+  scanhost_test::FakeScope fake;
+  static std::atomic<int> starts{0}, ends{0};
+  static std::atomic<bool> answer{false};
+  starts = ends = 0;
+  answer = false;
+  scanhost::FKEntryPoints fk = scanhost_test::fakeEntryPoints();
+  // The question's session, the first, waits inside the library until the
+  // test lets it answer; any other returns at once.
+  fk.FKIntialize = [] {
+    if (++starts > 1) return std::int16_t{0};
+    while (!answer) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::int16_t{0};
+  };
+  fk.FKTerminate = [] { ++ends; };
+  {
+    scanhost::ScannerProbe probe([](std::function<void()>) {});
+    probe.start(fk, {});
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (starts == 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(starts, 1);
+    std::vector<std::string> alerts;
+    tab.setSizeMenu(fk, [&](const std::string& key) { alerts.push_back(key); });
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(alerts.empty());
+    std::vector<std::string> named;
+    for (const SWScanSize& size : SWCapabilityFilter::genaratePredfineScanSizeList()) named.push_back(size.name);
+    EXPECT_EQ(tab.offeredSizeCount(), static_cast<int>(named.size()));
+    named.push_back(suite::ui::localizedString("SizeList.Custom", "Trigly"));
+    EXPECT_EQ(tab.sizeMenu(), named);
+    answer = true;
+  }
+  EXPECT_EQ(ends, 1);
 }
