@@ -679,6 +679,32 @@ extern "C" int qxCommitDataBase(sqlite3* db) {
   return note(db, sqlite3_exec(db, "COMMIT TRANSACTION;", nullptr, nullptr, nullptr));
 }
 
+extern "C" int qxRollbackDataBase(sqlite3* db) {
+  if (!db) return -1;
+  Connection& conn = stateOf(db);
+  if (conn.units > 0) return SQLITE_MISUSE;
+  conn.readTransaction = false;
+  forgetKnownKeys(db);
+  // A failed commit may have been rolled back by SQLite already.
+  if (sqlite3_get_autocommit(db)) return SQLITE_OK;
+  return note(db, sqlite3_exec(db, "ROLLBACK TRANSACTION;", nullptr, nullptr, nullptr));
+}
+
+extern "C" int qxLastSystemError(sqlite3* db) {
+  if (!db) return 0;
+  // A failed write is kept by the file it failed on (SQLite's connection
+  // keeps the errno only for some failures): the database's own, then its
+  // journal's while the transaction is open.
+  int err = 0;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK && err != 0) return err;
+  sqlite3_file* journal = nullptr;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &journal) == SQLITE_OK && journal &&
+      journal->pMethods && journal->pMethods->xFileControl(journal, SQLITE_FCNTL_LAST_ERRNO, &err) == SQLITE_OK &&
+      err != 0)
+    return err;
+  return sqlite3_system_errno(db);
+}
+
 extern "C" int qxCloseDataBase(sqlite3* db) {
   if (!db) return -1;
   if (int rc = qxCommitDataBase(db); rc != SQLITE_OK) return rc;

@@ -102,6 +102,15 @@ sqlite3* qxGetCurrentDataBase(void);
 // Commits the connection's open transaction, if any. 0, or SQLite's code of
 // the failed commit; the changes then stay pending and a later commit retries.
 int qxCommitDataBase(sqlite3* db);
+// Takes back the connection's open transaction whole, with the changes a
+// failed commit left pending, for a caller whose changes must land together
+// with something else or not at all. 0 (also when none is open),
+// SQLITE_MISUSE inside a qxBeginChanges unit, else SQLite's code.
+int qxRollbackDataBase(sqlite3* db);
+// The errno of the write that last failed on the connection's file or its
+// journal (what a SQLITE_IOERR came from: EFBIG past a file-size limit), or
+// 0; read before the transaction is taken back, which closes the journal.
+int qxLastSystemError(sqlite3* db);
 // Commits, then closes. -1 when given none; when the commit fails its code is
 // returned and the connection stays open, so nothing is dropped silently.
 // Otherwise SQLite's result of closing.

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -77,21 +78,41 @@ void folderTree(const std::string& folder, std::vector<std::string>& out) {
     if (!fsx::fileName(sub).starts_with(".")) folderTree(sub, out);
 }
 
-// Puts the complete `built` where `target` is: exchanged with an existing
-// one in one step (which then goes to the Trash), or moved there.
+// How a complete `built` was put where `target` is: exchanged with what
+// stood there in one step (`built` then holds the old one), or moved there.
+enum class PutIn { failed, moved, exchanged };
+
+PutIn exchangeIn(const std::string& built, const std::string& target) {
+  if (fsx::exists(target))
+    return ::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 ? PutIn::exchanged
+                                                                                                  : PutIn::failed;
+  return fsx::moveNoReplace(built, target) == noErr ? PutIn::moved : PutIn::failed;
+}
+
+// Undoes exchangeIn: what stood at `target` stands there again.
+bool takeOut(PutIn how, const std::string& built, const std::string& target) {
+  if (how == PutIn::exchanged)
+    return ::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+  if (how == PutIn::moved) return fsx::moveNoReplace(target, built) == noErr;
+  return true;
+}
+
+// After an exchange `built` holds what stood at `target`: it goes to the
+// Trash under the target's own name, parked in a holding folder of its own
+// for the move.
+void trashReplaced(const std::string& built, const std::string& target) {
+  const std::string holding = fsx::makeTemporaryFolder(fsx::parentPath(target), ".trashing-");
+  const std::string parked = holding.empty() ? built : fsx::joinPath(holding, fsx::fileName(target));
+  if (parked != built && fsx::moveNoReplace(built, parked) != noErr) fsx::removeAll(built);
+  else if (fsx::moveToTrash(parked, nullptr, target) != noErr) fsx::removeAll(parked);
+  if (!holding.empty()) fsx::removeAll(holding);
+}
+
+// Puts the complete `built` where `target` is, an old one going to the Trash.
 bool putInPlace(const std::string& built, const std::string& target) {
-  if (fsx::exists(target)) {
-    if (::renameat2(AT_FDCWD, built.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) return false;
-    // `built` now holds what stood there: it goes to the Trash under the
-    // target's own name, parked in a holding folder of its own for the move.
-    const std::string holding = fsx::makeTemporaryFolder(fsx::parentPath(target), ".trashing-");
-    const std::string parked = holding.empty() ? built : fsx::joinPath(holding, fsx::fileName(target));
-    if (parked != built && fsx::moveNoReplace(built, parked) != noErr) fsx::removeAll(built);
-    else if (fsx::moveToTrash(parked, nullptr, target) != noErr) fsx::removeAll(parked);
-    if (!holding.empty()) fsx::removeAll(holding);
-    return true;
-  }
-  return fsx::moveNoReplace(built, target) == noErr;
+  const PutIn how = exchangeIn(built, target);
+  if (how == PutIn::exchanged) trashReplaced(built, target);
+  return how != PutIn::failed;
 }
 
 // Hidden folders a killed run left beside a target.
@@ -175,16 +196,25 @@ std::function<bool(std::uint64_t, std::uint64_t)> copyProgress(const DsProgressS
 struct RunFailure {
   std::string path;
   OSErr err = noErr;
-  std::string message;  // a database's own words when there is no OSErr
-  bool failed() const { return err != noErr || !message.empty(); }
+  int systemError = 0;  // an errno with no OSErr of its own (EFBIG)
+  std::string message;  // a database's own words when there is neither
+  bool failed() const { return err != noErr || systemError != 0 || !message.empty(); }
 };
 
-// A database call's answer as a failure of `path`: a full disk reads as one.
-bool databaseFailed(int rc, const std::string& path, RunFailure& failure) {
+// A database call's answer as a failure of `path`: a full disk reads as
+// one, and so does a write SQLite calls an I/O error when the system said
+// the disk was full; one past the file-size limit says the file is too big.
+// `systemError` is the errno behind the failure, when known.
+bool databaseFailed(int rc, const std::string& path, RunFailure& failure, int systemError = 0) {
   if (rc == 0) return false;
   failure.path = path;
-  if ((rc & 0xff) == SQLITE_FULL) failure.err = dskFulErr;
-  else failure.message = rc > 0 ? sqlite3_errstr(rc) : "The database could not be written.";
+  const bool ioError = (rc & 0xff) == SQLITE_IOERR;
+  if ((rc & 0xff) == SQLITE_FULL || (ioError && (systemError == ENOSPC || systemError == EDQUOT)))
+    failure.err = dskFulErr;
+  else if (ioError && systemError == EFBIG)
+    failure.systemError = systemError;
+  else
+    failure.message = rc > 0 ? sqlite3_errstr(rc) : "The database could not be written.";
   return true;
 }
 
@@ -230,6 +260,7 @@ void removeLinks(const std::string& folder, const std::string& root, std::vector
 
 void showFailure(const char* action, const RunFailure& f) {
   if (f.err != noErr) ui::alertFailureOSErr(action, f.path, f.err);
+  else if (f.systemError != 0) ui::alertFailure(action, f.path, f.systemError);
   else ui::alertFailureMessage(action, f.path, f.message);
 }
 
@@ -478,7 +509,7 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
   auto work = [=](const std::function<bool(std::uint64_t, std::uint64_t)>& progress) -> bool {
     std::string failedEntry;
     if (OSErr err = fsx::copyWithProgress(source, sourceCopy, progress, &failedEntry); err != noErr) {
-      if (err != userCanceledErr) *failure = {failedEntry.empty() ? source : failedEntry, err, {}};
+      if (err != userCanceledErr) *failure = {failedEntry.empty() ? source : failedEntry, err, 0, {}};
       return false;
     }
     std::vector<std::string> folders;
@@ -537,13 +568,14 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
       }
       // The rows reach the file with the commit: a full disk shows there
       // (no rows to write answers -1, which is no failure).
-      if (const int rc = vt.commitDestination(); rc > 0) databaseFailed(rc, viewerDB, *failure);
+      if (const int rc = vt.commitDestination(); rc > 0)
+        databaseFailed(rc, viewerDB, *failure, vt.destinationSystemError());
     });
     if (!ok || failure->failed()) return false;
     for (std::size_t i = 0; i < memos.size(); ++i) {
       if (!progress(i, memos.size())) return false;
       if (OSErr err = fsx::copyNoReplace(memos[i].from, memos[i].to); err != noErr) {
-        *failure = {memos[i].from, err, {}};
+        *failure = {memos[i].from, err, 0, {}};
         return false;
       }
     }
@@ -551,10 +583,12 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
       DsDBManager backupDB;
       backupDB.setItemFactory(std::make_shared<PlainFactory>());
       if (!databaseFailed(backupDB.createDatabase(recordsDB), recordsDB, *failure))
-        for (const DsDBItemList& list : lists)
-          if (!list.empty() && databaseFailed(backupDB.writeDataBaseWithItemList(list), recordsDB, *failure)) break;
+        for (const DsDBItemList& list : lists) {
+          const int rc = list.empty() ? 0 : backupDB.writeDataBaseWithItemList(list);
+          if (databaseFailed(rc, recordsDB, *failure, qxLastSystemError(backupDB.dataBase()))) break;
+        }
       const int closed = backupDB.closeDataBase();
-      if (!failure->failed()) databaseFailed(closed, recordsDB, *failure);
+      if (!failure->failed()) databaseFailed(closed, recordsDB, *failure, qxLastSystemError(backupDB.dataBase()));
       DsDBManager& library = DsDBManager::defaultDBManager();
       if (library.dataBase()) library.setCurrentDataBase(library.dataBase());
     });
@@ -565,7 +599,7 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
     d.set("memo", memo);
     d.set("passWord", password);
     if (OSErr err = plist::writeFile(info, plist::Value(std::move(d))); err != noErr) {
-      *failure = {info, err, {}};
+      *failure = {info, err, 0, {}};
       return false;
     }
     // Read back: every file of the right size, the databases sound, the
@@ -577,7 +611,7 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
     if (shortCopy.empty() && (!written || written->label != label || written->memo != memo || written->passWord != password))
       shortCopy = info;
     if (!shortCopy.empty()) {
-      *failure = {shortCopy, ioErr, {}};
+      *failure = {shortCopy, ioErr, 0, {}};
       return false;
     }
     return true;
@@ -585,7 +619,7 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
   runOnSheet("Progress.BackingUp", work, [this, built, target, failure](bool ok) {
     if (ok && !putInPlace(built, target)) {
       ok = false;
-      *failure = {target, ioErr, {}};
+      *failure = {target, ioErr, 0, {}};
     }
     if (!ok) {
       // The partial backup goes; an old one under the name stays as it was.
@@ -624,25 +658,25 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
     // out before anything is put in place, so no restore ever plants one.
     std::string failedEntry;
     if (OSErr err = fsx::copyWithProgress(from, copy, progress, &failedEntry); err != noErr) {
-      if (err != userCanceledErr) *failure = {failedEntry.empty() ? from : failedEntry, err, {}};
+      if (err != userCanceledErr) *failure = {failedEntry.empty() ? from : failedEntry, err, 0, {}};
       return false;
     }
     std::vector<std::string> links;
     removeLinks(copy, built, links);
     for (const std::string& link : links) skipped->push_back(link.substr(1));
     if (std::string bad = firstShortCopy(from, copy); !bad.empty()) {
-      *failure = {bad, ioErr, {}};
+      *failure = {bad, ioErr, 0, {}};
       return false;
     }
     // The backup's database is read from a copy: the backup stays as it is.
     const std::string records = fsx::joinPath(built, ".records.db");
     const std::string recordsFrom = fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kBackupDataBase);
     if (!isPlainEntry(recordsFrom, S_IFREG)) {
-      *failure = {recordsFrom, paramErr, {}};
+      *failure = {recordsFrom, paramErr, 0, {}};
       return false;
     }
     if (OSErr err = fsx::copyNoReplace(recordsFrom, records); err != noErr) {
-      *failure = {recordsFrom, err, {}};
+      *failure = {recordsFrom, err, 0, {}};
       return false;
     }
     if (!progress(1, 1)) return false;
@@ -718,30 +752,32 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
     // memos copied so far taken back.
     fsx::makeFolders(places.soundsFolder);
     std::vector<std::string> copied;
+    const auto takeBackMemos = [&copied] {
+      for (const std::string& c : copied) fsx::removeAll(c);
+    };
     for (const Memo& m : memos) {
       OSErr err = fsx::copyNoReplace(m.from, m.to);
       if (err == noErr && !firstShortCopy(m.from, m.to).empty()) err = ioErr;
       if (err != noErr) {
-        *failure = {m.from, err, {}};
-        for (const std::string& c : copied) fsx::removeAll(c);
+        *failure = {m.from, err, 0, {}};
+        takeBackMemos();
         fsx::removeAll(m.to);
         return false;
       }
       copied.push_back(m.to);
     }
-    if (!putInPlace(copy, target)) {
-      *failure = {target, ioErr, {}};
-      for (const std::string& c : copied) fsx::removeAll(c);
-      return false;
-    }
+    // The folder and its records land together or not at all: the records
+    // are written into both databases uncommitted, the folder put in place,
+    // and the two commits made; when either fails, everything is taken back
+    // and the old folder with its records stands as it was.
+    PutIn how = PutIn::failed;
     DsMainThread::performAndWait([&] {
       DsDBManager& library = DsDBManager::defaultDBManager();
-      if (library.dataBase()) {
+      const bool withLibrary = library.dataBase() != nullptr;
+      if (withLibrary) {
         library.setCurrentDataBase(library.dataBase());
-        for (const DsDBItemList& list : lists)
-          if (!list.empty() && databaseFailed(library.writeDataBaseWithItemList(list), places.libraryDataBase, *failure))
-            break;
-        if (!failure->failed()) databaseFailed(library.commitChanges(), places.libraryDataBase, *failure);
+        const int rc = library.stageItemLists(lists);
+        if (databaseFailed(rc, places.libraryDataBase, *failure, library.stagedSystemError())) return;
       }
       // The viewer's rows; without a viewer database, the viewer's own one is
       // made first with its stamps.
@@ -752,14 +788,48 @@ bool DsBackupController::startRestore(const std::string& backup, const std::stri
       if (!fsx::exists(stampList))
         fsx::copyNoReplace(suite::bundle::resourcePath("Vistrel", "preDef/StampList.plist"), stampList);
       DsVtBackupController vt(places.viewer);
+      vt.holdChanges();
       vt.openSrcDBForProcess(1);
       vt.restoreVtDBFromFiles(dest == "/" ? std::string() : dest,
                               fsx::joinPath(backup, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase),
                               "/" + top);
-      if (const int rc = vt.commitDestination(); rc > 0 && !failure->failed())
-        databaseFailed(rc, places.viewer.vtDataBaseFile, *failure);
-      if (library.dataBase()) library.setCurrentDataBase(library.dataBase());
+      const auto done = [&] {
+        if (library.dataBase()) library.setCurrentDataBase(library.dataBase());
+      };
+      const auto takeBackBoth = [&] {
+        vt.takeBackDestination();
+        if (withLibrary) library.takeBackStaged();
+        done();
+      };
+      how = exchangeIn(copy, target);
+      if (how == PutIn::failed) {
+        *failure = {target, ioErr, 0, {}};
+        takeBackBoth();
+        return;
+      }
+      // Should the old folder not go back, it is not lost: it goes to the Trash.
+      const auto putBack = [&] {
+        if (takeOut(how, copy, target)) how = PutIn::failed;
+      };
+      if (withLibrary) {
+        const int rc = library.commitStaged();
+        if (databaseFailed(rc, places.libraryDataBase, *failure, library.stagedSystemError())) {
+          takeBackBoth();
+          putBack();
+          return;
+        }
+      }
+      if (const int rc = vt.commitDestination(); rc > 0) {
+        databaseFailed(rc, places.viewer.vtDataBaseFile, *failure, vt.destinationSystemError());
+        // The library's records, committed already, are taken out again; if
+        // even that fails they stay with the folder they name, which then
+        // stays too (the old one goes to the Trash).
+        if (!withLibrary || library.takeBackStaged() == 0) putBack();
+      }
+      done();
     });
+    if (how == PutIn::exchanged) trashReplaced(copy, target);
+    if (failure->failed() && how == PutIn::failed) takeBackMemos();
     return !failure->failed();
   };
   runOnSheet("Progress.Restoring", work, [this, built, failure, skipped](bool ok) {

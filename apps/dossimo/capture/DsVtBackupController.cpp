@@ -130,6 +130,8 @@ DsVtBackupController::DsVtBackupController(Places places, bool isJPStamp)
     : places_(std::move(places)), isJPStamp_(isJPStamp) {}
 
 DsVtBackupController::~DsVtBackupController() {
+  // Rows held for a caller that never committed them do not land.
+  if (held_) takeBackDestination();
   dst_.reset();  // commits
   src_.reset();
 }
@@ -167,20 +169,44 @@ int DsVtBackupController::openVtDataBase(const std::string& path, int dbIndex) {
 int DsVtBackupController::commitDestination() {
   if (!dst_) return -1;
   if (writeError_ != 0) return writeError_;
-  return dst_->retSetVtDataBase();
+  const int rc = held_ ? dst_->commitChanges() : dst_->retSetVtDataBase();
+  held_ = false;
+  if (rc > 0) destinationFailed(rc);
+  else copiedPictures_.clear();
+  return rc;
+}
+
+void DsVtBackupController::takeBackDestination() {
+  if (!dst_) return;
+  if (held_) dst_->rollbackChanges();
+  held_ = false;
+  qxRollbackDataBase(dst_->connection());
+  for (const std::string& picture : copiedPictures_) fsx::removeAll(picture);
+  copiedPictures_.clear();
+  dstRows_.clear();
+  dstRowsRead_ = false;
+}
+
+void DsVtBackupController::destinationFailed(int code) {
+  if (writeError_ == 0) writeError_ = code;
+  if (systemError_ == 0) systemError_ = qxLastSystemError(dst_->connection());
+  takeBackDestination();
 }
 
 void DsVtBackupController::endCopy() {
   // A statement that failed midway may have taken its unit's other rows
-  // with it, and a commit that fails (a full disk) is taken back by SQLite
-  // whole, so that a later commit finds nothing to write: either failure is
-  // kept for commitDestination, and a failed unit is taken back.
+  // with it, and a commit that fails (a full disk) is taken back whole, so
+  // that a later commit finds nothing to write: either failure is kept for
+  // commitDestination.
   if (const int failed = qxTakeLastError(dst_->connection()); failed != 0 && writeError_ == 0) writeError_ = failed;
+  held_ = true;  // the copy's unit is open
   if (writeError_ != 0) {
-    dst_->rollbackChanges();
+    destinationFailed(writeError_);
     return;
   }
-  if (const int rc = dst_->commitChanges(); rc > 0) writeError_ = rc;
+  if (holdChanges_) return;
+  held_ = false;
+  if (const int rc = dst_->commitChanges(); rc > 0) destinationFailed(rc);
 }
 
 int32_t DsVtBackupController::copyObjectRow(const ObjectRow& row, const std::string& filePath) {
@@ -321,7 +347,7 @@ std::map<int32_t, int32_t> DsVtBackupController::restoreCustomStamps() {
                                src_->fieldStampTextColor(recID));
     } else {
       fsx::makeFolders(folder);
-      fsx::copyNoReplace(fsx::joinPath(dbBackupFolderPath_, file), picture);
+      if (fsx::copyNoReplace(fsx::joinPath(dbBackupFolderPath_, file), picture) == noErr) copiedPictures_.push_back(picture);
       dst_->addCustomImageStamp(name, index, picture);
     }
   }

@@ -60,6 +60,15 @@ class DsVtBackupController {
   // failed commit, or of a write of the copy that failed (its rows were
   // then taken back); -1 with no destination.
   int commitDestination();
+  // The rows a copy makes are held uncommitted until commitDestination, or
+  // taken back by takeBackDestination (or when this controller goes), so
+  // that they land together with a restored folder or not at all.
+  void holdChanges() { holdChanges_ = true; }
+  // Takes back what was not committed: the rows held, and the stamp
+  // pictures the copy put into the stamp folder.
+  void takeBackDestination();
+  // The errno behind the destination's failed write (EFBIG, ENOSPC), or 0.
+  int destinationSystemError() const { return systemError_; }
 
   VtDBManager* source() const { return src_.get(); }
   VtDBManager* destination() const { return dst_.get(); }
@@ -77,6 +86,9 @@ class DsVtBackupController {
   int32_t copyObjectRow(const ObjectRow& row, const std::string& filePath);
   // Ends a copy's unit of changes: kept, or taken back when a write failed.
   void endCopy();
+  // A failed write or commit of the destination: kept with its errno, and
+  // everything uncommitted taken back, so that no later commit writes it.
+  void destinationFailed(int code);
   void copyAnnotations(int32_t from, int32_t to, bool toBackup, const std::map<int32_t, int32_t>& stampIndexes);
   void backupCustomStamps();
   std::map<int32_t, int32_t> restoreCustomStamps();
@@ -90,4 +102,8 @@ class DsVtBackupController {
   std::set<std::pair<std::string, int32_t>> dstRows_;
   bool dstRowsRead_ = false;
   int writeError_ = 0;  // the first failed write of a copy, SQLite's code
+  int systemError_ = 0;
+  bool holdChanges_ = false;
+  bool held_ = false;  // a copy's unit is open, uncommitted
+  std::vector<std::string> copiedPictures_;
 };

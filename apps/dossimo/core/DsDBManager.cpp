@@ -667,7 +667,7 @@ std::vector<DsDBManager::OrderRow> DsDBManager::orderRows(const DsDBItemList& it
   return rows;
 }
 
-void DsDBManager::writeItems(const DsDBItemList& items) {
+void DsDBManager::writeItems(const DsDBItemList& items, std::vector<int>* added) {
   const std::vector<OrderRow> rows = orderRows(items);
   if (rows.empty()) return;
   // Each row goes in already linked: the layer numbers the rows of one
@@ -697,6 +697,7 @@ void DsDBManager::writeItems(const DsDBItemList& items) {
     if (row.nextLink >= 0 && written[r].nextID != ids[static_cast<std::size_t>(row.nextLink)])
       setNextID(ids[static_cast<std::size_t>(row.nextLink)], ids[r]);
   }
+  if (added) added->insert(added->end(), ids.begin(), ids.end());
 }
 
 int DsDBManager::writeDataBaseWithItemList(const DsDBItemList& items) {
@@ -712,6 +713,64 @@ void DsDBManager::deleteRecordsAtPath(const std::string& folderPath) {
 
 int DsDBManager::deleteAllRecordsAtPath(const std::string& folderPath) {
   return change([this, folderPath] { deleteRecordsAtPath(folderPath); });
+}
+
+// ---- orders staged to land with something else -----------------------------------
+
+int DsDBManager::stageItemLists(const std::vector<DsDBItemList>& lists) {
+  finishWriting();
+  ++generation_;
+  stagedSystemError_ = 0;
+  if (!dataBase_ || staged_ == Staged::open) return -1;
+  staged_ = Staged::none;
+  if (condition() == Condition::damaged) return SQLITE_CORRUPT;
+  if (condition() == Condition::readOnly) return SQLITE_READONLY;
+  if (hasPendingChanges())
+    if (const int rc = saveChanges(); rc != 0) return rc;
+  qxSetCurrentDataBase(dataBase_);
+  stagedRows_.clear();
+  staged_ = Staged::open;
+  const int rc = runUnit([this, &lists] {
+    for (const DsDBItemList& items : lists) {
+      if (failed()) return;
+      writeItems(items, &stagedRows_);
+    }
+  });
+  return rc == 0 ? 0 : dropStaged(rc);
+}
+
+int DsDBManager::dropStaged(int code) {
+  if (dataBase_) {
+    if (code != 0 && stagedSystemError_ == 0) stagedSystemError_ = qxLastSystemError(dataBase_);
+    qxRollbackDataBase(dataBase_);
+    qxTakeLastError(dataBase_);
+  }
+  staged_ = Staged::none;
+  stagedRows_.clear();
+  return code;
+}
+
+int DsDBManager::commitStaged() {
+  if (staged_ != Staged::open || !dataBase_) return -1;
+  ++generation_;
+  if (const int rc = qxCommitDataBase(dataBase_); rc != 0) return dropStaged(rc);
+  staged_ = Staged::committed;
+  return 0;
+}
+
+int DsDBManager::takeBackStaged() {
+  ++generation_;
+  if (staged_ == Staged::open) return dropStaged(0);
+  if (staged_ != Staged::committed || !dataBase_) return -1;
+  qxSetCurrentDataBase(dataBase_);
+  int rc = runUnit([this] {
+    for (int id : stagedRows_) {
+      if (failed()) return;
+      qxDeleteRecord(kTable, kKey, id);
+    }
+  });
+  if (rc == 0) rc = qxCommitDataBase(dataBase_);
+  return dropStaged(rc);
 }
 
 // ---- a folder's order written apart ---------------------------------------------

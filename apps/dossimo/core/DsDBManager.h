@@ -127,6 +127,23 @@ class DsDBManager {
   static constexpr std::size_t kRowsWorthAThread = 1000;
   void setApartFrom(std::size_t rows) { apartFrom_ = rows; }
   int deleteAllRecordsAtPath(const std::string& folderPath);
+
+  // ---- orders that land together with something else, or not at all ----
+  // The folders' orders written as one unit and left uncommitted, for a
+  // caller that puts something else in place with them (a restored folder).
+  // What was pending is saved first. 0, or the code of the failure (the unit
+  // is then taken back). Until commitStaged or takeBackStaged nothing else
+  // may change the database. These tell nobody: the caller shows the failure.
+  int stageItemLists(const std::vector<DsDBItemList>& lists);
+  // Commits the staged unit: 0, or the code of the failure, the unit then
+  // taken back whole, never kept for a later commit.
+  int commitStaged();
+  // Takes the staged unit back: by a rollback while uncommitted, by deleting
+  // its rows again (committed at once) after commitStaged, until the next
+  // stageItemLists. 0, or the code of the failure.
+  int takeBackStaged();
+  // The errno behind the last failure of the staged unit (EFBIG, ENOSPC), or 0.
+  int stagedSystemError() const { return stagedSystemError_; }
   // A new stack of saved pages in a folder that is not on screen, after its chain.
   int addStackItemInDBWithFiles(const std::vector<std::string>& files);
   // The last of `run`, the pages a scan still going has saved so far into
@@ -209,7 +226,10 @@ class DsDBManager {
   std::string stringField(const char* field, int recId);
   int intField(const char* field, int recId);
   void deleteRecordsAtPath(const std::string& folderPath);
-  void writeItems(const DsDBItemList& items);
+  // Writes the items' rows; the ids they got go to `added` when given.
+  void writeItems(const DsDBItemList& items, std::vector<int>* added = nullptr);
+  // Ends a staged unit that failed with `code`: its errno kept, taken back.
+  int dropStaged(int code);
   void renameRecords(const std::string& newPath, const std::string& old);
   // True once a statement of the change being made has failed; the change
   // then stops, and its first failure is kept in failure_.
@@ -237,4 +257,9 @@ class DsDBManager {
   std::size_t apartFrom_ = kRowsWorthAThread;
   bool toldPending_ = false, toldReadOnly_ = false, toldDamaged_ = false;
   std::uint64_t generation_ = 0;
+  // The staged unit: how far it went, and the rows it made.
+  enum class Staged { none, open, committed };
+  Staged staged_ = Staged::none;
+  std::vector<int> stagedRows_;
+  int stagedSystemError_ = 0;
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <atomic>
 #include <chrono>
@@ -496,6 +500,63 @@ TEST_F(RecordLayerTest, ACommitThatCannotFinishKeepsItsChangesPending) {
   ASSERT_NE(db_, nullptr);
   qxSetCurrentDataBase(db_);
   EXPECT_EQ(qxGetRecorcdCount("T"), 2);
+}
+
+// A change that must land with something else or not at all: a commit
+// that could not finish is taken back whole, nothing of it lands later, and
+// the keys it used are given again.
+TEST_F(RecordLayerTest, ARollbackTakesBackWhatAFailedCommitLeftPending) {
+  add("/before");
+  ASSERT_EQ(qxCommitDataBase(db_), 0);
+  sqlite3_busy_timeout(db_, 50);
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &reader), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(reader, "select FilePath from T", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+  EXPECT_EQ(add("/pending"), 1);
+  ASSERT_EQ(qxCommitDataBase(db_), SQLITE_BUSY);
+
+  EXPECT_EQ(qxRollbackDataBase(db_), 0);
+  sqlite3_finalize(st);
+  sqlite3_close(reader);
+  EXPECT_EQ(qxCommitDataBase(db_), 0);
+  EXPECT_EQ(qxGetRecorcdCount("T"), 1);
+  EXPECT_EQ(add("/after"), 1) << "the taken-back key is given again";
+  EXPECT_EQ(qxCommitDataBase(db_), 0);
+  EXPECT_EQ(qxRollbackDataBase(db_), 0) << "nothing open: nothing to take back";
+  EXPECT_EQ(qxGetRecorcdCount("T"), 2);
+
+  // Inside a unit the unit's own end takes its changes back.
+  ASSERT_EQ(qxBeginChanges(db_), 0);
+  EXPECT_EQ(qxRollbackDataBase(db_), SQLITE_MISUSE);
+  EXPECT_EQ(qxEndChanges(db_, 0), 0);
+  EXPECT_EQ(qxRollbackDataBase(nullptr), -1);
+}
+
+// A write past the process's file-size limit fails as SQLite's "disk I/O
+// error"; the errno behind it tells the user the file is too big.
+TEST_F(RecordLayerTest, TheSystemErrorOfAFailedWriteIsKept) {
+  // A database of some size, so that its journal fits under the limit and
+  // the database's own growth does not.
+  const std::string row(64 * 1024, 'r');
+  const qxFieldValue data{"Data", SQLITE_BLOB, 0, 0, row.data(), int32_t(row.size())};
+  for (int i = 0; i < 16; ++i) ASSERT_GE(qxInsertRecordWithFields("T", "RecID", &data, 1), 0);
+  ASSERT_EQ(qxCommitDataBase(db_), 0);
+  EXPECT_EQ(qxLastSystemError(db_), 0);
+  EXPECT_EQ(qxLastSystemError(nullptr), 0);
+  const auto child = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlim_t size = static_cast<rlim_t>(std::filesystem::file_size(path_)) + 4096;
+    const rlimit limit{size, size};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+    for (int i = 0; i < 8; ++i) qxInsertRecordWithFields("T", "RecID", &data, 1);
+    const int rc = qxCommitDataBase(db_);
+    const bool ok = (rc & 0xff) == SQLITE_IOERR && qxLastSystemError(db_) == EFBIG && qxRollbackDataBase(db_) == 0;
+    if (!ok) std::fprintf(stderr, "commit %d, errno %d\n", rc, qxLastSystemError(db_));
+    std::_Exit(ok ? 0 : 1);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RecordLayerTest, AKilledProgramLosesNothingItCommitted) {

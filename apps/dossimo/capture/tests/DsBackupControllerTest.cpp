@@ -5,6 +5,7 @@
 #include "apps/dossimo/capture/DsBackupController.h"
 #include "apps/dossimo/core/DsDBManager.h"
 #include "apps/vistrel/db/VtDBManager.h"
+#include "apps/vistrel/db/VtDBTypes.h"
 #include "apps/vistrel/db/tests/VtDBTestSupport.h"
 #include "platform/files/Files.h"
 #include "platform/files/Trash.h"
@@ -447,6 +448,104 @@ TEST_F(BackupTest, AFileSizeLimitStopsTheBackupAtTheDatabaseAndTheLastByte) {
     };
     EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
     if (m.bigFile) fs::remove(invoices_ + "/big.tif");
+  }
+}
+
+// A restore over an old folder whose records do not fit, by a file-size
+// limit on a process of its own: the library database, then the viewer's,
+// grows past it when its records are committed, the restored folder already
+// in place. The alert names that database and says the file is too big;
+// the old folder stands as it was with its records and viewer rows, the
+// memos copied for the run are gone, nothing hidden is left.
+TEST_F(BackupTest, ARestoreWhoseRecordsDoNotFitPutsTheOldFolderBack) {
+  // Enough documents with records that the restore's records need pages of
+  // their own, and a margin of the limit that is less than that.
+  constexpr int kDocuments = 300;
+  constexpr rlim_t kMargin = 8192;
+  // A text annotation whose restored copy does not fit (two bytes a
+  // character in the viewer database).
+  constexpr std::size_t kAnnotation = 128 * 1024;
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  DsDBItemList documents = db.createItemListWithPath(invoices_).value_or(DsDBItemList{});
+  ASSERT_EQ(documents.size(), 3u);
+  for (int i = 0; i < kDocuments; ++i) {
+    const std::string name = "a document with a rather long name of its own " + std::to_string(i) + ".tif";
+    sandbox.write("Library/Invoices/" + name, "doc");
+    documents.push_back(std::make_shared<Item>(invoices_ + "/" + name));
+  }
+  ASSERT_EQ(db.updateDataBaseWithItemList(documents, invoices_), 0);
+  const std::string dest = sandbox.path("Dest");
+  fs::create_directories(dest + "/Invoices");
+  sandbox.write("Dest/Invoices/mine.txt", "mine");
+  ASSERT_EQ(db.writeDataBaseWithItemList({std::make_shared<Item>(dest + "/Invoices/mine.txt")}), 0);
+  {
+    VtDBManager vt(places_.vistrelSettingFolder, false);
+    vt.addObjectTableRecord(dest + "/Invoices/mine.txt", 0, std::nullopt, "c", "m");
+  }
+  const auto viewerRows = [&] {
+    vtdbtest::RawDB v(places_.viewer.vtDataBaseFile);
+    return v.column("select FilePath || ' ' || FileIndex from ObjectTable where FilePath like '" + dest + "/%' order by 1;");
+  };
+  struct Moment {
+    const char* what;
+    std::string grows;  // the database that does not fit
+    bool longAnnotation;
+  } moments[] = {{"the library database", places_.libraryDataBase, false},
+                 {"the viewer database", places_.viewer.vtDataBaseFile, true}};
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    if (m.longAnnotation) {
+      VtDBManager vt(places_.vistrelSettingFolder, false);
+      const int32_t page = vt.addObjectTableRecord(invoices_ + "/a.tif", 0, std::nullopt, "c", "m");
+      ASSERT_GE(vt.addTextAnno(page, 0, 0, kVtAnnoText, {1, 2, 30, 40}, {}, {0, 0, 1}, {"Sans", 12},
+                               std::string(kAnnotation, 'w')),
+                0);
+    }
+    fs::remove_all(places_.desktopFolder + "/Inv");
+    const std::string inv = quietBackup("Inv");
+    ASSERT_EQ(db.commitChanges(), 0);
+    const auto folderBefore = tree(dest);
+    const auto recordsBefore = records(dest + "/Invoices");
+    const auto rowsBefore = viewerRows();
+    const auto soundsBefore = tree(places_.soundsFolder);
+    const rlim_t size = static_cast<rlim_t>(fs::file_size(m.grows)) + kMargin;
+    const auto child = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{size, size};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+      ui::AlertScript alerts;
+      alerts.answer(ui::NSAlertDefaultReturn);  // replace the folder
+      DsBackupController c({}, places_);
+      c.restoreSource = inv;
+      c.restoreDest = dest;
+      const bool done = c.clickRestoreOK() && c.lastRunSucceeded();
+      const std::string text = alerts.alerts().empty() ? std::string() : alerts.alerts().back().message;
+      const std::string named = "\u201c" + fs::path(m.grows).filename().string() + "\u201d";
+      std::vector<std::string> hidden;
+      for (const auto& e : fs::directory_iterator(dest))
+        if (e.path().filename().string().starts_with(".")) hidden.push_back(e.path().filename().string());
+      const struct {
+        const char* what;
+        bool holds;
+      } checks[] = {{"failed", !done},
+                    {"the alert names the database", text.find(named) != std::string::npos},
+                    {"the alert says the file is too big", text.find("File too large.") != std::string::npos},
+                    {"the old folder as it was", tree(dest) == folderBefore},
+                    {"nothing hidden left", hidden.empty()},
+                    {"the old folder's records", records(dest + "/Invoices") == recordsBefore},
+                    {"no records of a restored subfolder", records(dest + "/Invoices/2009").empty()},
+                    {"the viewer rows as they were", viewerRows() == rowsBefore},
+                    {"no memo copied", tree(places_.soundsFolder) == soundsBefore}};
+      bool ok = true;
+      for (const auto& check : checks)
+        if (!check.holds) {
+          ok = false;
+          std::fprintf(stderr, "not so: %s\n", check.what);
+        }
+      if (!ok) std::fprintf(stderr, "the alert: %s\n", text.c_str());
+      std::_Exit(ok ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
   }
 }
 

@@ -313,6 +313,56 @@ TEST_F(DsDBManagerFaults, AChangeMetByABusyFileIsKeptToldAndSavedOnceTheFileIsFr
   EXPECT_EQ(manager.createItemListWithPath(lib)->size(), 1u);
 }
 
+// Orders staged to land with something else: unseen by others until
+// committed; a commit that cannot finish takes the whole unit back, told to
+// nobody and never saved later; a committed one can still be taken back.
+TEST_F(DsDBManagerFaults, AStagedOrderLandsWholeOrNotAtAll) {
+  DsDBManager manager;
+  manager.setBusyTimeout(100);
+  manager.setItemFactory(std::make_shared<PathFactory>());
+  ASSERT_EQ(manager.createDatabase(db), 0);
+  const std::string restored = sandbox.path("restored");
+  const std::vector<DsDBItemList> lists = {itemsOf(restored, {"R1", "R2"}), itemsOf(restored + "/sub", {"S"})};
+  const std::set<std::string> none;
+
+  ASSERT_EQ(manager.stageItemLists(lists), 0);
+  EXPECT_EQ(storedNames(db, restored), none) << "nothing is seen before the commit";
+  EXPECT_EQ(manager.stageItemLists(lists), -1) << "one staged unit at a time";
+  EXPECT_EQ(manager.takeBackStaged(), 0);
+  EXPECT_EQ(manager.commitStaged(), -1);
+  EXPECT_EQ(manager.commitChanges(), 0);
+  EXPECT_EQ(storedNames(db, restored), none);
+
+  // A reader keeps the commit from finishing.
+  ASSERT_EQ(manager.stageItemLists(lists), 0);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN; select count(*) from Object;", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(manager.commitStaged(), SQLITE_BUSY);
+  sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_FALSE(manager.hasPendingChanges());
+  EXPECT_EQ(manager.writeDataBaseWithItemList(itemsOf(lib, {"D"})), 0);
+  EXPECT_EQ(manager.closeDataBase(), 0);
+  EXPECT_EQ(storedNames(db, restored), none) << "the failed unit never lands";
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C", "D"}));
+  EXPECT_TRUE(alerts.empty());
+
+  // Committed, then taken back: the file holds what it held before.
+  ASSERT_EQ(manager.openDatabase(db), 0);
+  ASSERT_EQ(manager.stageItemLists(lists), 0);
+  ASSERT_EQ(manager.commitStaged(), 0);
+  EXPECT_EQ(storedNames(db, restored), (std::set<std::string>{"R1", "R2"}));
+  EXPECT_EQ(storedNames(db, restored + "/sub"), std::set<std::string>{"S"});
+  EXPECT_EQ(manager.takeBackStaged(), 0);
+  EXPECT_EQ(storedNames(db, restored), none);
+  EXPECT_EQ(storedNames(db, restored + "/sub"), none);
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(manager.takeBackStaged(), -1) << "taken back once";
+  EXPECT_EQ(manager.writeDataBaseWithItemList(itemsOf(lib, {"E"})), 0) << "changes go on as before";
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C", "D", "E"}));
+}
+
 TEST_F(DsDBManagerFaults, DamageFoundWhileOpenStopsWritesAndOffersTheBackup) {
   DsDBManager manager;
   manager.setItemFactory(std::make_shared<PathFactory>());
