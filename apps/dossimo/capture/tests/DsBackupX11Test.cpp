@@ -13,6 +13,8 @@
 #include "platform/ui/Alert.h"
 #include "tools/realkeys/RealKeys.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -103,13 +105,14 @@ class BackupOntoAFullDisk : public RealKeysTest {
     DsDBManager::defaultDBManager().setItemFactory(nullptr);
   }
 
-  // A backup "Inv" of the folder on the desktop, made without a word (no limit).
-  std::string quietBackup() {
+  // A backup "Inv" of the folder (the library's own when none is given) on
+  // the desktop, made without a word (no limit).
+  std::string quietBackup(const std::string& source = {}) {
     suite::ui::AlertScript alerts;
     DsDBManager& db = DsDBManager::defaultDBManager();
     EXPECT_EQ(db.openDatabase(env_->dataBaseFile()), 0);
     DsBackupController c;
-    c.backupSource = folder_;
+    c.backupSource = source.empty() ? folder_ : source;
     c.backupDest = desktop_;
     c.backupName = "Inv";
     c.backupLabel = "before";
@@ -201,6 +204,28 @@ class BackupOntoAFullDisk : public RealKeysTest {
     const std::string title = session->windowName(alert);
     if (!answerWithReturn(alert)) return "the alert stayed: " + title;
     return title;
+  }
+  // Picks the backup folder in the restore dialog's chooser: Browse, clicked
+  // again while a loaded program has not taken the click, and the folder's
+  // name typed into the chooser's field.
+  void chooseBackup(const std::string& dialog, const std::string& backup) {
+    const auto choosers = windowNamed("^(Find Directory|Choose|Open)");
+    std::string chooser;
+    suite::test::waitUntil(
+        [&] {
+          clickFromRight(dialog, kButtonFromRight, kButtonFromTop);
+          chooser = session->waitForWindow(choosers, kClickTaken);
+          return !chooser.empty();
+        },
+        kReadyWait, 0ms);
+    ASSERT_FALSE(chooser.empty()) << "no folder chooser";
+    ASSERT_TRUE(session->activate(chooser));
+    // Whatever the field holds goes; the folder's name replaces it.
+    press("ctrl+a");
+    ASSERT_TRUE(session->type(backup));
+    // The first Return may only close the name's completion list.
+    ASSERT_TRUE(answerWithReturn(chooser)) << "the folder chooser stayed";
+    session->activate(dialog);
   }
   void quitProgram() {
     press("ctrl+q");
@@ -342,25 +367,8 @@ TEST_F(BackupOntoAFullDisk, ARestoreThatDoesNotFitNamesTheFileAndLeavesNothing) 
     if (HasFatalFailure()) return;
     const std::string dialog = openDialog(3, "^Restore");
     ASSERT_FALSE(dialog.empty());
-    // The backup folder's chooser: its name typed into the chooser's field.
-    // Browse, clicked again while a loaded program has not taken the click.
-    const auto choosers = windowNamed("^(Find Directory|Choose|Open)");
-    std::string chooser;
-    suite::test::waitUntil(
-        [&] {
-          clickFromRight(dialog, kButtonFromRight, kButtonFromTop);
-          chooser = session->waitForWindow(choosers, kClickTaken);
-          return !chooser.empty();
-        },
-        kReadyWait, 0ms);
-    ASSERT_FALSE(chooser.empty()) << "no folder chooser";
-    ASSERT_TRUE(session->activate(chooser));
-    // Whatever the field holds goes; the folder's name replaces it.
-    press("ctrl+a");
-    ASSERT_TRUE(session->type(inv));
-    // The first Return may only close the name's completion list.
-    ASSERT_TRUE(answerWithReturn(chooser)) << "the folder chooser stayed";
-    session->activate(dialog);
+    chooseBackup(dialog, inv);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(clickOK(dialog, [&] { return !session->windows(windowNamed("^Could not ")).empty(); }));
     EXPECT_EQ(failureAlert("restore", m.named), std::string("Could not restore \u201c") + m.named + "\u201d.");
     EXPECT_EQ(tree(folder_), folderBefore);
@@ -371,6 +379,91 @@ TEST_F(BackupOntoAFullDisk, ARestoreThatDoesNotFitNamesTheFileAndLeavesNothing) 
     if (kept.empty()) fs::remove(m.grow);
     else sandbox.write(fs::relative(m.grow, sandbox.root()).string(), kept);
   }
+}
+
+// A restore over a folder that is there, whose viewer rows do not fit: the
+// backup's page carries a text annotation longer than the limit, so the
+// viewer database cannot take its restored copy. The alert names the
+// viewer's database; the old folder stands byte for byte with its library
+// records and viewer rows, nothing half-made beside it, no memo copied.
+TEST_F(BackupOntoAFullDisk, ARestoreWhoseRecordsDoNotFitLeavesTheOldFolderAsItWas) {
+  // The backup is of a folder "Invoices" from elsewhere, its page with a
+  // memo and the long annotation; the library has an "Invoices" of its own.
+  const std::string elsewhere = sandbox.path("elsewhere/Invoices"), old = folder_ + "/Invoices";
+  fs::create_directories(elsewhere);
+  fs::create_directories(old);
+  ASSERT_TRUE(writePicture(elsewhere + "/invoice.png", QColor(60, 60, 200)));
+  ASSERT_TRUE(writePicture(old + "/mine.png", QColor(60, 200, 60)));
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  auto factory = DsSourceItemFactory::sharedFactory();
+  ASSERT_EQ(db.openDatabase(env_->dataBaseFile()), 0);
+  auto page = factory->createSourceItemWithPath(elsewhere + "/invoice.png");
+  page->setAudioFile(memo_);
+  ASSERT_EQ(db.writeDataBaseWithItemList({page}), 0);
+  ASSERT_EQ(db.writeDataBaseWithItemList({factory->createSourceItemWithPath(old + "/mine.png")}), 0);
+  db.closeDataBase();
+  fs::create_directories(env_->vistrelSettingFolderPath());
+  fs::copy_file(suite::test::fixture("apps/vistrel/resources/preDef/StampList.plist"),
+                env_->vistrelSettingFolderPath() + "/" + VtDBManager::kStampListFileName);
+  {
+    VtDBManager viewer(env_->vistrelSettingFolderPath(), false);
+    ASSERT_TRUE(viewer.available());
+    const std::int32_t annotated = viewer.addObjectTableRecord(elsewhere + "/invoice.png", 0, std::nullopt, "c", "m");
+    ASSERT_GE(viewer.addTextAnno(annotated, 0, 0, kVtAnnoText, {1, 2, 30, 40}, {}, {0, 0, 1}, {"Sans", 12},
+                                 std::string(kFileSizeLimit / 2 + kSmall, 'w')),
+              0);
+    const std::int32_t mine = viewer.addObjectTableRecord(old + "/mine.png", 0, std::nullopt, "c", "m");
+    ASSERT_GE(viewer.addHighLighterAnno(mine, 0, 0, 3, VtRect{1, 2, 3, 4}, VtColor{1, 0, 0, 1}), 0);
+  }
+  const std::string inv = quietBackup(elsewhere);
+  // What the library holds of the old folder, read as the program reads it.
+  const auto stored = [&] {
+    std::vector<std::string> out;
+    if (db.openDatabase(env_->dataBaseFile()) != 0) return out;
+    for (const auto& item : db.createItemListWithPath(old).value_or(DsDBItemList{}))
+      out.push_back(item->path() + " " + item->audioFile());
+    db.closeDataBase();
+    return out;
+  };
+  const auto viewerRows = [&] {
+    std::vector<std::string> out;
+    VtDBManager viewer(env_->vistrelSettingFolderPath(), false);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(viewer.connection(),
+                       "select o.FilePath, o.FileIndex, count(a.RecID) from ObjectTable o left join AnnotationTable a "
+                       "on a.FileID = o.FileID group by o.FileID order by o.FilePath;",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+      out.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + " " +
+                    std::to_string(sqlite3_column_int(st, 1)) + " " + std::to_string(sqlite3_column_int(st, 2)));
+    sqlite3_finalize(st);
+    return out;
+  };
+  const auto oldFolder = tree(old), soundsBefore = tree(env_->SoundsFolder());
+  const auto recordsBefore = stored(), rowsBefore = viewerRows();
+  ASSERT_EQ(recordsBefore.size(), 1u);
+  ASSERT_EQ(rowsBefore.size(), 2u);
+
+  startLimited();
+  if (HasFatalFailure()) return;
+  const std::string dialog = openDialog(3, "^Restore");
+  ASSERT_FALSE(dialog.empty());
+  chooseBackup(dialog, inv);
+  if (HasFatalFailure()) return;
+  // "Replace the folder of that name?": OK.
+  ASSERT_TRUE(clickOK(dialog, [&] { return !session->windows(windowNamed("^ $")).empty(); }));
+  const std::string replace = session->waitForWindow(windowNamed("^ $"), kReadyWait);
+  ASSERT_FALSE(replace.empty());
+  ASSERT_TRUE(answerWithReturn(replace));
+  EXPECT_EQ(failureAlert("restore", "VtDataBase.db"), "Could not restore \u201cVtDataBase.db\u201d.");
+  const auto after = tree(old);
+  EXPECT_TRUE(after == oldFolder) << "now:" << listing(after) << "\nbefore:" << listing(oldFolder);
+  EXPECT_TRUE(hiddenEntries(folder_).empty());
+  EXPECT_EQ(tree(env_->SoundsFolder()), soundsBefore);
+  press("Escape");
+  quitProgram();
+  EXPECT_EQ(stored(), recordsBefore);
+  EXPECT_EQ(viewerRows(), rowsBefore);
 }
 
 }  // namespace
