@@ -129,9 +129,11 @@ class TriglyProgramTest : public suite::test::SandboxTest {
       }
       if (sawPanel && !s["panel"].toBool()) break;
     }
-    EXPECT_TRUE(sawPanel);
-    EXPECT_FALSE(s["panel"].toBool());
-    EXPECT_TRUE(s["menuEnabled"].toBool());
+    // The program's last state says where a run that never ended stood.
+    const std::string last = QJsonDocument(s).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_TRUE(sawPanel) << last;
+    EXPECT_FALSE(s["panel"].toBool()) << last;
+    EXPECT_TRUE(s["menuEnabled"].toBool()) << last;
     return s;
   }
 
