@@ -105,6 +105,9 @@ void WindowPinger::run(int windowId) {
   // its substructure.
   const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+  // A window destroyed while a ping waits never answers it: its end is heard.
+  const uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &structure);
   xcb_flush(c);
   const int xFd = xcb_get_file_descriptor(c);
   // Waits up to `timeout` for the X connection or the stop; false on the stop
@@ -150,7 +153,9 @@ void WindowPinger::run(int windowId) {
         const uint8_t type = e->response_type & 0x7f;
         if (type == 0) {
           // The window is gone (an error of the sent ping): nothing answers now.
-          gone = reinterpret_cast<xcb_generic_error_t*>(e)->error_code == XCB_WINDOW;
+          gone = gone || reinterpret_cast<xcb_generic_error_t*>(e)->error_code == XCB_WINDOW;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+          gone = gone || reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == window;
         } else if (type == XCB_CLIENT_MESSAGE) {
           const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
           answered = answered || (m->type == protocols && m->data.data32[0] == ping && m->data.data32[1] == serial &&
@@ -175,7 +180,14 @@ void WindowPinger::run(int windowId) {
         stopped = true;
         break;
       }
-      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        const uint8_t type = e->response_type & 0x7f;
+        gone = gone || (type == XCB_DESTROY_NOTIFY &&
+                        reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == window) ||
+               (type == 0 && reinterpret_cast<xcb_generic_error_t*>(e)->error_code == XCB_WINDOW);
+        std::free(e);
+      }
+      if (gone) break;
     }
   }
 }

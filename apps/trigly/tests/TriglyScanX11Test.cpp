@@ -3,8 +3,8 @@
 // and its Cancel, clicked with the real pointer or Escape pressed while page
 // N is in the scanner, ends the run after that page with a PDF of just the N
 // pages and nothing of the run left elsewhere. The round trips of the
-// program's window thread are timed through its panel throughout (printed
-// and recorded, not judged here).
+// program's window thread are timed through its status icon throughout
+// (printed and recorded, not judged here).
 #include "platform/pdf/PDFDocuments.h"
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
@@ -45,6 +45,10 @@ class TriglyScanX11Test : public SandboxTest {
     return panel;
   }
 
+  // The status icon's window, waited for: the program's only window before
+  // its menu or a panel opens.
+  std::string statusIcon(const X11Session& x) { return x.waitForWindow(windowOfClass("Trigly"), 60s); }
+
   // The files of the Documents folder and the hidden folders there (a job's).
   std::vector<std::string> documents() {
     std::vector<std::string> out;
@@ -77,9 +81,11 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
     ASSERT_NE(trigly, 0);
     const std::string tag = std::to_string(k.during);
+    const std::string icon = statusIcon(x);
+    ASSERT_FALSE(icon.empty()) << x.grab("no-status-icon-" + tag);
+    const WindowPinger ping(x.display(), icon, stacksWhenLate(trigly, "scan-cancelled-at-" + tag));
     const std::string panel = runProject(x, kScanToPDF);
     ASSERT_FALSE(panel.empty()) << x.errorOutput(trigly) << x.grab("no-panel-" + tag);
-    const WindowPinger ping(x.display(), panel, stacksWhenLate(trigly, "scan-cancelled-at-" + tag));
     ASSERT_TRUE(feeder.waitUntilHeld(60s));
     EXPECT_TRUE(feeder.cancelHeldPage(x, panel, k.click, tag));
     const std::string pdf = sandbox.path("home/Documents/Scan001.pdf");
@@ -113,9 +119,10 @@ TEST_F(TriglyScanX11Test, ASearchablePDFOfTenLetterPagesHoldsEachScanAndItsWords
   fs::create_directories(sandbox.path("home/Documents"));
   const pid_t trigly = x.launch("Trigly", {}, feeder.environment());
   ASSERT_NE(trigly, 0);
-  const std::string panel = runProject(x, kSearchablePDF);
-  ASSERT_FALSE(panel.empty()) << x.errorOutput(trigly) << x.grab("no-panel");
-  const WindowPinger ping(x.display(), panel, stacksWhenLate(trigly, "searchable-scan"));
+  const std::string icon = statusIcon(x);
+  ASSERT_FALSE(icon.empty()) << x.grab("no-status-icon");
+  const WindowPinger ping(x.display(), icon, stacksWhenLate(trigly, "searchable-scan"));
+  ASSERT_FALSE(runProject(x, kSearchablePDF).empty()) << x.errorOutput(trigly) << x.grab("no-panel");
   // Whole once it is alone: no page and no job folder beside it.
   std::vector<std::string> made;
   ASSERT_TRUE(waitUntil(
