@@ -76,6 +76,12 @@ constexpr int kTallWidthShare = 60;
 constexpr int kWideWidthShare = 95;
 constexpr int kWideHeightShare = 75;
 constexpr int kPercent = 100;
+// A Korean face's question mark is an ASCII one, narrower than four fifths
+// of a syllable (about seven tenths in the sans and serif faces, and half in
+// the rounded ones) but as tall: the Hangul classifier reads it as 우, 구 or
+// 了. The narrowest syllables, 이 and 니 of a serif face, come to about
+// four fifths, and the Latin classifier does not take them for one.
+constexpr int kQuestionMarkWidthShare = 80;
 
 bool blankRecord(const OCR_CHAR* c) { return c->Code[0] == OCR_CODE_BLANK; }
 
@@ -152,31 +158,49 @@ void ksc_move_candidate_first(OCR_CHAR* ch, int slot)
 
 } // extern "C"
 
-extern "C" int settle_korean_syllables_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line)
-{
-    if (!page || !line)
-        return -2;
-    if (be_neural_engine_launched(1) == 0)
-        return 0;
+namespace {
+
+// The line's characters other than blank records, and the middle width and
+// height of those read as syllables (0 when there are none).
+struct LineSyllables {
     std::vector<OCR_CHAR*> chars;
+    int width = 0, height = 0;
+};
+
+bool lineSyllables(OCR_LINE* line, LineSyllables& out)
+{
     std::vector<int> widths, heights;
     try {
         for (OCR_CHAR* c = line->lpChar; c; c = c->lpNext) {
             if (blankRecord(c))
                 continue;
-            chars.push_back(c);
+            out.chars.push_back(c);
             if (syllable(c->Code[0])) {
                 widths.push_back(c->nWidth);
                 heights.push_back(c->nHeight);
             }
         }
     } catch (const std::bad_alloc&) {
-        return 0; // the line keeps its reading
+        return false; // the line keeps its reading
     }
-    const int width = middleOf(widths);
-    const int height = middleOf(heights);
-    if (width <= 0 || height <= 0)
+    out.width = middleOf(widths);
+    out.height = middleOf(heights);
+    return out.width > 0 && out.height > 0;
+}
+
+} // namespace
+
+extern "C" int settle_korean_syllables_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line)
+{
+    if (!page || !line)
+        return -2;
+    if (be_neural_engine_launched(1) == 0)
         return 0;
+    LineSyllables l;
+    if (!lineSyllables(line, l))
+        return 0;
+    const std::vector<OCR_CHAR*>& chars = l.chars;
+    const int width = l.width, height = l.height;
     int changed = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         OCR_CHAR* c = chars[i];
@@ -197,6 +221,29 @@ extern "C" int settle_korean_syllables_read_as_latin(OCR_PAGE_IMAGE* page, OCR_L
             continue;
         settle_korean_by_neural_engine(page, &copy);
         if (!syllable(copy.Code[0]))
+            continue;
+        *c = copy;
+        ++changed;
+    }
+    return changed;
+}
+
+extern "C" int settle_korean_question_marks(OCR_PAGE_IMAGE* page, OCR_LINE* line)
+{
+    if (!page || !line)
+        return -2;
+    LineSyllables l;
+    if (!lineSyllables(line, l))
+        return 0;
+    int changed = 0;
+    for (OCR_CHAR* c : l.chars) {
+        if (!ideograph(c->Code[0]) || c->nWidth * kPercent >= l.width * kQuestionMarkWidthShare)
+            continue;
+        OCR_CHAR copy = *c;
+        copy.nType = RECOG_TYPE_LATIN;
+        copy.recog_method = 0;
+        recognize_one_character(page, &copy, 0);
+        if (copy.nCandidate < 1 || copy.Code[0] != -'?')
             continue;
         *c = copy;
         ++changed;

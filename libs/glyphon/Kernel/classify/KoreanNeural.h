@@ -39,6 +39,13 @@ void ksc_move_candidate_first(OCR_CHAR* ch, int slot);
 // Answers how many characters changed; -2 for a null page or line.
 int settle_korean_syllables_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line);
 
+// A Korean line's question marks read as a syllable or a hanja (? as 우, 구
+// or 了): a character so read, narrower than four fifths of the line's
+// syllables, is read again by the Latin classifier and takes its reading when
+// that is a question mark. Answers how many characters changed; -2 for a null
+// page or line.
+int settle_korean_question_marks(OCR_PAGE_IMAGE* page, OCR_LINE* line);
+
 #ifdef __cplusplus
 }
 #endif

@@ -116,6 +116,7 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
         });
         for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
             settle_korean_syllables_read_as_latin(view, l);
+            settle_korean_question_marks(view, l);
             settle_korean_particles(l);
         }
     });

@@ -367,9 +367,10 @@ testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& 
 
 // Punctuation is written as each language writes it: Korean text's commas
 // and full stops come out as ASCII marks (not the full-width ones of KS C
-// 5601), while Chinese and Japanese keep their full-width and ideographic
-// marks, their colons and semicolons too. Lines rendered in faces no
-// database or proof reads, read whole.
+// 5601), and so do its question marks, narrower than a syllable and never
+// read as one (우, 구 or 了), while Chinese and Japanese keep their
+// full-width and ideographic marks, their colons and semicolons too. Lines
+// rendered in faces no database or proof reads, read whole.
 TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
 {
     namespace tk = glyphon::testkit;
@@ -392,6 +393,12 @@ TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
         {"Korean lines", 13, false, tk::Font::NanumBarunGothic,
          "오늘은 날씨가 좋다. 우리는 공원에 갔고, 친구를 만났다. 그리고\n저녁에는 집에 돌아와서, 책을 읽었다. 끝",
          {{',', 2}, {'.', 3}}, {0xA3AC, 0xA3AE, 0xA1A3, 0xA1A2}},
+        {"Korean questions, sans", 13, false, tk::Font::NanumBarunGothic,
+         "어떻게 하나요? 무엇이 좋은가요? 방법이 있나요? 예. 그런가요? 글쎄", {{'?', 4}, {'.', 1}},
+         {0xA3BF, 0xBFEC, 0xB1B8, 0xD6F5}},
+        {"Korean questions, rounded", 13, false, tk::Font::UnGraphic,
+         "어떻게 하나요? 무엇이 좋은가요? 방법이 있나요? 예. 그런가요? 글쎄", {{'?', 4}, {'.', 1}},
+         {0xA3BF, 0xBFEC, 0xB1B8, 0xD6F5}},
         {"Japanese", 10, true, tk::Font::WenQuanYiZenHei, "今日は、雨が降りました。明日は、晴れます。",
          {{0x8141, 2}, {0x8142, 2}}, {',', '.'}},
         {"Simplified Chinese", 12, false, tk::Font::WenQuanYiZenHei, "我们今天去公园，明天去学校。他们也去，我们很高兴。",
