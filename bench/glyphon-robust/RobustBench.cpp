@@ -488,6 +488,9 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
             const std::string stem = std::string(keep) + "/scan-" + name + "-" + v.name;
             std::error_code ec;
             fs::copy_file(path, stem + v.extension, fs::copy_options::overwrite_existing, ec);
+            if (!r.deskewed.empty())
+                fs::copy_file(r.deskewed, stem + "-deskewed" + fs::path(r.deskewed).extension().string(),
+                              fs::copy_options::overwrite_existing, ec);
             std::ofstream(stem + ".txt") << encodeUtf8(r.text);
             if (tess)
                 std::ofstream(stem + "-tesseract.txt") << encodeUtf8(tess->first);

@@ -150,19 +150,8 @@ struct Enlarged {
         pixels.assign(static_cast<size_t>(h) * rowBytes + 32, 0);
         img = {static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint16_t>(rowBytes), page.bits,
                page.x_dpi,                page.y_dpi,                pixels.data()};
-        std::vector<int> counts(static_cast<size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            std::fill(counts.begin(), counts.end(), 0);
-            for (int k = 0; k < factor; ++k) {
-                const uint8_t* row = page.pixels + static_cast<size_t>(y * factor + k) * page.row_bytes;
-                for (int x = 0; x < w * factor; ++x)
-                    counts[static_cast<size_t>(x / factor)] += (row[x / 8] >> (7 - x % 8)) & 1;
-            }
-            uint8_t* to = pixels.data() + static_cast<size_t>(y) * rowBytes;
-            for (int x = 0; x < w; ++x)
-                if (2 * counts[static_cast<size_t>(x)] >= factor * factor)
-                    to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
-        }
+        if (ReduceRecongImage(&page, &img, factor, factor) != 1)
+            return false;
         reduction = factor;
         return true;
     }
@@ -177,6 +166,67 @@ struct Enlarged {
         img = {static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint16_t>(rowBytes), page.bits,
                page.x_dpi,                page.y_dpi,                pixels.data()};
         return ResizeRecongImage(&page, &img, scale) == 1;
+    }
+};
+
+// A page scanned much finer than the recognisers' resolution is laid out and
+// read reduced to it by area: its type then has the sizes the recognisers,
+// the layout's measures and the word rules are made for, its strokes the
+// width of the same type scanned at that resolution, and its rough edges
+// and specks are averaged away (a worn 400-dpi office page read at its own
+// resolution loses several times the characters it does reduced). Up to the
+// finest resolution a scanner gives text at; a page claiming more is read as
+// it lies.
+constexpr int kReadResolution = 300;
+constexpr int kReducedFromResolution = 350;
+constexpr int kMostReducedResolution = 1200;
+
+struct ReadResolution {
+    std::vector<uint8_t> pixels;
+    OCN_IMAGE img{};
+    double across = 1.0, down = 1.0;
+
+    static double factorOf(int dpi)
+    {
+        return dpi >= kReducedFromResolution && dpi <= kMostReducedResolution
+                   ? static_cast<double>(dpi) / kReadResolution
+                   : 1.0;
+    }
+
+    // The page reduced and the block's rectangle with it; false (nothing
+    // changed) when the page is read as it lies.
+    bool make(const OCN_IMAGE& page, OCN_BLOCK* block)
+    {
+        const double a = factorOf(page.x_dpi), d = factorOf(page.y_dpi);
+        const int w = static_cast<int>(page.width / a), h = static_cast<int>(page.height / d);
+        if ((a == 1.0 && d == 1.0) || w < 1 || h < 1)
+            return false;
+        const int rowBytes = (w + 7) / 8;
+        pixels.assign(static_cast<size_t>(h) * rowBytes + 32, 0);
+        img = {static_cast<uint16_t>(w),
+               static_cast<uint16_t>(h),
+               static_cast<uint16_t>(rowBytes),
+               page.bits,
+               static_cast<uint16_t>(a > 1.0 ? kReadResolution : page.x_dpi),
+               static_cast<uint16_t>(d > 1.0 ? kReadResolution : page.y_dpi),
+               pixels.data()};
+        if (ReduceRecongImage(&page, &img, a, d) != 1)
+            return false;
+        across = a;
+        down = d;
+        auto to = [](int v, double factor, int last) {
+            return static_cast<int16_t>(std::clamp(static_cast<int>(v / factor), 0, last));
+        };
+        OCN_RECT& r = block->box;
+        r = {to(r.left, a, w - 1), to(r.top, d, h - 1), to(r.right, a, w - 1), to(r.bottom, d, h - 1)};
+        return true;
+    }
+
+    // The tree read on the reduced page brought back to the page's pixels.
+    void handBack(OCN_BLOCK* block) const
+    {
+        if (across > 1.0 || down > 1.0)
+            ExpandCoordBy(block, across, down);
     }
 };
 
@@ -450,16 +500,19 @@ int OCN_PreProcess(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block)
     OCN_IMAGE img{};
     if (!block || !workingImage(page, img))
         return 0;
+    ReadResolution fine;
+    OCN_IMAGE& read = layoutMode(flags, true) == 0 && fine.make(img, block) ? fine.img : img;
     WorkPages work;
-    if (!layoutBlock(flags, img, block, work))
+    if (!layoutBlock(flags, read, block, work))
         return 0;
-    // The caller gets the tree in the page's frame, whatever the scale and
-    // the turn.
+    // The caller gets the tree in the page's frame, whatever the scale, the
+    // turn and the resolution.
     if (block->scale >= 2)
         AdjustCoord(block, block->scale);
     if (work.big.reduction >= 2)
         ExpandCoord(block, work.big.reduction);
     work.level.handBack(block);
+    fine.handBack(block);
     return 1;
 }
 
@@ -471,8 +524,12 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
     if (!block || !workingImage(page, img))
         return 0;
     Services services(lang);
+    // Only a block laid out here is read at another resolution: a layout
+    // kept from the caller stands on the page as it lies.
+    ReadResolution fine;
+    OCN_IMAGE& read = layoutMode(flags, true) == 0 && fine.make(img, block) ? fine.img : img;
     WorkPages work;
-    if (!layoutBlock(flags, img, block, work))
+    if (!layoutBlock(flags, read, block, work))
         return 0;
     block->lang_mask = lang;
     storeLanguage(block->sblk_list, lang);
@@ -480,7 +537,7 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
     const int reduction = work.big.reduction;
     const bool recognised = driverMode(flags) >= 0;
     if (const int mode = driverMode(flags); mode >= 0)
-        ocn::recognise(mode, work.read(img), block);
+        ocn::recognise(mode, work.read(read), block);
     work.big = Enlarged{};
     if (const int mode = postMode(flags); mode >= 0)
         ocn::postProcess(mode, block, lang);
@@ -496,6 +553,7 @@ int OCN_ProcessBlock(int flags, OCN_PAGE_IMAGE* page, OCN_BLOCK* block, unsigned
     if (reduction >= 2)
         ExpandCoord(block, reduction);
     work.level.handBack(block);
+    fine.handBack(block);
     return 1;
 }
 

@@ -111,13 +111,25 @@ int ExpandCoord(OCN_BLOCK* blocks, int factor)
 {
     if (!blocks || factor < 2)
         return 0;
-    auto expand = [factor](OCN_RECT& r) {
+    return ExpandCoordBy(blocks, factor, factor);
+}
+
+int ExpandCoordBy(OCN_BLOCK* blocks, double across, double down)
+{
+    if (!blocks || !(across >= 1.0) || !(down >= 1.0))
+        return 0;
+    // A reduced pixel stands for [v * factor, (v + 1) * factor) of the page:
+    // a rectangle's first pixel is the first it covers, its last the last.
+    // (A factor such as 4/3 is not exact: products that should be whole
+    // are rounded to them first.)
+    constexpr double kWhole = 1e-6;
+    auto expand = [across, down](OCN_RECT& r) {
         if (emptyRect(r))
             return;
-        r.left = to16(static_cast<double>(r.left) * factor);
-        r.top = to16(static_cast<double>(r.top) * factor);
-        r.right = to16(static_cast<double>(r.right) * factor + factor - 1);
-        r.bottom = to16(static_cast<double>(r.bottom) * factor + factor - 1);
+        r.left = to16(std::floor(r.left * across + kWhole));
+        r.top = to16(std::floor(r.top * down + kWhole));
+        r.right = to16(std::ceil((r.right + 1) * across - kWhole) - 1);
+        r.bottom = to16(std::ceil((r.bottom + 1) * down - kWhole) - 1);
     };
     forEachRecord(blocks, [&](OCN_RECT& box, OCN_RECT& deskew) {
         expand(box);
@@ -125,15 +137,17 @@ int ExpandCoord(OCN_BLOCK* blocks, int factor)
     });
     // The sizes measured on the reduced page, so that they stay in the same
     // pixels as the rectangles.
-    auto grow = [factor](int16_t& v) { v = to16(static_cast<double>(v) * factor); };
+    auto grow = [](int16_t& v, double factor) { v = to16(static_cast<double>(v) * factor); };
     for (OCN_BLOCK* b = blocks; b; b = b->next)
         for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next) {
-            grow(s->char_height);
-            grow(s->line_height);
-            for (OCN_LINE* l = s->line_list; l; l = l->next)
-                for (int16_t* v : {&l->x_height, &l->cap_height, &l->baseline, &l->char_height, &l->char_width,
-                                   &l->space_gap, &l->pitch})
-                    grow(*v);
+            grow(s->char_height, down);
+            grow(s->line_height, down);
+            for (OCN_LINE* l = s->line_list; l; l = l->next) {
+                for (int16_t* v : {&l->x_height, &l->cap_height, &l->baseline, &l->char_height})
+                    grow(*v, down);
+                for (int16_t* v : {&l->char_width, &l->space_gap, &l->pitch})
+                    grow(*v, across);
+            }
         }
     return 1;
 }

@@ -21,6 +21,10 @@ int AdjustCoord(OCN_BLOCK* blocks, int scale);
 // and the lines' and sub-blocks' measured sizes with them; scale fields
 // become 1. 0 when blocks is null or factor below 2.
 int ExpandCoord(OCN_BLOCK* blocks, int factor);
+// The same for a page reduced by any factors of at least 1, across and down
+// (a reduced pixel covering across x down of the page's); 0 when blocks is
+// null or a factor below 1.
+int ExpandCoordBy(OCN_BLOCK* blocks, double across, double down);
 // Turns the deskewed character rectangles level when long lines still lean; 1.
 int CircleBlocks(OCN_BLOCK* blocks);
 // Word spaces into every block of the chain; 0 when blocks is null.

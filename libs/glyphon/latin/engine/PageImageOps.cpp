@@ -70,3 +70,95 @@ extern "C" int ProcessImageDataErosion(OCN_IMAGE* image)
         }
     return 1;
 }
+
+namespace {
+
+// Where each pixel of one axis goes in the reduced axis: the cell it starts
+// in and the share of it that falls there (the rest falls in the next cell,
+// as a cell spans at least one pixel).
+struct AxisShares {
+    std::vector<int> cell;
+    std::vector<double> share;
+};
+
+AxisShares sharesOf(int pixels, int cells, double factor)
+{
+    AxisShares a;
+    a.cell.resize(static_cast<size_t>(pixels));
+    a.share.resize(static_cast<size_t>(pixels));
+    for (int i = 0; i < pixels; ++i) {
+        const int c = std::min(static_cast<int>(i / factor), cells);
+        a.cell[static_cast<size_t>(i)] = c;
+        a.share[static_cast<size_t>(i)] = std::clamp((c + 1) * factor - i, 0.0, 1.0);
+    }
+    return a;
+}
+
+} // namespace
+
+extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double across, double down)
+{
+    if (!src || !dst || !src->pixels || !dst->pixels || !(across >= 1.0) || !(down >= 1.0) || src->width == 0 ||
+        src->height == 0 || dst->width == 0 || dst->height == 0 || dst->row_bytes < (dst->width + 7) / 8)
+        return 0;
+    const int W = src->width, H = src->height, w = dst->width, h = dst->height;
+    const int sourceBytes = std::min<int>(src->row_bytes, (W + 7) / 8);
+    try {
+        const AxisShares columns = sharesOf(W, w, across), rows = sharesOf(H, h, down);
+        // Ink of the current and the next reduced row, cell by cell, and of
+        // one page row, pixel by pixel.
+        std::vector<double> ink(2 * static_cast<size_t>(w + 1), 0.0);
+        std::vector<double> rowInk(static_cast<size_t>(w + 1));
+        const double half = across * down / 2;
+        int current = 0;
+        auto emit = [&](int y) {
+            uint8_t* to = dst->pixels + static_cast<size_t>(y) * dst->row_bytes;
+            std::fill(to, to + dst->row_bytes, 0);
+            for (int x = 0; x < w; ++x)
+                if (ink[static_cast<size_t>(x)] >= half)
+                    to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+            // The next row's ink moves up; the one after starts empty.
+            std::copy(ink.begin() + w + 1, ink.end(), ink.begin());
+            std::fill(ink.begin() + w + 1, ink.end(), 0.0);
+        };
+        for (int y = 0; y < H; ++y) {
+            const int cell = rows.cell[static_cast<size_t>(y)];
+            if (cell >= h)  // the rows past the last whole cell
+                break;
+            while (current < cell)
+                emit(current++);
+            std::fill(rowInk.begin(), rowInk.end(), 0.0);
+            const uint8_t* row = src->pixels + static_cast<size_t>(y) * src->row_bytes;
+            bool any = false;
+            for (int b = 0; b < sourceBytes; ++b) {
+                if (!row[b])
+                    continue;
+                for (int k = 0; k < 8; ++k) {
+                    const int x = 8 * b + k;
+                    if (x >= W || !((row[b] >> (7 - k)) & 1))
+                        continue;
+                    const int cell = columns.cell[static_cast<size_t>(x)];
+                    if (cell >= w)
+                        break;  // past the last whole cell, as is the rest of the row
+                    const auto c = static_cast<size_t>(cell);
+                    const double s = columns.share[static_cast<size_t>(x)];
+                    rowInk[c] += s;
+                    rowInk[c + 1] += 1.0 - s;
+                    any = true;
+                }
+            }
+            if (!any)
+                continue;
+            const double s = rows.share[static_cast<size_t>(y)];
+            for (int x = 0; x <= w; ++x) {
+                ink[static_cast<size_t>(x)] += rowInk[static_cast<size_t>(x)] * s;
+                ink[static_cast<size_t>(w + 1 + x)] += rowInk[static_cast<size_t>(x)] * (1.0 - s);
+            }
+        }
+        while (current < h)
+            emit(current++);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}

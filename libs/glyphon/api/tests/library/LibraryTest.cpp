@@ -176,6 +176,16 @@ PageReading readPage(MainEntry entry, const std::string& image, int16_t language
     return r;
 }
 
+// A BMP's stated resolution (both axes) set to dpi.
+void setBitmapResolution(std::string& bmp, int dpi)
+{
+    constexpr size_t kPixelsPerMetreAcross = 38, kPixelsPerMetreDown = 42;
+    const auto perMetre = static_cast<uint32_t>(std::lround(dpi / 0.0254));
+    for (size_t at : {kPixelsPerMetreAcross, kPixelsPerMetreDown})
+        for (int k = 0; k < 4; ++k)
+            bmp[at + static_cast<size_t>(k)] = static_cast<char>(perMetre >> (8 * k) & 0xFF);
+}
+
 // The page's text, or why there is none.
 std::string recognisedText(MainEntry entry, const std::string& image, int16_t language)
 {
@@ -751,6 +761,67 @@ void expectLinesRead(const std::vector<std::u32string>& want, const std::string&
             << "line " << i + 1 << " read:\n" << text;
 }
 
+// A page scanned at 400 or 600 dpi is read at the recognisers' resolution
+// and its characters come back where they lie on the page: nearly every
+// character read sits on the glyph it was read from, in the scan's own
+// pixels.
+TEST_F(GlyphonLibrary, FineScansGiveCharactersAtTheirPlacesOnThePage)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    constexpr int16_t kEnglish = 3;
+    // At least this share of the glyphs is read as itself at its place.
+    constexpr double kLeastPlaced = 0.9;
+    for (int dpi : {400, 600}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        tk::TextOptions options;
+        options.font = tk::Font::LiberationSerif;
+        options.pointSize = 10;
+        options.dpi = dpi;
+        options.width = 1600 * dpi / 300;
+        options.height = 600 * dpi / 300;
+        options.margin = 60 * dpi / 300;
+        const auto text = tk::renderText(tk::sampleParagraph(120, 23), options);
+        ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+        std::string bmp = resulttest::minIsBlackBitmap(text->page, text->page.width);
+        setBitmapResolution(bmp, dpi);
+        FSSpec spec{};
+        FSPathMakeSpec(sandbox.write("fine.bmp", bmp).c_str(), &spec);
+        OCR_Input input{};
+        input.imageSpec = &spec;
+        input.language = kEnglish;
+        int16_t status = 0;
+        testing::internal::CaptureStdout();
+        const int recognised = entry(1, &input, &status);
+        RESULTINFOREC head{};
+        const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+        size_t placed = 0;
+        if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
+            for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+                for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
+                    for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar) {
+                        if (c->kCodeLength != 1 || c->kCode[0] <= ' ')
+                            continue;
+                        const int x = (c->kRect.left + c->kRect.right) / 2, y = (c->kRect.top + c->kRect.bottom) / 2;
+                        for (const tk::GlyphBox& g : text->glyphs)
+                            if (x >= g.left && x <= g.right && y >= g.top && y <= g.bottom &&
+                                g.code == static_cast<char32_t>(c->kCode[0]))
+                                ++placed;
+                    }
+        entry(5, nullptr, &status);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(recognised, 0);
+        ASSERT_EQ(gotResult, 0);
+        size_t glyphs = 0;
+        for (const tk::GlyphBox& g : text->glyphs)
+            glyphs += g.code != U' ';
+        EXPECT_GE(static_cast<double>(placed), kLeastPlaced * static_cast<double>(glyphs))
+            << placed << " of " << glyphs << " glyphs read at their places";
+    }
+    ::unsetenv("SUITE_PREFIX");
+}
+
 // Two lines of 10 pt serif text scanned in grey at 200 dpi, tilted 0.8
 // degrees, softened (Gaussian, sigma 0.6 px) and with light noise: both lines
 // read in their order, each line's words in its own line and nearly all of
@@ -793,10 +864,7 @@ TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
     std::normal_distribution<double> noise(0.0, kNoiseLevels / 2.0);
     const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) / 4 * 4;
     std::string bmp = resulttest::bitmapHeader(w, h, 24, 0);
-    const auto perMetre = static_cast<uint32_t>(std::lround(kDpi / 0.0254));
-    for (size_t at : {size_t{38}, size_t{42}})
-        for (int k = 0; k < 4; ++k)
-            bmp[at + static_cast<size_t>(k)] = static_cast<char>(perMetre >> (8 * k) & 0xFF);
+    setBitmapResolution(bmp, kDpi);
     for (int y = h - 1; y >= 0; --y) {
         std::string row(rowBytes, '\0');
         for (int x = 0; x < w; ++x) {

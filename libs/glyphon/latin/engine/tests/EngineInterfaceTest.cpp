@@ -8,7 +8,9 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -516,6 +518,73 @@ TEST_F(EngineInterfaceTest, LargePrintIsLaidOutReducedAndHandedBackInThePageFram
     EXPECT_EQ(lines, static_cast<int>(truth.size()));
     EXPECT_EQ(matched, static_cast<int>(truth.size()));
     ocn_block_free(block);
+}
+
+// A page scanned finer than the recognisers read is laid out reduced to
+// their resolution and comes back in the page's frame: every line's box
+// within the reduction's pixels of its text's ink, its sizes in the page's
+// pixels (the lines' character height the same share of their ink's height
+// as on the page of the same type at 300 dpi, which lays out as it lies).
+TEST_F(EngineInterfaceTest, FineScansAreLaidOutAtTheReadResolutionAndHandedBackInThePageFrame)
+{
+    double heightShare = 0;  // of the 300-dpi page's lines
+    struct Case {
+        int dpi;
+        double factor;  // the page's pixels per pixel of the reduced page
+    };
+    for (const Case& c : {Case{300, 1.0}, Case{400, 4.0 / 3}, Case{600, 2.0}}) {
+        glyphon::testkit::TextOptions o;
+        o.font = glyphon::testkit::Font::LiberationSerif;
+        o.pointSize = 10.0;
+        o.dpi = c.dpi;
+        o.width = 1500 * c.dpi / 300;
+        o.height = 500 * c.dpi / 300;
+        o.margin = 40 * c.dpi / 300;
+        auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(40, 3), o);
+        ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it)";
+        OCN_PAGE_IMAGE page{static_cast<uint32_t>(text->page.width),
+                            static_cast<uint32_t>(text->page.height),
+                            static_cast<uint32_t>(text->page.rowBytes),
+                            1,
+                            static_cast<uint16_t>(c.dpi),
+                            static_cast<uint16_t>(c.dpi),
+                            text->page.bits.data()};
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+        ASSERT_EQ(OCN_PreProcess(0x10000, &page, block), 1);
+        std::map<int, OCN_RECT> truth;
+        for (const auto& g : text->glyphs) {
+            const OCN_RECT r{static_cast<int16_t>(g.left), static_cast<int16_t>(g.top),
+                             static_cast<int16_t>(g.right), static_cast<int16_t>(g.bottom)};
+            auto [it, added] = truth.try_emplace(g.line, r);
+            if (!added)
+                ocn::unite(it->second, r);
+        }
+        const int slack = static_cast<int>(std::ceil(c.factor)) + 1;
+        int lines = 0, matched = 0;
+        std::vector<double> shares;
+        for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (OCN_LINE* l = s->line_list; l; l = l->next) {
+                ++lines;
+                for (const auto& [n, r] : truth)
+                    if (std::abs(l->box.left - r.left) <= slack && std::abs(l->box.right - r.right) <= slack &&
+                        std::abs(l->box.top - r.top) <= slack && std::abs(l->box.bottom - r.bottom) <= slack) {
+                        ++matched;
+                        const int inkHeight = r.bottom - r.top + 1;
+                        if (c.dpi == 300)
+                            shares.push_back(static_cast<double>(l->char_height) / inkHeight);
+                        else
+                            EXPECT_NEAR(l->char_height, heightShare * inkHeight, inkHeight / 10.0)
+                                << c.dpi << " dpi: sizes in the page's pixels";
+                    }
+            }
+        if (c.dpi == 300 && !shares.empty())
+            heightShare = std::accumulate(shares.begin(), shares.end(), 0.0) / static_cast<double>(shares.size());
+        EXPECT_EQ(lines, static_cast<int>(truth.size())) << c.dpi << " dpi";
+        EXPECT_EQ(matched, static_cast<int>(truth.size())) << c.dpi << " dpi";
+        EXPECT_GT(heightShare, 0.0);
+        ocn_block_free(block);
+    }
 }
 
 // The engine's core reaches its driver only through the entries the driver

@@ -46,6 +46,41 @@ bool same(const OCN_RECT& a, const OCN_RECT& b)
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+// A tree read on a page reduced by any factor comes back covering every
+// page pixel its reduced pixels stood for, its sizes grown with it.
+TEST_F(LayoutAdjustTest, RectanglesAndSizesComeBackFromAReducedPage)
+{
+    struct Case {
+        const char* name;
+        double across, down;
+        OCN_RECT box, want;
+    };
+    const Case cases[] = {
+        {"by 2", 2.0, 2.0, {3, 3, 5, 5}, {6, 6, 11, 11}},
+        {"by 4/3", 4.0 / 3, 4.0 / 3, {3, 3, 5, 5}, {4, 4, 7, 7}},
+        {"by 2 across, 1.5 down", 2.0, 1.5, {0, 2, 9, 3}, {0, 3, 19, 5}},
+        {"unchanged", 1.0, 1.0, {3, 3, 5, 5}, {3, 3, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        OCN_BLOCK* b = treeOf({c.box});
+        OCN_LINE* line = b->sblk_list->line_list;
+        line->char_height = 12;
+        line->char_width = 10;
+        ASSERT_EQ(ExpandCoordBy(b, c.across, c.down), 1) << c.name;
+        EXPECT_TRUE(same(firstChar(b)->box, c.want)) << c.name;
+        EXPECT_TRUE(same(firstChar(b)->deskew_box, c.want)) << c.name;
+        EXPECT_TRUE(same(line->box, c.want)) << c.name;
+        EXPECT_EQ(line->char_height, static_cast<int>(12 * c.down)) << c.name;
+        EXPECT_EQ(line->char_width, static_cast<int>(10 * c.across)) << c.name;
+        ocn_block_free(b);
+    }
+    EXPECT_EQ(ExpandCoordBy(nullptr, 2.0, 2.0), 0);
+    OCN_BLOCK* b = treeOf({{3, 3, 5, 5}});
+    EXPECT_EQ(ExpandCoordBy(b, 0.5, 2.0), 0);
+    EXPECT_TRUE(same(firstChar(b)->box, OCN_RECT{3, 3, 5, 5}));
+    ocn_block_free(b);
+}
+
 TEST_F(LayoutAdjustTest, RectanglesComeBackFromTheEnlargedFrameAndOffNegativePlaces)
 {
     struct Case {

@@ -116,3 +116,40 @@ TEST(PageImageOps, CopiesClipBoxesToThePage)
     EXPECT_EQ(px[5 * 32 + 7], 1);
     EXPECT_EQ(px[0], 0);
 }
+
+// Reduction by area: a reduced pixel is black when ink fills at least half of
+// the page's area it stands for, whole factor or not, so a stroke keeps its
+// width divided by the factor.
+TEST(PageImageOps, ReductionByAreaKeepsStrokeWidths)
+{
+    struct Case {
+        const char* name;
+        double factor;
+        int left, width;          // a vertical stroke on the page
+        int wantLeft, wantWidth;  // where it lies reduced
+    };
+    const Case cases[] = {
+        {"1 px fills half of 2 x 2", 2.0, 4, 1, 2, 1},
+        {"1 px fills a third of 3 x 3", 3.0, 6, 1, 2, 0},
+        {"3 px at 2 is 2 px", 2.0, 4, 3, 2, 2},
+        {"4 px at 4/3 is 3 px", 4.0 / 3, 8, 4, 6, 3},
+        {"8 px at 4/3 is 6 px", 4.0 / 3, 8, 8, 6, 6},
+        {"6 px at 2 is 3 px", 2.0, 10, 6, 5, 3},
+        {"3 px at 1.5 is 2 px", 1.5, 6, 3, 4, 2},
+    };
+    for (const Case& c : cases) {
+        Page src(48, 12);
+        src.rect(c.left, 0, c.left + c.width - 1, 11);
+        const int w = static_cast<int>(48 / c.factor), h = static_cast<int>(12 / c.factor);
+        Page dst(w, h);
+        ASSERT_EQ(ReduceRecongImage(&src.img, &dst.img, c.factor, c.factor), 1) << c.name;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(dst.at(x, y), x >= c.wantLeft && x < c.wantLeft + c.wantWidth ? 1 : 0)
+                    << c.name << " at " << x << "," << y;
+    }
+    Page src(8, 8), dst(4, 4);
+    EXPECT_EQ(ReduceRecongImage(&src.img, &dst.img, 0.5, 2.0), 0);
+    EXPECT_EQ(ReduceRecongImage(nullptr, &dst.img, 2.0, 2.0), 0);
+    EXPECT_EQ(ReduceRecongImage(&src.img, nullptr, 2.0, 2.0), 0);
+}
