@@ -2,8 +2,10 @@
 // menu bar, the panel counts the pages of a ten-page feeder run and its
 // Cancel, clicked with the real pointer (or Escape pressed on the keyboard)
 // while page N is in the scanner, ends the run after that page with the N pages kept in the shown
-// folder and no job folder left. Throughout, the window's round trips are
-// timed (printed and recorded, not judged here: the scan bench judges them).
+// folder and no job folder left; damaged scan settings and a recognition
+// helper killed mid-run are told and lose nothing. Throughout, the window's
+// round trips are timed (printed and recorded, not judged here: the scan
+// bench judges them).
 #include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/ScanJobFolder.h"
@@ -23,7 +25,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -151,6 +155,26 @@ bool tiltPage(const std::string& path, double degrees) {
   painter.drawImage(0, 0, page);
   painter.end();
   return tilted.convertToFormat(read.format()).save(QString::fromStdString(path));
+}
+
+// The process running `program` whose HOME is `home`, by its id; 0 when none.
+pid_t processOfProgramInHome(const std::string& program, const std::string& home) {
+  std::error_code ec;
+  const std::string want = "HOME=" + home;
+  const fs::path exe = fs::weakly_canonical(program, ec);
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    if (fs::read_symlink(e.path() / "exe", linkError) != exe) continue;
+    const std::string environment = readAll((e.path() / "environ").string());
+    for (std::size_t at = 0; at < environment.size();) {
+      const std::size_t end = std::min(environment.find('\0', at), environment.size());
+      if (environment.compare(at, end - at, want) == 0) return static_cast<pid_t>(std::stol(name));
+      at = end + 1;
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -423,4 +447,104 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
     ::kill(dossimo, SIGTERM);
     EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
   }
+}
+
+// The scan settings file cut short before a scan from the window: the scan
+// tells it once ("Could not read the settings in …", the file kept aside as
+// DsScanPrefs.plist.damaged), and scans with the installed settings.
+TEST_F(DossimoScanX11Test, DamagedScanSettingsAreToldOnceAndKeptAside) {
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  const std::string prefs = env.dsScanPrefsFile();
+  const std::string whole = readAll(prefs);
+  ASSERT_FALSE(whole.empty());
+  const std::string cut = whole.substr(0, whole.size() / 3);
+  { std::ofstream(prefs, std::ios::trunc) << cut; }
+  feeder.holdAt(0);
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
+  ASSERT_NE(dossimo, 0);
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  ASSERT_TRUE(x.activate(window));
+  const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "damaged-settings"));
+  // Acquire until the alert comes (a click while the window still lays
+  // itself out goes nowhere).
+  std::string alert;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        alert = x.waitForWindow(windowNamed("^Could not read the settings"), 3s);
+        if (alert.empty()) x.clickIn(window, kAcquireButtonX, kAcquireButtonY);
+        return !alert.empty();
+      },
+      60s, 100ms))
+      << x.grab("no-alert");
+  x.grab("damaged-settings-alert");
+  EXPECT_EQ(readAll(prefs + ".damaged"), cut);
+  ASSERT_TRUE(x.activate(alert));
+  x.key("Return");
+  EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not read the settings"), 10s));
+  // The installed settings scan into the shown folder, no alert again.
+  const std::string library = env.myDossimoFolder();
+  auto scanned = [&] {
+    const auto names = shownFolder();
+    return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.rfind("Scan", 0) == 0; }) &&
+           x.windows(windowNamed("^Scanning$")).empty();
+  };
+  EXPECT_TRUE(waitUntil(scanned, 120s, 100ms)) << x.grab("nothing-scanned");
+  EXPECT_TRUE(x.windows(windowNamed("^Could not read the settings")).empty());
+  recordRoundTrips("windowLongestMsDamagedSettings", "damaged scan settings told, then the scan", ping);
+  ::kill(dossimo, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+}
+
+// The recognition helper killed while it reads a ten-page searchable scan:
+// the alert says it ended before it finished, every page is kept in the
+// shown folder as a scanned image under its number, no PDF and no job
+// folder is left.
+TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo) {
+  constexpr int kPages = 10;
+  ASSERT_FALSE(sanepages::writeTextPages(sandbox.path("pages"), kPages).empty());
+  feeder.holdAt(0);
+  const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
+  ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
+  const std::string library = env.myDossimoFolder();
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
+  ASSERT_NE(dossimo, 0);
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  ASSERT_TRUE(x.activate(window));
+  const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "helper-killed"));
+  ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
+  ASSERT_FALSE(x.waitForWindow(windowNamed("^Recognising text"), 120s).empty()) << x.grab("no-recognition-panel");
+  // The helper of this test's program: the build's recognition program
+  // running with this sandbox's home.
+  pid_t helper = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        helper = processOfProgramInHome(suite::test::buildDir() + "/bin/ocrrunner", sandbox.home());
+        return helper != 0;
+      },
+      60s, 20ms));
+  ASSERT_EQ(::kill(helper, SIGKILL), 0);
+  const std::string alert = x.waitForWindow(windowNamed("^Could not recognise"), 120s);
+  ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
+  x.grab("helper-killed-alert");
+  std::vector<std::string> expected;
+  for (int i = 1; i <= kPages; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i));
+  auto stems = [&] {
+    std::vector<std::string> out;
+    for (const auto& n : shownFolder()) out.push_back(fs::path(n).stem().string());
+    return out;
+  };
+  EXPECT_TRUE(waitUntil([&] { return stems() == expected; }, 60s, 100ms));
+  EXPECT_EQ(stems(), expected);  // every page, no PDF, no job folder
+  recordRoundTrips("windowLongestMsHelperKilled", "recognition helper killed", ping);
+  ASSERT_TRUE(x.activate(alert));
+  x.key("Return");
+  EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not recognise"), 10s));
+  ::kill(dossimo, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
 }
