@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 #include <cstdint>
@@ -28,8 +29,9 @@ struct stat;
 
 class DsSourceItem;
 using DsSourceItemPtr = std::shared_ptr<DsSourceItem>;
-// Paths a folder listing just named.
-using DsListedPaths = std::unordered_set<std::string>;
+// Paths a folder listing just named: views into the listing, which outlives
+// the set (a copy of every path of a large folder held the window).
+using DsListedPaths = std::unordered_set<std::string_view>;
 
 // The view an item plays in (the browser's inline player view).
 class DsPresentView;

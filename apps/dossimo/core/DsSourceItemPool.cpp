@@ -12,8 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <limits>
+#include <future>
 #include <mutex>
 #include <system_error>
+#include <string_view>
 #include <thread>
 #include <unordered_set>
 
@@ -36,6 +38,7 @@ constexpr unsigned kVisibleReaders = 4;
 struct DsSourceItemPool::ParserState {
   mutable std::mutex mutex;
   std::condition_variable wake;
+  std::condition_variable idle;  // told when `parsing` drops
   // Guarded by mutex.
   bool running = false;        // keep running (isRunning)
   unsigned generation = 0;     // counts setRunning(true); older loops are stale
@@ -250,6 +253,7 @@ void runParser(const std::shared_ptr<State>& state, unsigned gen, const std::vec
     std::lock_guard g(state->mutex);
     if (!wholeListOnce) state->step = 0;
     --state->parsing;  // before the end call, so that a waiting stop returns first
+    state->idle.notify_all();
   }
   deliverAndWait(state, Event::end);
 }
@@ -273,15 +277,25 @@ DsSourceItemPool::DsSourceItemPool(const std::optional<std::string>& folder)
   if (folder) {
     folder_ = *folder;
     DsDBManager& db = DsDBManager::defaultDBManager();
+    // The folder is listed beside the library's read, which a folder with a
+    // stored order needs both of: one after the other held the window.
+    // Without a thread to be had it is listed after the read.
+    std::future<std::vector<std::string>> listing;
+    try {
+      listing = std::async(std::launch::async, [path = *folder] { return DsUtility().fileterFolder(path); });
+    } catch (const std::system_error&) {
+    }
+    const auto listed = [&] { return listing.valid() ? listing.get() : DsUtility().fileterFolder(*folder); };
     // One read answers both whether the folder has a stored order and what it is.
     bool whole = false;
     if (auto stored = db.createItemListWithPath(*folder, &whole)) {
       for (auto& record : *stored)
         if (auto item = std::dynamic_pointer_cast<DsSourceItem>(record)) itemList_.push_back(std::move(item));
       if (whole && itemList_.size() == stored->size()) noteStoredOrder(db.generation());
-      refreshItems(*folder);
+      refreshItems(*folder, listed());
     } else {
-      createWithPath(*folder);
+      unstoredAt_ = db.generation();
+      createWithListing(listed());
       lookUpAnnotations();
     }
   }
@@ -299,18 +313,24 @@ DsSourceItemPool::~DsSourceItemPool() {
 }
 
 void DsSourceItemPool::createWithPath(const std::string& folder) {
+  createWithListing(DsUtility().fileterFolder(folder));
+}
+
+void DsSourceItemPool::createWithListing(std::vector<std::string> paths) {
   auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
   // A folder without a stored order shows its documents by name, not in
   // the file system's order.
-  std::vector<std::string> paths = DsUtility().fileterFolder(folder);
   dsSortPathsByName(paths);
   for (const std::string& path : paths) itemList_.push_back(factory.createSourceItem(path));
 }
 
 void DsSourceItemPool::refreshItems(const std::string& folder) {
+  refreshItems(folder, DsUtility().fileterFolder(folder));
+}
+
+void DsSourceItemPool::refreshItems(const std::string& folder, const std::vector<std::string>& onDisk) {
   // The folder is listed once, and an item the listing names is there:
   // a look at the disk for each stored item held up the window thread.
-  const std::vector<std::string> onDisk = DsUtility().fileterFolder(folder);
   const DsListedPaths listedOnDisk(onDisk.begin(), onDisk.end());
   std::vector<DsSourceItemPtr> kept;
   kept.reserve(itemList_.size());
@@ -320,8 +340,9 @@ void DsSourceItemPool::refreshItems(const std::string& folder) {
   auto& factory = DsSourceItemFactory::defaultSourceItemFactory();
   // Every listed path at once: asking the list for each file of a large
   // folder took time that grew with the square of its size.
+  // The set looks into the lists rather than copying every path again.
   const std::vector<std::string> paths = contentList();
-  std::unordered_set<std::string> listed(paths.begin(), paths.end());
+  std::unordered_set<std::string_view> listed(paths.begin(), paths.end());
   std::vector<std::string> added;
   for (const std::string& path : onDisk)
     if (listed.insert(path).second) added.push_back(path);
@@ -355,6 +376,10 @@ void DsSourceItemPool::writeDataBase(When when) {
   // the library since, is not written again: rewriting the order of a large
   // folder held the window at every departure.
   if (stored_ && stored_->generation == db.generation() && stored_->signature == signature) return;
+  // Nor is a folder left empty that had no order stored, the library
+  // unchanged since: its write would only wait for the order of the folder
+  // left before, perhaps still being written.
+  if (records.empty() && unstoredAt_ && *unstoredAt_ == db.generation()) return;
   const int rc = when == When::soon ? db.updateDataBaseWithItemListSoon(records, *folder_)
                                     : db.updateDataBaseWithItemList(records, *folder_);
   if (rc == 0) stored_ = StoredOrder{db.generation(), std::move(signature)};
@@ -600,6 +625,11 @@ bool DsSourceItemPool::isRunning() const {
 bool DsSourceItemPool::isParsing() const {
   std::lock_guard g(parser_->mutex);
   return parser_->parsing > 0;
+}
+
+void DsSourceItemPool::waitWhileParsing() const {
+  std::unique_lock g(parser_->mutex);
+  parser_->idle.wait(g, [&] { return parser_->parsing == 0; });
 }
 
 void DsSourceItemPool::setRunning(bool running) {

@@ -56,9 +56,13 @@ class DsSourceItemPool : public DsLooper {
   // ---- creation and database ----
   // Appends an item for each document entry of the folder.
   void createWithPath(const std::string& folder);
+  // The same with the folder's listing (DsUtility::fileterFolder) given.
+  void createWithListing(std::vector<std::string> paths);
   // Keeps the items whose files are there (a stack may turn into its one
   // remaining member), then appends items for new files in listing order.
   void refreshItems(const std::string& folder);
+  // The same with the folder's listing (DsUtility::fileterFolder) given.
+  void refreshItems(const std::string& folder, const std::vector<std::string>& onDisk);
   // Stores the list as the folder's records; nothing for a pool without folder.
   // `soon`: on the library's own thread when it can (a folder being left),
   // the window not waiting for it.
@@ -146,6 +150,7 @@ class DsSourceItemPool : public DsLooper {
 
   // DsLooper
   bool isParsing() const override;
+  void waitWhileParsing() const override;
   void setRunning(bool running) override;
   void runLoop() override;
   std::function<void()> loopForThread() override;
@@ -166,6 +171,9 @@ class DsSourceItemPool : public DsLooper {
     std::string signature;
   };
   std::optional<StoredOrder> stored_;
+  // The library's change count when the folder was read with no order
+  // stored for it (none when it had one).
+  std::optional<std::uint64_t> unstoredAt_;
   void noteStoredOrder(std::uint64_t generation);
   std::vector<DsSourceItemPtr> itemList_;
   std::shared_ptr<ParserState> parser_;

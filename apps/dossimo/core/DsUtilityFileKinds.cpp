@@ -75,9 +75,17 @@ bool contains(const Array& a, OSType t) {
   return std::find(a.begin(), a.end(), t) != a.end();
 }
 
-// The upper-cased extension of the path's last component ("" when none).
+// The upper-cased extension of the path's last component ("" when none, or
+// when the name's only dot leads it), as fileName and splitExtension take
+// them. Read in place: a folder's every file is asked its kind at each
+// visit, and copies of the path and its pieces held the window.
 std::string upperExtension(std::string_view path) {
-  std::string ext = suite::files::splitExtension(suite::files::fileName(path)).second;
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  std::string ext(name.substr(dot + 1));
   for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return ext;
 }

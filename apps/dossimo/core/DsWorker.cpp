@@ -1,6 +1,5 @@
 #include "apps/dossimo/core/DsWorker.h"
 
-#include <chrono>
 #include <thread>
 
 DsWorker::DsWorker(DsLooper* looper) : looper_(looper) {}
@@ -15,5 +14,7 @@ void DsWorker::start() {
 
 void DsWorker::stop() {
   looper_->setRunning(false);
-  while (looper_->isParsing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Woken by the loop's end, not polled: every folder change stops a
+  // parser, and a poll's pause held the window each time.
+  looper_->waitWhileParsing();
 }

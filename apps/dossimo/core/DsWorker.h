@@ -16,6 +16,8 @@ class DsLooper {
   virtual void setRunning(bool running) = 0;
   // YES while a loop of this looper is parsing.
   virtual bool isParsing() const = 0;
+  // Returns once no loop of this looper is parsing.
+  virtual void waitWhileParsing() const = 0;
   // The loop of the latest setRunning(true), for a new thread: it holds all
   // it needs, so it never touches a looper object that has gone.
   virtual std::function<void()> loopForThread() = 0;

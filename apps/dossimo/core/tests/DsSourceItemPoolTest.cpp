@@ -238,6 +238,37 @@ TEST_F(DsSourceItemPoolDBTest, AnUnchangedFolderIsNotWrittenAgain) {
   EXPECT_FALSE(writes(again));
 }
 
+// An empty folder that had no order stored is left without a write (which
+// would wait for the order of a large folder left before); one whose files
+// all went, its order still stored, is written empty, and so is an empty one
+// when the library changed since it was read.
+TEST_F(DsSourceItemPoolDBTest, AnEmptyFolderWithNothingStoredIsNotWritten) {
+  DsDBManager& db = DsDBManager::defaultDBManager();
+  const auto writes = [&](DsSourceItemPool& pool) {
+    const std::uint64_t before = db.generation();
+    pool.writeDataBase();
+    return db.generation() != before;
+  };
+  fs::create_directories(sandbox.path("empty"));
+  {
+    DsSourceItemPool pool(sandbox.path("empty"));
+    EXPECT_FALSE(writes(pool));
+  }
+  {
+    DsSourceItemPool pool(sandbox.path("empty"));
+    db.addStackItemInDBWithFiles({file("elsewhere/x.jpg")});
+    EXPECT_TRUE(writes(pool)) << "the library changed meanwhile";
+  }
+  db.writeDataBaseWithItemList({item("a.jpg"), item("b.jpg")});
+  ASSERT_TRUE(db.hasDataBase(sandbox.path("lib")));
+  fs::remove(lib("a.jpg"));
+  fs::remove(lib("b.jpg"));
+  DsSourceItemPool emptied(sandbox.path("lib"));
+  EXPECT_EQ(emptied.itemCount(), 0u);
+  EXPECT_TRUE(writes(emptied));
+  EXPECT_FALSE(db.hasDataBase(sandbox.path("lib")));
+}
+
 TEST_F(DsSourceItemPoolTest, RefreshDropsGoneFilesAndAppendsNewOnes) {
   DsSourceItemPool pool;
   auto stack = DsStackSoureItem::make();

@@ -40,6 +40,9 @@ const KindCase kKinds[] = {
     {"/lib/anim.GIF", "GIFf", true, true, false, 6, 1},
     {"/lib/anim.giff", "GIFf", true, true, false, 6, 1},
     {"/lib/a.png", "PNG ", true, true, false, 2, 1},
+    {"a.png", "PNG ", true, true, false, 2, 1},         // a name alone
+    {"/lib/a.png/", "PNG ", true, true, false, 2, 1},   // a trailing slash
+    {"/", "", false, false, false, 11, 1},
     {"/lib/a.bmp", "BMP ", true, true, false, 3, 1},
     {"/lib/a.jp2", "JP2 ", true, true, false, 11, 1},
     {"/lib/a.exr", "EXR ", true, true, false, 11, 1},
