@@ -13,6 +13,7 @@
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanNeural.h"
 #include "libs/glyphon/Kernel/classify/KoreanParticles.h"
+#include "libs/glyphon/Kernel/recheck/KoreanWords.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
@@ -118,6 +119,7 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
             settle_korean_syllables_read_as_latin(view, l);
             settle_korean_question_marks(view, l);
             settle_korean_particles(l);
+            repair_korean_words(l, pParamP_All);
         }
     });
     return 1;
