@@ -4,6 +4,7 @@
 #include "apps/dossimo/core/DsUtility.h"
 #include "platform/files/Files.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/ui/FailureAlert.h"
 
 #include <tiffio.h>
 
@@ -117,10 +118,10 @@ int DsUtility::convertAndSaveImage(std::string_view sourcePath, std::string_view
   if (DsWriteImagesOfType(std::string(savedPath), type, std::span(&picture, 1), saveMetaAndOpts(dpi), &message,
                           &systemError))
     return 1;
-  // The system's words for a disk that refused the file: the writer's own
-  // names a path the user never chose.
+  // A person's words for a disk that refused the file ("The disk is full."):
+  // the writer's own name a path the user never chose.
   if (writeError)
-    *writeError = systemError != 0 ? std::string(std::strerror(systemError))
+    *writeError = systemError != 0 ? suite::ui::reasonText(suite::ui::failureReasonForErrno(systemError))
                                    : message.empty() ? std::string(kUnwrittenReason) : message;
   return -1;
 }

@@ -7,6 +7,7 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/pdf/PDFEdit.h"
 #include "platform/textdoc/TextDocument.h"
+#include "platform/ui/FailureAlert.h"
 
 #include <algorithm>
 #include <array>
@@ -157,7 +158,11 @@ bool DsUtility::mergeAllDocumentsToOnePDF(const std::vector<std::string>& paths,
   if (paths.empty()) return false;
   suite::pdf::Error error;
   const bool ok = suite::pdf::mergeFiles(paths, expandTilde(destFile), nullptr, &error);
-  if (!ok && why) *why = error.message;
+  // A disk that refused the file is told in a person's words ("The disk is
+  // full."); other failures in the writer's.
+  if (!ok && why)
+    *why = error.errnoValue != 0 ? suite::ui::reasonText(suite::ui::failureReasonForErrno(error.errnoValue))
+                                 : error.message;
   return ok;
 }
 

@@ -980,7 +980,7 @@ TEST_F(DsWindowCommandsTest, SaveToPDFOntoAFullDiskSaysSoAndKeepsTheOldFile) {
   ASSERT_EQ(alerts.alerts().size(), 1u);
   const std::string& message = alerts.alerts()[0].message;
   EXPECT_NE(message.find("beach.pdf"), std::string::npos) << message;
-  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("The disk is full."), std::string::npos) << message;
   EXPECT_EQ(suite::test::readAll(dest), "OLD");
   c->teardown();
 }
@@ -1003,7 +1003,7 @@ TEST_F(DsWindowCommandsTest, SaveToPDFWhosePageTheDiskRefusesSaysWhyAndKeepsTheO
   ASSERT_EQ(alerts.alerts().size(), 1u);
   const std::string& message = alerts.alerts()[0].message;
   EXPECT_NE(message.find("beach.pdf"), std::string::npos) << message;
-  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("The disk is full."), std::string::npos) << message;
   EXPECT_EQ(suite::test::readAll(dest), "OLD");
   c->teardown();
 }
