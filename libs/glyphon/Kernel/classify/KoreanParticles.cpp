@@ -99,6 +99,13 @@ bool objectParticle(const OCR_CHAR* before, const OCR_CHAR* c, const OCR_CHAR* a
     return !(code == index(kOl) && ends(kBeforeNounOl));
 }
 
+// The ASCII marks that close a quotation or a bracket (single bytes are
+// kept negated).
+bool closingMark(const OCR_CHAR* c)
+{
+    return c->Code[0] == -'"' || c->Code[0] == -'\'' || c->Code[0] == -')';
+}
+
 // 심 before 시오 or 시다.
 bool honorificEnding(const OCR_CHAR* c)
 {
@@ -133,10 +140,16 @@ int settle_korean_particles(OCR_LINE* line)
     }
     const auto gapBefore = [&](size_t i) { return i < gaps.size() && gaps[i]; };
     int changed = 0;
+    const OCR_CHAR* twoBefore = nullptr;
     const OCR_CHAR* before = nullptr;
     size_t i = 0;
-    for (OCR_CHAR* c = line->lpChar; c; before = c, c = c->lpNext, ++i) {
-        if (objectParticle(before, c, c->lpNext, gapBefore(i), gapBefore(i + 1)))
+    for (OCR_CHAR* c = line->lpChar; c; twoBefore = before, before = c, c = c->lpNext, ++i) {
+        // A particle follows a quoted or bracketed word behind its closing
+        // mark ("배포판"을): the syllable before the mark decides.
+        const bool quoted = before && twoBefore && closingMark(before) && !gapBefore(i);
+        const OCR_CHAR* stem = quoted ? twoBefore : before;
+        const bool gap = quoted ? gapBefore(i - 1) : gapBefore(i);
+        if (objectParticle(stem, c, c->lpNext, gap, gapBefore(i + 1)))
             changed += putFirst(c, index(kEul));
         else if (honorificEnding(c))
             changed += putFirst(c, index(kSip));

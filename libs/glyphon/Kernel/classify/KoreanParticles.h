@@ -18,7 +18,8 @@ int ksc_syllable_has_final(int code);
 
 // Each syllable of the line that ends a word (a blank, a mark or the line's
 // end after it), read as 올, 울 or 읖 right after a syllable of the same word
-// with a final consonant, takes 을 when 을 is among its candidates (the
+// with a final consonant (or after such a syllable's closing quotation mark
+// or bracket: "배포판"을), takes 을 when 을 is among its candidates (the
 // nouns of the word lists that end so, 방울 망울 멍울 암울 and 에탄올, keep
 // their reading); a syllable read 심 before 시오 or 시다 takes 십 when 십 is
 // among its candidates. The others keep their order behind the new first

@@ -12,9 +12,11 @@
 
 namespace {
 
-// The kernel code of one Hangul syllable given in UTF-8.
+// The kernel code of one Hangul syllable or ASCII mark given in UTF-8.
 int code(const std::string& utf8)
 {
+    if (utf8.size() == 1)
+        return -static_cast<int>(static_cast<unsigned char>(utf8[0]));
     iconv_t cd = iconv_open("EUC-KR", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         return 0;
@@ -110,6 +112,8 @@ TEST(KoreanParticles, TheParticleAndTheEndingTakeTheirFormsAndOtherWordsKeepThei
         {"을 read 올 after a final consonant", {"책", "올/을", " ", "읽"}, {"책", "을", " ", "읽"}, 1},
         {"을 read 울 at the line's end", {"배", "포", "판", "울/음을"}, {"배", "포", "판", "을"}, 1},
         {"을 read 읖", {"길", "읖/을"}, {"길", "을"}, 1},
+        {"을 read 올 after a closing quotation mark", {"판", "\"", "올/을"}, {"판", "\"", "을"}, 1},
+        {"올 after a quoted vowel", {"나", "\"", "올/을"}, {"나", "\"", "올"}, 0},
         {"올 after a vowel: a verb", {"나", "올/을", " ", "때"}, {"나", "올", " ", "때"}, 0},
         {"올 inside a word", {"책", "올/을", "리", "다"}, {"책", "올", "리", "다"}, 0},
         {"올 after a blank", {"책", " ", "올/을", "해"}, {"책", " ", "올", "해"}, 0},
