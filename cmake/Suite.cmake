@@ -141,6 +141,15 @@ endfunction()
 # which the libraries found through pkg-config ask for.
 # SUITE_TEST_PCH=OFF compiles each file from the headers.
 option(SUITE_TEST_PCH "Compile the test programs with one precompiled header" ON)
+# A test program's own code (its files in a tests/ folder or named *Test.cpp)
+# sets up a case and checks the outcome, while the code it tests does the
+# work: the optimiser's passes over it are some 40 % of its compile and save
+# the tests' run nothing measurable. It is compiled at this level, the
+# libraries and programs at the build's own (-O2 in a release build); -Og
+# keeps the flow analysis behind -Wmaybe-uninitialized. A library's own file
+# compiled into a test program keeps the build's level. Empty: the build's
+# level for the tests too.
+set(SUITE_TEST_OPTIMIZE "-Og" CACHE STRING "Optimisation option for the test programs' own code (empty: the build's)")
 set(SUITE_TEST_PCH_HEADERS
     <gtest/gtest.h> <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string>
@@ -151,7 +160,9 @@ set(SUITE_TEST_PCH_HEADERS
 # (an error here) with the header precompiled and none without. These files
 # (paths from the top of the tree) are compiled from the headers instead, so
 # that no warning has to be turned off; a test file that meets the same
-# false warning joins the list.
+# false warning joins the list. The warning comes from GCC's value-range
+# pass, which runs from -O2 on: test code compiled at a lower level
+# (SUITE_TEST_OPTIMIZE) takes the precompiled header in every file.
 set(SUITE_TEST_PCH_SKIP
     apps/dossimo/capture/forms/tests/FormDataBaseTest.cpp
     apps/dossimo/capture/tests/DsBackupX11Test.cpp
@@ -184,20 +195,44 @@ function(suite_add_test_pch)
   add_library(suite_test_pch OBJECT ${src})
   target_link_libraries(suite_test_pch PRIVATE GTest::gtest)
   set_target_properties(suite_test_pch PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_compile_options(suite_test_pch PRIVATE -pthread)
+  target_compile_options(suite_test_pch PRIVATE -pthread ${SUITE_TEST_OPTIMIZE})
   target_precompile_headers(suite_test_pch PRIVATE ${SUITE_TEST_PCH_HEADERS})
 endfunction()
-# suite_use_test_pch(<target> <source>...), from the folder defining the target.
-function(suite_use_test_pch target)
-  if(NOT SUITE_TEST_PCH)
-    return()
+# True when GCC runs its value-range pass (-O2 and up) on the test code.
+function(suite_test_code_gets_vrp out)
+  set(level "${SUITE_TEST_OPTIMIZE}")
+  if(level STREQUAL "")
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+    set(level "${CMAKE_CXX_FLAGS_${type}}")
   endif()
-  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fPIC;-pthread>")
-  target_precompile_headers(${target} REUSE_FROM suite_test_pch)
+  if(level MATCHES "-O[23s]|-Ofast")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+# suite_test_sources(<target> <source>...), from the folder defining the
+# target: the test program's optimisation level and precompiled header.
+function(suite_test_sources target)
+  if(NOT SUITE_TEST_OPTIMIZE STREQUAL "")
+    target_compile_options(${target} PRIVATE ${SUITE_TEST_OPTIMIZE})
+  endif()
+  if(SUITE_TEST_PCH)
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fPIC;-pthread>")
+    target_precompile_headers(${target} REUSE_FROM suite_test_pch)
+  endif()
+  suite_test_code_gets_vrp(vrp)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" type)
+  separate_arguments(build_level UNIX_COMMAND "${CMAKE_CXX_FLAGS_${type}}")
   foreach(src IN LISTS ARGN)
     get_filename_component(abs ${src} ABSOLUTE)
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
-    if(rel IN_LIST SUITE_TEST_PCH_SKIP)
+    if(NOT SUITE_TEST_OPTIMIZE STREQUAL "" AND NOT "/${rel}" MATCHES "/tests/|Test\\.cpp$")
+      # A library's own file compiled into the test program: as the library
+      # builds it, without the precompiled header made at the test code's level.
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS ${build_level})
+      set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    elseif(vrp AND rel IN_LIST SUITE_TEST_PCH_SKIP)
       set_source_files_properties(${src} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
@@ -218,7 +253,7 @@ function(suite_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
-  suite_use_test_pch(${name} ${T_SOURCES})
+  suite_test_sources(${name} ${T_SOURCES})
   # Tests find the source tree (compiled into the testkit) and the build tree
   # (from their own path) without help; Qt tests need no display.
   # Nor do they see the machine's printers: CUPS_SERVER names a socket no
@@ -257,7 +292,7 @@ function(suite_x11_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit_x11 suite_testkit GTest::gtest GTest::gtest_main
                         Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
-  suite_use_test_pch(${name} ${T_SOURCES})
+  suite_test_sources(${name} ${T_SOURCES})
   if(T_PROGRAMS)
     add_dependencies(${name} ${T_PROGRAMS})
   endif()
