@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -75,9 +76,10 @@ struct Timings {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
   }
   void print(const char* what, double goal) const {
-    std::printf("%s: best %.3f s beside cp -a best %.3f s; median ratio %s / cp -a: %.2f (goal <= %.1f)\n", what,
-                *std::min_element(ours.begin(), ours.end()), *std::min_element(cp.begin(), cp.end()), what,
-                median(ratios), goal);
+    std::printf("%s: best %.3f s beside cp -a best %.3f s; median ratio %s / cp -a: %.2f (goal <= %.1f), rounds %.2f to %.2f\n",
+                what, *std::min_element(ours.begin(), ours.end()), *std::min_element(cp.begin(), cp.end()), what,
+                median(ratios), goal, *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
   }
 };
 
@@ -88,6 +90,23 @@ void printLoad(const char* when) {
     std::printf("%s: %.1f %.1f %.1f on %ld processors\n", when, load[0], load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+// Writes out the copies under `folder` and lets their pages go from memory,
+// so that every round starts with the memory the first one had: the copies
+// kept from round to round would otherwise crowd the page cache, and the
+// later of a round's two copies would meet more reclaim than the earlier.
+void letGo(const std::string& folder) {
+  ::sync();
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,8 +114,11 @@ int main(int argc, char** argv) {
   const std::size_t bytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : (512u << 10);
   const std::string work = argc > 3 && *argv[3] ? std::string(argv[3])
                                                 : suite::files::makeTemporaryFolder(suite::files::temporaryFolder(), "backup-bench-");
-  constexpr int kDefaultRounds = 3;
+  // Rounds enough that one disturbed by the machine's other work moves the
+  // median little.
+  constexpr int kDefaultRounds = 7;
   const int rounds = argc > 4 ? std::max(1, std::atoi(argv[4])) : kDefaultRounds;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each round as it ends
   printLoad("load before");
   fs::create_directories(work);
   // Nothing outside the work folder: settings, Trash and documents live there.
@@ -147,6 +169,7 @@ int main(int argc, char** argv) {
     auto t0 = std::chrono::steady_clock::now();
     suite::files::copyWithProgress(source, work + "/layer-copy", [](std::uint64_t, std::uint64_t) { return true; });
     std::printf("file layer copy alone: %.3f s\n", seconds(t0));
+    letGo(work + "/layer-copy");
   }
   // Nothing is removed between the timed runs (ext4 spends long scanning
   // past inodes removed in the last minute when it makes new files): every
@@ -168,6 +191,10 @@ int main(int argc, char** argv) {
         [&] { return c.clickOK() && c.lastRunSucceeded(); });
     backup.add(cpTime, oursTime);
     std::printf("round %d: cp -a %.3f s, backup %.3f s\n", round + 1, cpTime, oursTime);
+    // The restore rounds read the last backup; the copies and the replaced
+    // backups in the Trash are read no more.
+    letGo(work + "/cp-copy-" + n);
+    letGo(work + "/home/Trash");
   }
   // Restore of the backup beside cp -a of its copy of the folder, into a
   // folder of its own each round.
@@ -184,6 +211,8 @@ int main(int argc, char** argv) {
         [&] { return c.clickRestoreOK() && c.lastRunSucceeded(); });
     restore.add(cpTime, oursTime);
     std::printf("round %d: cp -a %.3f s, restore %.3f s\n", round + 1, cpTime, oursTime);
+    letGo(work + "/cp-restore-" + n);
+    letGo(restored);
   }
   backup.print("backup", 1.2);
   restore.print("restore", 1.3);

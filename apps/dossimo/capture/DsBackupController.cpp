@@ -25,6 +25,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 namespace fsx = suite::files;
 namespace plist = suite::plist;
@@ -507,15 +508,15 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
   const std::string viewerDB = fsx::joinPath(built, std::string(kDataBaseFolder) + "/" + kViewerBackupDataBase);
 
   auto work = [=](const std::function<bool(std::uint64_t, std::uint64_t)>& progress) -> bool {
+    // The documents are copied on a thread of their own while the records
+    // and the viewer rows are read and written on the main thread, so that
+    // the databases' work takes no time beside the copy; the memos are
+    // copied once both are done.
+    OSErr copied = noErr;
     std::string failedEntry;
-    if (OSErr err = fsx::copyWithProgress(source, sourceCopy, progress, &failedEntry); err != noErr) {
-      if (err != userCanceledErr) *failure = {failedEntry.empty() ? source : failedEntry, err, 0, {}};
-      return false;
-    }
+    std::jthread copier([&] { copied = fsx::copyWithProgress(source, sourceCopy, progress, &failedEntry); });
     std::vector<std::string> folders;
     folderTree(source, folders);
-    // The records and the viewer rows, on the main thread; the memos are
-    // copied here afterwards.
     struct Memo {
       std::string from, to;
     };
@@ -568,18 +569,10 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
       }
       // The rows reach the file with the commit: a full disk shows there
       // (no rows to write answers -1, which is no failure).
-      if (const int rc = vt.commitDestination(); rc > 0)
+      if (const int rc = vt.commitDestination(); rc > 0) {
         databaseFailed(rc, viewerDB, *failure, vt.destinationSystemError());
-    });
-    if (!ok || failure->failed()) return false;
-    for (std::size_t i = 0; i < memos.size(); ++i) {
-      if (!progress(i, memos.size())) return false;
-      if (OSErr err = fsx::copyNoReplace(memos[i].from, memos[i].to); err != noErr) {
-        *failure = {memos[i].from, err, 0, {}};
-        return false;
+        return;
       }
-    }
-    ok = ok && DsMainThread::performAndWait([&] {
       DsDBManager backupDB;
       backupDB.setItemFactory(std::make_shared<PlainFactory>());
       if (!databaseFailed(backupDB.createDatabase(recordsDB), recordsDB, *failure))
@@ -589,10 +582,23 @@ bool DsBackupController::startBackup(const std::string& source, const std::strin
         }
       const int closed = backupDB.closeDataBase();
       if (!failure->failed()) databaseFailed(closed, recordsDB, *failure, qxLastSystemError(backupDB.dataBase()));
-      DsDBManager& library = DsDBManager::defaultDBManager();
       if (library.dataBase()) library.setCurrentDataBase(library.dataBase());
     });
-    if (!ok || failure->failed() || !progress(1, 1)) return false;
+    copier.join();
+    // A document that did not go is told first; a Cancel tells nothing.
+    if (copied != noErr) {
+      *failure = copied == userCanceledErr ? RunFailure{} : RunFailure{failedEntry.empty() ? source : failedEntry, copied, 0, {}};
+      return false;
+    }
+    if (!ok || failure->failed()) return false;
+    for (std::size_t i = 0; i < memos.size(); ++i) {
+      if (!progress(i, memos.size())) return false;
+      if (OSErr err = fsx::copyNoReplace(memos[i].from, memos[i].to); err != noErr) {
+        *failure = {memos[i].from, err, 0, {}};
+        return false;
+      }
+    }
+    if (!progress(1, 1)) return false;
     // The information list is written last: a folder without it is no backup.
     plist::Dict d;
     d.set("label", label);
