@@ -46,20 +46,42 @@ bool run(std::vector<std::string> args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Writes out the copies under `folder` and lets their pages go from memory,
+// so that every copy starts with the memory the first one had: the copies
+// kept would otherwise crowd the page cache, and the later of a round's two
+// copies would meet more reclaim than the earlier (it took two to three
+// times as long on a loaded machine).
+void letGo(const std::string& folder) {
+  ::sync();
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
 // Times two copies one after the other (`cpFirst`: cp -a first), each from a
-// disk with nothing waiting to be written; a copy that fails is said so.
+// disk with nothing waiting to be written and with the memory the other
+// had: the folders each one wrote (`cpMade`, `oursMade`) are let go once it
+// is timed. A copy that fails is said so.
 template <class Cp, class Ours>
-std::pair<double, double> timePair(bool cpFirst, Cp cp, Ours ours) {
+std::pair<double, double> timePair(bool cpFirst, Cp cp, Ours ours, const std::vector<std::string>& cpMade,
+                                   const std::vector<std::string>& oursMade) {
   double cpTime = 0, oursTime = 0;
-  auto time = [](auto& f, double& out, const char* what) {
+  auto time = [](auto& f, double& out, const char* what, const std::vector<std::string>& made) {
     ::sync();
     const auto t0 = std::chrono::steady_clock::now();
     if (!f()) std::printf("%s failed\n", what);
     out = seconds(t0);
+    for (const std::string& folder : made) letGo(folder);
   };
-  if (cpFirst) time(cp, cpTime, "cp -a");
-  time(ours, oursTime, "the program's copy");
-  if (!cpFirst) time(cp, cpTime, "cp -a");
+  if (cpFirst) time(cp, cpTime, "cp -a", cpMade);
+  time(ours, oursTime, "the program's copy", oursMade);
+  if (!cpFirst) time(cp, cpTime, "cp -a", cpMade);
   return {cpTime, oursTime};
 }
 
@@ -90,20 +112,16 @@ void printLoad(const char* when) {
     std::printf("%s: %.1f %.1f %.1f on %ld processors\n", when, load[0], load[1], load[2], ::sysconf(_SC_NPROCESSORS_ONLN));
 }
 
-// Writes out the copies under `folder` and lets their pages go from memory,
-// so that every round starts with the memory the first one had: the copies
-// kept from round to round would otherwise crowd the page cache, and the
-// later of a round's two copies would meet more reclaim than the earlier.
-void letGo(const std::string& folder) {
-  ::sync();
+// Reads every file under `folder` once, so that its pages are in memory.
+void readThrough(const std::string& folder) {
+  std::vector<char> buffer(1 << 20);
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
-    const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
+    std::ifstream in(it->path(), std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
   }
 }
 
@@ -188,14 +206,13 @@ int main(int argc, char** argv) {
     c.backupLabel = "bench";
     const auto [cpTime, oursTime] = timePair(
         round % 2 == 0, [&] { return run({"cp", "-a", source, work + "/cp-copy-" + n}); },
-        [&] { return c.clickOK() && c.lastRunSucceeded(); });
+        [&] { return c.clickOK() && c.lastRunSucceeded(); }, {work + "/cp-copy-" + n},
+        {places.desktopFolder, work + "/home/Trash"});
     backup.add(cpTime, oursTime);
     std::printf("round %d: cp -a %.3f s, backup %.3f s\n", round + 1, cpTime, oursTime);
-    // The restore rounds read the last backup; the copies and the replaced
-    // backups in the Trash are read no more.
-    letGo(work + "/cp-copy-" + n);
-    letGo(work + "/home/Trash");
   }
+  // The restores read the backup from memory, as the backups read the folder.
+  readThrough(places.desktopFolder + "/Backup");
   // Restore of the backup beside cp -a of its copy of the folder, into a
   // folder of its own each round.
   for (int round = 0; round < rounds; ++round) {
@@ -208,11 +225,9 @@ int main(int argc, char** argv) {
     const auto [cpTime, oursTime] = timePair(
         round % 2 == 0,
         [&] { return run({"cp", "-a", places.desktopFolder + "/Backup/SourceFiles/Folder", work + "/cp-restore-" + n}); },
-        [&] { return c.clickRestoreOK() && c.lastRunSucceeded(); });
+        [&] { return c.clickRestoreOK() && c.lastRunSucceeded(); }, {work + "/cp-restore-" + n}, {restored});
     restore.add(cpTime, oursTime);
     std::printf("round %d: cp -a %.3f s, restore %.3f s\n", round + 1, cpTime, oursTime);
-    letGo(work + "/cp-restore-" + n);
-    letGo(restored);
   }
   backup.print("backup", 1.2);
   restore.print("restore", 1.3);
