@@ -47,7 +47,11 @@
 //                                        3, one thread) side by side: the
 //                                        "choose" faces and seeds to set the
 //                                        engine's measures on, the "prove"
-//                                        ones to show them on
+//                                        ones to show them on. Each picture's
+//                                        time is also given over its bitonal
+//                                        page's (read just before it) and as
+//                                        Tesseract's time over the engine's,
+//                                        medians over REPEAT rounds
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -392,6 +396,9 @@ std::optional<std::pair<std::u32string, double>> tesseractReading(const std::str
 
 struct ScanTotals {
     double engine = 0, tesseract = 0, worstRatio = 0;
+    // The slowest picture's time over its bitonal page's, and the least
+    // Tesseract's time over the engine's on one picture.
+    double slowestRatio = 0, leastSpeedUp = 0;
     int pictures = 0;
 };
 
@@ -451,6 +458,11 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
          300},
     };
     bool warm = false;
+    // The bitonal page stays for the paired readings of the other pages.
+    const std::string referenceFolder = folder + "/reference";
+    std::string referencePath;
+    double referenceSeconds = 0;
+    const int rounds = repeats();
     for (const ScanVariant& sv : variants) {
         const Variant& v = sv.v;
         if (!wanted(v.name))
@@ -469,14 +481,46 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
             readPage(path, v.deskew);
             warm = true;
         }
+        const bool reference = v.name == "bitonal";
+        if (reference) {
+            fs::create_directories(referenceFolder);
+            referencePath = referenceFolder + "/bitonal" + v.extension;
+            fs::copy_file(path, referencePath, fs::copy_options::overwrite_existing);
+        }
         const Reading r = readPage(path, v.deskew);
         const std::u32string truth = oneBlank(truthOf(*tp));
         const double engineCer = rate(editDistance(truth, oneBlank(r.text)), truth.size());
         const auto tess = tesseractReading(path);
         const double tessCer = tess ? rate(editDistance(truth, oneBlank(tess->first)), truth.size()) : -1;
-        std::printf("%-17s %-12s %6zu %7.2f %7.2f %7.2f %7.2f\n", face.name, v.name.c_str(), truth.size(), engineCer,
-                    tessCer, r.seconds + r.deskewSeconds, tess ? tess->second : -1.0);
+        // Seconds of the engine (deskew included) and of Tesseract on the
+        // picture, each round right after the bitonal page: the ratios pair
+        // readings that shared the machine's load of their moment.
+        std::vector<double> seconds{r.seconds + r.deskewSeconds}, tessSeconds, ratios, speedUps;
+        if (reference)
+            referenceSeconds = seconds[0];
+        auto pair = [&](double engine, double bitonal, const std::optional<std::pair<std::u32string, double>>& t) {
+            if (bitonal > 0)
+                ratios.push_back(engine / bitonal);
+            if (t && engine > 0) {
+                tessSeconds.push_back(t->second);
+                speedUps.push_back(t->second / engine);
+            }
+        };
+        pair(seconds[0], referenceSeconds, tess);
+        for (int round = 1; round < rounds; ++round) {
+            const Reading before = referencePath.empty() ? Reading{} : readPage(referencePath, false);
+            const Reading again = readPage(path, v.deskew);
+            seconds.push_back(again.seconds + again.deskewSeconds);
+            pair(seconds.back(), before.seconds, tesseractReading(path));
+        }
+        const double ratio = median(ratios), speedUp = median(speedUps);
+        std::printf("%-17s %-12s %6zu %7.2f %7.2f %7.2f %7.2f %7.2f %7.1f\n", face.name, v.name.c_str(), truth.size(),
+                    engineCer, tessCer, median(seconds), tess ? median(tessSeconds) : -1.0, ratio, speedUp);
         std::fflush(stdout);
+        if (!ratios.empty())
+            totals.slowestRatio = std::max(totals.slowestRatio, ratio);
+        if (!speedUps.empty())
+            totals.leastSpeedUp = totals.leastSpeedUp > 0 ? std::min(totals.leastSpeedUp, speedUp) : speedUp;
         totals.engine += engineCer;
         totals.tesseract += tessCer;
         if (tessCer > 0)
@@ -497,16 +541,19 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
             std::ofstream(stem + "-truth.txt") << encodeUtf8(truth);
         }
         for (const auto& item : fs::directory_iterator(folder))
-            fs::remove_all(item.path());
+            if (item.path() != referenceFolder)
+                fs::remove_all(item.path());
     }
+    std::error_code ec;
+    fs::remove_all(referenceFolder, ec);
 }
 
 // The scan set named by GLYPHON_ROBUST_SCANS ("choose" or "prove"), each
 // face in a process of its own; the means over all its pictures at the end.
 void runScans(const std::string& set, const std::u32string& corpus, const std::string& folder)
 {
-    std::printf("%-17s %-12s %6s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
-                "s Tess");
+    std::printf("%-17s %-12s %6s %7s %7s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
+                "s Tess", "x bitn", "Tess x");
     const std::span<const ScanFace> faces = set == "prove" ? std::span<const ScanFace>(kProveFaces)
                                                            : std::span<const ScanFace>(kChooseFaces);
     ScanTotals all;
@@ -530,6 +577,10 @@ void runScans(const std::string& set, const std::u32string& corpus, const std::s
             all.engine += theirs.engine;
             all.tesseract += theirs.tesseract;
             all.worstRatio = std::max(all.worstRatio, theirs.worstRatio);
+            all.slowestRatio = std::max(all.slowestRatio, theirs.slowestRatio);
+            if (theirs.leastSpeedUp > 0)
+                all.leastSpeedUp =
+                    all.leastSpeedUp > 0 ? std::min(all.leastSpeedUp, theirs.leastSpeedUp) : theirs.leastSpeedUp;
             all.pictures += theirs.pictures;
         }
         ::close(pipeEnds[0]);
@@ -537,8 +588,10 @@ void runScans(const std::string& set, const std::u32string& corpus, const std::s
             ::waitpid(pid, nullptr, 0);
     }
     if (all.pictures > 0)
-        std::printf("mean over %d pictures: engine %.2f %%, Tesseract %.2f %%, worst engine / Tesseract %.2f\n",
-                    all.pictures, all.engine / all.pictures, all.tesseract / all.pictures, all.worstRatio);
+        std::printf("mean over %d pictures: engine %.2f %%, Tesseract %.2f %%, worst engine / Tesseract %.2f; "
+                    "slowest picture %.2f x its bitonal page's time, least Tesseract / engine time %.1f\n",
+                    all.pictures, all.engine / all.pictures, all.tesseract / all.pictures, all.worstRatio,
+                    all.slowestRatio, all.leastSpeedUp);
 }
 
 // Pages no scanner should deliver: each is written, read in a process of its
