@@ -119,21 +119,48 @@ bool forEachPreparedPage(QX_ZEL_TAG* image, Measure measure)
     return true;
 }
 
+// Where the words gave no angle, the profile is searched around these tilts
+// in turn, the nearest to level first, each as far as the profile search
+// reaches: together they hold every tilt a scan comes with and more.
+constexpr double kProfileSearchCentres[] = {0.0, 3.0, -3.0, 6.0, -6.0};
+// A search around a centre is taken only for an angle this far inside its
+// reach: one at its edge is the slope of a peak lying beyond it.
+constexpr double kProfileSearchEdge = 0.5;
+
 void measureSkew(PAGEINFO* page, float* skew)
 {
     float angle = 0.0f;
     const OCR_COORDINATE whole{0, 0, page->PageImg.wWidth, page->PageImg.wHeight};
+    int voted = 0;
     if (detectors().CalRegionSkewAngle)
-        detectors().CalRegionSkewAngle(page, &whole, &angle, get_attribute(OCR_ATTR_DIRECTION, page->Attri, nullptr));
+        voted = detectors().CalRegionSkewAngle(page, &whole, &angle,
+                                               get_attribute(OCR_ATTR_DIRECTION, page->Attri, nullptr));
     if (!std::isfinite(angle))
         angle = 0.0f;
     // The words' vote is good to a degree or so (short words fitted through
     // their letters' centres scatter widely): the profile of the page's
     // stroke edges places the angle to a few hundredths of a degree.
+    const auto refine = detectors().RefineSkewByProfile;
     float refined = 0.0f;
-    if (detectors().RefineSkewByProfile &&
-        detectors().RefineSkewByProfile(&page->PageImg, angle * kDegreesPerRadian, &refined) == 1)
-        angle = refined / kDegreesPerRadian;
+    if (!refine) {
+        *skew = angle;
+        return;
+    }
+    if (voted == 1) {
+        if (refine(&page->PageImg, angle * kDegreesPerRadian, &refined) == 1)
+            angle = refined / kDegreesPerRadian;
+        *skew = angle;
+        return;
+    }
+    // No vote (it fails on some grey pages of small type): the profile
+    // alone, which a page of text shows sharp at its tilt and a picture at
+    // none.
+    for (double centre : kProfileSearchCentres)
+        if (refine(&page->PageImg, static_cast<float>(centre), &refined) == 1 &&
+            std::abs(refined - centre) <= OCR_PROFILE_SKEW_REACH_DEGREES - kProfileSearchEdge) {
+            angle = refined / kDegreesPerRadian;
+            break;
+        }
     *skew = angle;
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 // How far from the word measurement the search looks, and its steps.
-constexpr double kSearchDegrees = 2.0;
+constexpr double kSearchDegrees = OCR_PROFILE_SKEW_REACH_DEGREES;
 constexpr double kCoarseStep = 0.05;
 constexpr double kFineStep = 0.01;
 // The best sharpness must stand this far above the mean over the search for

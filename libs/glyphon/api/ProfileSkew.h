@@ -10,8 +10,12 @@
 extern "C" {
 #endif
 
-// Searches within a few degrees of `coarseDegrees` (clockwise positive, as
-// the word measurement gives it) in rows and in columns. 1 with *degrees set
+// How far from `coarseDegrees` the search looks, either way.
+#define OCR_PROFILE_SKEW_REACH_DEGREES 2.0
+
+// Searches within OCR_PROFILE_SKEW_REACH_DEGREES of `coarseDegrees`
+// (clockwise positive, as the word measurement gives it) in rows and in
+// columns. 1 with *degrees set
 // when one of them shows lines clearly; 0 (nothing written) on a page
 // without them, an empty page or one whose rows cannot be read.
 int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees);

@@ -657,6 +657,51 @@ TEST_F(DeskewService, MeasuredSkewOfATextPageIsItsTilt)
     }
 }
 
+// The words' vote failing (as it does on some grey pages of small type):
+// the profile alone finds the tilt, searched around level first and then
+// further out, so a page tilted by up to five degrees either way still
+// comes back level, and the upright page is saved byte for byte.
+int noVote(PAGEINFO*, const OCR_COORDINATE*, float*, int) { return -2; }
+
+TEST_F(DeskewService, WithoutTheWordsVoteTheProfileFindsTheTilt)
+{
+    using namespace glyphon::testkit;
+    constexpr double kMostResidualDegrees = 0.1;
+    constexpr int kSavedAsBitmap = 3;
+    auto upright = skewTextPage(13);
+    ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    const OCR_DESKEW_DETECTORS profileOnly{noVote, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
+    const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
+    for (double tilt : {-5.0, -4.5, -3.0, -1.0, 0.0, 0.5, 2.5, 4.0, 5.0}) {
+        SCOPED_TRACE(testing::Message() << "tilt " << tilt);
+        const BitPage page = tilt == 0 ? upright->page : rotatePage(upright->page, tilt);
+        const std::string path = sandbox.path("scans/page.bmp");
+        {
+            QX_ZEL_TAG* oneBit = oneBitOf(page);
+            FSSpec file;
+            FSPathMakeSpec(path.c_str(), &file);
+            ASSERT_EQ(ACC_qxSaveFile(&file, oneBit, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+            ACC_qxZelRelease(oneBit);
+        }
+        const std::vector<uint8_t> source = glyphon_api_test::readAll(path);
+        OCR_SetDeskewDetectors(&profileOnly);
+        FSRef result{};
+        ASSERT_EQ(deskew(path, kSavedAsBitmap, &result), 0);
+        // Measured with the words' vote as well: the saved page is level.
+        OCR_SetDeskewDetectors(&real);
+        FSSpec saved;
+        FSPathMakeSpec(result.path, &saved);
+        QX_ZEL_TAG* back = nullptr;
+        ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
+        EXPECT_NEAR(measuredDegrees(back), 0.0, kMostResidualDegrees);
+        ACC_qxZelRelease(back);
+        if (tilt == 0) {
+            EXPECT_EQ(glyphon_api_test::readAll(result.path), source) << "the upright page was changed";
+        }
+        fs::remove(result.path);
+    }
+}
+
 // The page as a grey (imaging mode 4) or colour (mode 8) scan of it: black
 // ink on white paper softened by a Gaussian of sigma 0.7 px, as a scanner's
 // grey or colour mode gives a page.
