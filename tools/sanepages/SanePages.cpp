@@ -204,7 +204,9 @@ bool openStream(Device& d, const std::string& path) {
   if (!options) return false;
   TIFFOpenOptionsSetErrorHandlerExtR(options, quietTiff, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, quietTiff, nullptr);
-  std::unique_ptr<TIFF, void (*)(TIFF*)> t{TIFFOpenExt(path.c_str(), "r", options), TIFFClose};
+  // Read, never mapped: a page file cut while it is read fails its reads
+  // (the device's I/O error) instead of faulting the program.
+  std::unique_ptr<TIFF, void (*)(TIFF*)> t{TIFFOpenExt(path.c_str(), "rm", options), TIFFClose};
   TIFFOpenOptionsFree(options);
   if (!t) return false;
   uint32_t width = 0, height = 0;

@@ -2,8 +2,9 @@
 // menu bar, the panel counts the pages of a ten-page feeder run and its
 // Cancel, clicked with the real pointer (or Escape pressed on the keyboard)
 // while page N is in the scanner, ends the run after that page with the N pages kept in the shown
-// folder and no job folder left; damaged scan settings and a recognition
-// helper killed mid-run are told and lose nothing. Throughout, the window's
+// folder and no job folder left; a full disk, the scanner gone mid-page,
+// damaged scan settings and a recognition helper killed mid-run are told
+// and lose nothing. Throughout, the window's
 // round trips are timed (printed and recorded, not judged here: the scan
 // bench judges them).
 #include "apps/dossimo/capture/tests/SearchableScanSettings.h"
@@ -545,6 +546,93 @@ TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo
   ASSERT_TRUE(x.activate(alert));
   x.key("Return");
   EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not recognise"), 10s));
+  ::kill(dossimo, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+}
+
+// A feeder run onto a disk that cannot take its second page (the program
+// runs under a file-size limit that page's JPEG passes): the run ends in one
+// alert of the failure, the first page is kept in the shown folder, and no
+// part of the second is left under any name.
+TEST_F(DossimoScanX11Test, AFullDiskMidRunKeepsThePagesBeforeItAndSaysSo) {
+  constexpr std::uintmax_t kFileSizeLimit = 1u << 20;
+  constexpr int kNoisySide = 2000;
+  // The second page is noise, which no JPEG shrinks under the limit.
+  QImage noise(kNoisySide, kNoisySide, QImage::Format_Grayscale8);
+  std::uint32_t seed = 1;
+  for (int y = 0; y < noise.height(); ++y) {
+    uchar* row = noise.scanLine(y);
+    for (int x = 0; x < noise.width(); ++x) row[x] = static_cast<uchar>((seed = seed * 1664525u + 1013904223u) >> 24);
+  }
+  ASSERT_TRUE(noise.save(QString::fromStdString(sandbox.path("pages") + "/p" + scanhost::paddedNumber(1) + ".png")));
+  feeder.holdAt(0);
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  // Writes past the limit fail rather than end the program (the signal
+  // they raise is ignored, as a shell's ulimit leaves it).
+  const pid_t dossimo =
+      x.launch("/bin/sh",
+               {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(kFileSizeLimit) + " -- \"$0\"",
+                suite::test::buildDir() + "/bin/Dossimo"},
+               feeder.environment());
+  ASSERT_NE(dossimo, 0);
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  ASSERT_TRUE(x.activate(window));
+  const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "full-disk"));
+  ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
+  const std::string alert = x.waitForWindow(windowNamed("^Could not "), 120s);
+  ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
+  x.grab("full-disk-alert");
+  std::printf("the alert: %s\n", x.windowName(alert).c_str());
+  const std::vector<std::string> kept{"Scan001.jpg"};
+  EXPECT_TRUE(waitUntil([&] { return shownFolder() == kept; }, 30s, 100ms));
+  EXPECT_EQ(shownFolder(), kept);  // no part of page 2, no temporary, no job folder
+  recordRoundTrips("windowLongestMsFullDisk", "full disk at page 2", ping);
+  ASSERT_TRUE(x.activate(alert));
+  x.key("Return");
+  EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not "), 10s));
+  ::kill(dossimo, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+}
+
+// The scanner gone in the middle of page 3 of a feeder run (its page can no
+// longer be read: the device's I/O error): the run ends in one alert of the
+// failure, pages 1 and 2 are kept in the shown folder and nothing of page 3.
+TEST_F(DossimoScanX11Test, AScannerGoneMidPageKeepsThePagesBeforeItAndSaysSo) {
+  constexpr int kGoneDuring = 3;
+  // Pages the scanner reads from their files as it goes (TIFF), so that
+  // the page in hand can be taken away from under it.
+  const std::string pages = sandbox.path("pages");
+  fs::remove_all(pages);
+  sanepages::GreyPages tiff;
+  tiff.format = sanepages::GreyPages::Format::tiff;
+  ASSERT_TRUE(sanepages::writeGreyPages(pages, tiff));
+  feeder.holdAt(kGoneDuring);
+  X11Session x(sandbox);
+  ASSERT_TRUE(x.started()) << x.error();
+  const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
+  ASSERT_NE(dossimo, 0);
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
+  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  ASSERT_TRUE(x.activate(window));
+  const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "scanner-gone"));
+  ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
+  ASSERT_TRUE(feeder.waitUntilHeld(60s));
+  // The page's file cut to nothing: what is left of it cannot be read.
+  fs::resize_file(pages + "/p" + scanhost::paddedNumber(kGoneDuring - 1) + ".tif", 0);
+  feeder.release();
+  const std::string alert = x.waitForWindow(windowNamed("^Could not "), 120s);
+  ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
+  x.grab("scanner-gone-alert");
+  std::printf("the alert: %s\n", x.windowName(alert).c_str());
+  const std::vector<std::string> kept{"Scan001.jpg", "Scan002.jpg"};
+  EXPECT_TRUE(waitUntil([&] { return shownFolder() == kept; }, 30s, 100ms));
+  EXPECT_EQ(shownFolder(), kept);  // nothing of page 3, no temporary
+  recordRoundTrips("windowLongestMsScannerGone", "scanner gone during page 3", ping);
+  ASSERT_TRUE(x.activate(alert));
+  x.key("Return");
+  EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not "), 10s));
   ::kill(dossimo, SIGTERM);
   EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
 }
