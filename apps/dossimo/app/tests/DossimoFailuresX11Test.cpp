@@ -54,10 +54,8 @@ constexpr auto kAlertWait = 60s;
 constexpr auto kKeyTaken = 5s;
 constexpr auto kReadyWait = 20s;
 constexpr auto kQuitWait = 30s;
-// How far the Trash's deletion date may be from the moment of the delete
-// (the date is written to the second), and how long the test waits between
-// the delete and the quit, so that a date taken at the quit is told apart.
-constexpr auto kDateTolerance = 2s;
+// How long the test waits between the delete and the quit (or the kill), so
+// that a date taken then is told apart from the delete's.
 constexpr auto kDeleteToQuit = 4s;
 // How the log notes an alert of a failure.
 constexpr std::string_view kAlertNoted = "alert: ";
@@ -242,9 +240,11 @@ class DossimoFailures : public RealKeysTest {
   }
 
   // The desktop Trash holds `name` (with these bytes), listed under
-  // `original` and dated within the tolerance of `deletedAt`.
+  // `original` and dated within the delete: from the second the key was
+  // pressed in (the date is written to the second) to that of the moment
+  // the test saw the file go.
   void expectInTheTrash(const std::string& name, const std::string& bytes, const std::string& original,
-                        std::chrono::system_clock::time_point deletedAt) {
+                        std::chrono::system_clock::time_point pressedAt, std::chrono::system_clock::time_point goneAt) {
     const std::string info = desktopTrash() + "/info/" + name + ".trashinfo";
     ASSERT_TRUE(suite::test::waitUntil([&] { return fs::exists(info); }, kReadyWait))
         << "not in the Trash; its entries: " << entries(desktopTrash() + "/files").size();
@@ -253,10 +253,13 @@ class DossimoFailures : public RealKeysTest {
     ASSERT_TRUE(facts.found) << suite::test::readAll(info);
     EXPECT_EQ(facts.path, original);
     const auto at = std::chrono::system_clock::from_time_t(facts.deletedAt);
-    const auto off = at > deletedAt ? at - deletedAt : deletedAt - at;
-    EXPECT_LE(off, kDateTolerance) << "DeletionDate=" << facts.dateText << ", "
-                                   << std::chrono::duration_cast<std::chrono::seconds>(off).count()
-                                   << " s from the delete";
+    const auto pressedSecond = std::chrono::floor<std::chrono::seconds>(pressedAt);
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+    // The program dates its record a moment after the file moved.
+    const auto goneSecond = std::chrono::ceil<std::chrono::seconds>(goneAt);
+    EXPECT_TRUE(at >= pressedSecond && at <= goneSecond)
+        << "DeletionDate=" << facts.dateText << ": " << ms(at - pressedAt) << " ms from the key, the file gone "
+        << ms(goneAt - pressedAt) << " ms after it";
   }
 };
 
@@ -324,11 +327,12 @@ TEST_F(DossimoFailures, ADeleteReachesTheTrashWithItsFolderAndTimeAtTheQuit) {
   ASSERT_TRUE(writePicture(folder() + "/beach.png", kBand));
   const std::string bytes = suite::test::readAll(folder() + "/beach.png");
   ASSERT_FALSE(startPlain().empty()) << session->errorOutput(program);
-  const auto deletedAt = deleteCellOf(kBand);
+  const auto pressedAt = deleteCellOf(kBand);
   ASSERT_TRUE(suite::test::waitUntil([&] { return !fs::exists(folder() + "/beach.png"); }, kReadyWait));
+  const auto goneAt = std::chrono::system_clock::now();
   std::this_thread::sleep_for(kDeleteToQuit);
   quit();
-  expectInTheTrash("beach.png", bytes, folder() + "/beach.png", deletedAt);
+  expectInTheTrash("beach.png", bytes, folder() + "/beach.png", pressedAt, goneAt);
   EXPECT_TRUE(keptFiles(undoStore()).empty());
 }
 
@@ -336,16 +340,17 @@ TEST_F(DossimoFailures, ADeleteBeforeAKillReachesTheTrashWithTheSameFactsAtTheNe
   ASSERT_TRUE(writePicture(folder() + "/beach.png", kBand));
   const std::string bytes = suite::test::readAll(folder() + "/beach.png");
   ASSERT_FALSE(startPlain().empty()) << session->errorOutput(program);
-  const auto deletedAt = deleteCellOf(kBand);
+  const auto pressedAt = deleteCellOf(kBand);
   ASSERT_TRUE(suite::test::waitUntil([&] { return keptFiles(undoStore()) == std::set<std::string>{"beach.png"}; },
                                      kReadyWait))
       << "the undo store holds " << keptFiles(undoStore()).size() << " entries";
+  const auto goneAt = std::chrono::system_clock::now();
   std::this_thread::sleep_for(kDeleteToQuit);
   ASSERT_EQ(::kill(program, SIGKILL), 0);
   ASSERT_TRUE(session->waitForExit(program, kQuitWait).has_value());
   EXPECT_FALSE(fs::exists(desktopTrash() + "/info/beach.png.trashinfo"));
   ASSERT_FALSE(startPlain().empty()) << session->errorOutput(program);
-  expectInTheTrash("beach.png", bytes, folder() + "/beach.png", deletedAt);
+  expectInTheTrash("beach.png", bytes, folder() + "/beach.png", pressedAt, goneAt);
   EXPECT_FALSE(fs::exists(folder() + "/beach.png"));
   quit();
   EXPECT_TRUE(keptFiles(undoStore()).empty());
