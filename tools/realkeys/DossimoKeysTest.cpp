@@ -5,6 +5,7 @@
 
 #include "tools/testkit/Grab.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -28,6 +29,12 @@ const Picture kPictures[] = {
 constexpr int kSelectedLighter = 15;
 // The band of a cell above its picture, where the selection shows.
 constexpr int kBandAbove = 12, kBandHeight = 6;
+// The toolbar's Acquire label in the main window: greyed while the program
+// has not yet heard from its scanner library that there is a scanner (the
+// Scan menu's Acquire and Select Source are off then too, and the menu's
+// arrows skip them), drawn dark once it has.
+const QRect kAcquireLabel{200, 34, 56, 16};
+constexpr int kOfferedTextDarkest = 100;
 
 class DossimoKeys : public RealKeysTest {
  protected:
@@ -147,6 +154,17 @@ INSTANTIATE_TEST_SUITE_P(ByLetterAndByArrows, DossimoEditMenuKeys, ::testing::Bo
                          [](const auto& info) { return info.param ? "AltE" : "AltAndArrows"; });
 
 TEST_F(DossimoKeys, TheScanSettingsDialogShowsItsTexts) {
+  // The Scan menu's items are counted from its first once it offers them all.
+  auto acquireOffered = [&] {
+    const QImage screen = grab("toolbar");
+    const suite::test::WindowGeometry at = session->geometry(window);
+    const QRect box = kAcquireLabel.translated(at.x, at.y).intersected(screen.rect());
+    int darkest = 255;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) darkest = std::min(darkest, qGray(screen.pixel(x, y)));
+    return !box.isEmpty() && darkest < kOfferedTextDarkest;
+  };
+  ASSERT_TRUE(suite::test::waitUntil(acquireOffered, 60s, 200ms)) << "Acquire is never offered";
   ASSERT_TRUE(clickAt(emptyGrid()));
   openMenu(5);  // Dossimo, File, Edit, View, Document, Scan
   // Acquire, Select Source, Scan Settings: the third item.
