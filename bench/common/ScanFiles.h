@@ -69,33 +69,7 @@ inline std::vector<float> resampled(const std::vector<float>& grey, int& w, int&
 inline bool writeSoft(const BitPage& page, const std::string& path, bool colour, int format, Softening soft = {})
 {
     int w = page.width, h = page.height;
-    std::vector<float> grey(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            grey[static_cast<size_t>(y) * w + x] = page.get(x, y) ? 0.0f : 1.0f;
-    const double sigma = soft.sigma;
-    constexpr int radius = 3;
-    float k[2 * radius + 1];
-    float sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        sum += k[i + radius] = static_cast<float>(std::exp(-i * i / (2 * sigma * sigma)));
-    for (float& v : k)
-        v /= sum;
-    std::vector<float> tmp(grey.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float a = 0;
-            for (int i = -radius; i <= radius; ++i)
-                a += k[i + radius] * grey[static_cast<size_t>(y) * w + std::clamp(x + i, 0, w - 1)];
-            tmp[static_cast<size_t>(y) * w + x] = a;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float a = 0;
-            for (int i = -radius; i <= radius; ++i)
-                a += k[i + radius] * tmp[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
-            grey[static_cast<size_t>(y) * w + x] = a;
-        }
+    std::vector<float> grey = glyphon::testkit::blurredGrey(page, soft.sigma);
     if (soft.scale != 1.0)
         grey = resampled(grey, w, h, soft.scale);
     // The engine stops the imaging library after each command: started here

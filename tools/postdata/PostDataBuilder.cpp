@@ -5,8 +5,7 @@
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/PostTrigram.h"
 #include "libs/glyphon/Kernel/Post/ZirkBin/ZirkKey.h"
-#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
-#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
+#include "libs/glyphon/Kernel/classify/CharacterCounts.h"
 #include "tools/postdata/Lzss.h"
 
 #include <algorithm>
@@ -56,7 +55,7 @@ struct PageInfo {
 const PageInfo& info(Page p)
 {
     static const PageInfo pages[4] = {
-        {"big5", "BIG5", 0, "big", "big5.hid", "ptc_all.bin", {"rime-data-luna-pinyin"}},
+        {"big5", "BIG5", 0, "big", "big5.hid", "ptc_all.bin", {"rime-data-luna-pinyin", "opencc", "libopencc-data"}},
         {"gb", "GB2312", 1, "gb", "gb.hid", "psc_all.bin", {"rime-data-luna-pinyin", "opencc", "libopencc-data"}},
         {"jis", "SHIFT_JIS", 2, "jis", "jis.hid", "pjp_all.bin", {"mecab-ipadic"}},
         {"ksc", "EUC-KR", 4, "ksc", "ksc.hid", "pko_all.bin", {"hunspell-ko", "libhangul-data"}},
@@ -187,10 +186,13 @@ bool readLuna(const std::string& root, std::vector<Entry>& entries, std::string&
     return true;
 }
 
-// The same words through OpenCC's Traditional-to-Simplified conversion.
-bool toSimplified(const std::string& workFolder, std::vector<Entry>& entries, std::string& error)
+// The words through one of OpenCC's conversions (config names its file),
+// in the same order.
+bool throughOpenCC(const char* config, const std::string& workFolder, std::vector<Entry>& entries, std::string& error)
 {
-    const std::string in = workFolder + ".t2s.in", out = workFolder + ".t2s.out";
+    const std::string in = workFolder + ".opencc.in", out = workFolder + ".opencc.out";
+    std::error_code made;
+    fs::create_directories(fs::path(in).parent_path(), made); // a missing folder fails the write below
     std::string all;
     for (const Entry& e : entries)
         all += e.text + "\n";
@@ -198,7 +200,7 @@ bool toSimplified(const std::string& workFolder, std::vector<Entry>& entries, st
         error = "cannot write " + in;
         return false;
     }
-    std::vector<std::string> args = {"opencc", "-c", "t2s.json", "-i", in, "-o", out};
+    std::vector<std::string> args = {"opencc", "-c", config, "-i", in, "-o", out};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -211,11 +213,39 @@ bool toSimplified(const std::string& workFolder, std::vector<Entry>& entries, st
     fs::remove(in);
     fs::remove(out);
     if (!ran || converted.size() < entries.size()) {
-        error = "opencc t2s failed (opencc)";
+        error = std::string("opencc ") + config + " failed (opencc)";
         return false;
     }
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i].text = converted[i];
+    return true;
+}
+
+// The same words in Simplified Chinese.
+bool toSimplified(const std::string& workFolder, std::vector<Entry>& entries, std::string& error)
+{
+    return throughOpenCC("t2s.json", workFolder, entries, error);
+}
+
+// The table writes Traditional Chinese in OpenCC's standard forms (爲, 裏,
+// 着, 啓), of which Big5 lacks several: the words a Taiwan page writes (為,
+// 裡, 著, 啟) follow each word that has other forms there.
+bool withTaiwanForms(const std::string& workFolder, std::vector<Entry>& entries, std::string& error)
+{
+    std::vector<Entry> taiwan = entries;
+    if (!throughOpenCC("t2tw.json", workFolder, taiwan, error))
+        return false;
+    std::vector<Entry> both;
+    both.reserve(entries.size() + entries.size() / 4);
+    std::set<std::string> seen;
+    for (const Entry& e : entries)
+        seen.insert(e.text);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        both.push_back(entries[i]);
+        if (seen.insert(taiwan[i].text).second)
+            both.push_back(taiwan[i]);
+    }
+    entries = std::move(both);
     return true;
 }
 
@@ -290,6 +320,20 @@ bool readKorean(const std::string& root, std::vector<Entry>& entries, std::strin
         entries.push_back({f[1], false});
     }
     return true;
+}
+
+// The words of the page's sources as the dictionary and the class order
+// read them; workFolder takes the scratch files of OpenCC's conversions.
+bool readSource(Page page, const std::string& root, const std::string& workFolder, std::vector<Entry>& entries,
+                std::string& error)
+{
+    switch (page) {
+    case Page::JIS: return readJapanese(root, entries, error);
+    case Page::KSC: return readKorean(root, entries, error);
+    case Page::GB: return readLuna(root, entries, error) && toSimplified(workFolder, entries, error);
+    case Page::Big5: return readLuna(root, entries, error) && withTaiwanForms(workFolder, entries, error);
+    }
+    return false;
 }
 
 // --- Code page --------------------------------------------------------------
@@ -501,15 +545,7 @@ int characterCounts(Page page, const std::string& sourceRoot, const std::string&
 {
     counts.clear();
     std::vector<Entry> entries;
-    bool read = false;
-    switch (page) {
-    case Page::JIS: read = readJapanese(sourceRoot, entries, error); break;
-    case Page::KSC: read = readKorean(sourceRoot, entries, error); break;
-    default: read = readLuna(sourceRoot, entries, error); break;
-    }
-    if (!read)
-        return -1;
-    if (page == Page::GB && !toSimplified((fs::path(workFolder) / "").string(), entries, error))
+    if (!readSource(page, sourceRoot, (fs::path(workFolder) / "").string(), entries, error))
         return -1;
     for (const Entry& e : entries) {
         const std::string& t = e.text;
@@ -548,15 +584,7 @@ int buildPostData(const Options& options, Report& report, std::string& error)
     const std::string out = (fs::path(options.outFolder) / "").string();
 
     std::vector<Entry> entries;
-    bool read = false;
-    switch (p) {
-    case Page::JIS: read = readJapanese(options.sourceRoot, entries, error); break;
-    case Page::KSC: read = readKorean(options.sourceRoot, entries, error); break;
-    default: read = readLuna(options.sourceRoot, entries, error); break;
-    }
-    if (!read)
-        return -1;
-    if (p == Page::GB && !toSimplified(out, entries, error))
+    if (!readSource(p, options.sourceRoot, out, entries, error))
         return -1;
     report.sourceEntries = static_cast<int>(entries.size());
     say(std::to_string(entries.size()) + " source entries");
@@ -571,17 +599,21 @@ int buildPostData(const Options& options, Report& report, std::string& error)
     std::map<std::string, std::vector<uint16_t>> words; // sorted by strcmp
     std::set<std::string> proper;
     std::set<int> singles;
-    std::vector<uint32_t> syllableCounts(KSC_SYLLABLES, 0);
+    // How often each character the engine weighs look-alikes by occurs in
+    // the words (none for a code page without such counts).
+    int firstCounted = 0, lastCounted = 0;
+    const char* countsFile = character_counts_file(static_cast<int>(p), &firstCounted, &lastCounted);
+    std::vector<uint32_t> counted(countsFile ? static_cast<size_t>(lastCounted - firstCounted + 1) : 0, 0);
     PageWord w;
     for (const Entry& e : entries) {
         if (options.wordLimit > 0 && words.size() >= static_cast<size_t>(options.wordLimit))
             break;
         if (!toPageWord(p, conv, e.text, w))
             continue;
-        if (p == Page::KSC)
+        if (countsFile)
             for (uint16_t c : w.codes)
-                if (const int i = toIndex(p, c); i >= KSC_FIRST_SYLLABLE && i <= KSC_LAST_SYLLABLE)
-                    ++syllableCounts[static_cast<size_t>(i - KSC_FIRST_SYLLABLE)];
+                if (const int i = toIndex(p, c); i >= firstCounted && i <= lastCounted)
+                    ++counted[static_cast<size_t>(i - firstCounted)];
         const int n = static_cast<int>(w.codes.size());
         if (n == 1)
             singles.insert(toIndex(p, w.codes[0]));
@@ -724,14 +756,13 @@ int buildPostData(const Options& options, Report& report, std::string& error)
     if (!save(page.hidden, hid))
         return -1;
 
-    // How often each Hangul syllable occurs in the source's words, which
-    // the engine weighs look-alike syllables by.
-    if (p == Page::KSC) {
+    // The character counts, one little-endian 32-bit count per code.
+    if (countsFile) {
         std::string table;
-        for (uint32_t n : syllableCounts)
+        for (uint32_t n : counted)
             for (int shift = 0; shift < 32; shift += 8)
                 table += static_cast<char>((n >> shift) & 0xFF);
-        if (!save(KSC_SYLLABLE_COUNTS_FILE, table))
+        if (!save(countsFile, table))
             return -1;
     }
 

@@ -7,8 +7,10 @@
 //   characters (nearest classes of each frequent ideograph among the
 //   recognition database's T references), the single phrases (one-character
 //   words), the hidden dictionary (proper nouns where the source marks them),
-//   the kana trigram file (Shift-JIS only), the Hangul syllable counts (KS C
-//   5601 only) and a manifest of the packages read.
+//   the kana trigram file (Shift-JIS only), the character counts (the Hangul
+//   syllables of KS C 5601, the ideographs of Big5) and a manifest of the
+//   packages read. The Big5 words are the Traditional table's with the
+//   forms Taiwan writes beside them.
 #pragma once
 
 #include <functional>

@@ -126,6 +126,9 @@ int SpellingMarkPage(PAGEINFO* page, int level);
 int RecheckSuspensiveCharacter(PAGEINFO* page);
 int SpellingCheckPage(PAGEINFO* page, int level);
 int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* image, int flag);
+// Every ideograph of a Traditional Chinese page's text settled among its
+// look-alikes by the neural classifier and the Traditional words' counts.
+int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* image);
 int process_capital_and_small_english(OCR_BLOCK* blocks);
 int process_alpha_numeric(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);
 int process_En_in_table(OCR_BLOCK* blocks);
@@ -244,6 +247,7 @@ int SegmentPage(PAGEINFO* page);
     X(int, RecheckSuspensiveCharacter, (PAGEINFO*))                                            \
     X(int, SpellingCheckPage, (PAGEINFO*, int))                                                \
     X(int, recog_ksc_similar_char, (PAGEINFO*, OCR_PAGE_IMAGE*, int))                          \
+    X(int, settle_traditional_look_alikes, (PAGEINFO*, OCR_PAGE_IMAGE*))                       \
     X(int, process_capital_and_small_english, (OCR_BLOCK*))                                    \
     X(int, process_alpha_numeric, (OCR_PAGE_IMAGE*, OCR_BLOCK*))                               \
     X(int, process_En_in_table, (OCR_BLOCK*))                                                  \

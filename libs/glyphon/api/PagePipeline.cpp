@@ -222,6 +222,8 @@ void originalMiddle(PAGEINFO* page, OCR_PAGE_IMAGE* image)
     call(s.RecheckSuspensiveCharacter, page);
     call(s.SpellingMarkPage, page, 4);
     call(s.process_similar_character, blocks, cp);
+    if (nDudoLanguage == DUDO_CODEPAGE_BIG5)
+        call(s.settle_traditional_look_alikes, page, image);
     OCR_Timer(1, "Recheck", TotalChars);
     if (page->swSpellingCheck) {
         call(s.SpellingCheckPage, page, 4);

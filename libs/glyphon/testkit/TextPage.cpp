@@ -447,6 +447,40 @@ void addEdgeNoise(BitPage& page, double probability, unsigned seed)
         }
 }
 
+std::vector<float> blurredGrey(const BitPage& page, double sigma)
+{
+    const int w = page.width, h = page.height;
+    std::vector<float> grey(static_cast<size_t>(std::max(w, 0)) * static_cast<size_t>(std::max(h, 0)));
+    if (w <= 0 || h <= 0)
+        return grey;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            grey[static_cast<size_t>(y) * w + x] = page.get(x, y) ? 0.0f : 1.0f;
+    constexpr int radius = 3;
+    float k[2 * radius + 1];
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i)
+        sum += k[i + radius] = static_cast<float>(std::exp(-i * i / (2 * sigma * sigma)));
+    for (float& v : k)
+        v /= sum;
+    std::vector<float> tmp(grey.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0;
+            for (int i = -radius; i <= radius; ++i)
+                a += k[i + radius] * grey[static_cast<size_t>(y) * w + std::clamp(x + i, 0, w - 1)];
+            tmp[static_cast<size_t>(y) * w + x] = a;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float a = 0;
+            for (int i = -radius; i <= radius; ++i)
+                a += k[i + radius] * tmp[static_cast<size_t>(std::clamp(y + i, 0, h - 1)) * w + x];
+            grey[static_cast<size_t>(y) * w + x] = a;
+        }
+    return grey;
+}
+
 void photocopyDegrade(BitPage& page, unsigned seed)
 {
     if (page.width <= 0 || page.height <= 0)

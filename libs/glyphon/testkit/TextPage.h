@@ -142,6 +142,11 @@ void addNoise(BitPage& page, double probability, unsigned seed);
 // Flips each pixel on an ink edge (one of its four neighbours differs) with
 // the given probability: the mild noise of a clean scan.
 void addEdgeNoise(BitPage& page, double probability, unsigned seed);
+// The page as grey values (0 ink, 1 paper, row by row) blurred by a
+// Gaussian of the given sigma in pixels (taps out to three pixels, the
+// page's edge repeated): how a scanner's optics soften printed strokes.
+std::vector<float> blurredGrey(const BitPage& page, double sigma);
+
 // A photocopy: the page taken as grey, blurred (Gaussian, sigma 1 px),
 // thresholded at 50 %, then 0.05 % of its pixels flipped at random.
 void photocopyDegrade(BitPage& page, unsigned seed);

@@ -1,8 +1,7 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/Post/Post.h"
 #include "libs/glyphon/Kernel/Post/ZirkBin/ZirkKey.h"
-#include "libs/glyphon/Kernel/classify/KoreanJamo.h"
-#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
+#include "libs/glyphon/Kernel/classify/CharacterCounts.h"
 #include "tools/postdata/Lzss.h"
 #include "tools/postdata/PostDataBuilder.h"
 #include "tools/testkit/Sandbox.h"
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -101,31 +101,61 @@ TEST(PostDataBuilder, SubsetsAreReproducibleAndLoad)
     }
 }
 
+// The character counts a build of the page writes, by kernel code; false
+// with a message when the build fails or the table is not one count a code.
+testing::AssertionResult builtCounts(Page page, std::map<int, uint32_t>& counts)
+{
+    const suite::test::Sandbox box;
+    Options options;
+    options.page = page;
+    options.outFolder = box.path("common");
+    Report report;
+    std::string error;
+    if (buildPostData(options, report, error) != 1)
+        return testing::AssertionFailure() << error;
+    int first = 0, last = 0;
+    const char* name = character_counts_file(static_cast<int>(page), &first, &last);
+    const std::string bytes = suite::test::readAll(box.path(std::string("common/") + name));
+    if (bytes.size() != 4u * static_cast<size_t>(last - first + 1))
+        return testing::AssertionFailure() << name << " holds " << bytes.size() << " bytes";
+    for (int code = first; code <= last; ++code) {
+        uint32_t n = 0;
+        for (int b = 3; b >= 0; --b)
+            n = n << 8 | static_cast<uint8_t>(bytes[static_cast<size_t>(4 * (code - first) + b)]);
+        counts[code] = n;
+    }
+    return testing::AssertionSuccess();
+}
+
 // The Korean set counts each Hangul syllable of its words, one 32-bit count
 // per syllable in code order: the particles and endings a page is full of
 // outnumber the look-alikes they are misread as.
 TEST(PostDataBuilder, KoreanSyllablesAreCountedInCodeOrder)
 {
-    const suite::test::Sandbox box;
-    Options options;
-    options.page = Page::KSC;
-    options.outFolder = box.path("ksc");
-    Report report;
-    std::string error;
-    ASSERT_EQ(buildPostData(options, report, error), 1) << error;
-    const std::string bytes = suite::test::readAll(box.path("ksc/" KSC_SYLLABLE_COUNTS_FILE));
-    ASSERT_EQ(bytes.size(), 4u * KSC_SYLLABLES);
-    const auto count = [&](int code) {
-        uint32_t n = 0;
-        for (int b = 3; b >= 0; --b)
-            n = n << 8 | static_cast<uint8_t>(bytes[static_cast<size_t>(4 * (code - KSC_FIRST_SYLLABLE) + b)]);
-        return n;
-    };
+    std::map<int, uint32_t> count;
+    ASSERT_TRUE(builtCounts(Page::KSC, count));
     // Codes of 가, 다 and 디, 한 and 힌, 을 and 올.
-    EXPECT_GT(count(1411), 1000u);
-    EXPECT_GT(count(1843), 10 * count(1960));
-    EXPECT_GT(count(3621), 10 * count(3755));
-    EXPECT_GT(count(2941), 2 * count(2855));
+    EXPECT_GT(count[1411], 1000u);
+    EXPECT_GT(count[1843], 10 * count[1960]);
+    EXPECT_GT(count[3621], 10 * count[3755]);
+    EXPECT_GT(count[2941], 2 * count[2855]);
+}
+
+// The Traditional set counts each Big5 ideograph of its words, Taiwan's
+// forms among them: the table writes 爲 and 裏, which Big5 lacks or keeps
+// apart, where a Taiwan page writes 為 and 裡, and the frequent ideographs
+// outnumber the rare look-alikes they are misread as.
+TEST(PostDataBuilder, TraditionalIdeographsAreCountedWithTaiwanForms)
+{
+    std::map<int, uint32_t> counts;
+    ASSERT_TRUE(builtCounts(Page::Big5, counts));
+    const auto count = [&](uint16_t big5) { return counts[BIG5_to_index(big5)]; };
+    // 為 and 裡 (Taiwan's forms), 統 and 鮪, 數 and 敦, 項 and 頊.
+    EXPECT_GT(count(0xACB0), 1000u);
+    EXPECT_GT(count(0xB8CC), 500u);
+    EXPECT_GT(count(0xB2CE), 10 * count(0xC243));
+    EXPECT_GT(count(0xBCC6), 10 * count(0xB4B0));
+    EXPECT_GT(count(0xB6B5), 10 * count(0xB97A));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "libs/glyphon/Kernel/classify/DatabaseFile.h"
 #include "libs/glyphon/Kernel/classify/FeatureDatabase.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
-#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
+#include "libs/glyphon/Kernel/classify/CharacterCounts.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 
 #include <cstdarg>
@@ -286,7 +286,7 @@ int close_recognizing_system(void)
     free_recog_array();
     free_recog_bank();
     release_KSC_component_table();
-    release_KSC_syllable_counts();
+    release_character_counts();
     if (engines().FreeEngine)
         close_VAROZ();
     return 0;

@@ -2,22 +2,20 @@
 // classifier.
 #include "libs/glyphon/Kernel/classify/KoreanNeural.h"
 
-#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
-#include "libs/glyphon/Kernel/classify/KoreanSyllableCounts.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/NeuralSettling.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
-#include "libs/glyphon/Kernel/features/CharImage.h"
 
 #include <algorithm>
-#include <limits>
 #include <new>
 #include <vector>
 
 namespace {
 
 constexpr uint8_t kNeuralMethod = 2;
+constexpr int kKsc = 3;
 
 // How many readings of the candidates the neural classifier weighs, the
 // first code among them: the first code and the next syllables, then the next
@@ -33,38 +31,6 @@ constexpr int kNeuralReach = 5;
 // behind it.
 bool ideograph(int code) { return code >= KSC_FIRST_SYLLABLE; }
 bool syllable(int code) { return code >= KSC_FIRST_SYLLABLE && code <= KSC_LAST_SYLLABLE; }
-
-int classOf(int code)
-{
-    for (int c = 0; recog_Cname && c < Loaded_class; ++c)
-        if (recog_Cname[c] == code)
-            return c;
-    return -1;
-}
-
-// The code of codes[0..n) the neural classifier finds nearest, each distance
-// weighed by how rare the code is in Korean text (0 when the character cannot
-// be read).
-int nearestByNeural(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, const int* codes, int n)
-{
-    OCR_CHAR copy = *ch;
-    if (!glyphon::classify::startChineseCharacter(page, &copy, false))
-        return 0;
-    fin_NN_cal_feat(&char_image, recog_image, hPriNeuralDBS);
-    int best = 0;
-    int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < n; ++i) {
-        const int c = classOf(codes[i]);
-        if (c < 0)
-            continue;
-        const int d = ksc_weighed_distance(codes[i], get_distance_of_NN(c, hPriNeuralDBS));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = codes[i];
-        }
-    }
-    return best;
-}
 
 // How near a lone character's box must come to the line's syllables (their
 // middle width and height), in hundredths, to be taken for a syllable: as
@@ -126,35 +92,15 @@ int settle_korean_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
     // hanja (marks the re-checks put among the codes are passed over).
     const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
     int slots[kNeuralReach] = {0};
-    int codes[kNeuralReach] = {ch->Code[0]};
     int n = 1;
     for (const bool syllables : {true, false})
         for (int k = 1; k < count && n < kNeuralReach; ++k)
-            if (ideograph(ch->Code[k]) && syllable(ch->Code[k]) == syllables && ch->Code[k] != ch->Code[0]) {
-                slots[n] = k;
-                codes[n++] = ch->Code[k];
-            }
-    if (n < 2)
-        return 0;
-    const int nearest = nearestByNeural(page, ch, codes, n);
-    const int* at = std::find(codes + 1, codes + n, nearest);
-    if (nearest == 0 || at == codes + n)
-        return 0;
-    ksc_move_candidate_first(ch, slots[at - codes]);
-    return 1;
+            if (ideograph(ch->Code[k]) && syllable(ch->Code[k]) == syllables && ch->Code[k] != ch->Code[0])
+                slots[n++] = k;
+    return glyphon::classify::settleAmongCandidates(page, ch, slots, n, kKsc);
 }
 
-void ksc_move_candidate_first(OCR_CHAR* ch, int slot)
-{
-    if (!ch || slot <= 0 || slot >= OCR_MAX_CANDIDATES)
-        return;
-    const int code = ch->Code[slot];
-    const int32_t distance = ch->Distance[slot];
-    std::copy_backward(ch->Code, ch->Code + slot, ch->Code + slot + 1);
-    std::copy_backward(ch->Distance, ch->Distance + slot, ch->Distance + slot + 1);
-    ch->Code[0] = code;
-    ch->Distance[0] = distance;
-}
+void ksc_move_candidate_first(OCR_CHAR* ch, int slot) { move_candidate_first(ch, slot); }
 
 } // extern "C"
 

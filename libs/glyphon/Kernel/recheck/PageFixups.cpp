@@ -13,6 +13,7 @@
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanNeural.h"
 #include "libs/glyphon/Kernel/classify/KoreanParticles.h"
+#include "libs/glyphon/Kernel/classify/NeuralSettling.h"
 #include "libs/glyphon/Kernel/recheck/KoreanWords.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
@@ -121,6 +122,17 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
             settle_korean_particles(l);
             repair_korean_words(l, pParamP_All);
         }
+    });
+    return 1;
+}
+
+int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* view)
+{
+    if (!page)
+        return 1;
+    recheck::forEachSubBlock(page->lpBlock, [&](OCR_SUBBLOCK* s) {
+        if (textDirection(s))
+            recheck::forEachChar(s, [&](OCR_CHAR* c) { settle_traditional_by_neural_engine(view, c); });
     });
     return 1;
 }

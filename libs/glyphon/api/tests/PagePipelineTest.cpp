@@ -164,8 +164,8 @@ TEST_F(PagePipeline, ChinesePageRunsEveryStageInOrder)
         "process_direction_of_hor_title", "recheck_inline_English_by_Latin_engine", "process_error_reading_of_I",
         "recheck_parenthesis", "patch_index_for_AP", "SpellingMarkPage", "process_similar_character",
         "SpellingMarkPage", "RecheckSuspensiveCharacter", "SpellingMarkPage", "process_similar_character",
-        "SpellingCheckPage", "process_En_in_table", "remove_invalid_candidate", "calculate_fone_face_id",
-        "calculate_fone_size",
+        "settle_traditional_look_alikes", "SpellingCheckPage", "process_En_in_table", "remove_invalid_candidate",
+        "calculate_fone_face_id", "calculate_fone_size",
         // always
         "reverse_patch_index_for_AP", "RemoveInvalidEnglishResult", "ConvertDoubleByteEnglishToSingleByte",
         "WidenMarksOfChineseAndJapanese",

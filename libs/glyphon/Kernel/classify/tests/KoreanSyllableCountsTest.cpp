@@ -15,6 +15,7 @@ namespace {
 // strokes.
 constexpr int kDa = 1843, kDi = 1960, kHan = 3621, kHin = 3755, kEul = 2941, kOl = 2855;
 constexpr int kHanjaMouth = 4000;
+constexpr int kKscPage = 3;
 
 std::string table(const std::map<int, uint32_t>& counts)
 {
@@ -31,7 +32,7 @@ protected:
 
     void SetUp() override
     {
-        release_KSC_syllable_counts();
+        release_character_counts();
         folder = sandbox.path("comm/");
         sandbox.write("comm/.keep", "");
         std::strncpy(comm_path, folder.c_str(), sizeof comm_path - 1);
@@ -39,7 +40,7 @@ protected:
     }
     void TearDown() override
     {
-        release_KSC_syllable_counts();
+        release_character_counts();
         recog_comm_path = nullptr;
     }
     // The code of a and b whose weighed distance is the shorter.
@@ -102,6 +103,39 @@ TEST_F(KoreanSyllableCountsTest, WithoutAWholeTableEveryDistanceIsKept)
         EXPECT_EQ(ksc_weighed_distance(kDi, 650), 650);
         EXPECT_EQ(ksc_weighed_distance(kHanjaMouth, 650), 650);
     }
+}
+
+// A Traditional page reads the Big5 counts of its common folder, a Korean
+// page the syllable counts, each kept apart: a code is weighed by its own
+// code page's counts, and a code page without counts keeps every distance.
+TEST_F(KoreanSyllableCountsTest, EachCodePageWeighsByItsOwnCounts)
+{
+    constexpr int kBig5 = 0, kGb = 1;
+    constexpr int kTong = 2307, kTuna = 4714; // 統 and its rare look-alike 鮪
+    std::string big5(4 * (BIG5_LAST_COUNTED - BIG5_FIRST_COUNTED + 1), '\0');
+    const auto put = [&](int code, uint32_t n) {
+        for (int b = 0; b < 4; ++b)
+            big5[static_cast<size_t>(4 * (code - BIG5_FIRST_COUNTED) + b)] = static_cast<char>((n >> (8 * b)) & 0xFF);
+    };
+    put(kTong, 495);
+    put(kTuna, 6);
+    sandbox.write("comm/" BIG5_CHARACTER_COUNTS_FILE, big5);
+    sandbox.write("comm/" KSC_SYLLABLE_COUNTS_FILE, table({{kDa, 14748}, {kDi, 191}}));
+    EXPECT_EQ(character_count(kBig5, kTong), 495);
+    EXPECT_EQ(character_count(kBig5, kTuna), 6);
+    EXPECT_EQ(character_count(kBig5, BIG5_LAST_COUNTED + 1), -1);
+    EXPECT_EQ(character_count(kKscPage, kDa), 14748);
+    EXPECT_EQ(character_count(kGb, kTong), -1);
+    // 統 a little farther than 鮪 still wins; 鮪 clearly nearer wins.
+    EXPECT_LT(weighed_distance_by_counts(kBig5, kTong, 520), weighed_distance_by_counts(kBig5, kTuna, 450));
+    EXPECT_LT(weighed_distance_by_counts(kBig5, kTuna, 250), weighed_distance_by_counts(kBig5, kTong, 600));
+    EXPECT_EQ(weighed_distance_by_counts(kGb, kTong, 650), 650);
+    // The Korean counts are the Korean page's alone.
+    EXPECT_EQ(ksc_weighed_distance(kDa, 700), weighed_distance_by_counts(kKscPage, kDa, 700));
+    release_character_counts();
+    std::remove((folder + BIG5_CHARACTER_COUNTS_FILE).c_str());
+    EXPECT_EQ(Load_character_counts(kBig5), -1);
+    EXPECT_EQ(Load_KSC_syllable_counts(), 1);
 }
 
 } // namespace

@@ -344,10 +344,20 @@ std::vector<uint16_t> codesOf(const std::string& bytes, bool shiftJis)
 // A few lines of `text` rendered in `font` on a strip of page, written as a
 // min-is-black file `name` of the sandbox and read whole with the build's
 // databases: the reading in its code page's bytes, or a failure where the
-// face is missing or the text does not fit.
+// face is missing or the text does not fit. At 300 dpi unless scan says
+// otherwise, and in black and white unless it asks for a grey scan.
+struct LineScan {
+    int dpi = resulttest::kDefaultDpi;
+    bool grey = false;
+};
+// A grey scan's strokes softened and its levels, as the grey benches write
+// them.
+constexpr double kScanBlur = 0.7;
+constexpr int kScanInk = 30, kScanPaper = 230;
+
 testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& sandbox, glyphon::testkit::Font font,
                                            const char* text, int16_t language, const std::string& name,
-                                           std::string& read)
+                                           std::string& read, LineScan scan = {})
 {
     namespace tk = glyphon::testkit;
     if (!fs::is_directory(suite::test::buildDir() + "/share/glyphon/dbase/pkcr"))
@@ -358,6 +368,7 @@ testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& 
         return testing::AssertionFailure() << dlerror();
     tk::TextOptions o;
     o.font = font;
+    o.dpi = scan.dpi;
     o.width = 2200;
     o.height = 500;
     o.margin = 100;
@@ -369,8 +380,12 @@ testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& 
     if (page->charsPlaced != static_cast<size_t>(characters))
         return testing::AssertionFailure() << "the text does not fit the page";
     ::setenv("SUITE_PREFIX", suite::test::buildDir().c_str(), 1);
-    read = recognisedText(entry, sandbox.write(name, resulttest::minIsBlackBitmap(page->page, page->page.width)),
-                          language);
+    const tk::BitPage& ink = page->page;
+    const std::string file =
+        scan.grey ? resulttest::greyBitmap(tk::blurredGrey(ink, kScanBlur), ink.width, ink.height, scan.dpi, kScanInk,
+                                           kScanPaper)
+                  : resulttest::minIsBlackBitmap(ink, ink.width, scan.dpi);
+    read = recognisedText(entry, sandbox.write(name, file), language);
     ::unsetenv("SUITE_PREFIX");
     return testing::AssertionSuccess();
 }
@@ -480,23 +495,32 @@ TEST_F(GlyphonLibrary, KoreanReadingKeepsItsWordSpaces)
     }
 }
 
-// The blank-separated words of a Korean reading (EUC-KR) in UTF-8, each
-// without the commas and full stops behind it; false when the reading is
-// no EUC-KR.
-testing::AssertionResult koreanWords(std::string read, std::string& utf8, std::set<std::string>& words)
+// A reading in the code page (an iconv name) as UTF-8; false when the
+// reading is not in it.
+testing::AssertionResult readingInUtf8(std::string read, const char* codePage, std::string& utf8)
 {
     utf8.assign(read.size() * 2 + 4, '\0');
-    iconv_t cd = iconv_open("UTF-8", "EUC-KR");
+    iconv_t cd = iconv_open("UTF-8", codePage);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return testing::AssertionFailure() << "no EUC-KR converter";
+        return testing::AssertionFailure() << "no " << codePage << " converter";
     char* in = read.data();
     char* out = utf8.data();
     size_t il = read.size(), ol = utf8.size();
     const size_t converted = iconv(cd, &in, &il, &out, &ol);
     iconv_close(cd);
     if (converted == static_cast<size_t>(-1))
-        return testing::AssertionFailure() << "the reading is no EUC-KR";
+        return testing::AssertionFailure() << "the reading is no " << codePage;
     utf8.resize(utf8.size() - ol);
+    return testing::AssertionSuccess();
+}
+
+// The blank-separated words of a Korean reading (EUC-KR) in UTF-8, each
+// without the commas and full stops behind it; false when the reading is
+// no EUC-KR.
+testing::AssertionResult koreanWords(std::string read, std::string& utf8, std::set<std::string>& words)
+{
+    if (testing::AssertionResult r = readingInUtf8(std::move(read), "EUC-KR", utf8); !r)
+        return r;
     std::istringstream split(utf8);
     for (std::string w; split >> w;) {
         while (!w.empty() && (w.back() == '.' || w.back() == ','))
@@ -525,6 +549,43 @@ TEST_F(GlyphonLibrary, FrequentKoreanSyllablesBeatTheirLookAlikes)
     ASSERT_TRUE(koreanWords(read, utf8, found));
     for (const std::string& w : words)
         EXPECT_TRUE(found.count(w)) << w << " in:\n" << utf8;
+}
+
+// Traditional Chinese ideographs read right where a rare look-alike
+// differs by a stroke or two and the T classifier reads the look-alike
+// first (統 as 鮪, 數 as 敦, 項 as 頊, 間 as 閭, 算 as 筧, 零 as 雩, 稱 as
+// 稠): the Traditional words' counts let the frequent one win where the image
+// leaves the two close, while frequent look-alikes of each other (入 人, 日
+// 曰, 問) keep the T classifier's reading. Each word of the lines is found in
+// the reading. Lines rendered in the faces the Traditional measures are
+// chosen on, scanned in grey at 300 and 200 dpi.
+TEST_F(GlyphonLibrary, FrequentTraditionalCharactersBeatTheirLookAlikes)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "系統統計數量與項目的數目，計算時間之間的關係。登入系統以後，\n"
+                             "名稱和數字都是零，真的很平常。每日的青菜是綠色的，人口不多。\n"
+                             "這個選項的數值是零，計算的統計數字與項目名稱之間沒有問題。";
+    const std::vector<std::string> words = {"系統", "統計", "項目", "數目", "計算", "時間", "關係",
+                                            "登入", "名稱", "數字", "是零", "真的", "平常", "每日", "青菜",
+                                            "綠色", "選項", "數值", "問題"};
+    const struct {
+        const char* name;
+        tk::Font font;
+        int dpi;
+    } cases[] = {
+        {"sans, 300 dpi", tk::Font::DroidSansFallback, 300},
+        {"sans, 200 dpi", tk::Font::DroidSansFallback, 200},
+        {"serif, 300 dpi", tk::Font::HanaMinA, 300},
+        {"serif, 200 dpi", tk::Font::HanaMinA, 200},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string read, utf8;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, text, 11, "traditional.bmp", read, {k.dpi, true}));
+        ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+        for (const std::string& w : words)
+            EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+    }
 }
 
 // A Korean syllable whose image the Latin reading of the line takes for one

@@ -1,0 +1,105 @@
+// Look-alikes settled by the neural classifier and the character counts.
+#include "libs/glyphon/Kernel/classify/NeuralSettling.h"
+
+#include "libs/glyphon/Kernel/classify/CharacterCounts.h"
+#include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
+#include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
+#include "libs/glyphon/Kernel/features/CharImage.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr int kBig5 = 0;
+
+// How many readings of a Traditional character's candidates the neural
+// classifier weighs, the first code among them. A rare look-alike read
+// first often has the right ideograph five or six ideographs behind it
+// (鮪 鯖 綺 縮 縞 統); weighing them costs the features once and a distance
+// each.
+constexpr int kTraditionalReach = 7;
+
+// A candidate is weighed against a Traditional character's first code only
+// when the words hold it this many times as often: the T classifier reads
+// a frequent ideograph and its frequent look-alike (入 and 人, 問 and 間, 日
+// and 曰) better than the neural classifier, while its rare look-alikes (鮪
+// for 統, 敦 for 數, 筧 for 算) stand in a tenth as many words or fewer.
+constexpr int64_t kClearlyMoreFrequent = 10;
+
+bool big5Ideograph(int code) { return code >= BIG5_FIRST_COUNTED && code <= BIG5_LAST_COUNTED; }
+
+int classOf(int code)
+{
+    for (int c = 0; recog_Cname && c < Loaded_class; ++c)
+        if (recog_Cname[c] == code)
+            return c;
+    return -1;
+}
+
+} // namespace
+
+namespace glyphon::classify {
+
+int settleAmongCandidates(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const int* slots, int n, int codePage)
+{
+    if (n < 2)
+        return 0;
+    OCR_CHAR copy = *ch;
+    if (!startChineseCharacter(page, &copy, false))
+        return 0;
+    fin_NN_cal_feat(&char_image, recog_image, hPriNeuralDBS);
+    int best = -1;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int i = 0; i < n; ++i) {
+        const int code = ch->Code[slots[i]];
+        const int c = classOf(code);
+        if (c < 0)
+            continue;
+        const int d = weighed_distance_by_counts(codePage, code, get_distance_of_NN(c, hPriNeuralDBS));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = slots[i];
+        }
+    }
+    if (best <= 0)
+        return 0;
+    move_candidate_first(ch, best);
+    return 1;
+}
+
+} // namespace glyphon::classify
+
+extern "C" void move_candidate_first(OCR_CHAR* ch, int slot)
+{
+    if (!ch || slot <= 0 || slot >= OCR_MAX_CANDIDATES)
+        return;
+    const int code = ch->Code[slot];
+    const int32_t distance = ch->Distance[slot];
+    std::copy_backward(ch->Code, ch->Code + slot, ch->Code + slot + 1);
+    std::copy_backward(ch->Distance, ch->Distance + slot, ch->Distance + slot + 1);
+    ch->Code[0] = code;
+    ch->Distance[0] = distance;
+}
+
+extern "C" int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
+{
+    if (!page || !ch)
+        return -2;
+    if (ch->nType != RECOG_TYPE_CHINESE || !big5Ideograph(ch->Code[0]) || be_neural_engine_launched(1) == 0)
+        return 0;
+    const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
+    int slots[kTraditionalReach] = {0};
+    int codes[kTraditionalReach] = {ch->Code[0]};
+    int n = 1;
+    const int64_t firstCount = std::max<int64_t>(character_count(kBig5, ch->Code[0]), 1);
+    for (int k = 1; k < count && n < kTraditionalReach; ++k)
+        if (big5Ideograph(ch->Code[k]) && std::find(codes, codes + n, ch->Code[k]) == codes + n &&
+            character_count(kBig5, ch->Code[k]) >= kClearlyMoreFrequent * firstCount) {
+            slots[n] = k;
+            codes[n++] = ch->Code[k];
+        }
+    return glyphon::classify::settleAmongCandidates(page, ch, slots, n, kBig5);
+}
