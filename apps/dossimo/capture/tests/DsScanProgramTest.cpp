@@ -3,7 +3,10 @@
 // inspected through the test event.
 #include "apps/dossimo/capture/tests/ScanProgramFixture.h"
 
+#include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -63,9 +66,18 @@ TEST_F(ScanProgramTest, AcquireFromTheFeederFilesTenPagesAsOneStack) {
   for (int i = 1; i <= 10; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i) + ".jpg");
   EXPECT_EQ(scans(), expected);
   EXPECT_EQ(s["items"].toArray().size(), 11);  // every file, the stack's members included
-  bool acquireEnabled = false;
-  for (const auto& a : s["enabledActions"].toArray()) acquireEnabled |= a.toString() == "acquire:";
-  EXPECT_TRUE(acquireEnabled);
+  // The last page shows before the scan's session has ended; Acquire comes back once it has.
+  auto acquireOffered = [](const QJsonObject& st) {
+    const QJsonArray actions = st["enabledActions"].toArray();
+    return std::any_of(actions.begin(), actions.end(), [](const QJsonValue& a) { return a.toString() == "acquire:"; });
+  };
+  QJsonObject after = s;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!acquireOffered(after) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    after = state();
+  }
+  EXPECT_TRUE(acquireOffered(after));
   EXPECT_EQ(suite::test::readAll(alertLog_), "");
   const std::string folder = s["folder"].toString().toStdString();
   ASSERT_EQ(ev::sendEvent(ev::AppleEvent::make(ev::fourCC("aevt"), ev::fourCC("quit"), AppController::kSignature,
