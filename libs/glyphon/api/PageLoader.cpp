@@ -9,6 +9,7 @@
 #include "libs/zelaccel/ZelAccel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,63 @@ void removeSpecks(PageBytes& rows, int rowBytes, int height, int width)
     }
 }
 
+// Strokes of a worn one-bit scan: a photocopy and the scanner's rough
+// threshold punch single pixels out of the edges of the ink and cut the thin
+// strokes of small serif type (the top of an o, the bowl of an a) a pixel
+// wide, so letters arrive in pieces that read as i, l and ( . A white pixel
+// with ink on both sides of it, across, up and down or on either diagonal,
+// is such a cut or notch and is inked. On a page of smooth edges the same
+// pixel is more often a letter's own opening (the crotch of a k) or the gap
+// between two letters, so only pages whose edges are rough are mended: those
+// with many notches, white pixels with ink on three or four of their four
+// sides, per pixel of the ink's edge (smooth type at any resolution from 150
+// dpi, specks and all, has below 2 in 100; a rough scan from 3 in 100).
+constexpr double kRoughEdgeNotches = 0.025;
+
+void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width)
+{
+    using namespace specks;
+    if (width < 1 || height < 1 || rowBytes < 1)
+        return;
+    const size_t n = static_cast<size_t>(rowBytes + 7) / 8;
+    std::vector<Word> inside(n, 0);
+    for (int x = 0; x < width; ++x)
+        inside[static_cast<size_t>(x / 64)] |= Word{1} << (63 - x % 64);
+    std::vector<Word> cuts(static_cast<size_t>(height) * n, 0);
+    std::vector<Word> window(3 * n);
+    Word* above = window.data();
+    Word* mid = above + n;
+    Word* below = mid + n;
+    loadRow(rows, rowBytes, height, -1, above, n);
+    loadRow(rows, rowBytes, height, 0, mid, n);
+    uint64_t notches = 0, edge = 0;
+    for (int y = 0; y < height; ++y) {
+        loadRow(rows, rowBytes, height, y + 1, below, n);
+        Word* cut = cuts.data() + static_cast<size_t>(y) * n;
+        for (size_t i = 0; i < n; ++i) {
+            const Word left = fromLeft(mid, i), right = fromRight(mid, i, n), up = above[i], down = below[i];
+            const Word white = ~mid[i] & inside[i];
+            const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
+            notches += static_cast<uint64_t>(std::popcount(white & threeSides));
+            edge += static_cast<uint64_t>(std::popcount(mid[i] & ~(left & right & up & down)));
+            const Word diagonal = (fromLeft(above, i) & fromRight(below, i, n)) | (fromRight(above, i, n) & fromLeft(below, i));
+            cut[i] = white & ((left & right) | (up & down) | diagonal);
+        }
+        Word* oldest = above;
+        above = mid;
+        mid = below;
+        below = oldest;
+    }
+    if (edge == 0 || static_cast<double>(notches) < kRoughEdgeNotches * static_cast<double>(edge))
+        return;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+        const Word* cut = cuts.data() + static_cast<size_t>(y) * n;
+        for (int b = 0; b < rowBytes; ++b)
+            row[b] |= static_cast<uint8_t>(cut[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8)));
+    }
+}
+
 } // namespace
 
 void vzReleasePageRows(PAGEINFO* page)
@@ -197,6 +255,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
         keepPixelsOnly(rows, rowBytes, height, width, invert);
         removeSpecks(rows, rowBytes, height, width);
+        mendBrokenStrokes(rows, rowBytes, height, width);
         image.nBinHandle = mem_create_bank("binimg", rowBytes, height);
         if (image.nBinHandle < 0) {
             OCR_free(image.lpWorkBuf);

@@ -121,7 +121,8 @@ TEST_F(ImageRecordLoading, OneBitSpecksAreCleared)
 // the page white): a black pixel without black neighbours goes, and so does
 // a black pixel whose one black neighbour has no other; a white pixel away
 // from the page's edges with eight black neighbours is filled.
-std::vector<std::vector<bool>> withoutSpecks(const std::vector<std::vector<bool>>& ink)
+using Ink = std::vector<std::vector<bool>>;
+Ink withoutSpecks(const Ink& ink)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
     auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x]; };
@@ -149,8 +150,109 @@ std::vector<std::vector<bool>> withoutSpecks(const std::vector<std::vector<bool>
     return out;
 }
 
+// Notches per pixel of the ink's edge from which a page counts as rough.
+constexpr double kRoughEdgeNotches = 0.025;
+
+// The mending of cut strokes pixel by pixel, after the specks and decided on
+// the page as they left it (pixels off the page white): when the white
+// pixels with black on three or four of their four sides are at least
+// kRoughEdgeNotches of the black pixels with a white side, every white pixel
+// with black on both sides across, up and down or on a diagonal is inked.
+Ink mended(const Ink& ink)
+{
+    const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x]; };
+    int notches = 0, edge = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int sides = at(x - 1, y) + at(x + 1, y) + at(x, y - 1) + at(x, y + 1);
+            notches += !at(x, y) && sides >= 3;
+            edge += at(x, y) && sides < 4;
+        }
+    if (edge == 0 || notches < kRoughEdgeNotches * edge)
+        return ink;
+    auto out = ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((at(x - 1, y) && at(x + 1, y)) || (at(x, y - 1) && at(x, y + 1)) ||
+                (at(x - 1, y - 1) && at(x + 1, y + 1)) || (at(x + 1, y - 1) && at(x - 1, y + 1)))
+                out[y][x] = true;
+    return out;
+}
+
+// The page's one-bit image as the loader keeps it.
+Ink loadedInk(const PAGEINFO* page, int width, int height)
+{
+    Ink out(height, std::vector<bool>(width));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(page->PageImg.nBinHandle, y, nullptr, 1));
+        for (int x = 0; x < width; ++x)
+            out[y][x] = row && (row[x / 8] >> (7 - x % 8) & 1) != 0;
+    }
+    return out;
+}
+
+// Loads ink (true is black) as a one-bit page at 300 dpi.
+void loadInk(const Ink& ink)
+{
+    const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    QX_ZEL_TAG* image = nullptr;
+    uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
+    QX_PALETTE_TAG palette{2, colours};
+    ASSERT_EQ(ACC_qxZelCreate(&image, 1, width, height, 300, 300, &palette), 0);
+    for (int y = 0; y < height; ++y) {
+        std::vector<uint8_t> row(static_cast<size_t>(width + 7) / 8 + 4, 0);
+        for (int x = 0; x < width; ++x)
+            if (ink[y][x])
+                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data()), 0);
+    }
+    ASSERT_EQ(AccLoadImageFile(image), 1);
+    ACC_qxZelRelease(image);
+}
+
+// A thin stroke cut a pixel wide, across, up and down and on a diagonal, is
+// whole again on a page of rough edges; on a page of smooth edges the same
+// cuts stay, as do a letter's openings and the gaps between letters.
+TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
+{
+    struct Case {
+        const char* name;
+        bool rough, mended;
+    };
+    const Case cases[] = {{"rough edges", true, true}, {"smooth edges", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = 96, height = 48;
+        Ink ink(height, std::vector<bool>(width, false));
+        for (int x = 4; x < 40; ++x)
+            ink[6][x] = ink[7][x] = true;  // a hairline two pixels thick, cut at x 20
+        ink[6][20] = ink[7][20] = false;
+        for (int y = 12; y < 40; ++y)
+            ink[y][10] = true;  // an upright hairline, cut at y 25
+        ink[25][10] = false;
+        for (int k = 0; k < 20; ++k)
+            ink[14 + k][20 + k] = true;  // a diagonal one, cut at k 10
+        ink[24][30] = false;
+        for (int y = 8; y < 40; ++y)
+            for (int x = 50; x < 90; ++x)
+                ink[y][x] = true;  // a block of ink
+        if (c.rough)
+            for (int y = 9; y < 39; y += 2)
+                ink[y][50] = ink[y][89] = false;  // notches down its sides
+        loadInk(ink);
+        const Ink loaded = loadedInk(page_, width, height);
+        EXPECT_EQ(loaded[6][20] && loaded[7][20], c.mended) << "the hairline across";
+        EXPECT_EQ(loaded[25][10], c.mended) << "the upright one";
+        EXPECT_EQ(loaded[24][30], c.mended) << "the diagonal one";
+        EXPECT_FALSE(loaded[6][41]) << "past the hairline's end";
+        EXPECT_EQ(loaded, mended(withoutSpecks(ink)));
+    }
+}
+
 // Pages of every width around the bytes and words the rows are decided in,
-// from nearly white to nearly black, lose their specks as the rules say.
+// from nearly white to nearly black, lose their specks and have their cut
+// strokes mended as the rules say.
 TEST_F(ImageRecordLoading, SpecksGoAsThePixelRulesSayOnAnyPage)
 {
     const int widths[] = {1, 2, 7, 8, 9, 63, 64, 65, 127, 130, 200};
@@ -179,7 +281,7 @@ TEST_F(ImageRecordLoading, SpecksGoAsThePixelRulesSayOnAnyPage)
                 }
                 ASSERT_EQ(AccLoadImageFile(image), 1);
                 ACC_qxZelRelease(image);
-                const auto expected = withoutSpecks(ink);
+                const auto expected = mended(withoutSpecks(ink));
                 int wrong = 0;
                 for (int y = 0; y < height; ++y) {
                     const auto* row =
