@@ -178,8 +178,16 @@ void removeSpecks(PageBytes& rows, int rowBytes, int height, int width)
 // sides, per pixel of the ink's edge (smooth type at any resolution from 150
 // dpi, specks and all, has below 2 in 100; a rough scan from 3 in 100).
 constexpr double kRoughEdgeNotches = 0.025;
+// On the roughest pages, from 5 notches in 100 edge pixels, the thin strokes
+// of small type are cut two pixels wide as often (the two halves of an a's
+// broken bowl, the top of an o), and at 300 dpi and below a run of one or
+// two white pixels across, between ink on both sides, is inked too once the
+// cuts above are; at finer resolutions those two pixels are mostly the gap
+// between two letters.
+constexpr double kVeryRoughEdgeNotches = 0.05;
+constexpr int kWideCutsMaxDpi = 300;
 
-void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width)
+void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi)
 {
     using namespace specks;
     if (width < 1 || height < 1 || rowBytes < 1)
@@ -215,9 +223,23 @@ void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width)
     }
     if (edge == 0 || static_cast<double>(notches) < kRoughEdgeNotches * static_cast<double>(edge))
         return;
+    const bool wideCuts =
+        dpi <= kWideCutsMaxDpi && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge);
+    std::vector<Word> mended(n), grown(n);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
-        const Word* cut = cuts.data() + static_cast<size_t>(y) * n;
+        Word* cut = cuts.data() + static_cast<size_t>(y) * n;
+        if (wideCuts) {
+            // Closed across by three pixels: grown by one pixel each way,
+            // then shrunk back, which fills white runs of one and two.
+            loadRow(rows, rowBytes, height, y, mended.data(), n);
+            for (size_t i = 0; i < n; ++i)
+                mended[i] |= cut[i];
+            for (size_t i = 0; i < n; ++i)
+                grown[i] = mended[i] | fromLeft(mended.data(), i) | fromRight(mended.data(), i, n);
+            for (size_t i = 0; i < n; ++i)
+                cut[i] = (mended[i] | (grown[i] & fromLeft(grown.data(), i) & fromRight(grown.data(), i, n))) & inside[i];
+        }
         for (int b = 0; b < rowBytes; ++b)
             row[b] |= static_cast<uint8_t>(cut[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8)));
     }
@@ -255,7 +277,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
         keepPixelsOnly(rows, rowBytes, height, width, invert);
         removeSpecks(rows, rowBytes, height, width);
-        mendBrokenStrokes(rows, rowBytes, height, width);
+        mendBrokenStrokes(rows, rowBytes, height, width, image.wXReso);
         image.nBinHandle = mem_create_bank("binimg", rowBytes, height);
         if (image.nBinHandle < 0) {
             OCR_free(image.lpWorkBuf);

@@ -150,15 +150,15 @@ Ink withoutSpecks(const Ink& ink)
     return out;
 }
 
-// Notches per pixel of the ink's edge from which a page counts as rough.
+// Notches per pixel of the ink's edge from which a page counts as rough,
+// and as very rough; the finest resolution whose two-pixel cuts are mended.
 constexpr double kRoughEdgeNotches = 0.025;
+constexpr double kVeryRoughEdgeNotches = 0.05;
+constexpr int kWideCutsMaxDpi = 300;
 
-// The mending of cut strokes pixel by pixel, after the specks and decided on
-// the page as they left it (pixels off the page white): when the white
-// pixels with black on three or four of their four sides are at least
-// kRoughEdgeNotches of the black pixels with a white side, every white pixel
-// with black on both sides across, up and down or on a diagonal is inked.
-Ink mended(const Ink& ink)
+// White pixels with black on three or four of their four sides per black
+// pixel with a white side (pixels off the page white).
+double notchShare(const Ink& ink)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
     auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x]; };
@@ -169,13 +169,35 @@ Ink mended(const Ink& ink)
             notches += !at(x, y) && sides >= 3;
             edge += at(x, y) && sides < 4;
         }
-    if (edge == 0 || notches < kRoughEdgeNotches * edge)
+    return edge == 0 ? 0.0 : static_cast<double>(notches) / edge;
+}
+
+// The mending of cut strokes pixel by pixel, after the specks and decided on
+// the page as they left it (pixels off the page white): on a rough page
+// every white pixel with black on both sides across, up and down or on a
+// diagonal is inked; on a very rough page at kWideCutsMaxDpi or below, then
+// every white pixel of a run of one or two across with black at both ends.
+Ink mended(const Ink& ink, int dpi = 300)
+{
+    const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x]; };
+    const double share = notchShare(ink);
+    if (share < kRoughEdgeNotches)
         return ink;
     auto out = ink;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if ((at(x - 1, y) && at(x + 1, y)) || (at(x, y - 1) && at(x, y + 1)) ||
                 (at(x - 1, y - 1) && at(x + 1, y + 1)) || (at(x + 1, y - 1) && at(x - 1, y + 1)))
+                out[y][x] = true;
+    if (share < kVeryRoughEdgeNotches || dpi > kWideCutsMaxDpi)
+        return out;
+    const auto cut = out;
+    auto black = [&](int x, int y) { return x >= 0 && x < width && cut[y][x]; };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (!black(x, y) && ((black(x - 1, y) && (black(x + 1, y) || black(x + 2, y))) ||
+                                 (black(x - 2, y) && black(x + 1, y))))
                 out[y][x] = true;
     return out;
 }
@@ -192,14 +214,14 @@ Ink loadedInk(const PAGEINFO* page, int width, int height)
     return out;
 }
 
-// Loads ink (true is black) as a one-bit page at 300 dpi.
-void loadInk(const Ink& ink)
+// Loads ink (true is black) as a one-bit page.
+void loadInk(const Ink& ink, int dpi = 300)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
     QX_ZEL_TAG* image = nullptr;
     uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
     QX_PALETTE_TAG palette{2, colours};
-    ASSERT_EQ(ACC_qxZelCreate(&image, 1, width, height, 300, 300, &palette), 0);
+    ASSERT_EQ(ACC_qxZelCreate(&image, 1, width, height, dpi, dpi, &palette), 0);
     for (int y = 0; y < height; ++y) {
         std::vector<uint8_t> row(static_cast<size_t>(width + 7) / 8 + 4, 0);
         for (int x = 0; x < width; ++x)
@@ -212,15 +234,22 @@ void loadInk(const Ink& ink)
 }
 
 // A thin stroke cut a pixel wide, across, up and down and on a diagonal, is
-// whole again on a page of rough edges; on a page of smooth edges the same
-// cuts stay, as do a letter's openings and the gaps between letters.
+// whole again on a page of rough edges, and one cut two pixels wide across
+// on a very rough page at 300 dpi; on a page of smooth edges the same cuts
+// stay, as do a letter's openings and the gaps between letters, and at 400
+// dpi the two-pixel cut stays.
 TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
 {
     struct Case {
         const char* name;
-        bool rough, mended;
+        int notchStep;  // rows between notches down the block's sides (0: none)
+        int dpi;
+        bool narrowMended, wideMended;
     };
-    const Case cases[] = {{"rough edges", true, true}, {"smooth edges", false, false}};
+    const Case cases[] = {{"smooth edges", 0, 300, false, false},
+                          {"rough edges", 6, 300, true, false},
+                          {"very rough edges", 2, 300, true, true},
+                          {"very rough edges at 400 dpi", 2, 400, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int width = 96, height = 48;
@@ -234,19 +263,25 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
         for (int k = 0; k < 20; ++k)
             ink[14 + k][20 + k] = true;  // a diagonal one, cut at k 10
         ink[24][30] = false;
+        for (int x = 14; x < 40; ++x)
+            ink[42][x] = true;  // a hairline cut two pixels wide at x 25 and 26
+        ink[42][25] = ink[42][26] = false;
         for (int y = 8; y < 40; ++y)
             for (int x = 50; x < 90; ++x)
                 ink[y][x] = true;  // a block of ink
-        if (c.rough)
-            for (int y = 9; y < 39; y += 2)
-                ink[y][50] = ink[y][89] = false;  // notches down its sides
-        loadInk(ink);
+        for (int y = 9; c.notchStep > 0 && y < 39; y += c.notchStep)
+            ink[y][50] = ink[y][89] = false;  // notches down its sides
+        const double share = notchShare(withoutSpecks(ink));
+        EXPECT_EQ(share >= kRoughEdgeNotches, c.narrowMended) << share;
+        EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.notchStep == 2) << share;
+        loadInk(ink, c.dpi);
         const Ink loaded = loadedInk(page_, width, height);
-        EXPECT_EQ(loaded[6][20] && loaded[7][20], c.mended) << "the hairline across";
-        EXPECT_EQ(loaded[25][10], c.mended) << "the upright one";
-        EXPECT_EQ(loaded[24][30], c.mended) << "the diagonal one";
-        EXPECT_FALSE(loaded[6][41]) << "past the hairline's end";
-        EXPECT_EQ(loaded, mended(withoutSpecks(ink)));
+        EXPECT_EQ(loaded[6][20] && loaded[7][20], c.narrowMended) << "the hairline across";
+        EXPECT_EQ(loaded[25][10], c.narrowMended) << "the upright one";
+        EXPECT_EQ(loaded[24][30], c.narrowMended) << "the diagonal one";
+        EXPECT_EQ(loaded[42][25] && loaded[42][26], c.wideMended) << "the two-pixel cut";
+        EXPECT_FALSE(loaded[6][41] || loaded[42][12]) << "past the hairlines' ends";
+        EXPECT_EQ(loaded, mended(withoutSpecks(ink), c.dpi));
     }
 }
 
