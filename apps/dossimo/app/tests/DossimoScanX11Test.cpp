@@ -370,12 +370,18 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
           << x.grab("no-cancel-" + tag);
     }
     const auto pressed = std::chrono::steady_clock::now();
-    EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Recognising text"), 5s)) << x.grab("panel-stays-" + tag);
-    // The stop request is written before the panel closes, so the pages read
-    // by now include every page finished before the helper could see it; on a
-    // loaded machine the click can reach the window only after the helper has
-    // gone past the page the test aimed at.
-    const int readAtStop = pagesRead();
+    // The stop request is written before the panel closes, so the most pages
+    // seen read while the panel was up include every page finished before the
+    // helper could see it: on a loaded machine the click can reach the window
+    // only after the helper has gone past the page the test aimed at. (Once
+    // the helper has answered, its pages are gone from its folder.)
+    int readAtStop = readBefore;
+    bool panelGone = false;
+    for (const auto until = pressed + 5s; !panelGone && std::chrono::steady_clock::now() < until;) {
+      readAtStop = std::max(readAtStop, pagesRead());
+      panelGone = x.waitForNoWindow(windowNamed("^Recognising text"), 20ms);
+    }
+    EXPECT_TRUE(panelGone) << x.grab("panel-stays-" + tag);
     RecordProperty("panelGoneMs" + tag, std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                            std::chrono::steady_clock::now() - pressed)
                                                            .count()));
