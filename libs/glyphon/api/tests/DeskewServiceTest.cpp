@@ -595,11 +595,12 @@ double measuredDegrees(QX_ZEL_TAG* image)
     return skew * 57.296;
 }
 
-// A page of 10 pt serif text for measuring skew on.
-std::optional<glyphon::testkit::TextPage> skewTextPage(unsigned seed)
+// A page of 10 pt text (serif unless told) for measuring skew on.
+std::optional<glyphon::testkit::TextPage> skewTextPage(
+    unsigned seed, glyphon::testkit::Font font = glyphon::testkit::Font::LiberationSerif)
 {
     glyphon::testkit::TextOptions o;
-    o.font = glyphon::testkit::Font::LiberationSerif;
+    o.font = font;
     o.pointSize = 10;
     o.width = 1400;
     o.height = 1000;
@@ -745,11 +746,12 @@ QX_ZEL_TAG* softImageOf(const glyphon::testkit::BitPage& page, int mode)
     return image;
 }
 
-// Through the deskew entry the scan workflows call: a text page tilted by
-// -5 ... +5 degrees in half-degree steps, in one bit, in grey and in colour,
-// comes back level within a tenth of a degree (the detectors, which find
-// each tilt within that on the scan, measured again on the saved page); the
-// upright page is saved byte for byte as it came.
+// Through the deskew entry the scan workflows call: three text pages (a
+// serif, a sans and another serif face) tilted by -5 ... +5 degrees in
+// half-degree steps, in one bit, in grey and in colour, come back level
+// within a tenth of a degree (the detectors, which find each tilt within
+// that on the scan, measured again on the saved page); an upright page is
+// saved byte for byte as it came.
 TEST_F(DeskewService, TiltTableComesBackLevel)
 {
     using namespace glyphon::testkit;
@@ -761,8 +763,15 @@ TEST_F(DeskewService, TiltTableComesBackLevel)
     // compared byte for byte.
     constexpr int kSavedAsBitmap = 3;
     constexpr int kGreyMode = 4, kColourMode = 8;
-    auto upright = skewTextPage(11);
-    ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    struct Page {
+        const char* name;
+        std::optional<TextPage> upright;
+    };
+    const Page pages[] = {{"Liberation Serif", skewTextPage(11)},
+                          {"Liberation Sans", skewTextPage(17, Font::LiberationSans)},
+                          {"DejaVu Serif", skewTextPage(23, Font::DejaVuSerif)}};
+    for (const Page& p : pages)
+        ASSERT_TRUE(p.upright) << p.name << " is not installed (scripts/deps.sh installs it)";
     const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
     OCR_SetDeskewDetectors(&real);
     constexpr int kOneBitMode = 1;
@@ -774,33 +783,34 @@ TEST_F(DeskewService, TiltTableComesBackLevel)
     const Depth depths[] = {{"one bit", kOneBitMode, oneBitOf},
                             {"grey", kGreyMode, [](const BitPage& p) { return softImageOf(p, kGreyMode); }},
                             {"colour", kColourMode, [](const BitPage& p) { return softImageOf(p, kColourMode); }}};
-    for (const Depth& depth : depths)
-        for (int step = -kSteps; step <= kSteps; ++step) {
-            const double tilt = step * kStepDegrees;
-            SCOPED_TRACE(testing::Message() << depth.name << ", tilt " << tilt);
-            const BitPage page = step == 0 ? upright->page : rotatePage(upright->page, tilt);
-            QX_ZEL_TAG* image = depth.image(page);
-            EXPECT_NEAR(measuredDegrees(image), tilt, kMostResidualDegrees) << "the tilt measured on the scan";
-            const std::string path = sandbox.path("scans/page.bmp");
-            FSSpec file;
-            FSPathMakeSpec(path.c_str(), &file);
-            ASSERT_EQ(ACC_qxSaveFile(&file, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
-            ACC_qxZelRelease(image);
-            const std::vector<uint8_t> source = glyphon_api_test::readAll(path);
-            FSRef result{};
-            ASSERT_EQ(deskew(path, kSavedAsBitmap, &result), 0);
-            FSSpec saved;
-            FSPathMakeSpec(result.path, &saved);
-            QX_ZEL_TAG* back = nullptr;
-            ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
-            EXPECT_EQ(back->mode, depth.mode) << "the page keeps its depth";
-            EXPECT_NEAR(measuredDegrees(back), 0.0, kMostResidualDegrees);
-            ACC_qxZelRelease(back);
-            if (step == 0) {
-                EXPECT_EQ(glyphon_api_test::readAll(result.path), source) << "the upright page was changed";
+    for (const Page& p : pages)
+        for (const Depth& depth : depths)
+            for (int step = -kSteps; step <= kSteps; ++step) {
+                const double tilt = step * kStepDegrees;
+                SCOPED_TRACE(testing::Message() << p.name << ", " << depth.name << ", tilt " << tilt);
+                const BitPage page = step == 0 ? p.upright->page : rotatePage(p.upright->page, tilt);
+                QX_ZEL_TAG* image = depth.image(page);
+                EXPECT_NEAR(measuredDegrees(image), tilt, kMostResidualDegrees) << "the tilt measured on the scan";
+                const std::string path = sandbox.path("scans/page.bmp");
+                FSSpec file;
+                FSPathMakeSpec(path.c_str(), &file);
+                ASSERT_EQ(ACC_qxSaveFile(&file, image, 1, nullptr, nullptr, 0, 100, nullptr), 0);
+                ACC_qxZelRelease(image);
+                const std::vector<uint8_t> source = glyphon_api_test::readAll(path);
+                FSRef result{};
+                ASSERT_EQ(deskew(path, kSavedAsBitmap, &result), 0);
+                FSSpec saved;
+                FSPathMakeSpec(result.path, &saved);
+                QX_ZEL_TAG* back = nullptr;
+                ASSERT_EQ(ACC_qxOpenFile(&saved, &back, nullptr, 0, 0, nullptr), 0);
+                EXPECT_EQ(back->mode, depth.mode) << "the page keeps its depth";
+                EXPECT_NEAR(measuredDegrees(back), 0.0, kMostResidualDegrees);
+                ACC_qxZelRelease(back);
+                if (step == 0) {
+                    EXPECT_EQ(glyphon_api_test::readAll(result.path), source) << "the upright page was changed";
+                }
+                fs::remove(result.path);
             }
-            fs::remove(result.path);
-        }
 }
 
 }  // namespace
