@@ -127,7 +127,8 @@ int RecheckSuspensiveCharacter(PAGEINFO* page);
 int SpellingCheckPage(PAGEINFO* page, int level);
 int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* image, int flag);
 // Every ideograph of a Traditional Chinese page's text settled among its
-// look-alikes by the neural classifier and the Traditional words' counts.
+// look-alikes by the neural classifier and the Traditional words' counts,
+// then each line's ideographs read as one Latin letter or digit read again.
 int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* image);
 int process_capital_and_small_english(OCR_BLOCK* blocks);
 int process_alpha_numeric(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);

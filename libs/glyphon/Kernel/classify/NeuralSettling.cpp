@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -30,6 +31,37 @@ constexpr int kTraditionalReach = 7;
 constexpr int64_t kClearlyMoreFrequent = 10;
 
 bool big5Ideograph(int code) { return code >= BIG5_FIRST_COUNTED && code <= BIG5_LAST_COUNTED; }
+
+// How near a lone character's box must come to the line's cells (their
+// middle width and height), in hundredths, to be taken for a cell: as tall
+// with most of the width (니 as N, 어 as q, 일 as 9; 了 as 7), or as wide with
+// most of the height (로 as z; 之 as 2, 工 as i). Latin capitals and digits
+// of a CJK face stand about three quarters of a cell high and narrower
+// than one.
+constexpr int kTallHeightShare = 90;
+constexpr int kTallWidthShare = 60;
+constexpr int kWideWidthShare = 95;
+constexpr int kWideHeightShare = 75;
+constexpr int kPercent = 100;
+
+bool blankRecord(const OCR_CHAR* c) { return c->Code[0] == OCR_CODE_BLANK; }
+
+// A single-byte code (kept negated) of a Latin letter or a digit.
+bool latinLetterOrDigit(int code)
+{
+    const int ascii = -code;
+    return (ascii >= '0' && ascii <= '9') || (ascii >= 'A' && ascii <= 'Z') || (ascii >= 'a' && ascii <= 'z');
+}
+
+// The middle of the values (0 when there are none).
+int middleOf(std::vector<int>& values)
+{
+    if (values.empty())
+        return 0;
+    const auto mid = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), mid, values.end());
+    return *mid;
+}
 
 int classOf(int code)
 {
@@ -70,6 +102,62 @@ int settleAmongCandidates(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const int* slots, 
     return 1;
 }
 
+bool lineCells(OCR_LINE* line, bool (*cell)(int code), LineCells& out)
+{
+    std::vector<int> widths, heights;
+    try {
+        for (OCR_CHAR* c = line->lpChar; c; c = c->lpNext) {
+            if (blankRecord(c))
+                continue;
+            out.chars.push_back(c);
+            if (cell(c->Code[0])) {
+                widths.push_back(c->nWidth);
+                heights.push_back(c->nHeight);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return false; // the line keeps its reading
+    }
+    out.width = middleOf(widths);
+    out.height = middleOf(heights);
+    return out.width > 0 && out.height > 0;
+}
+
+int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScript& script)
+{
+    if (be_neural_engine_launched(1) == 0)
+        return 0;
+    LineCells l;
+    if (!lineCells(line, script.cell, l))
+        return 0;
+    const std::vector<OCR_CHAR*>& chars = l.chars;
+    int changed = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        OCR_CHAR* c = chars[i];
+        const bool latinBefore = i > 0 && latinLetterOrDigit(chars[i - 1]->Code[0]);
+        const bool latinAfter = i + 1 < chars.size() && latinLetterOrDigit(chars[i + 1]->Code[0]);
+        if (!latinLetterOrDigit(c->Code[0]) || latinBefore || latinAfter)
+            continue;
+        const auto atLeast = [](int value, int of, int share) { return value * kPercent >= of * share; };
+        const bool tall = atLeast(c->nHeight, l.height, kTallHeightShare) && atLeast(c->nWidth, l.width, kTallWidthShare);
+        const bool wide = atLeast(c->nWidth, l.width, kWideWidthShare) && atLeast(c->nHeight, l.height, kWideHeightShare);
+        if (!tall && !wide)
+            continue;
+        OCR_CHAR copy = *c;
+        copy.nType = RECOG_TYPE_CHINESE;
+        copy.recog_method = 0;
+        recognize_one_character(page, &copy, 0);
+        if (copy.nCandidate < 1 || !script.reread(copy.Code[0]))
+            continue;
+        script.settle(page, &copy);
+        if (!script.cell(copy.Code[0]))
+            continue;
+        *c = copy;
+        ++changed;
+    }
+    return changed;
+}
+
 } // namespace glyphon::classify
 
 extern "C" void move_candidate_first(OCR_CHAR* ch, int slot)
@@ -102,4 +190,12 @@ extern "C" int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHA
             codes[n++] = ch->Code[k];
         }
     return glyphon::classify::settleAmongCandidates(page, ch, slots, n, kBig5);
+}
+
+extern "C" int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line)
+{
+    if (!page || !line)
+        return -2;
+    return glyphon::classify::settleCellsReadAsLatin(page, line,
+                                                     {big5Ideograph, big5Ideograph, settle_traditional_by_neural_engine});
 }

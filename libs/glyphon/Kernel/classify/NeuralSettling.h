@@ -8,6 +8,10 @@
 #include "libs/glyphon/Kernel/KernelRecords.h"
 
 #ifdef __cplusplus
+#include <vector>
+#endif
+
+#ifdef __cplusplus
 namespace glyphon::classify {
 
 // Of the candidates in slots[0..n) (slot 0, the first code, first), the one
@@ -16,6 +20,36 @@ namespace glyphon::classify {
 // one down. 1 when the first code changed; 0 when not, when n < 2, or when
 // the character cannot be read or no code is a class of the neural database.
 int settleAmongCandidates(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const int* slots, int n, int codePage);
+
+// A line's characters other than blank records, and the middle width and
+// height of those a script's test takes for its cells (syllables,
+// ideographs; 0 when there are none).
+struct LineCells {
+    std::vector<OCR_CHAR*> chars;
+    int width = 0, height = 0;
+};
+// False when the line has no such cell (or no memory to list it).
+bool lineCells(OCR_LINE* line, bool (*cell)(int code), LineCells& out);
+
+// How a script's cells read as Latin are read again: which codes are its
+// cells, which first codes of the CJK re-read are worth settling, and the
+// settling.
+struct CellScript {
+    bool (*cell)(int code);
+    bool (*reread)(int code);
+    int (*settle)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+};
+
+// A line's cells that came out as one Latin letter or digit (니 as N, 了 as
+// 7, 之 as 2): a letter or digit with no letter or digit beside it (blank
+// records passed over) whose box is about a cell's (as tall as the line's
+// cells and most of their width, or as wide and most of their height) is
+// read again as a CJK character and settled; it takes that reading when it
+// is a cell. Letters and digits beside one another (USB, 12) and those
+// smaller than a cell (the 3 of 제3장, the X of X선) keep their reading.
+// Answers how many characters changed; nothing changes without the neural
+// database.
+int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScript& script);
 
 } // namespace glyphon::classify
 
@@ -35,6 +69,12 @@ void move_candidate_first(OCR_CHAR* ch, int slot);
 // Nothing changes without the neural database. Answers 1 when the first code
 // changed, 0 when not, -2 for a null page or character.
 int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+
+// A Traditional Chinese line's ideographs that came out as one Latin letter
+// or digit (了 as 7, 之 as 2, 工 as i), read again as above; Latin text beside
+// them keeps its reading. Answers how many characters changed; -2 for a
+// null page or line.
+int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line);
 
 #ifdef __cplusplus
 }

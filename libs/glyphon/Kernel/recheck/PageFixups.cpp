@@ -131,8 +131,11 @@ int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* view)
     if (!page)
         return 1;
     recheck::forEachSubBlock(page->lpBlock, [&](OCR_SUBBLOCK* s) {
-        if (textDirection(s))
-            recheck::forEachChar(s, [&](OCR_CHAR* c) { settle_traditional_by_neural_engine(view, c); });
+        if (!textDirection(s))
+            return;
+        recheck::forEachChar(s, [&](OCR_CHAR* c) { settle_traditional_by_neural_engine(view, c); });
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+            settle_traditional_read_as_latin(view, l);
     });
     return 1;
 }

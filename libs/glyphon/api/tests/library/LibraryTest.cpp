@@ -345,10 +345,12 @@ std::vector<uint16_t> codesOf(const std::string& bytes, bool shiftJis)
 // min-is-black file `name` of the sandbox and read whole with the build's
 // databases: the reading in its code page's bytes, or a failure where the
 // face is missing or the text does not fit. At 300 dpi unless scan says
-// otherwise, and in black and white unless it asks for a grey scan.
+// otherwise, in black and white unless it asks for a grey scan, and with
+// the characters the font lacks from scan's fallback face where it names one.
 struct LineScan {
     int dpi = resulttest::kDefaultDpi;
     bool grey = false;
+    std::optional<glyphon::testkit::Font> fallback; // the face of characters the font lacks
 };
 // A grey scan's strokes softened and its levels, as the grey benches write
 // them.
@@ -368,6 +370,7 @@ testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& 
         return testing::AssertionFailure() << dlerror();
     tk::TextOptions o;
     o.font = font;
+    o.fallback = scan.fallback;
     o.dpi = scan.dpi;
     o.width = 2200;
     o.height = 500;
@@ -581,9 +584,49 @@ TEST_F(GlyphonLibrary, FrequentTraditionalCharactersBeatTheirLookAlikes)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         std::string read, utf8;
-        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, text, 11, "traditional.bmp", read, {k.dpi, true}));
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, text, 11, "traditional.bmp", read, {k.dpi, true, {}}));
         ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
         for (const std::string& w : words)
+            EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+    }
+}
+
+// A Traditional Chinese ideograph whose image the Latin reading of the line
+// takes for one letter or digit (了 as 7, 之 as 2, 工 as i) is read as the
+// ideograph it is when it stands alone among ideographs and is as large as
+// they are, while Latin text among them (beside one another, or smaller
+// than an ideograph, as the 3 of 第3章) keeps its reading. Lines rendered in
+// the faces the Traditional measures are chosen on, scanned in grey.
+TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsLatinLettersAreReadAsIdeographs)
+{
+    namespace tk = glyphon::testkit;
+    const char* const ideographs = "當然了這樣的測試結果也就沒什麼意義了。時間之間的關係，\n"
+                                   "使用者在系統上登入了，工具和工作都好了。他們之中有人來了。";
+    const std::vector<std::string> ideographWords = {"當然了", "意義了", "之間", "登入了", "工作", "好了", "之中",
+                                                     "來了"};
+    const char* const mixed = "請用USB連接，第3章說明A4紙張的設定，版本12已經發布了。";
+    const std::vector<std::string> mixedWords = {"USB", "第3章", "A4", "版本12", "發布了"};
+    const struct {
+        const char* name;
+        tk::Font font;
+        int dpi;
+        const char* text;
+        const std::vector<std::string>& words;
+    } cases[] = {
+        {"ideographs, sans, 300 dpi", tk::Font::DroidSansFallback, 300, ideographs, ideographWords},
+        {"ideographs, sans, 200 dpi", tk::Font::DroidSansFallback, 200, ideographs, ideographWords},
+        {"ideographs, serif, 200 dpi", tk::Font::HanaMinA, 200, ideographs, ideographWords},
+        {"Latin among ideographs, sans", tk::Font::DroidSansFallback, 300, mixed, mixedWords},
+        {"Latin among ideographs, serif", tk::Font::HanaMinA, 300, mixed, mixedWords},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string read, utf8;
+        // The sans face draws no Latin letters: they come from a Latin sans.
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, k.text, 11, "latin.bmp", read,
+                                      {k.dpi, true, tk::Font::LiberationSans}));
+        ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+        for (const std::string& w : k.words)
             EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
     }
 }
