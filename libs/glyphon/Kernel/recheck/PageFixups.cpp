@@ -13,6 +13,7 @@
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanNeural.h"
 #include "libs/glyphon/Kernel/classify/KoreanParticles.h"
+#include "libs/glyphon/Kernel/classify/KoreanVowelStrokes.h"
 #include "libs/glyphon/Kernel/classify/NeuralSettling.h"
 #include "libs/glyphon/Kernel/recheck/KoreanWords.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
@@ -115,6 +116,7 @@ int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* view, int flag)
         recheck::forEachChar(s, [&](OCR_CHAR* c) {
             recognize_ksc_similar_character(view, c, flag);
             settle_korean_by_neural_engine(view, c);
+            settle_korean_vowel_strokes(view, c);
         });
         for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
             settle_korean_syllables_read_as_latin(view, l);
