@@ -855,6 +855,7 @@ OSErr OSErrFromErrno(int err) {
     case EACCES: case EPERM: return permErr;
     case EROFS: return wPrErr;
     case ENOSPC: case EDQUOT: return dskFulErr;
+    case EFBIG: return fsDataTooBigErr;
     case ENAMETOOLONG: case EINVAL: return bdNamErr;
     case EBUSY: case ETXTBSY: return fBsyErr;
     case EMFILE: case ENFILE: return tmfoErr;

@@ -46,6 +46,7 @@ enum {
   userCanceledErr = -128,
   dirNFErr = -120,
   procNotFound = -600,
+  fsDataTooBigErr = -1310, /* a file grown past what the volume or process allows */
   errFSNotAFolder = -1407,
   afpAccessDenied = -5000
 };

@@ -77,6 +77,7 @@ FailureReason failureReasonForOSErr(OSErr err) {
     case memFullErr: case mFulErr: return kNoMemory;
     case tmfoErr: return kTooManyOpen;
     case ioErr: case eofErr: case posErr: return kIO;
+    case fsDataTooBigErr: return failureReasonForErrno(EFBIG);
     default: break;
   }
   return {"", "An error occurred (code " + std::to_string(err) + ")."};

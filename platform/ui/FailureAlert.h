@@ -33,7 +33,8 @@ struct FailureReason {
 // EPERM "You do not have permission to use this file or folder."; any other
 // value the system's own description.
 FailureReason failureReasonForErrno(int errnoValue);
-// The same for a file-services error code (dskFulErr, wPrErr, fnfErr, ...).
+// The same for a file-services error code (dskFulErr, wPrErr, fnfErr, ...);
+// fsDataTooBigErr, a write past a file-size limit, reads as EFBIG does.
 FailureReason failureReasonForOSErr(OSErr err);
 
 // The reason's text as the user reads it (the program's translation, else

@@ -223,6 +223,7 @@ TEST(Files, ErrnoMapsToMacCodes) {
   EXPECT_EQ(OSErrFromErrno(EEXIST), dupFNErr);
   EXPECT_EQ(OSErrFromErrno(ENOTDIR), dirNFErr);
   EXPECT_EQ(OSErrFromErrno(EIO), ioErr);
+  EXPECT_EQ(OSErrFromErrno(EFBIG), fsDataTooBigErr);
   EXPECT_EQ(FourCharCode("TIFF"), 0x54494646u);
 }
 

@@ -64,6 +64,15 @@ TEST(FailureReasons, AnErrnoTurnedIntoAFileServicesCodeKeepsItsReason) {
   for (const auto& c : kErrnoCases) EXPECT_EQ(reasonText(failureReasonForOSErr(OSErrFromErrno(c.value))), c.reason) << c.value;
 }
 
+// A write past the file-size limit: the file too big, not a disk that
+// could not be written, whichever form the failure comes in.
+TEST(FailureReasons, AFileGrownPastTheLimitReadsAsTooBig) {
+  const std::string tooBig = reasonText(failureReasonForErrno(EFBIG));
+  EXPECT_EQ(tooBig, std::string(std::strerror(EFBIG)) + ".");
+  EXPECT_EQ(reasonText(failureReasonForOSErr(OSErrFromErrno(EFBIG))), tooBig);
+  EXPECT_EQ(reasonText(failureReasonForOSErr(fsDataTooBigErr)), tooBig);
+}
+
 TEST(FailureReasons, TheDisplayNameIsTheLastComponent) {
   EXPECT_EQ(displayName("/home/u/Documents/report.pdf"), "report.pdf");
   EXPECT_EQ(displayName("/home/u/Scans/"), "Scans");

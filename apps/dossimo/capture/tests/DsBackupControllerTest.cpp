@@ -428,7 +428,9 @@ TEST_F(BackupTest, AFileSizeLimitStopsTheBackupAtTheDatabaseAndTheLastByte) {
     rlim_t limit;
     std::size_t bigFile;  // a document of this size (0: none)
     const char* named;
-  } moments[] = {{"a database", 2048, 0, ".db"}, {"a document's last byte", 256 * 1024, 256 * 1024 + 1, "\u201cbig.tif\u201d"}};
+    const char* reason;   // what the alert says of it ("": not looked at)
+  } moments[] = {{"a database", 2048, 0, ".db", ""},
+                 {"a document's last byte", 256 * 1024, 256 * 1024 + 1, "\u201cbig.tif\u201d", "File too large."}};
   for (const Moment& m : moments) {
     SCOPED_TRACE(m.what);
     if (m.bigFile) sandbox.write("Library/Invoices/big.tif", std::string(m.bigFile, 'b'));
@@ -441,7 +443,8 @@ TEST_F(BackupTest, AFileSizeLimitStopsTheBackupAtTheDatabaseAndTheLastByte) {
       DsBackupController c({}, places_);
       const bool done = backup(c, "Inv");
       const std::string text = alerts.alerts().empty() ? std::string() : alerts.alerts().back().message;
-      const bool ok = !done && text.find(m.named) != std::string::npos && tree(inv) == old &&
+      const bool ok = !done && text.find(m.named) != std::string::npos && text.find(m.reason) != std::string::npos &&
+                      tree(inv) == old &&
                       desktopEntries() == std::vector<std::string>{"Inv"};
       if (!ok) std::fprintf(stderr, "done %d, alert: %s\n", done, text.c_str());
       std::_Exit(ok ? 0 : 1);
