@@ -116,6 +116,9 @@ class TriglyProgramTest : public suite::test::SandboxTest {
   // Runs a project that goes through the recognition helper; the state once
   // the panel has closed again (the menu is off while it is up).
   QJsonObject runThroughHelper(const std::string& project) {
+    // The panel is counted as it shows: the helper may answer between two
+    // looks at the state, while the program is busy opening a window.
+    const int shownBefore = state()["panelShown"].toInt();
     EXPECT_EQ(hook({"menu", project}), "ok");
     bool sawPanel = false;
     QJsonObject s;
@@ -124,9 +127,9 @@ class TriglyProgramTest : public suite::test::SandboxTest {
       std::this_thread::sleep_for(200ms);
       s = state();
       if (s["panel"].toBool()) {
-        sawPanel = true;
         EXPECT_FALSE(s["menuEnabled"].toBool());
       }
+      sawPanel = sawPanel || s["panel"].toBool() || s["panelShown"].toInt() > shownBefore;
       if (sawPanel && !s["panel"].toBool()) break;
     }
     // The program's last state says where a run that never ended stood.

@@ -6,6 +6,7 @@
 #include "tools/testkit/hooks/TestHooks.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -26,6 +27,24 @@ const char* kindName(AppController::MenuItem::Kind k) {
   return "";
 }
 
+// Counts the times a widget was shown: a run through the recognition helper
+// may open its panel and close it again between two of a test's looks at the
+// state, when the helper answers while the program is busy (a window opening).
+class ShowCounter : public QObject {
+ public:
+  explicit ShowCounter(QObject* watched) : QObject(watched) { watched->installEventFilter(this); }
+  int shown() const { return shown_; }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown_;
+    return false;
+  }
+
+ private:
+  int shown_ = 0;
+};
+
 QJsonArray texts(const std::vector<std::string>& list) {
   QJsonArray a;
   for (const auto& s : list) a.append(QString::fromStdString(s));
@@ -42,7 +61,9 @@ void installTriglyTestHooks(suite::events::EventServer& eventManager, AppControl
     if (SWScanSettingWindow* w = settings()) return w;
     return view.panel();
   };
-  program.state = [&controller, &view, settings] {
+  // Owned by the panel it watches.
+  const auto* panelShows = new ShowCounter(view.panel());
+  program.state = [&controller, &view, settings, panelShows] {
     QJsonArray items;
     for (const auto& item : controller.menuItems())
       items.append(QJsonObject{{"kind", kindName(item.kind)},
@@ -53,6 +74,7 @@ void installTriglyTestHooks(suite::events::EventServer& eventManager, AppControl
                        {"menuEnabled", controller.menuEnabled()},
                        {"panel", controller.isOCRProgressbarShown()},
                        {"panelVisible", view.panel()->isVisible()},
+                       {"panelShown", panelShows->shown()},
                        {"tray", view.trayShown()},
                        {"scanIndex", controller.scanIndex()},
                        {"lastDelivery", texts(controller.lastDelivery())},
