@@ -84,12 +84,16 @@ constexpr int kWornCapitalLength = 3;
 
 // The letters a worn stroke leaves reading as this one (empty for none):
 // photocopied small type loses its thinnest strokes first, and an e whose
-// bar broke off reads c. Tried like the classifier's own alternatives when
-// the word as read is unknown.
+// bar broke off reads c; a letter worn past reading (the word's unread code)
+// may be any small letter, the commonest tried first. Tried like the
+// classifier's own alternatives when the word as read is unknown.
+constexpr uint16_t kUnreadCode = 127;  // a word's code for an unread character
+
 std::string_view wornLettersOf(uint16_t reading)
 {
     switch (reading) {
     case 'c': return "e";
+    case kUnreadCode: return "aeoinsrtlcudmhgpfwybvkxjqz";
     default: return {};
     }
 }
@@ -540,8 +544,16 @@ int PST_Word_SuspCharCheck(OCN_WORD_CHECK* e)
     const bool wornTried = n >= kWornCapitalLength || !(e->codes[0] >= 'A' && e->codes[0] <= 'Z');
     // A word of capitals (a name, a heading) keeps them all.
     const bool capitals = std::all_of(e->codes, e->codes + n, [](uint16_t k) { return k >= 'A' && k <= 'Z'; });
+    // An unread letter is tried through the alphabet alone, the rest of the
+    // word as read, and only where it is the word's one unread character: the
+    // alphabet beside other alternatives, or twice, would multiply the
+    // dictionary's look-ups into the millions on a page of noise.
+    const auto unread = std::count(e->codes, e->codes + n, kUnreadCode);
     for (const OCN_CHAR* c = e->char_list; c && i < n && lists.size() < 6; c = c->next, ++i) {
-        const std::string_view worn = wornTried ? wornLettersOf(code(c)) : std::string_view();
+        if (unread == 1 && e->codes[i] != kUnreadCode)
+            continue;
+        const std::string_view worn =
+            wornTried && (unread == 1 || e->codes[i] != kUnreadCode) ? wornLettersOf(e->codes[i]) : std::string_view();
         const std::string_view small = i > 0 && !capitals ? smallOfSameShape(code(c)) : std::string_view();
         bool doubtful = !worn.empty() || !small.empty();
         for (int k = 1; k <= 4 && c->codes[k]; ++k)

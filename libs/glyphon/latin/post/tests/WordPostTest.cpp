@@ -88,6 +88,10 @@ TEST_F(WordPost, WordsAreRepaired)
         {"placc", {}, "place"},
         {"cat", {}, "cat"},
         {"decide", {}, "decide"},
+        // A letter worn past reading takes the commonest letter that makes a word.
+        {"bre\x7f" "d", {}, "bread"},
+        {"hou\x7f" "e", {}, "house"},
+        {"\x7f" "ing", {}, "sing"},
         // A capital drawn as its small letter is, read by its shape inside a word.
         {"tO", {}, "to"},
         {"mOrning", {}, "morning"},
