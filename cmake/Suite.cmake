@@ -238,6 +238,41 @@ function(suite_test_sources target)
   endforeach()
 endfunction()
 
+# Each test file also pays to load the precompiled header and to set up the
+# compiler, about half a CPU second, whatever its size. A test program marked
+# UNITY compiles its test files in batches of SUITE_TEST_UNITY_BATCH_SIZE,
+# each batch one compile that includes them one after another, in the order
+# given. Files of one batch share one translation unit, so their file-local
+# names (static and anonymous-namespace functions, constants, types,
+# file-scope aliases, macros) must each be unique within the program: a name
+# two files define either fails to compile or, worse, lets a call in one file
+# bind to the other file's overload. scripts/unity-clashes.sh lists such names
+# from the program's objects built one file each (-DSUITE_TEST_UNITY=OFF
+# -DSUITE_TEST_OPTIMIZE=-O0).
+# Files compiled differently from the rest (a library's own file, a file
+# outside the precompiled header) are compiled alone.
+option(SUITE_TEST_UNITY "Compile the test programs marked UNITY in batches of files" ON)
+set(SUITE_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per compile of a test program marked UNITY")
+function(suite_test_unity target)
+  if(NOT SUITE_TEST_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                        UNITY_BUILD_BATCH_SIZE ${SUITE_TEST_UNITY_BATCH_SIZE})
+  # GCC warns of a class with outside linkage whose base is file-local only
+  # when the class is defined in an included file, taking the file for a
+  # header other files could include too: in a batch every test file is an
+  # included file, and each of its TEST_F cases derives from the file's own
+  # fixture. The files compiled alone (SUITE_TEST_UNITY=OFF) keep the check.
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>")
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(skip_pch ${src} SKIP_PRECOMPILE_HEADERS)
+    if(skip_pch)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # A program marked SLOW has tests that take many seconds each (whole pages
 # recognised, databases built, programs driven): ctest starts its tests
 # before the others (a clean build has no costs measured yet), so that on a
@@ -245,15 +280,19 @@ endfunction()
 # the other cores wait.
 set(SUITE_SLOW_TEST_COST 100)
 
-# suite_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...] [SLOW])
+# suite_test(<name> SOURCES <src>... [LIBS <lib>...] [LABELS <label>...] [SLOW] [UNITY])
 # One GoogleTest program; every test in it becomes its own CTest entry so
-# `ctest -j` spreads them over the cores.
+# `ctest -j` spreads them over the cores. UNITY: its files compiled in
+# batches (suite_test_unity).
 function(suite_test name)
-  cmake_parse_arguments(T "SLOW" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SLOW;UNITY" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} suite_testkit GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
   suite_test_sources(${name} ${T_SOURCES})
+  if(T_UNITY)
+    suite_test_unity(${name} ${T_SOURCES})
+  endif()
   # Tests find the source tree (compiled into the testkit) and the build tree
   # (from their own path) without help; Qt tests need no display.
   # Nor do they see the machine's printers: CUPS_SERVER names a socket no

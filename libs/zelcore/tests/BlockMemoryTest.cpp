@@ -15,7 +15,7 @@ std::vector<std::string> tempPaths() {
   return paths;
 }
 
-std::string fileBytes(const std::string& path, std::uintmax_t offset, std::size_t count) {
+std::string blockFileBytes(const std::string& path, std::uintmax_t offset, std::size_t count) {
   std::ifstream in(path, std::ios::binary);
   in.seekg(static_cast<std::streamoff>(offset));
   std::string s(count, '\0');
@@ -42,10 +42,10 @@ TEST_F(ZelTest, NewBlockReadsWhiteAndReachesItsFileOnFirstEviction) {
   auto files = tempPaths();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(sizeOf(files[0]), 2u * kBlock);
-  EXPECT_EQ(fileBytes(files[0], 0, 4), std::string(4, '\0'));  // nothing written yet
+  EXPECT_EQ(blockFileBytes(files[0], 0, 4), std::string(4, '\0'));  // nothing written yet
   ASSERT_EQ(qxMemGetBlockAddress(t[1], &p, 0, 1), 0);         // the only slot goes to block 2
-  EXPECT_EQ(fileBytes(files[0], 0, 4), std::string(4, '\xFF'));
-  EXPECT_EQ(fileBytes(files[0], kBlock, 4), std::string(4, '\0'));
+  EXPECT_EQ(blockFileBytes(files[0], 0, 4), std::string(4, '\xFF'));
+  EXPECT_EQ(blockFileBytes(files[0], kBlock, 4), std::string(4, '\0'));
   EXPECT_EQ(qxMemBlockFree(2, t), 0);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using zeltest::ZelTest;
 
-QX_ZEL_TAG* grayImage(int32_t w, int32_t h, uint8_t (*f)(int32_t, int32_t)) {
+QX_ZEL_TAG* blurGrayImage(int32_t w, int32_t h, uint8_t (*f)(int32_t, int32_t)) {
   QX_ZEL_TAG* img = nullptr;
   EXPECT_EQ(qxZelCreate(&img, QX_MODE_GRAY256, w, h, 72, 72, nullptr), 0);
   std::vector<uint8_t> row(static_cast<size_t>(w));
@@ -41,7 +41,7 @@ TEST_F(BlurTest, KernelWeights) {
 }
 
 TEST_F(BlurTest, UniformStaysUniformAndEdgesRepeat) {
-  QX_ZEL_TAG* flat = grayImage(20, 10, [](int32_t, int32_t) -> uint8_t { return 93; });
+  QX_ZEL_TAG* flat = blurGrayImage(20, 10, [](int32_t, int32_t) -> uint8_t { return 93; });
   for (double r : {0.3, 1.0, 4.0, 30.0}) {
     QX_ZEL_TAG* dst = nullptr;
     ASSERT_EQ(qxQemGaussianBlur(&dst, flat, nullptr, r, nullptr, 0, 0, nullptr), 0);
@@ -49,7 +49,7 @@ TEST_F(BlurTest, UniformStaysUniformAndEdgesRepeat) {
     qxZelRelease(dst);
   }
   // A step: the first column sees its own value repeated beyond the edge.
-  QX_ZEL_TAG* step = grayImage(10, 3, [](int32_t x, int32_t) -> uint8_t { return x < 5 ? 0 : 200; });
+  QX_ZEL_TAG* step = blurGrayImage(10, 3, [](int32_t x, int32_t) -> uint8_t { return x < 5 ? 0 : 200; });
   QX_ZEL_TAG* dst = nullptr;
   ASSERT_EQ(qxQemGaussianBlur(&dst, step, nullptr, 1.0, nullptr, 0, 0, nullptr), 0);
   auto p = pixels(dst);
@@ -76,7 +76,7 @@ TEST_F(BlurTest, TinyRadiusCopiesColoursAndSetsByteZero) {
 }
 
 TEST_F(BlurTest, OnePixelWideImageGivesACopy) {
-  QX_ZEL_TAG* src = grayImage(1, 6, [](int32_t, int32_t y) -> uint8_t { return static_cast<uint8_t>(y * 40); });
+  QX_ZEL_TAG* src = blurGrayImage(1, 6, [](int32_t, int32_t y) -> uint8_t { return static_cast<uint8_t>(y * 40); });
   QX_ZEL_TAG* dst = nullptr;
   ASSERT_EQ(qxQemGaussianBlur(&dst, src, nullptr, 2.0, nullptr, 0, 0, nullptr), 0);
   EXPECT_EQ(pixels(dst), pixels(src));
@@ -85,7 +85,7 @@ TEST_F(BlurTest, OnePixelWideImageGivesACopy) {
 }
 
 TEST_F(BlurTest, MaskSelectingNothingKeepsSource) {
-  QX_ZEL_TAG* src = grayImage(9, 9, [](int32_t x, int32_t y) -> uint8_t { return static_cast<uint8_t>(x * y * 3); });
+  QX_ZEL_TAG* src = blurGrayImage(9, 9, [](int32_t x, int32_t y) -> uint8_t { return static_cast<uint8_t>(x * y * 3); });
   QX_ZEL_TAG* mask = nullptr;
   ASSERT_EQ(qxZelCreate(&mask, QX_MODE_GRAY256, 9, 9, 72, 72, nullptr), 0);  // all 255
   QX_ZEL_TAG* dst = nullptr;
@@ -97,7 +97,7 @@ TEST_F(BlurTest, MaskSelectingNothingKeepsSource) {
 }
 
 TEST_F(BlurTest, SharpeningRules) {
-  QX_ZEL_TAG* src = grayImage(12, 12, [](int32_t x, int32_t) -> uint8_t { return x < 6 ? 60 : 180; });
+  QX_ZEL_TAG* src = blurGrayImage(12, 12, [](int32_t x, int32_t) -> uint8_t { return x < 6 ? 60 : 180; });
   QX_ZEL_TAG* dst = nullptr;
   ASSERT_EQ(qxQemUnsharpMask(&dst, src, nullptr, 100, 1, 255, nullptr, 0, 0, nullptr), 0);
   EXPECT_EQ(pixels(dst), pixels(src));  // threshold 255: unchanged
@@ -169,7 +169,7 @@ TEST_F(BlurTest, FullSizeAndPreviewSharpeningAgree) {
 int16_t stopSoon(int32_t current, int32_t start, int32_t, void*) { return current > start ? 9 : 0; }
 
 TEST_F(BlurTest, AbortReleasesCreatedDestination) {
-  QX_ZEL_TAG* src = grayImage(300, 300, [](int32_t x, int32_t) -> uint8_t { return static_cast<uint8_t>(x); });
+  QX_ZEL_TAG* src = blurGrayImage(300, 300, [](int32_t x, int32_t) -> uint8_t { return static_cast<uint8_t>(x); });
   QX_ZEL_TAG* dst = nullptr;
   EXPECT_EQ(qxQemGaussianBlur(&dst, src, nullptr, 1.0, stopSoon, 0, 1000, nullptr), 9);
   EXPECT_EQ(dst, nullptr);

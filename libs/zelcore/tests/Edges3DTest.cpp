@@ -13,18 +13,18 @@ using namespace zeltest;
 
 class Edges3DTest : public ZelTest {};
 
-uint32_t nextRandom(uint32_t& seed) {
+uint32_t edgesNextRandom(uint32_t& seed) {
   seed = seed * 1103515245u + 12345u;
   return seed >> 16;
 }
 
 int bytesOf(int16_t mode) { return mode == QX_MODE_GRAY256 ? 1 : mode == QX_MODE_RGB48 ? 6 : 4; }
 
-Image randomImage(int16_t mode, int32_t w, int32_t h, uint32_t seed) {
+Image edgesRandomImage(int16_t mode, int32_t w, int32_t h, uint32_t seed) {
   Image img = makeImage(mode, w, h);
   std::vector<uint8_t> row(static_cast<size_t>(w) * bytesOf(mode));
   for (int32_t y = 0; y < h; ++y) {
-    for (auto& v : row) v = static_cast<uint8_t>(nextRandom(seed));
+    for (auto& v : row) v = static_cast<uint8_t>(edgesNextRandom(seed));
     EXPECT_EQ(qxZelPutHorLine(img.get(), 0, w - 1, y, row.data()), 0);
   }
   return img;
@@ -37,7 +37,7 @@ Image areaMask(int32_t w, int32_t h, uint32_t seed) {
   for (int32_t y = 0; y < h; ++y) {
     for (int32_t x = 0; x < w; ++x) {
       const double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
-      const bool inside = dx * dx + dy * dy < 0.2 && nextRandom(seed) % 97 != 0;
+      const bool inside = dx * dx + dy * dy < 0.2 && edgesNextRandom(seed) % 97 != 0;
       row[x] = inside ? 0 : 255;
     }
     EXPECT_EQ(qxZelPutHorLine(img.get(), 0, w - 1, y, row.data()), 0);
@@ -79,7 +79,7 @@ TEST_F(Edges3DTest, ResultsMatchKnownGoodChecksums) {
   };
   for (const Case& c : cases) {
     const bool big = c.w * c.h > 100000;
-    Image src = randomImage(c.mode, c.w, c.h, static_cast<uint32_t>(c.w * 31 + c.h * 7 + c.mode));
+    Image src = edgesRandomImage(c.mode, c.w, c.h, static_cast<uint32_t>(c.w * 31 + c.h * 7 + c.mode));
     Image mask = areaMask(c.w, c.h, static_cast<uint32_t>(c.w + c.h));
     const std::vector<std::vector<uint8_t>> before = rowsOf(src.get());
     uint64_t hash = 14695981039346656037ull;

@@ -40,7 +40,7 @@ uint32_t le32(const std::string& s, size_t at) {
          uint32_t(uint8_t(s[at + 3])) << 24;
 }
 
-void setCounted(unsigned char* field, const std::string& s) {
+void exifWriteSetCounted(unsigned char* field, const std::string& s) {
   field[0] = uint8_t(s.size());
   std::memcpy(field + 1, s.data(), s.size());
 }
@@ -57,7 +57,7 @@ TEST_F(ExifWriteTest, EmptyAndVersionOnlySegments) {
   EXPECT_EQ(be16(file, 44), 0xFFE0);
   EXPECT_EQ(file.substr(48, 4), "JFIF");
 
-  setCounted(info.ExifVersion, "0230");
+  exifWriteSetCounted(info.ExifVersion, "0230");
   info.hasExifVersion = 1;
   ASSERT_EQ(save(target(), &info), 0);
   file = fileBytes(target());
@@ -78,7 +78,7 @@ TEST_F(ExifWriteTest, EmptyAndVersionOnlySegments) {
 TEST_F(ExifWriteTest, OutOfLineValuesAndTheMakerNote) {
   std::filesystem::create_directories(folder());
   QX_EXIF_INFO info{};
-  setCounted(info.DateTimeOriginal, "2024:05:06 07:08:09");
+  exifWriteSetCounted(info.DateTimeOriginal, "2024:05:06 07:08:09");
   info.hasDateTimeOriginal = 1;
   info.MakerNote = zel::exif::newBlock(1000);
   std::memset(info.MakerNote, 0xAB, 1000);
@@ -160,7 +160,7 @@ TEST_F(ExifWriteTest, FailuresAreReportedAndLeaveNoTempFile) {
   char cwd[4096];
   ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
   QX_EXIF_INFO info{};
-  setCounted(info.ExifVersion, "0230");
+  exifWriteSetCounted(info.ExifVersion, "0230");
   info.hasExifVersion = 1;
   // No picture to compress: the JPEG writer's status, the old file kept.
   FSSpec spec = specOf(old);
@@ -205,7 +205,7 @@ TEST_F(ExifWriteTest, PreviewSidecarOnlyWhilePreviewsAreOn) {
   constexpr uint32_t kPict = 0x50494354, kPnot = 0x706E6F74, kJpeg = 0x4A504547;
   std::filesystem::create_directories(folder());
   QX_EXIF_INFO info{};
-  setCounted(info.ExifVersion, "0230");
+  exifWriteSetCounted(info.ExifVersion, "0230");
   info.hasExifVersion = 1;
   const std::string off = sandbox.path("out/off.jpg"), on = sandbox.path("out/on.jpg");
   ASSERT_EQ(save(off, &info), 0);
@@ -240,7 +240,7 @@ TEST_F(ExifWriteTest, DisposersAndBorrowedBlocks) {
   info.hasMakerNote = 1;
   info.OECF = zel::exif::newBlock(50);
   info.hasOECF = 1;
-  setCounted(info.DateTimeOriginal, "2024:05:06 07:08:09");
+  exifWriteSetCounted(info.DateTimeOriginal, "2024:05:06 07:08:09");
   info.hasDateTimeOriginal = 1;
   QX_EXIF_ATTRI* attri = zel::exif::buildExifAttri(&info);
   ASSERT_TRUE(attri);

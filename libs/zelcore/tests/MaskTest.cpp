@@ -14,7 +14,7 @@ Image ramp(int16_t mode, int32_t w, int32_t h, int salt = 0) {
 }
 
 // A picture of a gray image: '#' for 0, '.' for anything else.
-std::vector<std::string> drawing(QX_ZEL_TAG* image) {
+std::vector<std::string> maskDrawing(QX_ZEL_TAG* image) {
   std::vector<std::string> out;
   for (int32_t y = 0; y < image->height; ++y) {
     auto row = storedRow(image, y);
@@ -238,13 +238,13 @@ TEST_F(ZelTest, MagicWandFollowsFourConnectedColours) {
   ASSERT_EQ(qxMagicWand(uniform.get(), 3, 2, 0, &mask), 0);
   Image all(mask);
   EXPECT_EQ(mask->xResolution, 72);
-  EXPECT_EQ(drawing(mask), (std::vector<std::string>(5, "#######")));
+  EXPECT_EQ(maskDrawing(mask), (std::vector<std::string>(5, "#######")));
 
   Image board = makeImage(4, 6, 6);
   paintBytes(board.get(), [](int k, int y) { return (k + y) % 2 ? 255 : 0; });
   ASSERT_EQ(qxMagicWand(board.get(), 2, 2, 0, &mask), 0);
   Image one(mask);
-  EXPECT_EQ(drawing(mask), (std::vector<std::string>{"......", "......", "..#...", "......", "......", "......"}));
+  EXPECT_EQ(maskDrawing(mask), (std::vector<std::string>{"......", "......", "..#...", "......", "......", "......"}));
 
   // A U shape is filled around its bend; the tolerance box is per channel.
   Image u = makeImage(4, 7, 5);
@@ -252,15 +252,15 @@ TEST_F(ZelTest, MagicWandFollowsFourConnectedColours) {
   paintBytes(u.get(), [&](int k, int y) { return k < 7 && shape[y][k] == '.' ? 100 + (k + y) % 3 : 0; });
   ASSERT_EQ(qxMagicWand(u.get(), 1, 0, 2, &mask), 0);
   Image filled(mask);
-  EXPECT_EQ(drawing(mask), (std::vector<std::string>{".#.....", ".#.#...", ".#.#...", ".###...", "......."}));
+  EXPECT_EQ(maskDrawing(mask), (std::vector<std::string>{".#.....", ".#.#...", ".#.#...", ".###...", "......."}));
   ASSERT_EQ(qxMagicWand(u.get(), 1, 0, 0, &mask), 0);  // (1, 1) is 102, no longer in reach of 101
   Image narrower(mask);
-  EXPECT_EQ(drawing(mask), (std::vector<std::string>{".#.....", ".......", ".......", ".......", "......."}));
+  EXPECT_EQ(maskDrawing(mask), (std::vector<std::string>{".#.....", ".......", ".......", ".......", "......."}));
 
   // A seed outside selects nothing.
   ASSERT_EQ(qxMagicWand(u.get(), -1, 0, 255, &mask), 0);
   Image outside(mask);
-  EXPECT_EQ(drawing(mask), (std::vector<std::string>(5, ".......")));
+  EXPECT_EQ(maskDrawing(mask), (std::vector<std::string>(5, ".......")));
   EXPECT_EQ(qxMagicWand(u.get(), 0, 0, 0, nullptr), 2005);
 }
 

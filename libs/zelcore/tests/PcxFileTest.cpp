@@ -12,7 +12,7 @@ namespace {
 
 class PcxFileTest : public ZelTest {};
 
-uint32_t le32(const std::string& b, size_t at) {
+uint32_t pcxLe32(const std::string& b, size_t at) {
   return uint8_t(b[at]) | uint8_t(b[at + 1]) << 8 | uint8_t(b[at + 2]) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
 }
 uint16_t le16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Files, PcxFixtureTest,
                                            DecodeCase{"packed4", 3}, DecodeCase{"bilevel", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-Image patterned(int16_t mode, int32_t w, int32_t h) {
+Image pcxPatterned(int16_t mode, int32_t w, int32_t h) {
   Image image = makeImage(mode, w, h);
   paintBytes(image.get(), [&](int k, int y) {
     const int v = (k * 37 + y * 11) & 0xFF;
@@ -60,7 +60,7 @@ Image patterned(int16_t mode, int32_t w, int32_t h) {
 TEST_F(PcxFileTest, RoundTripOfEveryWritableMode) {
   for (int16_t mode : {1, 2, 3, 4, 5, 8, 9}) {
     for (int32_t width : {1, 29, 101}) {
-      Image image = patterned(mode, width, 7);
+      Image image = pcxPatterned(mode, width, 7);
       image->xResolution = 300;
       image->yResolution = 150;
       FSSpec spec = specOf(sandbox.path("m" + std::to_string(mode) + "-" + std::to_string(width) + ".pcx"));
@@ -126,7 +126,7 @@ TEST_F(PcxFileTest, HeaderFields) {
   EXPECT_EQ(uint8_t(b[65]), 1);
   EXPECT_EQ(uint8_t(b[3]), 1);
 
-  Image pal = patterned(5, 101, 3);
+  Image pal = pcxPatterned(5, 101, 3);
   ASSERT_EQ(qxSavePcxFile(&spec, pal.get(), nullptr, nullptr, 0, 0, nullptr), 0);
   b = fileBytes(spec.path);
   EXPECT_EQ(le16(b, 66), 102);
@@ -137,7 +137,7 @@ TEST_F(PcxFileTest, HeaderFields) {
   EXPECT_EQ(uint8_t(b[b.size() - 769]), 12);
   EXPECT_EQ(0, std::memcmp(b.data() + b.size() - 768, pal->palette->colors, 768));
 
-  Image rgb = patterned(9, 5, 2);
+  Image rgb = pcxPatterned(9, 5, 2);
   ASSERT_EQ(qxSavePcxFile(&spec, rgb.get(), nullptr, nullptr, 0, 0, nullptr), 0);
   b = fileBytes(spec.path);
   EXPECT_EQ(uint8_t(b[65]), 4);
@@ -180,12 +180,12 @@ TEST_F(PcxFileTest, RefusedModesLeaveTheFileAlone) {
 
 TEST_F(PcxFileTest, DcxPages) {
   FSSpec spec = specOf(sandbox.path("pages.dcx"));
-  Image first = patterned(5, 31, 9), second = patterned(9, 17, 5);
+  Image first = pcxPatterned(5, 31, 9), second = pcxPatterned(9, 17, 5);
   ASSERT_EQ(qxAppendFile(&spec, first.get(), QX_FILE_DCX, nullptr, nullptr, 0, 0, nullptr), 0);
   std::string b = fileBytes(spec.path);
-  EXPECT_EQ(le32(b, 0), 987654321u);
-  EXPECT_EQ(le32(b, 4), 4100u);
-  EXPECT_EQ(le32(b, 8), 0u);
+  EXPECT_EQ(pcxLe32(b, 0), 987654321u);
+  EXPECT_EQ(pcxLe32(b, 4), 4100u);
+  EXPECT_EQ(pcxLe32(b, 8), 0u);
   uint16_t pages = 0;
   ASSERT_EQ(qxGetFilePageNum(&spec, &pages), 0);
   EXPECT_EQ(pages, 1);
@@ -198,7 +198,7 @@ TEST_F(PcxFileTest, DcxPages) {
   const size_t lengthBefore = b.size();
   ASSERT_EQ(qxAppendFile(&spec, second.get(), QX_FILE_DCX, nullptr, nullptr, 0, 0, nullptr), 0);
   b = fileBytes(spec.path);
-  EXPECT_EQ(le32(b, 8), lengthBefore);
+  EXPECT_EQ(pcxLe32(b, 8), lengthBefore);
   ASSERT_EQ(qxGetDCXPageNum(&spec, &pages), 0);
   EXPECT_EQ(pages, 2);
 
@@ -237,13 +237,13 @@ TEST_F(PcxFileTest, FullDcxRefusesAnotherPage) {
     std::memcpy(table.data() + 4 * i, &offset, 4);
   }
   FSSpec spec = specOf(sandbox.write("full.dcx", table));
-  Image image = patterned(1, 8, 1);
+  Image image = pcxPatterned(1, 8, 1);
   EXPECT_EQ(qxAppendPcxFile(&spec, image.get(), nullptr, nullptr, 0, 0, nullptr), QX_PCX_ERR_DCX_FULL);
   EXPECT_EQ(fileBytes(spec.path), table);
 }
 
 TEST_F(PcxFileTest, Thumbnails) {
-  Image image = patterned(8, 200, 100);
+  Image image = pcxPatterned(8, 200, 100);
   FSSpec spec = specOf(sandbox.path("t.pcx"));
   ASSERT_EQ(qxSavePcxFile(&spec, image.get(), nullptr, nullptr, 0, 0, nullptr), 0);
   struct Case {

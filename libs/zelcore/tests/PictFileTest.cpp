@@ -12,7 +12,7 @@ namespace {
 
 class PictFileTest : public ZelTest {};
 
-uint16_t be16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1])); }
+uint16_t pictBe16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) << 8 | uint8_t(b[at + 1])); }
 void put16(std::string& b, size_t at, uint16_t v) { b[at] = char(v >> 8), b[at + 1] = char(v); }
 
 const uint8_t kAll[3] = {0xFF, 0xFF, 0xFF};
@@ -36,7 +36,7 @@ TEST_P(PictFixtureTest, DecodesLikeNetpbm) {
 
 INSTANTIATE_TEST_SUITE_P(Files, PictFixtureTest, ::testing::Values("madras", "small", "wide"));
 
-Image patterned(int16_t mode, int32_t w, int32_t h) {
+Image pictPatterned(int16_t mode, int32_t w, int32_t h) {
   Image image = makeImage(mode, w, h);
   paintBytes(image.get(), [&](int k, int y) {
     const int v = (k * 37 + y * 11) & 0xFF;
@@ -60,7 +60,7 @@ TEST_F(PictFileTest, RoundTripThroughBothPaths) {
   for (int16_t mode : {1, 2, 3, 4, 5, 8, 9}) {
     for (int32_t width : {1, 10, 77, 300}) {
       for (int32_t dpi : {72, 599, 600}) {
-        Image image = patterned(mode, width, 6);
+        Image image = pictPatterned(mode, width, 6);
         const std::string name = "m" + std::to_string(mode) + "-" + std::to_string(width) + "-" + std::to_string(dpi);
         Image back = saveAndOpen(image.get(), sandbox.path(name + ".pict"), dpi);
         ASSERT_TRUE(back) << name;
@@ -87,19 +87,19 @@ TEST_F(PictFileTest, RoundTripThroughBothPaths) {
 }
 
 TEST_F(PictFileTest, BilevelPictureLayout) {
-  Image image = patterned(1, 10, 10);
+  Image image = pictPatterned(1, 10, 10);
   image->xResolution = image->yResolution = 72;
   FSSpec spec = specOf(sandbox.path("bw.pict"));
   ASSERT_EQ(qxSavePICTFile(&spec, image.get(), nullptr), 0);
   const std::string b = fileBytes(spec.path);
-  EXPECT_EQ(be16(b, 512), 124);
+  EXPECT_EQ(pictBe16(b, 512), 124);
   EXPECT_EQ(b.size(), 512u + 124u);
-  EXPECT_EQ(be16(b, 512 + 52), 0x0090);
-  EXPECT_EQ(be16(b, 512 + 54), 4);
+  EXPECT_EQ(pictBe16(b, 512 + 52), 0x0090);
+  EXPECT_EQ(pictBe16(b, 512 + 54), 4);
   // Rows are inverted: the stored palette starts with black.
   std::vector<uint8_t> first = storedRow(image.get(), 0);
   EXPECT_EQ(uint8_t(b[512 + 54 + 10 + 18]), uint8_t(~first[0]));
-  EXPECT_EQ(be16(b, b.size() - 2), 0x00FF);
+  EXPECT_EQ(pictBe16(b, b.size() - 2), 0x00FF);
   EXPECT_EQ(image->sourceFormat, QX_FILE_PICT);
 }
 
@@ -111,14 +111,14 @@ TEST_F(PictFileTest, PixelOpcodeLayouts) {
   };
   for (const Case& c : {Case{5, 100, 0x98, 0x8064}, Case{5, 300, 0x98, 0x8000 | 300}, Case{9, 1, 0x9A, 0x8004},
                         Case{3, 3, 0x90, 0x8002}, Case{8, 70, 0x9A, 0x8000 | 280}}) {
-    Image image = patterned(c.mode, c.width, 3);
+    Image image = pictPatterned(c.mode, c.width, 3);
     FSSpec spec = specOf(sandbox.path("layout.pict"));
     ASSERT_EQ(qxSavePICTFile(&spec, image.get(), nullptr), 0);
     const std::string b = fileBytes(spec.path);
-    EXPECT_EQ(be16(b, 512 + 52), c.opcode) << c.mode << " " << c.width;
-    EXPECT_EQ(be16(b, 512 + 54 + (c.opcode == 0x9A ? 4 : 0)), c.rowBytes) << c.mode << " " << c.width;
+    EXPECT_EQ(pictBe16(b, 512 + 52), c.opcode) << c.mode << " " << c.width;
+    EXPECT_EQ(pictBe16(b, 512 + 54 + (c.opcode == 0x9A ? 4 : 0)), c.rowBytes) << c.mode << " " << c.width;
     if (c.mode == 5) {
-      EXPECT_EQ(be16(b, 512 + 54 + 46 + 6), 255);
+      EXPECT_EQ(pictBe16(b, 512 + 54 + 46 + 6), 255);
     }
   }
   // Modes 10 and 11 are refused before anything is touched.
@@ -139,12 +139,12 @@ TEST_F(PictFileTest, ResolutionChoosesThePath) {
   // The drawn path honours the destination rectangle, the direct path reads
   // the rows as they are: halve the rectangle and see which one ran.
   for (int32_t dpi : {599, 600}) {
-    Image image = patterned(5, 40, 4);
+    Image image = pictPatterned(5, 40, 4);
     image->xResolution = image->yResolution = dpi;
     FSSpec spec = specOf(sandbox.path("dpi.pict"));
     ASSERT_EQ(qxSavePICTFile(&spec, image.get(), nullptr), 0);
     std::string b = fileBytes(spec.path);
-    ASSERT_EQ(be16(b, dstRectOffset() + 6), 40);
+    ASSERT_EQ(pictBe16(b, dstRectOffset() + 6), 40);
     put16(b, dstRectOffset() + 6, 20);
     FSSpec half = specOf(sandbox.write("half.pict", b));
     QX_ZEL_TAG* raw = nullptr;
@@ -161,7 +161,7 @@ TEST_F(PictFileTest, InformationModes) {
     uint16_t info;
   };
   for (const Case& c : {Case{1, 1}, Case{2, 3}, Case{3, 3}, Case{4, 4}, Case{5, 5}, Case{8, 9}, Case{9, 9}}) {
-    Image image = patterned(c.mode, 12, 3);
+    Image image = pictPatterned(c.mode, 12, 3);
     FSSpec spec = specOf(sandbox.path("info.pict"));
     ASSERT_EQ(qxSavePICTFile(&spec, image.get(), nullptr), 0);
     QX_IMAGE_INFO_TAG info{};
@@ -219,7 +219,7 @@ TEST_F(PictFileTest, DrawnPictures) {
 }
 
 TEST_F(PictFileTest, DamagedPixelData) {
-  Image image = patterned(5, 40, 4);
+  Image image = pictPatterned(5, 40, 4);
   image->xResolution = image->yResolution = 600;
   FSSpec spec = specOf(sandbox.path("good.pict"));
   ASSERT_EQ(qxSavePICTFile(&spec, image.get(), nullptr), 0);
@@ -265,7 +265,7 @@ TEST_F(PictFileTest, DamagedPixelData) {
 }
 
 TEST_F(PictFileTest, PictureHandles) {
-  Image pal = patterned(5, 20, 3), rgb = patterned(9, 20, 3);
+  Image pal = pictPatterned(5, 20, 3), rgb = pictPatterned(9, 20, 3);
   pal->xResolution = 150, pal->yResolution = 300;
   FSSpec a = specOf(sandbox.path("a.pict")), b = specOf(sandbox.path("b.pict"));
   ASSERT_EQ(qxSavePICTFile(&a, pal.get(), nullptr), 0);

@@ -17,7 +17,7 @@ namespace zeltest {
 namespace {
 
 constexpr uint32_t kPict = 0x50494354, kPnot = 0x706E6F74, kTiff = 0x54494646;
-constexpr uint8_t kAll[3] = {0xFF, 0xFF, 0xFF};
+constexpr uint8_t kPreviewAll[3] = {0xFF, 0xFF, 0xFF};
 
 class PreviewTest : public ZelTest {
  protected:
@@ -83,7 +83,7 @@ TEST_F(PreviewTest, SavingWithPreviewsOnLeavesASidecarOurReaderParses) {
   EXPECT_EQ(info.height, 150u);
   ASSERT_EQ(qxOpenFile(&pictSpec, &made, nullptr, 0, 0, nullptr), 0);
   Image fromFile(made);
-  EXPECT_EQ(firstDifference(rgbOf(fromFile.get()), rgbOf(preview.get()), kAll), -1);
+  EXPECT_EQ(firstDifference(rgbOf(fromFile.get()), rgbOf(preview.get()), kPreviewAll), -1);
 
   // The file itself still reads as before.
   QX_ZEL_TAG* opened = nullptr;

@@ -7,7 +7,7 @@ namespace {
 
 std::vector<int32_t> gSeen;
 
-int16_t record(int32_t current, int32_t start, int32_t end, void* user) {
+int16_t recordProgress(int32_t current, int32_t start, int32_t end, void* user) {
   EXPECT_EQ(start, 10);
   EXPECT_EQ(end, 110);
   EXPECT_EQ(user, &gSeen);
@@ -17,7 +17,7 @@ int16_t record(int32_t current, int32_t start, int32_t end, void* user) {
 
 TEST(ZelProgress, ReportsStartThenEachAdvanceThenEnd) {
   gSeen.clear();
-  zel::Progress p(record, 10, 110, &gSeen, 4);
+  zel::Progress p(recordProgress, 10, 110, &gSeen, 4);
   EXPECT_EQ(p.begin(), 0);
   EXPECT_EQ(p.step(), 0);
   EXPECT_EQ(p.step(), 1);  // the callback's answer comes back to the operation
@@ -30,7 +30,7 @@ TEST(ZelProgress, ReportsStartThenEachAdvanceThenEnd) {
 
 TEST(ZelProgress, ManyUnitsReportOnlyWhenThePositionMoves) {
   gSeen.clear();
-  zel::Progress p(record, 10, 110, &gSeen, 1000);
+  zel::Progress p(recordProgress, 10, 110, &gSeen, 1000);
   p.begin();
   for (int i = 0; i < 1000; ++i) p.step();
   p.finish();

@@ -24,7 +24,7 @@ struct FreeHandle {
 };
 using Pic = std::unique_ptr<char*, FreeHandle>;
 
-constexpr uint8_t kAll[3] = {0xFF, 0xFF, 0xFF};
+constexpr uint8_t kQuickDrawAll[3] = {0xFF, 0xFF, 0xFF};
 
 Image colourful(int32_t w, int32_t h) {
   Image image = makeImage(QX_MODE_RGB, w, h);
@@ -119,7 +119,7 @@ TEST_F(QuickDrawConvertTest, PixelMapsToRecords) {
     Image back(made);
     EXPECT_EQ(back->mode, target);
     EXPECT_EQ(back->yResolution, 300);
-    EXPECT_EQ(firstDifference(rgbOf(back.get()), rgbOf(source.get()), kAll), -1);
+    EXPECT_EQ(firstDifference(rgbOf(back.get()), rgbOf(source.get()), kQuickDrawAll), -1);
   }
   // Palette images keep their indexes and colours.
   Image pal = makeImage(QX_MODE_PAL256, 7, 2);
@@ -172,7 +172,7 @@ TEST_F(QuickDrawConvertTest, PictureHandleRoundTrips) {
     EXPECT_EQ(back->width, 23);
     EXPECT_EQ(back->height, 9);
     EXPECT_EQ(back->xResolution, 200);
-    EXPECT_EQ(firstDifference(rgbOf(back.get()), rgbOf(source.get()), kAll), -1);
+    EXPECT_EQ(firstDifference(rgbOf(back.get()), rgbOf(source.get()), kQuickDrawAll), -1);
     const int16_t expected = mode == QX_MODE_RGB ? int16_t{QX_MODE_ARGB} : mode;
     if (mode != QX_MODE_GRAY16LEVEL && mode != QX_MODE_PAL256) {
       EXPECT_EQ(back->mode, expected);

@@ -223,7 +223,7 @@ const Case kCases[] = {
 class SavedPixelsTest : public ZelTest, public ::testing::WithParamInterface<Case> {};
 class SavedFileTest : public ZelTest {};
 
-Pixels readBack(const std::string& path, bool withAlpha) {
+Pixels savedReadBack(const std::string& path, bool withAlpha) {
   suite::imageio::Error error;
   auto source = suite::imageio::ImageSource::open(path, &error);
   EXPECT_TRUE(source) << path << ": " << error.message;
@@ -245,7 +245,7 @@ TEST_P(SavedPixelsTest, SystemReaderSeesTheSourcePicture) {
   const std::string in = sandbox.path(source.name);
   if (source.write) source.write(in);
   else sandbox.write(source.name, source.bytes);
-  ASSERT_EQ(readBack(in, source.alphaInFile), source.pixels) << "the source is not the picture the test means";
+  ASSERT_EQ(savedReadBack(in, source.alphaInFile), source.pixels) << "the source is not the picture the test means";
 
   FSSpec inSpec = specOf(in);
   QX_ZEL_TAG* raw = nullptr;
@@ -258,7 +258,7 @@ TEST_P(SavedPixelsTest, SystemReaderSeesTheSourcePicture) {
   Pixels expected = source.pixels;
   if (!c.keepsAlpha)
     for (uint32_t& p : expected) p |= 0xFF000000;
-  const Pixels seen = readBack(out, c.keepsAlpha);
+  const Pixels seen = savedReadBack(out, c.keepsAlpha);
   ASSERT_EQ(seen.size(), expected.size());
   for (size_t i = 0; i < seen.size(); ++i)
     ASSERT_EQ(seen[i], expected[i]) << std::hex << "pixel " << std::dec << i % kWidth << "," << i / kWidth;

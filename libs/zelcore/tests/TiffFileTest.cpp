@@ -185,7 +185,7 @@ class TiffFileTest : public ZelTest {
 };
 
 // An image of the mode with every stored byte a function of its place.
-Image patterned(int16_t mode, int32_t w, int32_t h, QX_PALETTE_TAG* palette = nullptr) {
+Image tiffPatterned(int16_t mode, int32_t w, int32_t h, QX_PALETTE_TAG* palette = nullptr) {
   Image image = makeImage(mode, w, h, palette);
   paintBytes(image.get(), [&](int32_t k, int32_t y) {
     switch (mode) {
@@ -216,7 +216,7 @@ TEST_F(TiffFileTest, SavedModesCarryTheirTagsAndReadBackIdentical) {
   };
   for (const TagCase& c : cases) {
     SCOPED_TRACE(c.mode);
-    Image image = patterned(c.mode, 37, 23);
+    Image image = tiffPatterned(c.mode, 37, 23);
     image->xResolution = 300;
     image->yResolution = 200;
     const std::string file = path("mode" + std::to_string(c.mode) + ".tif");
@@ -284,7 +284,7 @@ TEST_F(TiffFileTest, BilevelPhotometricFollowsPaletteEntryZero) {
     std::memcpy(colors, c.entry0, 3);
     colors[3] = colors[4] = colors[5] = static_cast<uint8_t>(255 - c.entry0[0]);
     QX_PALETTE_TAG palette{2, colors};
-    Image image = patterned(1, 20, 9, &palette);
+    Image image = tiffPatterned(1, 20, 9, &palette);
     const std::string file = path("bilevel.tif");
     FSSpec spec = specOf(file);
     ASSERT_EQ(qxSaveTiffFile(&spec, image.get(), nullptr), 0);
@@ -307,8 +307,8 @@ TEST_F(TiffFileTest, BilevelPhotometricFollowsPaletteEntryZero) {
 }
 
 TEST_F(TiffFileTest, CompressionByteOrderAndRefusals) {
-  Image bilevel = patterned(1, 200, 50);
-  Image grey = patterned(4, 20, 5);
+  Image bilevel = tiffPatterned(1, 200, 50);
+  Image grey = tiffPatterned(4, 20, 5);
   QX_SAVE_OPTION_TAG options{};
   options.compression = COMPRESSION_CCITTFAX4;
   const std::string g4 = path("g4.tif");
@@ -349,10 +349,10 @@ TEST_F(TiffFileTest, AppendedPagesComeBackInOrder) {
   const std::string file = path("stack.tif");
   FSSpec spec = specOf(file);
   std::vector<Image> pages;
-  pages.push_back(patterned(1, 64, 40));
-  pages.push_back(patterned(4, 30, 20));
-  pages.push_back(patterned(8, 25, 15));
-  pages.push_back(patterned(10, 12, 7));
+  pages.push_back(tiffPatterned(1, 64, 40));
+  pages.push_back(tiffPatterned(4, 30, 20));
+  pages.push_back(tiffPatterned(8, 25, 15));
+  pages.push_back(tiffPatterned(10, 12, 7));
   ASSERT_EQ(qxSaveFile(&spec, pages[0].get(), QX_FILE_TIFF, nullptr, nullptr, 0, 0, nullptr), 0);
   for (size_t i = 1; i < pages.size(); ++i)
     ASSERT_EQ(qxAppendFile(&spec, pages[i].get(), QX_FILE_TIFF, nullptr, nullptr, 0, 0, nullptr), 0);
@@ -393,7 +393,7 @@ TEST_F(TiffFileTest, AppendingToSomethingElseIsRefused) {
   const std::string file = path("notes.tif");
   { std::ofstream(file) << "this is not a TIFF file at all"; }
   FSSpec spec = specOf(file);
-  Image image = patterned(4, 5, 5);
+  Image image = tiffPatterned(4, 5, 5);
   EXPECT_EQ(qxAppendTiffFile(&spec, image.get(), nullptr), QX_FILE_ERR_OPEN_WRITE);
   EXPECT_EQ(fileBytes(file), "this is not a TIFF file at all");
 }

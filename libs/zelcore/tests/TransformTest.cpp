@@ -14,14 +14,14 @@ namespace {
 using zeltest::Image;
 using zeltest::makeImage;
 
-std::array<uint8_t, 8> pixelAt(QX_ZEL_TAG* image, int32_t x, int32_t y) {
+std::array<uint8_t, 8> transformPixelAt(QX_ZEL_TAG* image, int32_t x, int32_t y) {
   std::array<uint8_t, 8> p{};
   EXPECT_EQ(qxZelGetPixel(image, x, y, p.data()), 0);
   if (image->mode == 1) p[0] = p[0] ? 1 : 0;
   return p;
 }
 
-void fillRandom(QX_ZEL_TAG* image, unsigned seed) {
+void transformFillRandom(QX_ZEL_TAG* image, unsigned seed) {
   std::srand(seed);
   zeltest::paintBytes(image, [](int, int) { return std::rand() & 0xFF; });
 }
@@ -30,7 +30,7 @@ bool samePixels(QX_ZEL_TAG* a, QX_ZEL_TAG* b) {
   if (a->width != b->width || a->height != b->height || a->mode != b->mode) return false;
   for (int32_t y = 0; y < a->height; ++y)
     for (int32_t x = 0; x < a->width; ++x)
-      if (pixelAt(a, x, y) != pixelAt(b, x, y)) return false;
+      if (transformPixelAt(a, x, y) != transformPixelAt(b, x, y)) return false;
   return true;
 }
 
@@ -43,7 +43,7 @@ struct Case {
   std::function<std::pair<int, int>(int, int, int, int)> to;
 };
 
-const Case kCases[] = {
+const Case kTransformCases[] = {
     {"right", [](QX_ZEL_TAG* s, QX_ZEL_TAG** r) { return qxLpmRotateImageRight(s, r, nullptr, 0, 0, nullptr); }, true,
      [](int x, int y, int, int h) { return std::pair{h - 1 - y, x}; }},
     {"left", [](QX_ZEL_TAG* s, QX_ZEL_TAG** r) { return qxLpmRotateImageLeft(s, r, nullptr, 0, 0, nullptr); }, true,
@@ -62,10 +62,10 @@ class TurnTest : public zeltest::ZelTest, public ::testing::WithParamInterface<s
 
 TEST_P(TurnTest, EveryPixelLandsWhereItShould) {
   const auto [mode, which] = GetParam();
-  const Case& c = kCases[which];
+  const Case& c = kTransformCases[which];
   Image src = makeImage(static_cast<int16_t>(mode), 37, 23);
   src->xResolution = 300, src->yResolution = 150;
-  fillRandom(src.get(), 7);
+  transformFillRandom(src.get(), 7);
   QX_ZEL_TAG* out = nullptr;
   ASSERT_EQ(c.run(src.get(), &out), 0) << c.name;
   Image result(out);
@@ -76,7 +76,7 @@ TEST_P(TurnTest, EveryPixelLandsWhereItShould) {
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 37; ++x) {
       auto [tx, ty] = c.to(x, y, 37, 23);
-      ASSERT_EQ(pixelAt(src.get(), x, y), pixelAt(result.get(), tx, ty)) << c.name << " at " << x << "," << y;
+      ASSERT_EQ(transformPixelAt(src.get(), x, y), transformPixelAt(result.get(), tx, ty)) << c.name << " at " << x << "," << y;
     }
 }
 
@@ -95,15 +95,15 @@ TEST_F(TransformTest, SmallImageTurnedRight) {
   EXPECT_EQ(r->height, 3);
   EXPECT_EQ(r->xResolution, 100);
   EXPECT_EQ(r->yResolution, 200);
-  EXPECT_EQ(pixelAt(r.get(), 1, 0)[0], 1);  // top-left ends top-right
-  EXPECT_EQ(pixelAt(r.get(), 0, 0)[0], 4);
-  EXPECT_EQ(pixelAt(r.get(), 0, 2)[0], 6);
+  EXPECT_EQ(transformPixelAt(r.get(), 1, 0)[0], 1);  // top-left ends top-right
+  EXPECT_EQ(transformPixelAt(r.get(), 0, 0)[0], 4);
+  EXPECT_EQ(transformPixelAt(r.get(), 0, 2)[0], 6);
 }
 
 TEST_F(TransformTest, MirroringTwiceGivesTheSource) {
   for (int16_t mode : {1, 2, 5, 9, 10, 11}) {
     Image src = makeImage(mode, 29, 11);
-    fillRandom(src.get(), mode);
+    transformFillRandom(src.get(), mode);
     QX_ZEL_TAG *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
     ASSERT_EQ(qxLpmMirrorHorizontal(src.get(), &a, 0, nullptr, 0, 0, nullptr), 0);
     ASSERT_EQ(qxLpmMirrorHorizontal(a, &b, 0, nullptr, 0, 0, nullptr), 0);
@@ -119,23 +119,23 @@ TEST_F(TransformTest, MirroringTwiceGivesTheSource) {
 TEST_F(TransformTest, QuarterTurnsWhileBlocksArePaged) {
   restartWithSlots(3);
   Image src = makeImage(QX_MODE_RGB, 300, 500);  // 5 blocks
-  fillRandom(src.get(), 3);
+  transformFillRandom(src.get(), 3);
   QX_ZEL_TAG *r = nullptr, *back = nullptr;
   ASSERT_EQ(qxLpmRotateImageRight(src.get(), &r, nullptr, 0, 0, nullptr), 0);
   ASSERT_EQ(qxLpmRotateImageLeft(r, &back, nullptr, 0, 0, nullptr), 0);
   Image ir(r), ib(back);
   EXPECT_TRUE(samePixels(src.get(), ib.get()));
-  EXPECT_EQ(pixelAt(src.get(), 0, 0), pixelAt(ir.get(), 499, 0));
-  EXPECT_EQ(pixelAt(src.get(), 299, 499), pixelAt(ir.get(), 0, 299));
+  EXPECT_EQ(transformPixelAt(src.get(), 0, 0), transformPixelAt(ir.get(), 499, 0));
+  EXPECT_EQ(transformPixelAt(src.get(), 299, 499), transformPixelAt(ir.get(), 0, 299));
 }
 
 TEST_F(TransformTest, AnglesReduceToTurnsAndCopies) {
   Image src = makeImage(QX_MODE_GRAY256, 5, 3);
-  fillRandom(src.get(), 11);
+  transformFillRandom(src.get(), 11);
   struct {
     int16_t angle;
     Transform same;
-  } table[] = {{-90, kCases[1].run}, {450, kCases[0].run}, {-180, kCases[2].run}, {270, kCases[1].run}};
+  } table[] = {{-90, kTransformCases[1].run}, {450, kTransformCases[0].run}, {-180, kTransformCases[2].run}, {270, kTransformCases[1].run}};
   for (auto& t : table) {
     QX_ZEL_TAG *a = nullptr, *b = nullptr;
     ASSERT_EQ(qxLpmRotateImage(src.get(), &a, 2.5f, 1.5f, t.angle, 0, 0, 0, nullptr, 0, 0, nullptr), 0);
@@ -159,24 +159,24 @@ TEST_F(TransformTest, FreeRotationHasTheTurnedSizeAndFilledCorners) {
   EXPECT_NEAR(r->width, expected, 1);
   EXPECT_NEAR(r->height, expected, 1);
   for (auto [x, y] : {std::pair{0, 0}, {r->width - 1, 0}, {0, r->height - 1}, {r->width - 1, r->height - 1}})
-    EXPECT_EQ(pixelAt(r.get(), x, y)[0], 255) << x << "," << y;
-  EXPECT_EQ(pixelAt(r.get(), r->width / 2, r->height / 2)[0], 0);
+    EXPECT_EQ(transformPixelAt(r.get(), x, y)[0], 255) << x << "," << y;
+  EXPECT_EQ(transformPixelAt(r.get(), r->width / 2, r->height / 2)[0], 0);
 }
 
 TEST_F(TransformTest, SmallAngleLeavesNoHoleInsideThePicture) {
   for (int16_t mode : {QX_MODE_BILEVEL, QX_MODE_GRAY256, QX_MODE_RGB, QX_MODE_RGB48}) {
     Image src = makeImage(mode, 400, 300);
     ASSERT_EQ(qxZelFill(src.get(), 0, 0, 0, nullptr), 0);
-    const auto black = pixelAt(src.get(), 0, 0);
+    const auto black = transformPixelAt(src.get(), 0, 0);
     QX_ZEL_TAG* out = nullptr;
     ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 200.0f, 150.0f, 3, 255, 255, 255, nullptr, 0, 0, nullptr), 0);
     Image r(out);
     // The turned picture covers the central region completely.
     int holes = 0;
     for (int y = 40; y < r->height - 40; ++y)
-      for (int x = 40; x < r->width - 40; ++x) holes += pixelAt(r.get(), x, y) != black;
+      for (int x = 40; x < r->width - 40; ++x) holes += transformPixelAt(r.get(), x, y) != black;
     EXPECT_EQ(holes, 0) << mode;
-    EXPECT_NE(pixelAt(r.get(), 0, r->height - 1), black) << mode;
+    EXPECT_NE(transformPixelAt(r.get(), 0, r->height - 1), black) << mode;
   }
 }
 
@@ -187,14 +187,14 @@ TEST_F(TransformTest, FreeRotationAtAnyAngleAndOfTinyImages) {
     QX_ZEL_TAG* out = nullptr;
     ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 30.0f, 20.0f, angle, 255, 255, 255, nullptr, 0, 0, nullptr), 0) << angle;
     Image r(out);
-    EXPECT_EQ(pixelAt(r.get(), r->width / 2, r->height / 2)[0], 0) << angle;
+    EXPECT_EQ(transformPixelAt(r.get(), r->width / 2, r->height / 2)[0], 0) << angle;
   }
   // Tiny pictures turn into the bounding box of their turned rectangle and
   // keep their ink.
   for (auto [w, h] : {std::pair{1, 1}, {1, 9}, {9, 1}}) {
     Image tiny = makeImage(QX_MODE_BILEVEL, w, h);
     ASSERT_EQ(qxZelFill(tiny.get(), 0, 0, 0, nullptr), 0);
-    const auto black = pixelAt(tiny.get(), 0, 0);
+    const auto black = transformPixelAt(tiny.get(), 0, 0);
     QX_ZEL_TAG* out = nullptr;
     ASSERT_EQ(qxLpmRotateImage(tiny.get(), &out, w / 2.0f, h / 2.0f, 33, 255, 255, 255, nullptr, 0, 0, nullptr), 0);
     Image r(out);
@@ -205,7 +205,7 @@ TEST_F(TransformTest, FreeRotationAtAnyAngleAndOfTinyImages) {
     EXPECT_EQ(r->mode, QX_MODE_BILEVEL);
     int inked = 0;
     for (int y = 0; y < r->height; ++y)
-      for (int x = 0; x < r->width; ++x) inked += pixelAt(r.get(), x, y) == black;
+      for (int x = 0; x < r->width; ++x) inked += transformPixelAt(r.get(), x, y) == black;
     EXPECT_GE(inked, std::max(w, h)) << w << "x" << h;
     EXPECT_LT(inked, r->width * r->height) << w << "x" << h;
   }
@@ -217,7 +217,7 @@ TEST_F(TransformTest, FreeRotationWhileBlocksArePaged) {
   for (int pass = 0; pass < 2; ++pass) {
     if (pass) restartWithSlots(3);
     Image src = makeImage(QX_MODE_RGB, 300, 500);  // 5 blocks
-    fillRandom(src.get(), 21);
+    transformFillRandom(src.get(), 21);
     QX_ZEL_TAG* out = nullptr;
     ASSERT_EQ(qxLpmRotateImage(src.get(), &out, 150.0f, 250.0f, -7, 1, 2, 3, nullptr, 0, 0, nullptr), 0);
     Image r(out);
@@ -228,12 +228,12 @@ TEST_F(TransformTest, FreeRotationWhileBlocksArePaged) {
 
 TEST_F(TransformTest, MasksFollowEveryTransform) {
   Image src = makeImage(QX_MODE_RGB, 20, 10);
-  fillRandom(src.get(), 5);
+  transformFillRandom(src.get(), 5);
   QX_ZEL_TAG* mask = nullptr;
   ASSERT_EQ(qxZelCreate(&mask, QX_MODE_GRAY256, 20, 10, 72, 72, nullptr), 0);
   src->maskLink = mask;
-  fillRandom(mask, 6);
-  for (const Case& c : kCases) {
+  transformFillRandom(mask, 6);
+  for (const Case& c : kTransformCases) {
     QX_ZEL_TAG *out = nullptr, *alone = nullptr;
     ASSERT_EQ(c.run(src.get(), &out), 0);
     ASSERT_EQ(c.run(mask, &alone), 0);
@@ -271,7 +271,7 @@ TEST_F(TransformTest, SmoothRescaleKeepsUniformValues) {
         Image dst = makeImage(mode, w, h);
         ASSERT_EQ(_qxLpmRescaleImage(src.get(), dst.get(), 2, nullptr, 0, 0, nullptr), 0);
         for (int y = 0; y < h; ++y)
-          for (int x = 0; x < w; ++x) ASSERT_EQ(pixelAt(dst.get(), x, y)[mode == QX_MODE_RGB ? 2 : 0], value);
+          for (int x = 0; x < w; ++x) ASSERT_EQ(transformPixelAt(dst.get(), x, y)[mode == QX_MODE_RGB ? 2 : 0], value);
       }
     }
   }
@@ -288,10 +288,10 @@ TEST_F(TransformTest, SmoothRescaleByWholeFactorsAveragesBlocks) {
   };
   ASSERT_EQ(_qxLpmRescaleImage(src.get(), dst.get(), 2, count, 0, 100, reinterpret_cast<char*>(&calls)), 0);
   EXPECT_EQ(calls, 0);
-  EXPECT_EQ(pixelAt(dst.get(), 0, 0)[0], 1);
-  EXPECT_EQ(pixelAt(dst.get(), 1, 0)[0], 91);
-  EXPECT_EQ(pixelAt(dst.get(), 0, 1)[0], 31);
-  EXPECT_EQ(pixelAt(dst.get(), 1, 1)[0], 121);
+  EXPECT_EQ(transformPixelAt(dst.get(), 0, 0)[0], 1);
+  EXPECT_EQ(transformPixelAt(dst.get(), 1, 0)[0], 91);
+  EXPECT_EQ(transformPixelAt(dst.get(), 0, 1)[0], 31);
+  EXPECT_EQ(transformPixelAt(dst.get(), 1, 1)[0], 121);
 }
 
 TEST_F(TransformTest, NearestRescaleAndSameSizeCopy) {
@@ -300,16 +300,16 @@ TEST_F(TransformTest, NearestRescaleAndSameSizeCopy) {
   zeltest::setStoredRow(src.get(), 1, {50, 60, 70, 80});
   Image half = makeImage(QX_MODE_GRAY256, 2, 1);
   ASSERT_EQ(qxLpmRescaleImage(src.get(), half.get(), nullptr, 0, 0, nullptr), 0);
-  EXPECT_EQ(pixelAt(half.get(), 0, 0)[0], 10);
-  EXPECT_EQ(pixelAt(half.get(), 1, 0)[0], 30);
+  EXPECT_EQ(transformPixelAt(half.get(), 0, 0)[0], 10);
+  EXPECT_EQ(transformPixelAt(half.get(), 1, 0)[0], 30);
   Image same = makeImage(QX_MODE_GRAY256, 4, 2);
   ASSERT_EQ(_qxLpmRescaleImage(src.get(), same.get(), 2, nullptr, 0, 0, nullptr), 0);
   EXPECT_TRUE(samePixels(src.get(), same.get()));
   Image bits = makeImage(QX_MODE_BILEVEL, 9, 3), wide = makeImage(QX_MODE_BILEVEL, 18, 6);
-  fillRandom(bits.get(), 9);
+  transformFillRandom(bits.get(), 9);
   ASSERT_EQ(_qxLpmRescaleImage(bits.get(), wide.get(), 2, nullptr, 0, 0, nullptr), 0);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 18; ++x) ASSERT_EQ(pixelAt(wide.get(), x, y), pixelAt(bits.get(), x / 2, y / 2));
+    for (int x = 0; x < 18; ++x) ASSERT_EQ(transformPixelAt(wide.get(), x, y), transformPixelAt(bits.get(), x / 2, y / 2));
 }
 
 TEST_F(TransformTest, TransformsRefuseMissingRecords) {
@@ -335,7 +335,7 @@ TEST_F(TransformTest, SlantOntoTheSourceRectangleReproducesItTopRowIncluded) {
   ASSERT_EQ(r->width, 12);
   ASSERT_EQ(r->height, 8);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 12; ++x) EXPECT_NEAR(pixelAt(r.get(), x, y)[0], x * 10 + y, 1) << x << "," << y;
+    for (int x = 0; x < 12; ++x) EXPECT_NEAR(transformPixelAt(r.get(), x, y)[0], x * 10 + y, 1) << x << "," << y;
 }
 
 TEST_F(TransformTest, SlantStopsWhenProgressAsks) {
@@ -355,7 +355,7 @@ TEST_F(TransformTest, NegativeByPaletteAndByPixels) {
   QX_ZEL_TAG* out = nullptr;
   ASSERT_EQ(qxLpmInvert(gray.get(), &out, 0, nullptr, 0, 0, nullptr), 0);
   Image byPalette(out);
-  for (int x = 0; x < 3; ++x) EXPECT_EQ(pixelAt(byPalette.get(), x, 0), pixelAt(gray.get(), x, 0));
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(transformPixelAt(byPalette.get(), x, 0), transformPixelAt(gray.get(), x, 0));
   for (int i = 0; i < 256; ++i)
     EXPECT_EQ(byPalette->palette->colors[3 * i], 255 - gray->palette->colors[3 * i]);
   ASSERT_EQ(qxLpmInvert(gray.get(), &out, 1, nullptr, 0, 0, nullptr), 0);

@@ -23,7 +23,7 @@ struct Report {
   std::thread::id thread;
 };
 
-class Recorder : public DsFileMonitorDelegate {
+class QueueRecorder : public DsFileMonitorDelegate {
  public:
   void watcher(DsQueue&, const std::string& name, const std::string& path) override {
     reports.push_back({name, path, std::this_thread::get_id()});
@@ -70,7 +70,7 @@ class DsQueueTest : public suite::test::SandboxTest {
 
   suite::events::RunLoop loop;
   std::atomic<int> postedToMain{0};
-  Recorder recorder;
+  QueueRecorder recorder;
   std::string folder;
   std::unique_ptr<DsQueue> queue;
 };

@@ -57,7 +57,7 @@ class ProbeItem : public DsSourceItem {
   ParseLog* log_;
 };
 
-class Recorder : public DsSourceItemPoolDelegate {
+class PoolRecorder : public DsSourceItemPoolDelegate {
  public:
   void thumbnailParseBegin() override {
     EXPECT_TRUE(DsMainThread::isMainThread());
@@ -115,7 +115,7 @@ class DsSourceItemPoolTest : public suite::test::SandboxTest {
 
   suite::events::RunLoop loop;
   ParseLog log;
-  Recorder recorder;
+  PoolRecorder recorder;
 };
 
 // ---- building and reconciling ----
@@ -535,7 +535,7 @@ TEST_F(DsSourceItemPoolTest, ADestroyedPoolTellsItsDelegateNothingMore) {
   // Destroyed while its thread still waits for the begin call.
   auto early = std::make_unique<DsSourceItemPool>();
   early->addItemsFromList(probes({"d.jpg"}));
-  Recorder other;
+  PoolRecorder other;
   early->setDelegate(&other);
   early->startThumbnailParser();
   early.reset();

@@ -42,7 +42,7 @@ std::function<void(PAGEINFO*)> buildTree;
 int pipelineResult = 1;
 int erasedRegionUpdates = 0;
 
-OCR_KERNEL_SERVICES fakeServices()
+OCR_KERNEL_SERVICES fakeDriverServices()
 {
     OCR_KERNEL_SERVICES s{};
     s.init_charing_system = [] { return init_char(); };
@@ -106,7 +106,7 @@ void hang(PAGEINFO* page, std::initializer_list<OCR_BLOCK*> blocks)
     kerneltest::chain(page->lpBlock, blocks);
 }
 
-std::vector<TEXTBLOCKREC*> blocksOf(const PAGEINFOREC* page)
+std::vector<TEXTBLOCKREC*> textBlocksOf(const PAGEINFOREC* page)
 {
     std::vector<TEXTBLOCKREC*> out;
     for (TEXTBLOCKREC* b = page->kTextInfo->kBlockList; b; b = b->kNextBlock)
@@ -129,7 +129,7 @@ protected:
         install("pjcr", "japanese");
         install("pscr", "Simplified");
         install("dudo", "Traditional", "pccrcomm");
-        const OCR_KERNEL_SERVICES fakes = fakeServices();
+        const OCR_KERNEL_SERVICES fakes = fakeDriverServices();
         OCR_SetKernelServices(&fakes);
         ASSERT_EQ(ACC_qxZelInit(nullptr), 0);
         sandbox.write("page.bmp", bitmapBytes(48, 30));
@@ -334,7 +334,7 @@ TEST_F(RecognitionDriver, BlocksBecomeTextBlocksTablesAndPictures)
     };
     PAGEINFOREC* page = recognise(3);
     ASSERT_NE(page, nullptr);
-    const std::vector<TEXTBLOCKREC*> blocks = blocksOf(page);
+    const std::vector<TEXTBLOCKREC*> blocks = textBlocksOf(page);
     ASSERT_EQ(blocks.size(), 6u);
     EXPECT_EQ(page->kTextInfo->kBlockCount, 6u);
     const int tables[] = {-1, 1, 1, 1, 2, 4};
@@ -397,7 +397,7 @@ TEST_F(RecognitionDriver, CharactersCarryTheirCodesRectanglesAndMarks)
     };
     PAGEINFOREC* page = recognise(10);
     ASSERT_NE(page, nullptr);
-    const std::vector<TEXTBLOCKREC*> blocks = blocksOf(page);
+    const std::vector<TEXTBLOCKREC*> blocks = textBlocksOf(page);
     ASSERT_EQ(blocks.size(), 2u);
     const TEXTLINEREC* line = blocks[0]->kLineList;
     ASSERT_EQ(line->kCharCount, 2u);

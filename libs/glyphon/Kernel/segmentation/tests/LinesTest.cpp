@@ -87,7 +87,7 @@ const std::vector<LineCase>& lineCases()
 
 class Lines : public WindowTest, public ::testing::WithParamInterface<LineCase> {};
 
-seg_component* listOf(const std::vector<R>& rs)
+seg_component* linesListOf(const std::vector<R>& rs)
 {
     seg_component* first = nullptr;
     seg_component* tail = nullptr;
@@ -120,8 +120,8 @@ TEST_P(Lines, CutsTheWindow)
     if (k.table)
         set_attribute(OCR_ATTR_TABLE, s->attri, 1);
     set_attribute(OCR_ATTR_DATA_TYPE, s->attri, 40);
-    s->lpCpnt = listOf(k.cpnts);
-    s->lpSmallCpnt = listOf(k.small);
+    s->lpCpnt = linesListOf(k.cpnts);
+    s->lpSmallCpnt = linesListOf(k.small);
     const int before = OCR_PoolFreeCount(OCR_POOL_LINE);
 
     OCR_LINE* first = nullptr;
@@ -174,7 +174,7 @@ TEST_F(WindowTest, LineRecordsExhaustedLoseNoComponent)
 {
     OCR_SUBBLOCK* s = emptyWindow({90, 90, 400, 400}, p, 1, 1);
     s->nCharSize = 30;
-    s->lpCpnt = listOf(grid(3, 5, false));
+    s->lpCpnt = linesListOf(grid(3, 5, false));
     {
         Drained<OCR_LINE> lines(line_alloc, line_free, 1);
         OCR_LINE* first = nullptr;
@@ -203,7 +203,7 @@ TEST_F(WindowTest, DirectionByProjection)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         seg_Word* w = word_alloc();
-        w->lpCpnt = listOf(c.cpnts);
+        w->lpCpnt = linesListOf(c.cpnts);
         OCR_SUBBLOCK* s = emptyWindow({90, 90, 500, 500}, p);
         s->nCharSize = 30;
         s->lpWord = c.cpnts.empty() ? nullptr : w;
@@ -238,7 +238,7 @@ TEST_F(WindowTest, LinePostSplitsThickLines)
             }
         OCR_SUBBLOCK* s = emptyWindow({90, 90, 400, 400}, p, 1, 1);
         s->nCharSize = 30;
-        s->lpCpnt = listOf(rs);
+        s->lpCpnt = linesListOf(rs);
         OCR_LINE* first = nullptr;
         ASSERT_EQ(seg_cut_line(nullptr, s, &first), 1);
         ASSERT_EQ(s->nLineCount, 4);

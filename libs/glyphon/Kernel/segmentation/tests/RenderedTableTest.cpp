@@ -141,16 +141,16 @@ TableSpec regular(int rows, int cols, int rowPitch, int colPitch, int x0 = 200, 
     return t;
 }
 
-struct GridCase {
+struct RenderedGridCase {
     const char* name;
     int rows, cols, rowPitch, colPitch;
 };
 
-class RenderedGrid : public RenderedTables, public ::testing::WithParamInterface<GridCase> {};
+class RenderedGrid : public RenderedTables, public ::testing::WithParamInterface<RenderedGridCase> {};
 
 TEST_P(RenderedGrid, CellsInRowOrderHoldTheirGlyphsAndNoRule)
 {
-    const GridCase g = GetParam();
+    const RenderedGridCase g = GetParam();
     PageComposer composer(300);
     ASSERT_GE(composer.addRuledTable(regular(g.rows, g.cols, g.rowPitch, g.colPitch)), 0) << "Liberation Sans missing";
     const ComposedPage& page = composer.page();
@@ -172,8 +172,8 @@ TEST_P(RenderedGrid, CellsInRowOrderHoldTheirGlyphsAndNoRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RenderedGrid,
-                         ::testing::Values(GridCase{"three_by_four", 3, 4, 90, 380},
-                                           GridCase{"twenty_by_six", 20, 6, 80, 300}),
+                         ::testing::Values(RenderedGridCase{"three_by_four", 3, 4, 90, 380},
+                                           RenderedGridCase{"twenty_by_six", 20, 6, 80, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Rectangles of found cells against the truth (rule centre to rule centre),

@@ -11,7 +11,7 @@ namespace {
 using WordSkew = SegmentTest;
 using DocumentSkew = SegmentTest;
 
-seg_component* cpnt(int x1, int y1, int x2, int y2)
+seg_component* skewCpnt(int x1, int y1, int x2, int y2)
 {
     seg_component* c = cpnt_alloc();
     c->x1 = c->ox1 = x1;
@@ -32,7 +32,7 @@ seg_Word* slantedWord(int x0, int y0, int n, double degrees, int type)
     for (int i = 0; i < n; ++i) {
         const int x = x0 + i * 100;
         const int y = y0 + static_cast<int>(std::lround((x - x0) * t * 2)) / 2;
-        seg_component* c = cpnt(x, y, x + 29, y + 29);
+        seg_component* c = skewCpnt(x, y, x + 29, y + 29);
         (tail ? tail->lpNext : w->lpCpnt) = c;
         tail = c;
         ++w->nCpntCount;
@@ -82,8 +82,8 @@ TEST_F(WordSkew, AnglesAtTheLimitDoNotVote)
         // Rounded away from 43.95 so that the fit lands on the intended side (44.01 / 43.92).
         const double exact = 1000 * std::tan(degrees / 57.296);
         const int dy = static_cast<int>(degrees >= 44.0 ? std::ceil(exact) : std::floor(exact));
-        w->lpCpnt = cpnt(0, 0, 9, 9);
-        w->lpCpnt->lpNext = cpnt(1000, dy, 1009, dy + 9);
+        w->lpCpnt = skewCpnt(0, 0, 9, 9);
+        w->lpCpnt->lpNext = skewCpnt(1000, dy, 1009, dy + 9);
         w->nCpntCount = 2;
         int weight = 0;
         statistics_of_word_skew_angle(w, &weight, nullptr);
@@ -153,10 +153,10 @@ TEST_F(WordSkew, DominantClassPrefersTextOnTies)
     OCR_BLOCK* blk = block_alloc();
     seg_Word* text = word_alloc();
     text->nWordType = 1;
-    text->lpCpnt = cpnt(0, 0, 9, 9);
+    text->lpCpnt = skewCpnt(0, 0, 9, 9);
     seg_Word* small = word_alloc();
     small->nWordType = 13;
-    small->lpCpnt = cpnt(0, 0, 9, 9);
+    small->lpCpnt = skewCpnt(0, 0, 9, 9);
     blk->lpWord = text;
     text->lpNext = small;
     int dir = 0;
@@ -173,7 +173,7 @@ TEST_F(WordSkew, RotatingComponentsShiftsThemIntoThePage)
     OCR_BLOCK* blk = block_alloc();
     seg_Word* w = slantedWord(0, 0, 3, 0, 1);
     blk->lpWord = w;
-    blk->lpCpnt[OCR_BLK_SMALL_CPNT] = cpnt(500, 0, 503, 3);
+    blk->lpCpnt[OCR_BLK_SMALL_CPNT] = skewCpnt(500, 0, 503, 3);
     float angle = 5.0f / 57.296f;
     comp_rotate_component_in_paper(&angle, blk);
     EXPECT_EQ(blk->lpWord, nullptr);
@@ -225,7 +225,7 @@ TEST_F(DocumentSkew, ProjectionFoldsIntoPlusMinus45)
             for (int i = 0; i < 40; ++i) {
                 const double x = i * 30.0 + 2000;
                 const double y = 2000 + x * t + line * 80 / std::cos(lineDegrees / 57.296);
-                seg_component* c = cpnt(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1,
+                seg_component* c = skewCpnt(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1,
                                         static_cast<int>(y) + 1);
                 tail->lpNext = c;
                 tail = c;

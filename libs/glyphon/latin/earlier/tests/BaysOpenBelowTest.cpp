@@ -44,7 +44,7 @@ Hand splitBay()
     return h;
 }
 
-struct Case {
+struct BaysOpenBelowCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -57,7 +57,7 @@ struct Case {
 TEST_F(BaysOpenBelow, FirstStageExits)
 {
     const auto none = [](Hand&) {};
-    const std::vector<Case> cases = {
+    const std::vector<BaysOpenBelowCase> cases = {
         {"I+I+I", threeI, none, 'I', 3},
         {"loops ending a row apart: m", threeI, [](Hand& h) { h->loops->regions[1].last_row = 19; }, 'm', 1},
         {"loops of other widths: m", threeI, [](Hand& h) { h->loops->regions[1].mid_right = 14; }, 'm', 1},
@@ -69,7 +69,7 @@ TEST_F(BaysOpenBelow, FirstStageExits)
          },
          0, 0},
     };
-    for (const Case& c : cases) {
+    for (const BaysOpenBelowCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         EXPECT_EQ(FRE_mn(h.get()), c.code ? 1 : 0) << c.what;
@@ -93,7 +93,7 @@ TEST_F(BaysOpenBelow, SecondStageEdges)
     // once; a mouth exactly w/3 wide is still o (O second, flags 17) and one
     // column more is not; a slant whose top samples lie 3 columns from the
     // middle is a centred caret for type 1, 4 columns is not.
-    struct Case {
+    struct BaysOpenBelowCase {
         const char* what;
         int bottomBays, mouthExtra, topOffset;
         uint16_t code;
@@ -105,7 +105,7 @@ TEST_F(BaysOpenBelow, SecondStageEdges)
         {"top samples 3 columns from the middle", 1, -1, 3, '^', 32},
         {"top samples 4 columns from the middle", 1, -1, 4, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const BaysOpenBelowCase& c : cases) {
         fretest::HandSetBar b(24, 24, 1102);
         FRE_CHAR_STATE* s = b.s.get();
         s->top_hbar = s->middle_hbar = s->bottom_hbar = s->upper_hbar = 0;
@@ -219,7 +219,7 @@ TEST_F(BaysOpenBelow, SecondStageRowsAndSteps)
     // inward step (negative row) lower than h/8 rejects wherever it lies,
     // an outward one only above h/2 + h/12. The top-band test halves the
     // bay's first row truncated: a bay from row 5 reads row 2.
-    struct Case {
+    struct BaysOpenBelowCase {
         const char* what;
         std::function<Hand()> make;
         int V;
@@ -249,7 +249,7 @@ TEST_F(BaysOpenBelow, SecondStageRowsAndSteps)
         {"bay from row 5, even slope over rows 0, 2, 5: refused", [] { return slantedTop(8); }, 2, 0},
         {"bay from row 5, row 2 drawn in: h", [] { return slantedTop(6); }, 2, 'h'},
     };
-    for (const Case& c : cases) {
+    for (const BaysOpenBelowCase& c : cases) {
         Hand h = c.make();
         const int answer = fre::earlier::mnSecondStage(h.get(), 0, c.V);
         EXPECT_EQ(answer, c.code ? 1 : 0) << c.what;

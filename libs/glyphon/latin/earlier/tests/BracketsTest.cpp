@@ -58,7 +58,7 @@ Hand byFeet(bool close)
     return h;
 }
 
-struct Case {
+struct BracketCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -69,7 +69,7 @@ struct Case {
 
 TEST_F(Brackets, CasesAndCodes)
 {
-    const std::vector<Case> cases = {
+    const std::vector<BracketCase> cases = {
         {"] by its straight right edge", closeByEdge, [](Hand&) {}, ']'},
         // the sums let the edge run a column short at the bottom and at two samples
         {"] a column short at the bottom and two samples", closeByEdge,
@@ -93,7 +93,7 @@ TEST_F(Brackets, CasesAndCodes)
         {"[ feet with narrow bars", [] { return byFeet(false); },
          [](Hand& h) { h->top_hbar_width = h->bottom_hbar_width = 4; }, 0},
     };
-    for (const Case& c : cases) {
+    for (const BracketCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         EXPECT_EQ(FRE_bracket(h.get()), c.code ? 1 : 0) << c.what;

@@ -40,7 +40,7 @@ Hand five()
     return h;
 }
 
-struct Case {
+struct DigitCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -52,7 +52,7 @@ struct Case {
 
 TEST_F(DigitsFourFive, CasesAndCodes)
 {
-    const std::vector<Case> cases = {
+    const std::vector<DigitCase> cases = {
         {"4", four, [](Hand&) {}, FRE_4, '4'},
         {"4 in the cut pass", four, [](Hand& h) { h->pass_tag = 0x108; }, FRE_4, 0},
         {"4 with a short bay", four, [](Hand& h) { h->right_bays->regions[0].last_row = 14; }, FRE_4, 0},
@@ -67,7 +67,7 @@ TEST_F(DigitsFourFive, CasesAndCodes)
          FRE_5, 0},
         {"5 with a top bar of five sixths", five, [](Hand& h) { h->top_hbar_width = 13; }, FRE_5, 0},
     };
-    for (const Case& c : cases) {
+    for (const DigitCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         EXPECT_EQ(c.recogniser(h.get()), c.code ? 1 : 0) << c.what;

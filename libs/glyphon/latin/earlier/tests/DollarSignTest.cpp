@@ -49,7 +49,7 @@ Hand stem()
     return h;
 }
 
-struct Case {
+struct DollarCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -60,7 +60,7 @@ struct Case {
 
 TEST_F(DollarSign, CasesAndCodes)
 {
-    const std::vector<Case> cases = {
+    const std::vector<DollarCase> cases = {
         {"three loops, two side by side above", crossed, [](Hand&) {}, true},
         {"the upper pair overlapping", crossed, [](Hand& h) { h->loops->regions[1].mid_left = 5; }, false},
         {"one loop above and one below", crossed, [](Hand& h) { h->loops->count = 2; h->loops->regions[1] = h->loops->regions[2]; }, false},
@@ -76,7 +76,7 @@ TEST_F(DollarSign, CasesAndCodes)
         {"no loop: the stem too far left", stem, [](Hand& h) { h->top_vbar_left = 2; }, false},
         {"no loop: a right bay", stem, [](Hand& h) { h.add(h->right_bays, 2, 6, 12, 15, 4); }, false},
     };
-    for (const Case& c : cases) {
+    for (const DollarCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         EXPECT_EQ(FRE_us_dollar(h.get()), c.accepted ? 1 : 0) << c.what;

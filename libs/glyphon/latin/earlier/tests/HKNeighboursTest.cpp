@@ -14,7 +14,7 @@ namespace {
 using HKNeighbours = fretest::RecogTest;
 
 // A bay at the top and one at the bottom, both margins white between them.
-Hand crossed()
+Hand hkCrossed()
 {
     std::vector<std::string> rows(20, std::string(16, '#'));
     for (int r = 8; r <= 11; ++r)
@@ -46,7 +46,7 @@ Hand capitalH()
     return h;
 }
 
-struct Case {
+struct HKCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -58,24 +58,24 @@ struct Case {
 TEST_F(HKNeighbours, OwnExits)
 {
     const auto none = [](Hand&) {};
-    const std::vector<Case> cases = {
-        {"x: the only exit with an alternative", crossed, none, 'x', 'X', 16},
-        {"a shallow bottom bay", crossed, [](Hand& h) { h.add(h->shallow_bottom_bays, 18, 19, 2, 3); }, 0, 0, 0},
+    const std::vector<HKCase> cases = {
+        {"x: the only exit with an alternative", hkCrossed, none, 'x', 'X', 16},
+        {"a shallow bottom bay", hkCrossed, [](Hand& h) { h.add(h->shallow_bottom_bays, 18, 19, 2, 3); }, 0, 0, 0},
         // a right bay from the top half down past the bottom bay's middle:
         // the f + u pair answers, here refusing, and nothing else is tried
-        {"the f + u hand-over", crossed, [](Hand& h) { h.add(h->right_bays, 2, 17, 12, 14, 2); }, 0, 0, 0},
+        {"the f + u hand-over", hkCrossed, [](Hand& h) { h.add(h->right_bays, 2, 17, 12, 14, 2); }, 0, 0, 0},
         {"H in the cut pass", capitalH, [](Hand& h) { h->pass_tag = 0x108; }, 'H', 0, 32},
         // in the normal pass the H test is not made: the straight left side
         // reads K
         {"H shape in the normal pass", capitalH, none, 'K', 0, 32},
-        {"bottom corners cut away", crossed,
+        {"bottom corners cut away", hkCrossed,
          [](Hand& h) {
              for (int r = h->height - 4; r < h->height; ++r)
                  h->gap_table[r].runs[0].length = 10;
          },
          0, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const HKCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         EXPECT_EQ(FRE_hk(h.get()), c.code ? 1 : 0) << c.what;

@@ -23,7 +23,7 @@ Hand tall(int h = 30, int w = 16)
     return s;
 }
 
-struct Case {
+struct LeftBayCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -44,7 +44,7 @@ Hand smallSquare(int w)
 TEST_F(LeftBayDigits, CasesAndCodes)
 {
     const auto plain = [] { return tall(); };
-    const std::vector<Case> cases = {
+    const std::vector<LeftBayCase> cases = {
         // no bay of any kind: the plus sign's recogniser reads the square as a dot
         {"small square without bays goes to the plus", [] { return smallSquare(12); }, [](Hand&) {}, 183},
         {"a square 14 columns too wide is not offered", [] { return smallSquare(26); }, [](Hand&) {}, 0},
@@ -159,7 +159,7 @@ TEST_F(LeftBayDigits, CasesAndCodes)
          },
          0},
     };
-    for (const Case& c : cases) {
+    for (const LeftBayCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         EXPECT_EQ(FRE_3(h.get()), c.code ? 1 : 0) << c.what;

@@ -41,7 +41,7 @@ std::vector<std::string> barOverLeftStem()
 
 std::vector<std::string> solid(int h, int w) { return std::vector<std::string>(h, std::string(w, '#')); }
 
-struct Case {
+struct LeftBaysPlainCase {
     const char* what;
     std::vector<std::string> image;
     std::function<void(FRE_CHAR_STATE*)> set;
@@ -82,7 +82,7 @@ TEST_F(LeftBaysPlain, PathsEndInTheirCodes)
             s->right_profile[1] = 5; // a right edge that widens below keeps the later l tests off
         };
     };
-    const Case cases[] = {
+    const LeftBaysPlainCase cases[] = {
         {"one left bay with a right bay: no left-step test takes it", solid(30, 6),
          [](FRE_CHAR_STATE* s) {
              addRegion(s->left_bays, 4, 10, 6);
@@ -126,7 +126,7 @@ TEST_F(LeftBaysPlain, PathsEndInTheirCodes)
         {"bars with bottom feet one apart: l", solid(30, 6), bars(2, 3, 4), 1, 'l', 32},
         {"bars with bottom feet two apart go on and are refused", solid(30, 6), bars(2, 3, 5), 0, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const LeftBaysPlainCase& c : cases) {
         Hand hs(c.image, 6100);
         FRE_CHAR_STATE* s = hs.get();
         c.set(s);
@@ -176,13 +176,13 @@ TEST_F(LeftBaysPlain, SmallRRecogniserAnswerIsKept)
     // the small-r recogniser: what that writes (here T, r second, flag 8
     // alone) is the answer. A bay h/4 deep, or none, is not offered; a
     // refusal there leaves t.
-    struct Case {
+    struct LeftBaysPlainCase {
         const char* what;
         std::function<void(Hand&)> set;
         bool offered;
         uint16_t code, candidate, flags;
     };
-    const Case cases[] = {
+    const LeftBaysPlainCase cases[] = {
         {"short shallow top bay: the small-r recogniser's T, r second, flag 8", [](Hand&) {}, true, 'T', 'r', 8},
         {"a shallow top bay h/4 = 6 rows deep is not offered: t", [](Hand& h) { h->shallow_top_bays->regions[0].last_row = 6; },
          false, 't', 0, 32},
@@ -193,7 +193,7 @@ TEST_F(LeftBaysPlain, SmallRRecogniserAnswerIsKept)
          },
          true, 't', 0, 32},
     };
-    for (const Case& c : cases) {
+    for (const LeftBaysPlainCase& c : cases) {
         Hand h = wingedT();
         c.set(h);
         clearResult(h.get());

@@ -20,7 +20,7 @@ namespace {
 
 using LoopLowTest = fretest::RecogTest;
 
-constexpr int16_t kKey = 1110;
+constexpr int16_t kLoopLowKey = 1110;
 
 // Two rings of 16 columns over rows 1..5 and 8..14 joined by two rows
 // drawn as `bar`.
@@ -115,7 +115,7 @@ TEST_F(LoopLowTest, FlatLowLoopWithARightFootReadsA)
         {"left turn at h/6", {}, {}, false, 4, 1},
     };
     for (const Case& c : cases) {
-        Hand h(24, 16, kKey);
+        Hand h(24, 16, kLoopLowKey);
         h.add(h->loops, 14, 15, 4, 11);
         h->foot_right = 2;
         Hand::steps(h->right_jumps, c.steps, c.sizes);
@@ -146,7 +146,7 @@ TEST_F(LoopLowTest, TwoLoopsWithAWaistRead8OrG)
         {"g after a small letter", kGee, 1, 5, 12, 17, 4, 3, 'g', 'g', '8'},
     };
     for (const Case& c : cases) {
-        Hand h(c.rows, kKey);
+        Hand h(c.rows, kLoopLowKey);
         h.add(h->loops, c.loop0a, c.loop0b, 3, 9);
         h.add(h->loops, c.loop1a, c.loop1b, 3, 9);
         h->char_type = static_cast<uint8_t>(c.type);
@@ -176,7 +176,7 @@ TEST_F(LoopLowTest, BarFillingTheWidthReadsEAOrSByTheWaistRows)
         {"dents on both sides, no head", ".##############.", 0, '8', 8},
     };
     for (const Case& c : cases) {
-        Hand h(twoLoopsWithBar(c.bar), kKey);
+        Hand h(twoLoopsWithBar(c.bar), kLoopLowKey);
         h.add(h->loops, 1, 5, 2, 13);
         h.add(h->loops, 8, 14, 2, 13);
         h->top_foot_right = static_cast<int16_t>(c.head);
@@ -197,7 +197,7 @@ TEST_F(LoopLowTest, TallerThanTwoAndAHalfWidthsIsRefused)
         int answer;
     } cases[] = {{24, 1}, {25, 1}, {26, 0}};
     for (const Case& c : cases) {
-        Hand h(c.height, 10, kKey);
+        Hand h(c.height, 10, kLoopLowKey);
         h.add(h->loops, 8, 18, 2, 7);
         Hand::jumps(h->left_profile, {3}, {4});
         EXPECT_EQ(FRE_ad(h.get()), c.answer) << c.height << " rows";
@@ -215,7 +215,7 @@ TEST_F(LoopLowTest, EntryMeasuresStayUnmeasuredForALoopAtOrAboveTheMiddle)
         bool measured;
     } cases[] = {{2, 10, false}, {8, 16, false}, {10, 16, true}, {14, 20, true}};
     for (const Case& c : cases) {
-        Hand h(24, 16, kKey);
+        Hand h(24, 16, kLoopLowKey);
         h.add(h->loops, c.first, c.last, 4, 11);
         fre::earlier::LoopLow d(h.get());
         d.measure();
@@ -249,7 +249,7 @@ TEST_F(LoopLowTest, StraightRightEdgeAboveTheLoopIsRefused)
         {"left edge slanting right, upright ascender", true, 3, 1},
     };
     for (const Case& c : cases) {
-        Hand h(ascender(c.upright), kKey);
+        Hand h(ascender(c.upright), kLoopLowKey);
         h->char_type = 5;
         h->left_stroke = static_cast<int16_t>(c.leftLine);
         h.add(h->loops, 10, 21, 3, 9);
@@ -282,7 +282,7 @@ TEST_F(LoopLowTest, EqualFeetUnderANarrowTopReadH)
         {"thin top, short loop, no feet", 2, 9, 15, {2, 4, 11, 11, 11}, 0, 0, 'b'},
     };
     for (const Case& c : cases) {
-        Hand h(narrowTopped(c.top), kKey);
+        Hand h(narrowTopped(c.top), kLoopLowKey);
         h->char_type = 5;
         h->left_stroke = 3;
         h.add(h->loops, c.first, c.last, 3, 9);
@@ -312,7 +312,7 @@ TEST_F(LoopLowTest, OOfferedForATallRoundLoopStaysWithTheLaterCode)
         {"nothing fits", {1, 1, 1, 1, 1}, {12, 16, 16, 16, 12}, 0, 0},
     };
     for (const Case& c : cases) {
-        Hand h(stemTopped(), kKey);
+        Hand h(stemTopped(), kLoopLowKey);
         h->right_stroke = -5;
         h->left_stroke = 4;
         h.add(h->loops, 4, 16, 2, 15);
@@ -334,7 +334,7 @@ TEST_F(LoopLowTest, RefusalKeepsTheFeaturesItMeasured)
     // two loops of a descending letter too close together for a g are
     // refused after the corner, small-corner, upper-bar and waist fields
     // were measured: those stay as measured, the result fields as they were
-    Hand h(twoLoopsWithBar(".##############."), kKey);
+    Hand h(twoLoopsWithBar(".##############."), kLoopLowKey);
     h.add(h->loops, 1, 5, 2, 13);
     h.add(h->loops, 8, 14, 2, 13);
     h->char_type = 4;

@@ -57,7 +57,7 @@ void loopTopRow(Hand& h, int u, int v)
     row.runs[2] = {static_cast<int16_t>(end), static_cast<int16_t>(16 - end), 0};
 }
 
-struct Case {
+struct LowLoopCase {
     const char* what;
     std::function<void(Hand&)> change;
     uint16_t code, second; // 0: rejected; second code of a pair
@@ -68,7 +68,7 @@ struct Case {
 
 TEST_F(LowLoopRightBay, CasesAndCodes)
 {
-    const std::vector<Case> cases = {
+    const std::vector<LowLoopCase> cases = {
         {"f+r: a bay down-right over one up-right, the wing between them", [](Hand& h) {
              h.add(h->right_bays, 2, 5, 12, 15, 4);
              h.add(h->right_bays, 8, 14, 12, 15, 2);
@@ -113,7 +113,7 @@ TEST_F(LowLoopRightBay, CasesAndCodes)
              loopTopRow(h, 1, 2);
          }, '6', 0, 32},
     };
-    for (const Case& c : cases) {
+    for (const LowLoopCase& c : cases) {
         Hand h = lowLoop();
         c.change(h);
         EXPECT_EQ(FRE_6(h.get()), c.code ? 1 : 0) << c.what;

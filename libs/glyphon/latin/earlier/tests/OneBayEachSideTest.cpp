@@ -18,7 +18,7 @@ namespace {
 
 using OneBayEachSide = RecogTest;
 
-struct Case {
+struct BayEachSideCase {
     const char* what;
     int h, w;
     std::function<void(FRE_CHAR_STATE*)> set;
@@ -51,7 +51,7 @@ std::function<void(FRE_CHAR_STATE*)> two(int apart)
 
 // The four of a bay opening up-right over rows 2..17 of 24 (a big hook):
 // one step at the bay's top, one inward left turn below it.
-void four(FRE_CHAR_STATE* s)
+void bayFour(FRE_CHAR_STATE* s)
 {
     FRE_REGION& b = addRegion(s->right_bays, 2, 17, 2);
     b.mid_left = 4;
@@ -65,7 +65,7 @@ void four(FRE_CHAR_STATE* s)
 }
 
 // A stem under the top bar over columns l..r with even feet.
-std::function<void(FRE_CHAR_STATE*)> stem(int l, int r)
+std::function<void(FRE_CHAR_STATE*)> bayStem(int l, int r)
 {
     return [l, r](FRE_CHAR_STATE* s) {
         s->top_hbar = 1;
@@ -101,7 +101,7 @@ void plainZ(FRE_CHAR_STATE* s)
 
 TEST_F(OneBayEachSide, PathsEndInTheirCodes)
 {
-    const Case cases[] = {
+    const BayEachSideCase cases[] = {
         {"left bay a row taller than the right one is not the first two", 30, 20, two(1), 0, 0, 0, 0},
         {"left bay two rows taller is the two", 30, 20, two(2), 1, '2', 0, 32},
         {"the same two with its left bay over half the height (a big hook) is refused first", 30, 20,
@@ -110,17 +110,17 @@ TEST_F(OneBayEachSide, PathsEndInTheirCodes)
              s->left_bays->regions[0].last_row = 17;
          },
          0, 0, 0, 0},
-        {"a big hook opening up-right is offered to the four first", 24, 16, four, 1, '4', 0, 32},
+        {"a big hook opening up-right is offered to the four first", 24, 16, bayFour, 1, '4', 0, 32},
         {"in the cut pass the four refuses it and the big hook refuses the shape", 24, 16,
          [](FRE_CHAR_STATE* s) {
-             four(s);
+             bayFour(s);
              s->pass_tag = 0x108;
          },
          0, 0, 0, 0},
         // w = 24: the stem test of a bay-less shape skips a stem reaching
         // column w/3 + w/12 = 10 with its middle at w/3 + 1 or right of it
-        {"stem ending one column short of w/3 + w/12 with even top feet: T", 30, 24, stem(8, 9), 1, 'T', 0, 32},
-        {"stem reaching w/3 + w/12 is skipped", 30, 24, stem(8, 10), 0, 0, 0, 0},
+        {"stem ending one column short of w/3 + w/12 with even top feet: T", 30, 24, bayStem(8, 9), 1, 'T', 0, 32},
+        {"stem reaching w/3 + w/12 is skipped", 30, 24, bayStem(8, 10), 0, 0, 0, 0},
         {"narrow top, long right jump above the right bay: backslash and s", 30, 20,
          [](FRE_CHAR_STATE* s) {
              addRegion(s->left_bays, 16, 26, 8);
@@ -157,7 +157,7 @@ TEST_F(OneBayEachSide, PathsEndInTheirCodes)
          },
          0, 0, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const BayEachSideCase& c : cases) {
         Hand hs(c.h, c.w, 6600);
         FRE_CHAR_STATE* s = hs.get();
         c.set(s);

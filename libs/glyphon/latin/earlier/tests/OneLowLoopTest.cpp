@@ -17,7 +17,7 @@ namespace {
 using OneLowLoop = fretest::RecogTest;
 
 // A 5: a top bar, a loop below it, two right steps.
-Hand five(int topLeft)
+Hand loopFive(int topLeft)
 {
     Hand h(24, 18, 1310);
     h->char_type = 5;
@@ -63,7 +63,7 @@ Hand lowB(int h, int first, int indent, int stroke)
 TEST_F(OneLowLoop, WingAndFive)
 {
     for (int topLeft : {2, 3, 4}) {
-        Hand h = five(topLeft);
+        Hand h = loopFive(topLeft);
         FRE_bk(h.get());
         EXPECT_EQ(h->result_code == '5', topLeft == 3) << "top-left column " << topLeft << ", w/6 = 3";
         if (topLeft == 3) {
@@ -72,7 +72,7 @@ TEST_F(OneLowLoop, WingAndFive)
     }
     // under a wing no higher than 5h/24 nothing is read
     for (int wing : {5, 6}) {
-        Hand h = five(3);
+        Hand h = loopFive(3);
         h->wing_row2 = static_cast<int16_t>(wing);
         Hand::steps(h->right_jumps, {-8, 10}, {4, 4});
         h->foot_left = h->foot_right = 2;

@@ -70,7 +70,7 @@ Hand atTwoLoops()
     return h;
 }
 
-struct Case {
+struct SignCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -82,7 +82,7 @@ struct Case {
 
 TEST_F(Signs, CasesAndCodes)
 {
-    const std::vector<Case> cases = {
+    const std::vector<SignCase> cases = {
         {"blob raised: middle dot", [] { return blob(8, 8); }, [](Hand&) {}, FRE_plus, 183},
         {"blob on the line: full stop", [] { return blob(8, 8); }, [](Hand& h) { h->char_type = 0; }, FRE_plus, '.'},
         {"blob at two thirds black is no dot", [] { return blob(9, 9); }, [](Hand& h) { h->black_count = 54; },
@@ -110,7 +110,7 @@ TEST_F(Signs, CasesAndCodes)
          [](Hand& h) { Hand::jumps(h->right_profile, {-10, 20}); }, FRE_atsign, 0},
         {"at sign, three loops", atTwoLoops, [](Hand& h) { h.add(h->loops, 18, 20, 8, 10); }, FRE_atsign, 0},
     };
-    for (const Case& c : cases) {
+    for (const SignCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         const int answer = c.recogniser(h.get());

@@ -19,7 +19,7 @@ namespace {
 
 using StrokeStems = RecogTest;
 
-struct Case {
+struct StemCase {
     const char* what;
     std::function<Hand()> make;
     int answer;
@@ -28,7 +28,7 @@ struct Case {
     std::vector<uint16_t> candidates; // written alternatives, in order
 };
 
-void check(const Case& c)
+void checkStems(const StemCase& c)
 {
     Hand hs = c.make();
     FRE_CHAR_STATE* s = hs.get();
@@ -55,7 +55,7 @@ void sampleRows(Hand& hs)
 }
 
 // A stem of h x w: bare, or with the features the stem tests read.
-Hand stem(int h, int w, int type = 2)
+Hand strokeStem(int h, int w, int type = 2)
 {
     Hand hs(h, w, 1100);
     hs->char_type = static_cast<uint8_t>(type);
@@ -67,7 +67,7 @@ Hand stem(int h, int w, int type = 2)
 // top bar, nothing on the left.
 Hand footedStem(std::vector<int> leftRows)
 {
-    Hand hs = stem(24, 6);
+    Hand hs = strokeStem(24, 6);
     hs->foot_right = 2;
     hs->prone_4 = 20;
     std::vector<int> sizes(leftRows.size(), 1);
@@ -79,7 +79,7 @@ Hand footedStem(std::vector<int> leftRows)
 // protrusion and a top-right protrusion.
 Hand barredStem(std::vector<int> rightRows, int topRightFoot)
 {
-    Hand hs = stem(24, 6, 5);
+    Hand hs = strokeStem(24, 6, 5);
     hs->top_hbar = hs->bottom_hbar = 1;
     hs->top_hbar_width = hs->bottom_hbar_width = 6;
     hs->foot_right = 2;
@@ -116,7 +116,7 @@ Hand equalBars(bool shoulder)
 // right edge keeps to the last column.
 Hand tallBarred(int h, int w)
 {
-    Hand hs = stem(h, w, 5);
+    Hand hs = strokeStem(h, w, 5);
     hs->top_hbar = hs->bottom_hbar = 1;
     hs->top_hbar_width = hs->bottom_hbar_width = static_cast<int16_t>(w);
     hs->top_foot_right = 1;
@@ -128,7 +128,7 @@ Hand tallBarred(int h, int w)
 // A wide bottom bar under a thin stem (type 5): L and l.
 Hand footOnTheRight(int topLeft, int bottomRight, bool sameEdges)
 {
-    Hand hs = stem(24, 12, 5);
+    Hand hs = strokeStem(24, 12, 5);
     hs->bottom_hbar = 1;
     hs->bottom_hbar_width = 12;
     hs->top_foot_left = static_cast<int16_t>(topLeft);
@@ -142,11 +142,11 @@ Hand footOnTheRight(int topLeft, int bottomRight, bool sameEdges)
 TEST_F(StrokeStems, StemExitsCodesAndFlags)
 {
     constexpr uint16_t kFlag = 32, kCase = 16, kOwn = 8;
-    const Case cases[] = {
-        {"a bare thin stem is l", [] { return stem(24, 6); }, 1, 'l', kFlag, {}},
-        {"a bare stem of 10 x 4 is the apostrophe with l, 1 and I, flag 8 alone", [] { return stem(10, 4); }, 1,
+    const StemCase cases[] = {
+        {"a bare thin stem is l", [] { return strokeStem(24, 6); }, 1, 'l', kFlag, {}},
+        {"a bare stem of 10 x 4 is the apostrophe with l, 1 and I, flag 8 alone", [] { return strokeStem(10, 4); }, 1,
          '\'', kOwn, {'l', '1', 'I'}},
-        {"two rows taller (h - 2w > 3) it is l", [] { return stem(12, 4); }, 1, 'l', kFlag, {}},
+        {"two rows taller (h - 2w > 3) it is l", [] { return strokeStem(12, 4); }, 1, 'l', kFlag, {}},
         {"a footed stem is l", [] { return footedStem({}); }, 1, 'l', kFlag, {}},
         {"the wide bottom bar on the right is L with L, l and flag 16 only",
          [] { return footOnTheRight(0, 8, false); }, 1, 'L', kCase, {'L', 'l'}},
@@ -162,14 +162,14 @@ TEST_F(StrokeStems, StemExitsCodesAndFlags)
          {}},
         {"a 14-row shape 3 columns wider than high is refused",
          [] {
-             Hand hs = stem(14, 17, 5);
+             Hand hs = strokeStem(14, 17, 5);
              hs->top_foot_left = 1;
              return hs;
          },
          0, 0, 0, {}},
         {"15 rows high it goes on to the apostrophe test and, wider than 9, is l",
          [] {
-             Hand hs = stem(15, 18, 5);
+             Hand hs = strokeStem(15, 18, 5);
              hs->top_foot_left = 1;
              return hs;
          },
@@ -194,8 +194,8 @@ TEST_F(StrokeStems, StemExitsCodesAndFlags)
          },
          1, '1', kFlag, {}},
     };
-    for (const Case& c : cases)
-        check(c);
+    for (const StemCase& c : cases)
+        checkStems(c);
 }
 
 TEST_F(StrokeStems, BracketsAndSlantedStrokes)
@@ -203,7 +203,7 @@ TEST_F(StrokeStems, BracketsAndSlantedStrokes)
     constexpr uint16_t kFlag = 32;
     // 24 x 10: the top of a backslash is left of its bottom on both sides
     const auto backslash = [](std::vector<int> leftRows) {
-        Hand hs = stem(24, 10);
+        Hand hs = strokeStem(24, 10);
         hs.cols(0, 3, 6, 9);
         Hand::edges(hs->left_profile, {0, 2, 3, 5, 6});
         Hand::edges(hs->right_profile, {3, 5, 6, 8, 9});
@@ -213,7 +213,7 @@ TEST_F(StrokeStems, BracketsAndSlantedStrokes)
     // 24 x 8, type 6: even bars whose feet reach out to the left, the edges
     // stepping right from the bottom
     const auto rightBracket = [](int bottomRightFoot) {
-        Hand hs = stem(24, 8, 6);
+        Hand hs = strokeStem(24, 8, 6);
         hs->top_hbar = hs->bottom_hbar = 1;
         hs->top_hbar_width = hs->bottom_hbar_width = 8;
         hs->top_foot_left = hs->foot_left = 4;
@@ -223,14 +223,14 @@ TEST_F(StrokeStems, BracketsAndSlantedStrokes)
         Hand::edges(hs->left_profile, {4, 3, 2, 1, 0});
         return hs;
     };
-    const Case cases[] = {
+    const StemCase cases[] = {
         {"a backslash", [&] { return backslash({}); }, 1, '\\', kFlag, {}},
         {"with any side step it is refused before the backslash is considered", [&] { return backslash({-12}); },
          0, 0, 0, {}},
         {"bars with left feet over edges stepping left are ]", [&] { return rightBracket(0); }, 1, ']', kFlag, {}},
     };
-    for (const Case& c : cases)
-        check(c);
+    for (const StemCase& c : cases)
+        checkStems(c);
 }
 
 TEST_F(StrokeStems, RefusalsLeaveOnlyTheirProvisionalCode)

@@ -18,11 +18,11 @@ namespace {
 
 using TallLoop = fretest::RecogTest;
 
-constexpr int16_t kKey = 1309;
+constexpr int16_t kTallLoopKey = 1309;
 
 // A ring 12 columns wide over `h` rows: a loop over rows 1..h-2 between
 // walls of two columns.
-std::vector<std::string> ring(int h)
+std::vector<std::string> tallRing(int h)
 {
     std::vector<std::string> rows;
     for (int r = 0; r < h; ++r)
@@ -32,17 +32,17 @@ std::vector<std::string> ring(int h)
 
 // A p: the ring over rows 0..13 and a stem of three columns on the left
 // below it, so the last four rows end left of the middle.
-std::vector<std::string> pShape()
+std::vector<std::string> tallPShape()
 {
-    std::vector<std::string> rows = ring(14);
+    std::vector<std::string> rows = tallRing(14);
     for (int r = 14; r < 20; ++r)
         rows.push_back("###.........");
     return rows;
 }
 
-Hand ringState(const std::vector<std::string>& rows, int loopFirst, int loopLast)
+Hand tallRingState(const std::vector<std::string>& rows, int loopFirst, int loopLast)
 {
-    Hand h(rows, kKey);
+    Hand h(rows, kTallLoopKey);
     h.add(h->loops, loopFirst, loopLast, 2, 9);
     return h;
 }
@@ -68,7 +68,7 @@ TEST_F(TallLoop, PSideOfOtherTypesIsRefusedAndLeavesNoFlag)
         uint16_t code;
     } cases[] = {{2, 1, 'p'}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
     for (const Case& c : cases) {
-        Hand h = ringState(pShape(), 1, 12);
+        Hand h = tallRingState(tallPShape(), 1, 12);
         h->char_type = static_cast<uint8_t>(c.type);
         h->right_stroke = -5;
         h->left_stroke = 1;
@@ -114,7 +114,7 @@ TEST_F(TallLoop, CapitalsByTheLeftEdgeBeforeAnySlope)
         {"the same ring at x-height: the slopes read o", 2, 4, {2, 2, 2, 2, 2}, 0, 'o', 16},
     };
     for (const Case& c : cases) {
-        Hand h = ringState(ring(20), 1, 18);
+        Hand h = tallRingState(tallRing(20), 1, 18);
         h->char_type = static_cast<uint8_t>(c.type);
         h->left_stroke = static_cast<int16_t>(c.leftLine);
         h->right_stroke = -5;
@@ -140,7 +140,7 @@ TEST_F(TallLoop, OOrZeroByThePreviousCharacter)
         uint16_t code, second, flags;
     } cases[] = {{3, 'o', 'O', 16}, {4, 'o', 'O', 16}, {1, 'o', 'O', 16}, {2, '0', 0, 32}};
     for (const Case& c : cases) {
-        Hand h = ringState(ring(20), 1, 18);
+        Hand h = tallRingState(tallRing(20), 1, 18);
         h->left_stroke = 4;
         h->right_stroke = -5;
         h->diff_sum_top_right = 3;
@@ -164,7 +164,7 @@ TEST_F(TallLoop, QNeedsABlankStretchTwiceTheSpaceAboveTheLoop)
         int answer;
     } cases[] = {{10, 1}, {17, 1}, {18, 0}};
     for (const Case& c : cases) {
-        Hand h(24, 16, kKey);
+        Hand h(24, 16, kTallLoopKey);
         h.add(h->loops, 3, c.last, 3, 12);
         Hand::steps(h->right_jumps, {c.last + 2}, {3});
         h.cols(0, 0, 0, 0);

@@ -83,7 +83,7 @@ Hand oPlusO(bool roundCorners = true)
     return h;
 }
 
-struct Case {
+struct TouchingPairCase {
     const char* what;
     std::function<Hand()> make;
     std::function<void(Hand&)> change;
@@ -106,7 +106,7 @@ TEST_F(TouchingPairs, GatesAndCodes)
         rows[1] = "####................";
         return rows;
     }();
-    const std::vector<Case> cases = {
+    const std::vector<TouchingPairCase> cases = {
         {"t+o", [] { return tPlusO(); }, [](Hand&) {}, FRE_2char_to, 't', 'o'},
         {"t+o not a small letter", [] { return tPlusO(); }, [](Hand& h) { h->char_type = 4; }, FRE_2char_to, 0, 0},
         {"t+o with a left foot", [] { return tPlusO(); }, [](Hand& h) { h->foot_left = 2; }, FRE_2char_to, 0, 0},
@@ -154,7 +154,7 @@ TEST_F(TouchingPairs, GatesAndCodes)
         {"o+o equal centres, second loop right", [] { return oPlusO(); },
          [](Hand& h) { h->loops->regions[0].gravity_col = h->loops->regions[1].gravity_col; }, FRE_2char_oo, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const TouchingPairCase& c : cases) {
         Hand h = c.make();
         c.change(h);
         const int r = c.recogniser(h.get());

@@ -56,7 +56,7 @@ OCN_LINE* readLineAt(const std::string& text, double points, int dx, int dy)
     return line;
 }
 
-std::string ascii(const OCN_LINE* l)
+std::string pictureAscii(const OCN_LINE* l)
 {
     std::string s;
     for (const OCN_CHAR* c = l ? l->char_list : nullptr; c; c = c->next)
@@ -131,7 +131,7 @@ TEST_F(PictureTextPage, CaptionInitialAndNoise)
     int i = 0;
     for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next, ++i)
         for (OCN_LINE* l = s->line_list; l; l = l->next) {
-            std::printf("sub-block %d type %d: %s\n", i, s->type, ascii(l).c_str());
+            std::printf("sub-block %d type %d: %s\n", i, s->type, pictureAscii(l).c_str());
             captionHome = l == caption ? s : captionHome;
             noiseInPicture = noiseInPicture || (l == noise && s == picture);
         }

@@ -16,7 +16,7 @@ namespace {
 
 using RingO0 = RecogTest;
 
-constexpr uint16_t kUntouched = kUntouchedCandidate;
+constexpr uint16_t kRingUntouched = kUntouchedCandidate;
 
 struct Ring : HandSetBar {
     using HandSetBar::HandSetBar;
@@ -66,7 +66,7 @@ TEST_F(RingO0, PathsOnStatesSetByHand)
         int want;
         uint16_t code, flags, c0, c1, c2;
     };
-    const uint16_t U = kUntouched;
+    const uint16_t U = kRingUntouched;
     // bowed with straight sides, and bowed with round sides (w = 16: w/12 = 1)
     const auto straight = [](Ring& r) { r.profiles({1, 0, 0, 0, 1}, {14, 15, 15, 15, 14}); };
     const auto round = [](Ring& r) { r.profiles({3, 1, 0, 1, 3}, {12, 14, 15, 14, 12}); };

@@ -147,7 +147,7 @@ struct LineRead {
     int records = 0;
 };
 
-LineRead readLine(const char* text, const LineOptions& o)
+LineRead mnqReadLine(const char* text, const LineOptions& o)
 {
     LineRead r;
     auto line = renderLatinLine(text, o);
@@ -167,7 +167,7 @@ LineRead readLine(const char* text, const LineOptions& o)
 
 // Four faces, three sizes (x-heights of about 14, 20 and 28 pixels) and four
 // phases.
-void forEachRendering(const std::function<void(const LineOptions&)>& use)
+void forEachMnqRendering(const std::function<void(const LineOptions&)>& use)
 {
     for (LatinFace face : fourFaces())
         for (double pt : {6.3, 9.0, 12.6})
@@ -190,8 +190,8 @@ TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
     // take for an m: those are counted and printed, and left to the cutting
     // of touching characters.
     int apart = 0, apartRight = 0, apartM = 0, touching = 0, touchingM = 0;
-    forEachRendering([&](const LineOptions& o) {
-        const LineRead r = readLine("rn", o);
+    forEachMnqRendering([&](const LineOptions& o) {
+        const LineRead r = mnqReadLine("rn", o);
         const bool m = r.codes.find(U'm') != std::u32string::npos;
         if (r.records == 2) {
             ++apart;
@@ -210,8 +210,8 @@ TEST_F(SmallMNQ, RnReadsAsRAndNNeverM)
 
     // a lone m is read as m
     int lines = 0, right = 0;
-    forEachRendering([&](const LineOptions& o) {
-        const LineRead r = readLine("m", o);
+    forEachMnqRendering([&](const LineOptions& o) {
+        const LineRead r = mnqReadLine("m", o);
         ++lines;
         right += r.records == 1 && r.codes == U"m";
     });

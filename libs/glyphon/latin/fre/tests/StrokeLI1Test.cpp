@@ -18,7 +18,7 @@ namespace {
 
 using StrokeLI1 = RecogTest;
 
-constexpr uint16_t kUntouched = kUntouchedCandidate;
+constexpr uint16_t kStrokeUntouched = kUntouchedCandidate;
 
 // A straight bar with no feet, no regions and no steps; the caller sets what
 // its case is about.
@@ -45,7 +45,7 @@ TEST_F(StrokeLI1, PathsOnStatesSetByHand)
         int want;
         uint16_t code, flags, c0, c1, c2;
     };
-    const uint16_t U = kUntouched;
+    const uint16_t U = kStrokeUntouched;
     const std::vector<Case> cases = {
         {"four wide feet, straight sides: a certain I, no alternatives", 30, 8, 1100,
          [](Bar& b) { b.feet(3, 3, 3, 3); }, 1, 'I', 32, U, U, U},

@@ -38,14 +38,14 @@ std::vector<std::string> crossedStemRows(int n)
     return rows;
 }
 
-void setProfile(int16_t* p, std::initializer_list<int> edges)
+void symbolsSetProfile(int16_t* p, std::initializer_list<int> edges)
 {
     int i = 0;
     for (int e : edges)
         p[i++] = static_cast<int16_t>(e);
 }
 
-void clearResult(FRE_CHAR_STATE* s)
+void clearSymbolResult(FRE_CHAR_STATE* s)
 {
     s->result_code = 0;
     s->verifier_flags = 0;
@@ -80,9 +80,9 @@ TEST_F(SymbolsPlusPercentStar, SmallSquarePlusOffersTheStarOnlyWhenItsArmsEndIns
         s->upper_hbar = 1;
         s->upper_vbar = 1;
         const int m = c.n / 2 - 1;
-        setProfile(s->left_profile, {m, m, 0, m - 1, m - 1});
-        setProfile(s->right_profile, {m + 1, m + 1, c.rightMiddle, m + 1, m + 2});
-        clearResult(s.get());
+        symbolsSetProfile(s->left_profile, {m, m, 0, m - 1, m - 1});
+        symbolsSetProfile(s->right_profile, {m + 1, m + 1, c.rightMiddle, m + 1, m + 2});
+        clearSymbolResult(s.get());
         EXPECT_EQ(FRE_plus_sign(s.get()), 1) << c.n;
         EXPECT_EQ(s->result_code, '+') << c.n;
         EXPECT_EQ(s->verifier_flags, 8) << c.n;
@@ -119,12 +119,12 @@ TEST_F(SymbolsPlusPercentStar, NumberSignNeedsTheUpperBarFound)
         bottom.last_row = 15;
         bottom.mid_left = 6;
         bottom.mid_right = 9;
-        clearResult(s.get());
+        clearSymbolResult(s.get());
         EXPECT_EQ(FRE_number_sign(s.get()), upperBar) << "upper bar " << upperBar;
         EXPECT_EQ(s->result_code, upperBar ? '#' : 0) << "upper bar " << upperBar;
         // the key of no number sign
         s->shape_key = 1100;
-        clearResult(s.get());
+        clearSymbolResult(s.get());
         EXPECT_EQ(FRE_number_sign(s.get()), 0);
     }
 }
@@ -161,7 +161,7 @@ TEST_F(SymbolsPlusPercentStar, StarOfMoreThan24RowsGoesStraightToTheCrossedStrok
             s->left_bays->regions[0].kind = 8;
             s->right_bays->regions[0].kind = 2;
         }
-        clearResult(s.get());
+        clearSymbolResult(s.get());
         EXPECT_EQ(FRE_star(s.get()), c.want) << c.n << (c.sideBays ? " with side bays" : "");
         EXPECT_EQ(s->result_code, c.want ? '*' : 0) << c.n;
     }
@@ -185,14 +185,14 @@ TEST_F(SymbolsPlusPercentStar, StarReadsARingOpenBelowAsZeroAfterADigit)
         s->inner_foot[2] = s->inner_foot[3] = 1;
         s->top_left_col = s->bottom_left_col = 3;
         s->top_right_col = s->bottom_right_col = 8;
-        setProfile(s->left_profile, {3, 1, 0, 1, 3});
-        setProfile(s->right_profile, {8, 10, 11, 10, 8});
+        symbolsSetProfile(s->left_profile, {3, 1, 0, 1, 3});
+        symbolsSetProfile(s->right_profile, {8, 10, 11, 10, 8});
         EXPECT_EQ(FRE_star(s), 1) << int{c.previousClass};
         EXPECT_EQ(s->result_code, c.code) << int{c.previousClass};
         EXPECT_EQ(s->verifier_flags, c.flags) << int{c.previousClass};
         EXPECT_EQ(s->candidates[0], c.second) << int{c.previousClass};
         // a foot at any corner is no ring
-        clearResult(s);
+        clearSymbolResult(s);
         s->foot_left = 1;
         EXPECT_EQ(FRE_star(s), 0) << int{c.previousClass};
     }
@@ -273,7 +273,7 @@ TEST_F(SymbolsPlusPercentStar, PercentSignOnKey6111WritesTheHalfPercentMarker)
         s->shallow_top_bays->count = 1;
         s->shallow_top_bays->regions[0].mid_left = 2;
         s->shallow_top_bays->regions[0].mid_right = 8;
-        clearResult(s.get());
+        clearSymbolResult(s.get());
         EXPECT_EQ(FRE_percent_sign(s.get()), c.want) << c.what;
         EXPECT_EQ(s->result_code, c.want ? 25 : 0) << c.what;
         EXPECT_EQ(s->verifier_flags, c.want ? 32 : 0) << c.what;
