@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_set>
+#include <variant>
 
 namespace {
 
@@ -775,12 +776,40 @@ int DsDBManager::takeBackStaged() {
 
 // ---- a folder's order written apart ---------------------------------------------
 
-// The rows of one folder written over a connection of their own, as the
-// layer writes them: the folder's old rows deleted, the new ones numbered on
-// from the highest row (RecID one below SQLite's row id), in one transaction.
-// 0, or the code of what failed (the file is then as it was).
-int DsDBManager::writeRowsApart(const std::string& file, int busyTimeout, const std::string& folder,
-                                const std::vector<OrderRow>& rows) {
+namespace {
+
+struct Finalize {
+  void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+using Bound = std::variant<sqlite3_int64, std::string>;
+
+// Runs one statement with its values bound; the first column of each row it
+// answers goes to `column` when given. SQLITE_OK, or the code of the failure.
+int runStatement(sqlite3* db, const std::string& sql, const std::vector<Bound>& values,
+                 std::vector<sqlite3_int64>* column = nullptr) {
+  sqlite3_stmt* made = nullptr;
+  const int prepared = sqlite3_prepare_v2(db, sql.c_str(), -1, &made, nullptr);
+  const Statement st(made);
+  if (prepared != SQLITE_OK) return prepared;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const int at = static_cast<int>(i) + 1;
+    if (const auto* number = std::get_if<sqlite3_int64>(&values[i]))
+      sqlite3_bind_int64(made, at, *number);
+    else
+      sqlite3_bind_text(made, at, std::get<std::string>(values[i]).c_str(), -1, SQLITE_STATIC);
+  }
+  for (;;) {
+    const int rc = sqlite3_step(made);
+    if (rc == SQLITE_DONE) return SQLITE_OK;
+    if (rc != SQLITE_ROW) return rc;
+    if (column) column->push_back(sqlite3_column_int64(made, 0));
+  }
+}
+
+}  // namespace
+
+int DsDBManager::runApart(const std::string& file, int busyTimeout, const std::function<int(sqlite3*)>& work) {
   sqlite3* raw = nullptr;
   if (int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr); rc != SQLITE_OK) {
     sqlite3_close(raw);
@@ -788,33 +817,28 @@ int DsDBManager::writeRowsApart(const std::string& file, int busyTimeout, const 
   }
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
   sqlite3_busy_timeout(raw, busyTimeout);
-  struct Finalize {
-    void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-  };
-  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
-  const auto prepare = [&](const std::string& sql, Statement& st) {
-    sqlite3_stmt* made = nullptr;
-    const int rc = sqlite3_prepare_v2(raw, sql.c_str(), -1, &made, nullptr);
-    st.reset(made);
-    return rc;
-  };
-  const auto failedWith = [&](int rc) {
-    sqlite3_exec(raw, "ROLLBACK;", nullptr, nullptr, nullptr);
-    return rc;
-  };
   if (int rc = sqlite3_exec(raw, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr); rc != SQLITE_OK) return rc;
-  Statement remove, top, insert;
-  std::string columns = std::string(kKey) + kInsertColumns;
-  if (int rc = prepare(std::string("delete from ") + kTable + " where FolderPath = ?", remove); rc != SQLITE_OK)
-    return failedWith(rc);
-  sqlite3_bind_text(remove.get(), 1, folder.c_str(), -1, SQLITE_STATIC);
-  if (int rc = sqlite3_step(remove.get()); rc != SQLITE_DONE) return failedWith(rc);
-  if (int rc = prepare(std::string("select max(ROWID) from ") + kTable, top); rc != SQLITE_OK) return failedWith(rc);
-  if (int rc = sqlite3_step(top.get()); rc != SQLITE_ROW) return failedWith(rc);
-  const sqlite3_int64 first = sqlite3_column_int64(top.get(), 0);  // 0 for an empty table, as the layer numbers
-  if (int rc = prepare(std::string("insert into ") + kTable + " (" + columns + ") values (?,?,?,?,?,?,?,0,0,?)", insert);
-      rc != SQLITE_OK)
-    return failedWith(rc);
+  int rc = work(raw);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqlite3_exec(raw, "ROLLBACK;", nullptr, nullptr, nullptr);
+  return rc;
+}
+
+// The rows of one folder, as the layer writes them: the folder's old rows
+// deleted, the new ones numbered on from the highest row (RecID one below
+// SQLite's row id).
+int DsDBManager::writeRowsApart(sqlite3* db, const std::string& folder, const std::vector<OrderRow>& rows) {
+  const std::string table = kTable;
+  if (int rc = runStatement(db, "delete from " + table + " where FolderPath = ?", {folder}); rc != SQLITE_OK) return rc;
+  std::vector<sqlite3_int64> top;
+  if (int rc = runStatement(db, "select max(ROWID) from " + table, {}, &top); rc != SQLITE_OK) return rc;
+  const sqlite3_int64 first = top.empty() ? 0 : top.front();  // 0 for an empty table, as the layer numbers
+  sqlite3_stmt* made = nullptr;
+  const std::string columns = std::string(kKey) + kInsertColumns;
+  const int prepared = sqlite3_prepare_v2(
+      db, ("insert into " + table + " (" + columns + ") values (?,?,?,?,?,?,?,0,0,?)").c_str(), -1, &made, nullptr);
+  const Statement insert(made);
+  if (prepared != SQLITE_OK) return prepared;
   const auto idOf = [&](int link) { return link < 0 ? sqlite3_int64{-1} : first + link; };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const OrderRow& row = rows[r];
@@ -829,36 +853,108 @@ int DsDBManager::writeRowsApart(const std::string& file, int busyTimeout, const 
     sqlite3_bind_int64(st, 6, idOf(row.nextLink));
     sqlite3_bind_int(st, 7, r == 0 ? 1 : 0);
     sqlite3_bind_text(st, 8, row.audioName.c_str(), -1, SQLITE_STATIC);
-    if (int rc = sqlite3_step(st); rc != SQLITE_DONE) return failedWith(rc);
+    if (int rc = sqlite3_step(st); rc != SQLITE_DONE) return rc;
   }
-  if (int rc = sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr); rc != SQLITE_OK) return failedWith(rc);
-  return 0;
+  return SQLITE_OK;
+}
+
+// The scanned page as addScannedPageInDB stores it through the layer, in
+// plain statements over the connection given.
+int DsDBManager::addScannedPageApart(sqlite3* db, const std::vector<std::string>& run) {
+  const std::string table = kTable;
+  const std::string& page = run.back();
+  const std::string folder = folderOf(page);
+  const auto recordOf = [&](const std::string& file, sqlite3_int64& id) {
+    std::vector<sqlite3_int64> found;
+    const int rc = runStatement(db, "select RecID from " + table + " where FilePath = ?", {file}, &found);
+    id = found.empty() ? -1 : found.front();
+    return rc;
+  };
+  const auto setField = [&](const char* field, sqlite3_int64 value, sqlite3_int64 at) {
+    if (at < 0) return SQLITE_OK;
+    return runStatement(db, "update " + table + " set " + field + " = ? where RecID = ?", {value, at});
+  };
+  sqlite3_int64 stored = -1;
+  if (int rc = recordOf(page, stored); rc != SQLITE_OK || stored >= 0) return rc;  // stored already
+  std::vector<sqlite3_int64> top;
+  if (int rc = runStatement(db, "select max(ROWID) from " + table, {}, &top); rc != SQLITE_OK) return rc;
+  const sqlite3_int64 id = top.empty() ? 0 : top.front();  // the layer's numbering
+  const auto insert = [&](bool firstInFolder) {
+    return runStatement(db,
+                        "insert into " + table + " (" + kKey + kInsertColumns + ") values (?,?,?,-1,-1,-1,?,0,0,'')",
+                        {id, page, folder, sqlite3_int64{firstInFolder ? 1 : 0}});
+  };
+  if (run.size() == 1) {
+    std::vector<sqlite3_int64> inFolder, firsts;
+    if (int rc = runStatement(db, "select RecID from " + table + " where FolderPath = ?", {folder}, &inFolder);
+        rc != SQLITE_OK)
+      return rc;
+    const bool listed = !inFolder.empty();
+    sqlite3_int64 last = -1;
+    if (listed) {
+      if (int rc = runStatement(db, "select RecID from " + table + " where FolderPath = ? and FirstIDInFolder = 1",
+                                {folder}, &firsts);
+          rc != SQLITE_OK)
+        return rc;
+      if (firsts.size() == 1) {
+        last = firsts.front();
+        std::unordered_set<sqlite3_int64> seen{last};
+        for (;;) {
+          std::vector<sqlite3_int64> next;
+          if (int rc = runStatement(db, "select NextID from " + table + " where RecID = ?", {last}, &next);
+              rc != SQLITE_OK)
+            return rc;
+          if (next.empty() || next.front() < 0 || !seen.insert(next.front()).second) break;
+          last = next.front();
+        }
+      }
+    }
+    if (int rc = insert(!listed); rc != SQLITE_OK) return rc;
+    return listed ? setField("NextID", id, last) : SQLITE_OK;
+  }
+  sqlite3_int64 head = -1, previous = -1;
+  if (int rc = recordOf(run.front(), head); rc != SQLITE_OK) return rc;
+  if (int rc = recordOf(run[run.size() - 2], previous); rc != SQLITE_OK) return rc;
+  if (head < 0 || previous < 0) return SQLITE_OK;
+  if (int rc = insert(false); rc != SQLITE_OK) return rc;
+  if (int rc = setField("StackID", id, previous); rc != SQLITE_OK) return rc;
+  // The second page makes the first one's record a stack's head.
+  return run.size() == 2 ? setField("CurrentStackIndex", 0, head) : SQLITE_OK;
 }
 
 struct DsDBManager::ApartWrite {
   std::string folder;
-  DsDBItemList items;  // to write again as a change should the file not take them
-  int result = 0;      // set by the thread, read once it has been joined
+  std::function<void()> again;  // the write made as an ordinary change should the file not take it
+  int result = 0;               // set by the thread, read once it has been joined
   std::thread thread;
 };
+
+bool DsDBManager::canWriteApart() const {
+  return dataBase_ && condition() == Condition::writable && pending_.empty() && !uncommitted_ && !inChange_ &&
+         staged_ != Staged::open && sqlite3_get_autocommit(dataBase_) && suite::files::isRegularFile(path_);
+}
+
+void DsDBManager::startApart(const std::string& folder, std::function<int(sqlite3*)> work,
+                             std::function<void()> again) {
+  ++generation_;
+  auto write = std::make_unique<ApartWrite>();
+  write->folder = folder;
+  write->again = std::move(again);
+  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, work = std::move(work)] {
+    w->result = runApart(file, timeout, work);
+  });
+  apart_ = std::move(write);
+}
 
 int DsDBManager::updateDataBaseWithItemListSoon(const DsDBItemList& items, const std::string& atFolder) {
   settle();
   std::vector<OrderRow> rows = orderRows(items);
   // A small folder's rows cost less than a thread and a connection, and
   // written at once they do not meet the next folder's read at their commit.
-  const bool canGoApart = rows.size() >= apartFrom_ && dataBase_ && condition() == Condition::writable &&
-                          pending_.empty() && !uncommitted_ && !inChange_ && sqlite3_get_autocommit(dataBase_) &&
-                          suite::files::isRegularFile(path_);
-  if (!canGoApart) return updateDataBaseWithItemList(items, atFolder);
-  ++generation_;
-  auto write = std::make_unique<ApartWrite>();
-  write->folder = atFolder;
-  write->items = items;
-  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, rows = std::move(rows)] {
-    w->result = writeRowsApart(file, timeout, w->folder, rows);
-  });
-  apart_ = std::move(write);
+  if (rows.size() < apartFrom_ || !canWriteApart()) return updateDataBaseWithItemList(items, atFolder);
+  startApart(
+      atFolder, [atFolder, rows = std::move(rows)](sqlite3* db) { return writeRowsApart(db, atFolder, rows); },
+      [this, items, atFolder] { updateDataBaseWithItemList(items, atFolder); });
   return 0;
 }
 
@@ -869,7 +965,7 @@ void DsDBManager::finishWriting() {
   if (done->result == 0) return;
   // Not taken (another program held the file past the time-out, the disk
   // failed): made again as an ordinary change, which keeps and tells it.
-  updateDataBaseWithItemList(done->items, done->folder);
+  done->again();
 }
 
 void DsDBManager::settle(const std::string& folder) {
@@ -901,6 +997,20 @@ int DsDBManager::addStackItemInDBWithFiles(const std::vector<std::string>& files
 
 int DsDBManager::addScannedPageInDB(const std::vector<std::string>& run) {
   if (run.empty()) return 0;
+  // The page's record goes in on the library's own thread: its commit waits
+  // for the disk, which held the window once a page. The next page, and any
+  // read of the folder, waits for it first.
+  settle();
+  if (canWriteApart()) {
+    startApart(
+        folderOf(run.back()), [run](sqlite3* db) { return addScannedPageApart(db, run); },
+        [this, run] { addScannedPageNow(run); });
+    return 0;
+  }
+  return addScannedPageNow(run);
+}
+
+int DsDBManager::addScannedPageNow(const std::vector<std::string>& run) {
   return change([this, run] {
     const std::string& page = run.back();
     if (recordOfFile(page) >= 0) return;  // stored already

@@ -149,7 +149,10 @@ class DsDBManager {
   // The last of `run`, the pages a scan still going has saved so far into
   // one folder, stored at once, so that a program ended mid-run finds them
   // stacked: the run's first page at the end of its folder's chain, each
-  // later one at the end of the stack the first page heads.
+  // later one at the end of the stack the first page heads. Written on the
+  // library's own thread when the database can take it so, as an order
+  // left behind is (see updateDataBaseWithItemListSoon); 0, or the code of
+  // the write made at once.
   int addScannedPageInDB(const std::vector<std::string>& run);
   // After a folder was renamed on disk: its records and those of every folder below it.
   int renameOneFolderTo(const std::string& newPath, const std::string& old);
@@ -188,9 +191,20 @@ class DsDBManager {
   // The rows of a folder's items in chain order, each item's pages one
   // after another (a single document is its own page).
   static std::vector<OrderRow> orderRows(const DsDBItemList& items);
-  // The rows of one folder written over a connection of their own to `file`.
-  static int writeRowsApart(const std::string& file, int busyTimeout, const std::string& folder,
-                            const std::vector<OrderRow>& rows);
+  // `work` run as one transaction over a connection of its own to `file`:
+  // SQLITE_OK once committed, else the code of what failed (the file is then as it was).
+  static int runApart(const std::string& file, int busyTimeout, const std::function<int(sqlite3*)>& work);
+  // The rows of one folder, and a scanned page's record, written over `db`.
+  static int writeRowsApart(sqlite3* db, const std::string& folder, const std::vector<OrderRow>& rows);
+  static int addScannedPageApart(sqlite3* db, const std::vector<std::string>& run);
+  // addScannedPageInDB made at once, as a change.
+  int addScannedPageNow(const std::vector<std::string>& run);
+  // Whether the database can take a write on its own thread now (open,
+  // writable, nothing pending or open on the window's connection).
+  bool canWriteApart() const;
+  // Starts `work` on the library's own thread; `again` makes it as an
+  // ordinary change should the file not take it. Nothing may be running apart.
+  void startApart(const std::string& folder, std::function<int(sqlite3*)> work, std::function<void()> again);
   // Waits for a write on its own thread of `folder` (of any folder when empty).
   void settle(const std::string& folder = {});
   struct ApartWrite;

@@ -266,6 +266,28 @@ TEST_F(DsDBManagerFaults, AnOrderWrittenApartThatMeetsABusyFileIsKeptAndTold) {
   EXPECT_EQ(manager.closeDataBase(), 0);
 }
 
+// A scanned page written on its own thread that another program keeps from
+// the file is stored again as a change: kept, told once, saved once the file is free.
+TEST_F(DsDBManagerFaults, AScannedPageWrittenApartThatMeetsABusyFileIsKeptAndTold) {
+  DsDBManager manager;
+  sqlite3* other = openWhileAnotherWrites(manager);
+  ASSERT_NE(other, nullptr);
+
+  EXPECT_EQ(manager.addScannedPageInDB({lib + "/Scan001.jpg"}), 0) << "the window does not wait for the file";
+  manager.finishWriting();
+  EXPECT_EQ(alerts, std::vector<std::string>{"DsDBChangesPendingMsg"});
+  EXPECT_TRUE(manager.hasPendingChanges());
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C"}));
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_EQ(manager.commitChanges(), 0);
+  EXPECT_FALSE(manager.hasPendingChanges());
+  EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C", "Scan001.jpg"}));
+  EXPECT_EQ(manager.getLastIDInFolder(lib), manager.recordOfFile(lib + "/Scan001.jpg"));
+  EXPECT_EQ(manager.closeDataBase(), 0);
+}
+
 TEST_F(DsDBManagerFaults, AChangeMetByABusyFileIsKeptToldAndSavedOnceTheFileIsFree) {
   DsDBManager manager;
   sqlite3* other = openWhileAnotherWrites(manager);

@@ -224,6 +224,35 @@ TEST_F(DsDBManagerTest, AnOrderWrittenApartIsReadBackAndKeptByAClose) {
   EXPECT_EQ(read(lib), (std::vector<std::string>{"B", "A"}));
 }
 
+// Scanned pages are stored on the library's own thread as they come: the
+// first at the end of its folder's chain, or heading a folder without one,
+// each later one at the end of the stack the first heads; a page heard of
+// twice is stored once. Reads and a close wait for the write.
+TEST_F(DsDBManagerTest, ScannedPagesWrittenApartAreChainedAndStackedAsTheyCome) {
+  ASSERT_EQ(manager.writeDataBaseWithItemList({item("other/o")}), 0);  // 0
+  ASSERT_EQ(manager.writeDataBaseWithItemList({item("A")}), 0);        // 1
+  std::vector<std::string> run;
+  for (const char* page : {"S1", "S2", "S3"}) {
+    run.push_back(file(page));
+    EXPECT_EQ(manager.addScannedPageInDB(run), 0);
+  }
+  EXPECT_EQ(manager.addScannedPageInDB(run), 0) << "the last page heard of again";
+  EXPECT_EQ(manager.addScannedPageInDB({file("empty/E1")}), 0);
+  EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "[S1 S2 S3]@0"}));
+  EXPECT_EQ(read(lib + "/empty"), (std::vector<std::string>{"empty/E1"}));
+  EXPECT_EQ(manager.addScannedPageInDB({file("empty/E2")}), 0);
+  EXPECT_EQ(manager.closeDataBase(), 0);
+  ASSERT_EQ(manager.openDatabase(dbPath), 0);
+  std::vector<std::string> rows;
+  for (const auto& [id, r] : records())
+    rows.push_back(std::to_string(id) + " " + r.file.substr(lib.size() + 1) + " " + std::to_string(r.stackIndex) + " " +
+                   std::to_string(r.stackID) + " " + std::to_string(r.nextID) + " " + std::to_string(r.first) +
+                   (r.folder == DsDBManager::folderOf(r.file) ? "" : " elsewhere"));
+  EXPECT_EQ(rows, (std::vector<std::string>{"0 other/o -1 -1 -1 1", "1 A -1 -1 2 1", "2 S1 0 3 -1 0",
+                                            "3 S2 -1 4 -1 0", "4 S3 -1 -1 -1 0", "5 empty/E1 -1 -1 6 1",
+                                            "6 empty/E2 -1 -1 -1 0"}));
+}
+
 TEST_F(DsDBManagerTest, AChainThroughARowOfAnotherFolderIsFollowed) {
   const std::string sub = lib + "/sub";
   manager.writeDataBaseWithItemList({item("sub/x"), stack({"sub/s1", "sub/s2"}, 1), item("sub/y")});  // 0, 1, 2, 3
