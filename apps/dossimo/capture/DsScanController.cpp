@@ -4,6 +4,8 @@
 // converted or handed to the OCR helper).
 #include "apps/dossimo/capture/DsScanController.h"
 
+#include "apps/dossimo/core/DsDBManager.h"
+
 #include "apps/dossimo/core/DsAlert.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "apps/dossimo/core/DsOCRRequest.h"
@@ -63,6 +65,8 @@ DsScanController::~DsScanController() {
   *self_ = nullptr;
   // A run still reading stops after its page in hand, before the host goes.
   background_.reset();
+  // A page's record still being written is stored before the controller goes.
+  DsDBManager::defaultDBManager().finishWriting();
 }
 
 std::optional<scanhost::FKEntryPoints> DsScanController::library() const { return library_(); }
@@ -165,6 +169,8 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
 
 std::int16_t DsScanController::scanEnded(const scanhost::ScanOutcome& out) {
   if (out.pending()) return out.status;
+  // The pages that came are stored and shown before the run's end is told.
+  DsDBManager::defaultDBManager().finishWriting();
   const std::optional<scanhost::ScanFault> fault = std::exchange(fault_, std::nullopt);
   if (out.paths.empty()) {
     finishJob();
@@ -181,6 +187,7 @@ std::int16_t DsScanController::scanEnded(const scanhost::ScanOutcome& out) {
 
 void DsScanController::readPagesInBackground(scanhost::BackgroundScan::MainThreadPoster toMainThread,
                                              scanhost::ScanProgressView view) {
+  toWindow_ = toMainThread;
   background_ = std::make_unique<scanhost::BackgroundScan>(std::move(toMainThread), std::move(view));
 }
 

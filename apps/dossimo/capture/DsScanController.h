@@ -145,6 +145,8 @@ class DsScanController {
   // A page the running scan saved straight into its destination: stored and,
   // in the shown folder, listed at once, the run's pages growing one stack.
   void pageArrived(const std::string& page);
+  // The run's pages so far, the last one stored: shown in the folder on screen.
+  void showArrived(const std::vector<std::string>& run);
   bool shownFolderHolds(const std::string& file) const;
   // Ends the current scan's job folder: pages still in it go into the
   // destination. The pages so kept.
@@ -194,4 +196,6 @@ class DsScanController {
   // Keeps a late failure report from reaching a controller that is gone.
   std::shared_ptr<DsScanController*> self_;
   scanhost::ScanClient::Poster post_;
+  // Hands work to the window thread from another (the scan's reader, the library's writer).
+  scanhost::BackgroundScan::MainThreadPoster toWindow_;
 };

@@ -64,12 +64,22 @@ void DsScanController::pageArrived(const std::string& page) {
   const std::string path = files::normalizePath(page);
   if (std::find(arrived_.begin(), arrived_.end(), path) != arrived_.end()) return;
   arrived_.push_back(path);
-  DsDBManager::defaultDBManager().addScannedPageInDB(arrived_);
+  // The record's commit waits for the disk, on the library's own thread; the
+  // page is shown once it is stored, so that a page on screen is a page
+  // stacked whenever the program ends.
+  std::weak_ptr<DsScanController*> self = self_;
+  DsDBManager::defaultDBManager().addScannedPageInDB(arrived_, toWindow_, [self, run = arrived_] {
+    if (const auto controller = self.lock(); controller && *controller) (*controller)->showArrived(run);
+  });
+}
+
+void DsScanController::showArrived(const std::vector<std::string>& run) {
+  const std::string& path = run.back();
   if (!shownFolderHolds(path)) return;
-  if (arrived_.size() == 1) {
+  if (run.size() == 1) {
     if (window_.addFileToItemList) window_.addFileToItemList(path);
   } else if (window_.addStackItemToItemListWithFiles) {
-    window_.addStackItemToItemListWithFiles(arrived_);
+    window_.addStackItemToItemListWithFiles(run);
   }
 }
 
@@ -117,6 +127,8 @@ void DsScanController::filePages(std::vector<std::string> pages) {
     }
     // Stored and shown as they came: only a page not heard of yet is added.
     for (const auto& page : pages) pageArrived(page);
+    // The stack is stored, and shown, before the run ends.
+    DsDBManager::defaultDBManager().finishWriting();
     arrived_.clear();
     return;
   }

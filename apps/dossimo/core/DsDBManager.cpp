@@ -925,6 +925,8 @@ int DsDBManager::addScannedPageApart(sqlite3* db, const std::vector<std::string>
 struct DsDBManager::ApartWrite {
   std::string folder;
   std::function<void()> again;  // the write made as an ordinary change should the file not take it
+  std::function<void()> done;   // run on the window thread once the write has ended
+  std::uint64_t number = 0;
   int result = 0;               // set by the thread, read once it has been joined
   std::thread thread;
 };
@@ -935,13 +937,27 @@ bool DsDBManager::canWriteApart() const {
 }
 
 void DsDBManager::startApart(const std::string& folder, std::function<int(sqlite3*)> work,
-                             std::function<void()> again) {
+                             std::function<void()> again, const Poster& toWindow, std::function<void()> done) {
   ++generation_;
   auto write = std::make_unique<ApartWrite>();
   write->folder = folder;
   write->again = std::move(again);
-  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, work = std::move(work)] {
+  write->done = std::move(done);
+  write->number = ++apartCount_;
+  // Once the write has ended, the window thread joins it (a moment's work)
+  // and runs what waits for it, unless it was waited for already.
+  std::function<void()> wake;
+  if (toWindow)
+    wake = [toWindow, self = std::weak_ptr<DsDBManager*>(self_), number = write->number] {
+      toWindow([self, number] {
+        if (const auto manager = self.lock())
+          if ((*manager)->apart_ && (*manager)->apart_->number == number) (*manager)->finishWriting();
+      });
+    };
+  write->thread = std::thread([w = write.get(), file = path_, timeout = busyTimeout_, work = std::move(work),
+                               wake = std::move(wake)] {
     w->result = runApart(file, timeout, work);
+    if (wake) wake();
   });
   apart_ = std::move(write);
 }
@@ -962,10 +978,10 @@ void DsDBManager::finishWriting() {
   if (!apart_) return;
   apart_->thread.join();
   const std::unique_ptr<ApartWrite> done = std::move(apart_);
-  if (done->result == 0) return;
   // Not taken (another program held the file past the time-out, the disk
   // failed): made again as an ordinary change, which keeps and tells it.
-  done->again();
+  if (done->result != 0) done->again();
+  if (done->done) done->done();
 }
 
 void DsDBManager::settle(const std::string& folder) {
@@ -995,19 +1011,22 @@ int DsDBManager::addStackItemInDBWithFiles(const std::vector<std::string>& files
   });
 }
 
-int DsDBManager::addScannedPageInDB(const std::vector<std::string>& run) {
+int DsDBManager::addScannedPageInDB(const std::vector<std::string>& run, const Poster& toWindow,
+                                    std::function<void()> stored) {
   if (run.empty()) return 0;
   // The page's record goes in on the library's own thread: its commit waits
   // for the disk, which held the window once a page. The next page, and any
   // read of the folder, waits for it first.
   settle();
-  if (canWriteApart()) {
+  if (toWindow && canWriteApart()) {
     startApart(
         folderOf(run.back()), [run](sqlite3* db) { return addScannedPageApart(db, run); },
-        [this, run] { addScannedPageNow(run); });
+        [this, run] { addScannedPageNow(run); }, toWindow, std::move(stored));
     return 0;
   }
-  return addScannedPageNow(run);
+  const int rc = addScannedPageNow(run);
+  if (stored) stored();
+  return rc;
 }
 
 int DsDBManager::addScannedPageNow(const std::vector<std::string>& run) {

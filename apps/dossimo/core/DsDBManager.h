@@ -153,7 +153,14 @@ class DsDBManager {
   // library's own thread when the database can take it so, as an order
   // left behind is (see updateDataBaseWithItemListSoon); 0, or the code of
   // the write made at once.
-  int addScannedPageInDB(const std::vector<std::string>& run);
+  // `stored` runs on the window thread once the record is in the file (or
+  // the file did not take it and it waits as a pending change, told): at
+  // once for a write made at once, else when the write is waited for or
+  // when `toWindow` (which hands work to the window thread's loop; none:
+  // the write is made at once) brings word that it ended.
+  using Poster = std::function<void(std::function<void()>)>;
+  int addScannedPageInDB(const std::vector<std::string>& run, const Poster& toWindow = {},
+                         std::function<void()> stored = {});
   // After a folder was renamed on disk: its records and those of every folder below it.
   int renameOneFolderTo(const std::string& newPath, const std::string& old);
 
@@ -204,11 +211,15 @@ class DsDBManager {
   bool canWriteApart() const;
   // Starts `work` on the library's own thread; `again` makes it as an
   // ordinary change should the file not take it. Nothing may be running apart.
-  void startApart(const std::string& folder, std::function<int(sqlite3*)> work, std::function<void()> again);
+  void startApart(const std::string& folder, std::function<int(sqlite3*)> work, std::function<void()> again,
+                  const Poster& toWindow = {}, std::function<void()> done = {});
   // Waits for a write on its own thread of `folder` (of any folder when empty).
   void settle(const std::string& folder = {});
   struct ApartWrite;
   std::unique_ptr<ApartWrite> apart_;
+  std::uint64_t apartCount_ = 0;
+  // Word from a write's thread that reaches the window after this manager is gone is dropped.
+  std::shared_ptr<DsDBManager*> self_ = std::make_shared<DsDBManager*>(this);
 
   // A row of a folder's order as the chain walk reads it.
   struct StoredRow {

@@ -13,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <set>
 
@@ -273,8 +275,17 @@ TEST_F(DsDBManagerFaults, AScannedPageWrittenApartThatMeetsABusyFileIsKeptAndTol
   sqlite3* other = openWhileAnotherWrites(manager);
   ASSERT_NE(other, nullptr);
 
-  EXPECT_EQ(manager.addScannedPageInDB({lib + "/Scan001.jpg"}), 0) << "the window does not wait for the file";
+  std::vector<std::function<void()>> posted;
+  std::mutex postedLock;
+  const DsDBManager::Poster toWindow = [&](std::function<void()> work) {
+    const std::lock_guard lock(postedLock);
+    posted.push_back(std::move(work));
+  };
+  int stored = 0;
+  EXPECT_EQ(manager.addScannedPageInDB({lib + "/Scan001.jpg"}, toWindow, [&] { ++stored; }), 0)
+      << "the window does not wait for the file";
   manager.finishWriting();
+  EXPECT_EQ(stored, 1) << "the page is shown, its record kept to be saved";
   EXPECT_EQ(alerts, std::vector<std::string>{"DsDBChangesPendingMsg"});
   EXPECT_TRUE(manager.hasPendingChanges());
   EXPECT_EQ(storedNames(db, lib), (std::set<std::string>{"A", "B", "C"}));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/dossimo/core/DsDBManager.h"
@@ -231,16 +235,49 @@ TEST_F(DsDBManagerTest, AnOrderWrittenApartIsReadBackAndKeptByAClose) {
 TEST_F(DsDBManagerTest, ScannedPagesWrittenApartAreChainedAndStackedAsTheyCome) {
   ASSERT_EQ(manager.writeDataBaseWithItemList({item("other/o")}), 0);  // 0
   ASSERT_EQ(manager.writeDataBaseWithItemList({item("A")}), 0);        // 1
+  // Work handed to the window thread, run here by hand; what ran once each page was stored.
+  std::vector<std::function<void()>> posted;
+  std::mutex postedLock;
+  const DsDBManager::Poster toWindow = [&](std::function<void()> work) {
+    const std::lock_guard lock(postedLock);
+    posted.push_back(std::move(work));
+  };
+  const auto runPosted = [&] {
+    for (;;) {
+      std::function<void()> work;
+      {
+        const std::lock_guard lock(postedLock);
+        if (posted.empty()) return;
+        work = std::move(posted.front());
+        posted.erase(posted.begin());
+      }
+      work();
+    }
+  };
+  std::vector<std::string> stored;
+  const auto add = [&](const std::vector<std::string>& run) {
+    return manager.addScannedPageInDB(run, toWindow, [&stored, run] { stored.push_back(run.back()); });
+  };
   std::vector<std::string> run;
   for (const char* page : {"S1", "S2", "S3"}) {
     run.push_back(file(page));
-    EXPECT_EQ(manager.addScannedPageInDB(run), 0);
+    EXPECT_EQ(add(run), 0);
   }
-  EXPECT_EQ(manager.addScannedPageInDB(run), 0) << "the last page heard of again";
-  EXPECT_EQ(manager.addScannedPageInDB({file("empty/E1")}), 0);
+  EXPECT_EQ(add(run), 0) << "the last page heard of again";
+  EXPECT_EQ(add({file("empty/E1")}), 0);
   EXPECT_EQ(read(lib), (std::vector<std::string>{"A", "[S1 S2 S3]@0"}));
   EXPECT_EQ(read(lib + "/empty"), (std::vector<std::string>{"empty/E1"}));
-  EXPECT_EQ(manager.addScannedPageInDB({file("empty/E2")}), 0);
+  EXPECT_EQ(stored, (std::vector<std::string>{run[0], run[1], run[2], run[2], lib + "/empty/E1"}));
+  // Word from the write's thread: the window joins it and runs what waited for it.
+  EXPECT_EQ(add({file("empty/E2")}), 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (stored.size() < 6 && std::chrono::steady_clock::now() < deadline) {
+    runPosted();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(stored.size(), 6u);
+  runPosted();  // word of a write waited for already changes nothing
+  EXPECT_EQ(stored.size(), 6u);
   EXPECT_EQ(manager.closeDataBase(), 0);
   ASSERT_EQ(manager.openDatabase(dbPath), 0);
   std::vector<std::string> rows;
