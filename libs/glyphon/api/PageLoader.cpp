@@ -258,6 +258,27 @@ void vzReleasePageRows(PAGEINFO* page)
     heldRows = PageRows{};
 }
 
+// The script of the recognition's language (1 to 9 the Latin languages, 10
+// Japanese, 11 Traditional Chinese, 12 Simplified, 13 Korean), by which the
+// binarizer places a grey stroke's edge; none between recognitions.
+static int greyPageScriptOf(int language)
+{
+    if (language >= 1 && language <= 9)
+        return BIN_SCRIPT_LATIN;
+    switch (language) {
+    case 10:
+        return BIN_SCRIPT_JAPANESE;
+    case 11:
+        return BIN_SCRIPT_TRADITIONAL;
+    case 12:
+        return BIN_SCRIPT_SIMPLIFIED;
+    case 13:
+        return BIN_SCRIPT_KOREAN;
+    default:
+        return BIN_SCRIPT_UNKNOWN;
+    }
+}
+
 // Puts rows (top-down, rowBytes each) into page as its image: 1-bit rows
 // straight into the binary bank, others through the binarizer. Frees the
 // palette table in image on failure.
@@ -301,6 +322,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         image.nRawHandle = raw;
         TF_PARAM param{};
         param.nSolid = 1;
+        SetGreyPageScript(greyPageScriptOf(mRecognizeLanguage));
         ImgCalculateBinaryImage(&image, 2050, 1, &param);
         heldRows.page = page;
         heldRows.rawHandle = raw;

@@ -518,8 +518,9 @@ int AdaptiveThresholding(int16_t** diff, int width, int height, int r, uint8_t**
     // and the page came out a pixel bolder on each side than the same page
     // scanned in one bit, its letters running together. A blurred edge
     // crosses halfway between paper and ink where the ink's edge was, so the
-    // threshold is at least half the stroke level.
-    c->T = std::max(c->T, c->StrokeLevel * kStrokeEdgePercent / 100);
+    // threshold is at least that share of the stroke level (half, or the
+    // page's script's own share).
+    c->T = std::max(c->T, c->StrokeLevel * strokeEdgePercent() / 100);
 
     for (int y = 0; y < height; ++y) {
         std::memset(threshold[y], c->T, static_cast<size_t>(width));

@@ -38,9 +38,23 @@ void ShowPercent(int a, int b, int c);
 } // namespace binarizer
 
 namespace binarizer {
-// Where a stroke's edge lies between paper and ink, as a share of the
-// stroke's depth: halfway, where a blurred edge crosses.
+// Where a stroke's edge lies between paper and ink on a grey page, as a
+// share of the stroke's depth: halfway, where a blurred edge crosses. A worn
+// Latin page's thin strokes and serifs, blurred into grey, peak short of
+// halfway and broke there; cut nearer the paper they are kept. Traditional
+// Chinese and Korean pages read no better so (their 200-dpi pages worse:
+// close strokes run together); they, and the Simplified Chinese and Japanese
+// pages, keep halfway.
 constexpr int kStrokeEdgePercent = 50;
+constexpr int kLatinStrokeEdgePercent = 35;
+constexpr int kTraditionalStrokeEdgePercent = 50;
+constexpr int kSimplifiedStrokeEdgePercent = 50;
+constexpr int kJapaneseStrokeEdgePercent = 50;
+constexpr int kKoreanStrokeEdgePercent = 50;
+
+// The share for the script of the page now being binarized
+// (SetGreyPageScript); halfway when none was given.
+int strokeEdgePercent();
 
 // Settings of the adaptive methods (SetQuadeParameter).
 extern int32_t bProcessInvertImage;

@@ -20,6 +20,28 @@ int32_t bExportBoldImage = 0;
 int32_t ExportContent = 1;
 
 namespace {
+int greyPageScript = BIN_SCRIPT_UNKNOWN;
+} // namespace
+
+int strokeEdgePercent()
+{
+    switch (greyPageScript) {
+    case BIN_SCRIPT_LATIN:
+        return kLatinStrokeEdgePercent;
+    case BIN_SCRIPT_TRADITIONAL:
+        return kTraditionalStrokeEdgePercent;
+    case BIN_SCRIPT_SIMPLIFIED:
+        return kSimplifiedStrokeEdgePercent;
+    case BIN_SCRIPT_JAPANESE:
+        return kJapaneseStrokeEdgePercent;
+    case BIN_SCRIPT_KOREAN:
+        return kKoreanStrokeEdgePercent;
+    default:
+        return kStrokeEdgePercent;
+    }
+}
+
+namespace {
 
 ScannerParam scannerParam;
 WebcamParam webcamParam;
@@ -210,6 +232,13 @@ using namespace binarizer;
 
 extern "C" {
 
+void SetGreyPageScript(int script)
+{
+    greyPageScript = script >= BIN_SCRIPT_UNKNOWN && script <= BIN_SCRIPT_KOREAN ? script : BIN_SCRIPT_UNKNOWN;
+}
+
+int GetGreyPageScript(void) { return greyPageScript; }
+
 int SetQuadeParameter(const int32_t* values)
 {
     if (!values)
@@ -281,7 +310,7 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
     // ground, keep the rule of the window's mean.
     const bool fromPaper = ExportContent == 1 && !invert && !bold;
     const int paperThreshold = std::max(AT_QuadeInfo.T, strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight)
-                                                            * kStrokeEdgePercent / 100);
+                                                            * strokeEdgePercent() / 100);
     for (int y = 0; y < height; ++y) {
         const uint8_t* g = gray[y];
         const uint8_t* b = bg[y];

@@ -32,6 +32,20 @@ typedef struct WebcamParam {
     int32_t nMargin;     // margin factor (2048: 20)
 } WebcamParam;
 
+// The script of the pages binarized from here on, which sets how far from
+// the paper a grey stroke's edge is cut; BIN_SCRIPT_UNKNOWN (the start) cuts
+// halfway. One-bit pages are not binarized and so not changed by it.
+enum {
+    BIN_SCRIPT_UNKNOWN = 0,
+    BIN_SCRIPT_LATIN = 1,
+    BIN_SCRIPT_TRADITIONAL = 2,
+    BIN_SCRIPT_SIMPLIFIED = 3,
+    BIN_SCRIPT_JAPANESE = 4,
+    BIN_SCRIPT_KOREAN = 5
+};
+void SetGreyPageScript(int script);
+int GetGreyPageScript(void);
+
 // Binarizes the page's raw image into its binary bank with method 1024, 2048
 // or 2050 over the whole page; clear flag and windows are not used. 1.
 int AutoThresholdByQuadeMathod(PAGEIMG* page, int clearFlag, TF_COORD* windows, int windowCount, int method);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -209,6 +210,94 @@ TEST_F(Binarizer, SoftStrokesOnANearlyBlankPageKeepTheirWidth)
         mem_close_bank();
         mem_init_bank();
     }
+}
+
+// A worn Latin page made grey: heavy 3-pixel stems and 1-pixel hairlines
+// whose toner has worn thin (serifs, the thin parts of a worn letter),
+// blurred across by a scanner's grey mode. The hairline's blurred peak lies
+// short of halfway to the stems' ink, so a cut halfway breaks it up; at the
+// Latin pages' cut each hairline comes out whole, and stays apart from its
+// stem.
+TEST_F(Binarizer, WornGreyLatinPageKeepsItsHairlines)
+{
+    constexpr int kPitch = 24, kStem = 3, kHairAt = 8, kGapAt = 5;
+    // The hairline's ink, as a share of the stems'.
+    const double hairInk = 0.8;
+    const double sigma = 1.0;
+    const int w = 480, h = 360;
+    const int top = 40, bottom = 319, left = 40, right = 439;
+    auto ink = [&](int x, int y) {
+        if (y < top || y > bottom || x < left || x > right)
+            return 0.0;
+        const int at = (x - left) % kPitch;
+        return at < kStem ? 1.0 : at == kHairAt ? hairInk : 0.0;
+    };
+    constexpr int kRadius = 3;
+    double weights[2 * kRadius + 1];
+    double sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i)
+        sum += weights[i + kRadius] = std::exp(-i * i / (2 * sigma * sigma));
+    auto draw = [&]() {
+        makePage(w, h, 8, 300, [&](int x, int y) {
+            double covered = 0;
+            for (int dx = -kRadius; dx <= kRadius; ++dx)
+                covered += weights[dx + kRadius] * ink(x + dx, y);
+            return static_cast<int>(std::lround(255 - 255 * covered / sum));
+        });
+    };
+    // Of the hairline's pixels away from its ends, those that come out black.
+    auto hairlineKept = [&]() {
+        long long kept = 0, all = 0;
+        for (int y = top + 10; y <= bottom - 10; ++y)
+            for (int x = left; x <= right; ++x)
+                if ((x - left) % kPitch == kHairAt) {
+                    ++all;
+                    kept += black(x, y);
+                }
+        return std::pair{kept, all};
+    };
+
+    SetGreyPageScript(BIN_SCRIPT_UNKNOWN);
+    draw();
+    ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+    const auto [keptHalfway, allHalfway] = hairlineKept();
+    EXPECT_LT(keptHalfway, allHalfway / 2) << "a cut halfway keeps the hairlines already: the page shows nothing";
+    mem_close_bank();
+    mem_init_bank();
+
+    SetGreyPageScript(BIN_SCRIPT_LATIN);
+    draw();
+    ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+    SetGreyPageScript(BIN_SCRIPT_UNKNOWN);
+    const auto [kept, all] = hairlineKept();
+    EXPECT_GT(all, 3000);
+    EXPECT_GE(kept, all * 99 / 100);
+    // The gap between stem and hairline stays open.
+    long long gapsFilled = 0;
+    for (int y = top + 10; y <= bottom - 10; ++y)
+        for (int x = left; x <= right; ++x)
+            gapsFilled += (x - left) % kPitch == kGapAt && black(x, y);
+    EXPECT_EQ(gapsFilled, 0);
+}
+
+// The cut of each script is its own named share, and one-bit pages, which
+// the binarizer never sees, are not changed by any of them; a script the
+// binarizer does not know cuts halfway.
+TEST_F(Binarizer, EachScriptCutsGreyStrokesAtItsOwnShare)
+{
+    const std::pair<int, int> cases[] = {{BIN_SCRIPT_UNKNOWN, binarizer::kStrokeEdgePercent},
+                                         {BIN_SCRIPT_LATIN, binarizer::kLatinStrokeEdgePercent},
+                                         {BIN_SCRIPT_TRADITIONAL, binarizer::kTraditionalStrokeEdgePercent},
+                                         {BIN_SCRIPT_SIMPLIFIED, binarizer::kSimplifiedStrokeEdgePercent},
+                                         {BIN_SCRIPT_JAPANESE, binarizer::kJapaneseStrokeEdgePercent},
+                                         {BIN_SCRIPT_KOREAN, binarizer::kKoreanStrokeEdgePercent},
+                                         {99, binarizer::kStrokeEdgePercent}};
+    for (const auto& [script, percent] : cases) {
+        SetGreyPageScript(script);
+        EXPECT_EQ(binarizer::strokeEdgePercent(), percent) << "script " << script;
+    }
+    SetGreyPageScript(BIN_SCRIPT_UNKNOWN);
+    EXPECT_EQ(GetGreyPageScript(), BIN_SCRIPT_UNKNOWN);
 }
 
 TEST_F(Binarizer, HistogramMethodBlackensExactlyTheInk)
