@@ -1,10 +1,9 @@
 #include "libs/glyphon/Kernel/CodeConvert.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanParticles.h"
+#include "libs/glyphon/Kernel/classify/tests/KscTestText.h"
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <deque>
 #include <string>
@@ -17,30 +16,13 @@ int code(const std::string& utf8)
 {
     if (utf8.size() == 1)
         return -static_cast<int>(static_cast<unsigned char>(utf8[0]));
-    iconv_t cd = iconv_open("EUC-KR", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return 0;
-    std::string in = utf8;
-    char out[4] = {};
-    char* ip = in.data();
-    char* op = out;
-    size_t il = in.size(), ol = sizeof out;
-    const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && ol == 2;
-    iconv_close(cd);
-    return ok ? KSC_to_index(static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 | static_cast<uint8_t>(out[1])))
-              : 0;
+    return ksc_test::syllableIndex(utf8);
 }
 
 // The syllables of a UTF-8 string, one string each.
 std::vector<std::string> syllables(const std::string& utf8)
 {
-    std::vector<std::string> out;
-    for (size_t i = 0; i < utf8.size();) {
-        const size_t n = (static_cast<uint8_t>(utf8[i]) & 0x80) == 0 ? 1 : 3;
-        out.push_back(utf8.substr(i, n));
-        i += n;
-    }
-    return out;
+    return ksc_test::characters(utf8);
 }
 
 // A line of records from words of syllables, a blank record between two

@@ -7,10 +7,9 @@
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanVowelStrokes.h"
+#include "libs/glyphon/Kernel/classify/tests/KscTestText.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
-
-#include <iconv.h>
 
 #include <gtest/gtest.h>
 
@@ -22,35 +21,8 @@ namespace {
 
 namespace tk = glyphon::testkit;
 
-// The kernel index of one Hangul syllable written in UTF-8 (0 when it has
-// none).
-int indexOf(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("EUC-KR", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return 0;
-    std::string in = utf8;
-    char out[4] = {};
-    char* ip = in.data();
-    char* op = out;
-    size_t il = in.size(), ol = sizeof out;
-    const bool ok = iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && op - out == 2;
-    iconv_close(cd);
-    return ok ? KSC_to_index(static_cast<uint16_t>(static_cast<uint8_t>(out[0]) << 8 | static_cast<uint8_t>(out[1])))
-              : 0;
-}
-
-// Splits UTF-8 text into its characters.
-std::vector<std::string> characters(const std::string& utf8)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        if ((static_cast<uint8_t>(utf8[i]) & 0xC0) != 0x80)
-            out.emplace_back();
-        out.back() += utf8[i];
-    }
-    return out;
-}
+using ksc_test::characters;
+using ksc_test::syllableIndex;
 
 class KoreanVowelStrokes : public ::testing::Test {
 protected:
@@ -130,18 +102,18 @@ TEST_F(KoreanVowelStrokes, ASyllableTakesTheVowelItsStrokesShow)
             OCR_CHAR ch{};
             ch.ori_coord = OCR_COORDINATE{g.left, g.top, g.right, g.bottom};
             ch.nType = 1;
-            ch.Code[0] = indexOf(k.read);
+            ch.Code[0] = syllableIndex(k.read);
             int n = 1;
             for (const std::string& c : characters(k.behind))
-                ch.Code[n++] = indexOf(c);
+                ch.Code[n++] = syllableIndex(c);
             ch.nCandidate = n;
             for (int j = 0; j < n; ++j)
                 ch.Distance[j] = 100 + j;
             EXPECT_EQ(settle_korean_vowel_strokes(&bound.image, &ch), k.changed);
-            EXPECT_EQ(ch.Code[0], indexOf(k.expected));
+            EXPECT_EQ(ch.Code[0], syllableIndex(k.expected));
             // The reading stays among the candidates, behind the new first.
             if (k.changed) {
-                EXPECT_EQ(ch.Code[1], indexOf(k.read));
+                EXPECT_EQ(ch.Code[1], syllableIndex(k.read));
             }
         }
     }
@@ -185,11 +157,11 @@ TEST_F(KoreanVowelStrokes, AConsonantsStrokeMeetingTheVowelIsNoVowelStroke)
         OCR_CHAR ch{};
         ch.ori_coord = OCR_COORDINATE{8, 8, 8 + 23, 8 + 31};
         ch.nType = 1;
-        ch.Code[0] = indexOf(k.read);
-        ch.Code[1] = indexOf(k.behind);
+        ch.Code[0] = syllableIndex(k.read);
+        ch.Code[1] = syllableIndex(k.behind);
         ch.nCandidate = 2;
         EXPECT_EQ(settle_korean_vowel_strokes(&bound.image, &ch), 0);
-        EXPECT_EQ(ch.Code[0], indexOf(k.read));
+        EXPECT_EQ(ch.Code[0], syllableIndex(k.read));
     }
 }
 
