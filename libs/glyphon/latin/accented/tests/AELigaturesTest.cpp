@@ -12,7 +12,7 @@ namespace {
 
 using AELigatures = fretest::RecogTest;
 
-constexpr uint16_t kSmall = 230, kCapital = 198, kSmallOE = 339;
+constexpr uint16_t kCapitalAE = 198;
 
 void plain(FRE_CHAR_STATE* s)
 {
@@ -111,13 +111,13 @@ TEST_F(AELigatures, SmallByKey)
 {
     const ScriptedDetection nothing{0, 0, 0};
     std::vector<Case> cases{
-        {"2614 alone: ae doubtful, oe second", 2614, kDanish, nothing, small2614, 1, kSmall, 8, {kSmallOE}},
+        {"2614 alone: ae doubtful, oe second", 2614, kDanish, nothing, small2614, 1, kSmallAE, 8, {kSmallOE}},
         {"2614 with the bottom pair: ae certain", 2614, kDanish, nothing,
          [](FRE_CHAR_STATE* s) {
              small2614(s);
              bottomPair(s);
          },
-         1, kSmall, 32},
+         1, kSmallAE, 32},
         {"2614 with the bottom pair and a left foot", 2614, kDanish, nothing,
          [](FRE_CHAR_STATE* s) {
              small2614(s);
@@ -146,14 +146,14 @@ TEST_F(AELigatures, SmallByKey)
              setParts(s, {12, 23});
          },
          0},
-        {"1114 first kind", 1114, kFrench, nothing, small1114, 1, kSmall, 32},
+        {"1114 first kind", 1114, kFrench, nothing, small1114, 1, kSmallAE, 32},
         {"1314 first kind failing on a waist, second kind lacks its steps", 1314, kFrench, nothing,
          [](FRE_CHAR_STATE* s) {
              small1114(s);
              s->has_waist = 1;
          },
          0},
-        {"2317: the a's eye is both upper and lower left", 2317, kFrench, nothing, small2317, 1, kSmall, 32},
+        {"2317: the a's eye is both upper and lower left", 2317, kFrench, nothing, small2317, 1, kSmallAE, 32},
         {"2328 with the a's eye ending above the lower third: no lower-left loop", 2328, kFrench, nothing,
          [](FRE_CHAR_STATE* s) {
              small2317(s);
@@ -170,13 +170,13 @@ TEST_F(AELigatures, CapitalByKey)
 {
     const ScriptedDetection nothing{0, 0, 0};
     std::vector<Case> cases{
-        {"arms as right bays", 1813, kDanish, nothing, capitalBays, 1, kCapital, 32},
+        {"arms as right bays", 1813, kDanish, nothing, capitalBays, 1, kCapitalAE, 32},
         {"arms as right steps without right bays", 1913, kDanish, nothing,
          [](FRE_CHAR_STATE* s) {
              capitalSteps(s);
              setList(s->right_bays, {});
          },
-         1, kCapital, 32},
+         1, kCapitalAE, 32},
         {"steps form not tried while right bays remain", 1713, kDanish, nothing,
          [](FRE_CHAR_STATE* s) {
              capitalSteps(s);
@@ -189,7 +189,7 @@ TEST_F(AELigatures, CapitalByKey)
              setList(s->right_bays, {});
              s->left_stroke = 1;
          },
-         1, kCapital, 32},
+         1, kCapitalAE, 32},
         {"1113 with a left head", 1113, kDanish, nothing,
          [](FRE_CHAR_STATE* s) {
              capitalSteps(s);

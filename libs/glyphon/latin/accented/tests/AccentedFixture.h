@@ -13,8 +13,21 @@
 
 namespace acctest {
 
-constexpr uint32_t kGerman = 0x2, kFrench = 0x4, kSpanish = 0x8, kSwedish = 0x20, kDutch = 0x40, kFinnish = 0x80,
-                   kDanish = 0x100, kTurkish = 0x400, kBokmal = 0x800, kHungarian = 0x40000, kCzech = 0x10000000;
+constexpr uint32_t kEnglish = 0x1, kGerman = 0x2, kFrench = 0x4, kSpanish = 0x8, kItalian = 0x10, kSwedish = 0x20,
+                   kDutch = 0x40, kFinnish = 0x80, kDanish = 0x100, kPortuguese = 0x200, kTurkish = 0x400,
+                   kBokmal = 0x800, kNynorsk = 0x1000, kPolish = 0x2000, kGreek = 0x20000, kHungarian = 0x40000,
+                   kCzech = 0x10000000;
+
+// The openings of a bay (a region's kind).
+constexpr int kOpenUpperRight = 2, kOpenLowerRight = 4, kOpenLowerLeft = 6, kOpenUpperLeft = 8;
+
+// The mark detection's answers the cases of several letters script: one mark
+// found and kept, a caron, several marks, none.
+constexpr fre::accented::ScriptedDetection kMarkFound{1, 0xFFFF, 0}, kCaronFound{1, fre::accented::kCaron, 0},
+    kSeveralMarks{1, 0xFFFF, 1}, kNoMark{0, 0, 0};
+
+// The ligatures' codes, which the verifiers of either ligature tell apart.
+constexpr uint16_t kSmallAE = 230, kSmallOE = 339;
 
 // A region over rows first..last (mid row between), centred on column
 // `centre`, with the given opening.

@@ -30,26 +30,32 @@ struct Language {
     std::string (*carrier)(const std::string& x);
 };
 
-const Language kGerman{"German", OCN_LANG_GERMAN,
-                       [](const std::string& x) { return "der " + x + "ber und m" + x + "de so " + x + " ein " + x; }};
-const Language kFrench{"French", OCN_LANG_FRENCH,
-                       [](const std::string& x) { return "le " + x + "t de m" + x + "re et " + x + " un " + x; }};
-const Language kSwedish{"Swedish", OCN_LANG_SWEDISH,
-                        [](const std::string& x) { return "en " + x + "r och m" + x + "n " + x + " ett " + x; }};
-const Language kDanish{"Danish", OCN_LANG_DANISH,
-                       [](const std::string& x) { return "en " + x + "r og m" + x + "n " + x + " et " + x; }};
-const Language kPortuguese{"Portug.", OCN_LANG_PORTUGUESE,
-                           [](const std::string& x) { return "o " + x + "r de m" + x + "o e " + x + " um " + x; }};
-const Language kSpanish{"Spanish", OCN_LANG_SPANISH,
-                         [](const std::string& x) { return "el " + x + "r de m" + x + "s y " + x + " un " + x; }};
-const Language kItalian{"Italian", OCN_LANG_ITALIAN,
-                        [](const std::string& x) { return "il " + x + "r di m" + x + "l e " + x + " un " + x; }};
+const Language kGermanLanguage{"German", OCN_LANG_GERMAN, [](const std::string& x) {
+                                   return "der " + x + "ber und m" + x + "de so " + x + " ein " + x;
+                               }};
+const Language kFrenchLanguage{"French", OCN_LANG_FRENCH, [](const std::string& x) {
+                                   return "le " + x + "t de m" + x + "re et " + x + " un " + x;
+                               }};
+const Language kSwedishLanguage{"Swedish", OCN_LANG_SWEDISH, [](const std::string& x) {
+                                    return "en " + x + "r och m" + x + "n " + x + " ett " + x;
+                                }};
+const Language kDanishLanguage{"Danish", OCN_LANG_DANISH,
+                               [](const std::string& x) { return "en " + x + "r og m" + x + "n " + x + " et " + x; }};
+const Language kPortugueseLanguage{"Portug.", OCN_LANG_PORTUGUESE, [](const std::string& x) {
+                                       return "o " + x + "r de m" + x + "o e " + x + " um " + x;
+                                   }};
+const Language kSpanishLanguage{"Spanish", OCN_LANG_SPANISH, [](const std::string& x) {
+                                    return "el " + x + "r de m" + x + "s y " + x + " un " + x;
+                                }};
+const Language kItalianLanguage{"Italian", OCN_LANG_ITALIAN, [](const std::string& x) {
+                                    return "il " + x + "r di m" + x + "l e " + x + " un " + x;
+                                }};
 // Turkish has no language of its own in the suite: its mask is the bit of
 // the further language the Turkish letter groups are given to.
-const Language kTurkish{"Turkish", OCN_LANG_OTHER_56,
-                        [](const std::string& x) { return "bir " + x + "r ve k" + x + "n " + x + " da " + x; }};
-const Language kDutch{"Dutch", OCN_LANG_DUTCH,
-                      [](const std::string& x) { return "de " + x + "n en m" + x + "r " + x + " het " + x; }};
+const Language kTurkishLanguage{"Turkish", OCN_LANG_OTHER_56,
+                                [](const std::string& x) { return "bir " + x + "r ve k" + x + "n " + x + " da " + x; }};
+const Language kDutchLanguage{"Dutch", OCN_LANG_DUTCH,
+                              [](const std::string& x) { return "de " + x + "n en m" + x + "r " + x + " het " + x; }};
 
 // The other case of a letter one verifier takes in both cases.
 char32_t otherCase(char32_t c)
@@ -270,13 +276,13 @@ void prove(const std::vector<Proof>& proofs)
 
 TEST_F(AccentedProof, GermanLetters)
 {
-    prove({{U'ä', &kGerman, OCN_LANG_FRENCH},
-           {U'ö', &kGerman, OCN_LANG_FRENCH},
-           {U'ü', &kGerman, OCN_LANG_ITALIAN},
-           {U'Ä', &kGerman, OCN_LANG_FRENCH},
-           {U'Ö', &kGerman, OCN_LANG_FRENCH},
-           {U'Ü', &kGerman, OCN_LANG_ITALIAN},
-           {U'ß', &kGerman, OCN_LANG_FRENCH}});
+    prove({{U'ä', &kGermanLanguage, OCN_LANG_FRENCH},
+           {U'ö', &kGermanLanguage, OCN_LANG_FRENCH},
+           {U'ü', &kGermanLanguage, OCN_LANG_ITALIAN},
+           {U'Ä', &kGermanLanguage, OCN_LANG_FRENCH},
+           {U'Ö', &kGermanLanguage, OCN_LANG_FRENCH},
+           {U'Ü', &kGermanLanguage, OCN_LANG_ITALIAN},
+           {U'ß', &kGermanLanguage, OCN_LANG_FRENCH}});
 }
 
 // The small e with diaeresis over one blank band asks for one right bay
@@ -284,20 +290,22 @@ TEST_F(AccentedProof, GermanLetters)
 // DejaVu Sans at the smallest size, and the plain e's verifier reads it.
 TEST_F(AccentedProof, FrenchAndDutchLetters)
 {
-    prove({{U'é', &kFrench, OCN_LANG_DUTCH},
-           {U'è', &kFrench, OCN_LANG_GERMAN},
-           {U'ë', &kFrench, OCN_LANG_GERMAN, "in Liberation Serif, and DejaVu Sans at 6.3 pt, the e gives no right bay under its bar"},
-           {U'Ë', &kFrench, OCN_LANG_GERMAN},
-           {U'ë', &kDutch, OCN_LANG_GERMAN, "in Liberation Serif, and DejaVu Sans at 6.3 pt, the e gives no right bay under its bar"},
-           {U'Ë', &kDutch, OCN_LANG_GERMAN}});
+    prove({{U'é', &kFrenchLanguage, OCN_LANG_DUTCH},
+           {U'è', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'ë', &kFrenchLanguage, OCN_LANG_GERMAN,
+            "in Liberation Serif, and DejaVu Sans at 6.3 pt, the e gives no right bay under its bar"},
+           {U'Ë', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'ë', &kDutchLanguage, OCN_LANG_GERMAN,
+            "in Liberation Serif, and DejaVu Sans at 6.3 pt, the e gives no right bay under its bar"},
+           {U'Ë', &kDutchLanguage, OCN_LANG_GERMAN}});
 }
 
 TEST_F(AccentedProof, ScandinavianLetters)
 {
-    prove({{U'å', &kSwedish, OCN_LANG_GERMAN},
-           {U'Å', &kSwedish, OCN_LANG_GERMAN},
-           {U'å', &kDanish, OCN_LANG_GERMAN},
-           {U'Å', &kDanish, OCN_LANG_GERMAN}});
+    prove({{U'å', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Å', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'å', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'Å', &kDanishLanguage, OCN_LANG_GERMAN}});
 }
 
 } // namespace
@@ -321,46 +329,47 @@ TEST_F(AccentedProof, CapitalAWithMarksAndSmallACircumflex)
     constexpr const char* kRingFirst =
         "DejaVu Sans's joined ring is taken by the ring's verifier, asked first on key 1118; the joined form's "
         "left-margin test refuses the small serif and sans renderings";
-    prove({{U'À', &kPortuguese, OCN_LANG_GERMAN, kShortGraveA},
-           {U'Á', &kPortuguese, OCN_LANG_GERMAN},
-           {U'Â', &kPortuguese, OCN_LANG_GERMAN, kShortCaret},
-           {U'Ã', &kPortuguese, OCN_LANG_GERMAN},
-           {U'Ǻ', &kDanish, OCN_LANG_GERMAN, kRingFirst},
-           {U'â', &kFrench, OCN_LANG_GERMAN},
-           {U'ê', &kFrench, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
-           {U'ê', &kPortuguese, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
-           {U'â', &kPortuguese, OCN_LANG_GERMAN},
-           {U'î', &kFrench, OCN_LANG_GERMAN},
-           {U'Î', &kFrench, OCN_LANG_GERMAN, kShortCaret},
-           {U'á', &kPortuguese, OCN_LANG_GERMAN},
-           {U'à', &kPortuguese, OCN_LANG_GERMAN},
-           {U'ó', &kSpanish, OCN_LANG_GERMAN},
-           {U'ò', &kItalian, OCN_LANG_GERMAN},
-           {U'ô', &kFrench, OCN_LANG_GERMAN},
-           {U'Ó', &kSpanish, OCN_LANG_GERMAN},
-           {U'È', &kFrench, OCN_LANG_GERMAN,
+    prove({{U'À', &kPortugueseLanguage, OCN_LANG_GERMAN, kShortGraveA},
+           {U'Á', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'Â', &kPortugueseLanguage, OCN_LANG_GERMAN, kShortCaret},
+           {U'Ã', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'Ǻ', &kDanishLanguage, OCN_LANG_GERMAN, kRingFirst},
+           {U'â', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'ê', &kFrenchLanguage, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
+           {U'ê', &kPortugueseLanguage, OCN_LANG_GERMAN, "the acute's verifier, asked first, takes it"},
+           {U'â', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'î', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'Î', &kFrenchLanguage, OCN_LANG_GERMAN, kShortCaret},
+           {U'á', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'à', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'ó', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'ò', &kItalianLanguage, OCN_LANG_GERMAN},
+           {U'ô', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'Ó', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'È', &kFrenchLanguage, OCN_LANG_GERMAN,
             "at 6.3 pt the grave touches the E on the acute's key 1900, or is three rows tall, which the grave's "
             "detector refuses"},
-           {U'É', &kFrench, OCN_LANG_DUTCH},
-           {U'Ê', &kFrench, OCN_LANG_GERMAN, "the caret touching the E gives the acute's key 1900, which no circumflex form takes"}});
+           {U'É', &kFrenchLanguage, OCN_LANG_DUTCH},
+           {U'Ê', &kFrenchLanguage, OCN_LANG_GERMAN,
+            "the caret touching the E gives the acute's key 1900, which no circumflex form takes"}});
 }
 
 // The o, a and e letters with marks in the other languages whose groups
 // carry them.
 TEST_F(AccentedProof, OAndAWithMarksAcrossLanguages)
 {
-    prove({{U'ó', &kItalian, OCN_LANG_GERMAN},
-           {U'ó', &kPortuguese, OCN_LANG_GERMAN},
-           {U'Ó', &kPortuguese, OCN_LANG_GERMAN},
-           {U'ò', &kSwedish, OCN_LANG_GERMAN},
-           {U'Ò', &kItalian, OCN_LANG_GERMAN},
-           {U'Ò', &kSwedish, OCN_LANG_GERMAN},
-           {U'ô', &kPortuguese, OCN_LANG_GERMAN},
-           {U'ô', &kSwedish, OCN_LANG_GERMAN},
-           {U'Ô', &kFrench, OCN_LANG_GERMAN},
-           {U'Ô', &kPortuguese, OCN_LANG_GERMAN},
-           {U'á', &kSpanish, OCN_LANG_GERMAN},
-           {U'à', &kItalian, OCN_LANG_GERMAN}});
+    prove({{U'ó', &kItalianLanguage, OCN_LANG_GERMAN},
+           {U'ó', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'Ó', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'ò', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Ò', &kItalianLanguage, OCN_LANG_GERMAN},
+           {U'Ò', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'ô', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'ô', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Ô', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'Ô', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'á', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'à', &kItalianLanguage, OCN_LANG_GERMAN}});
 }
 
 // The tilde and cedilla letters. The o with tilde is read as the a with
@@ -371,23 +380,24 @@ TEST_F(AccentedProof, TildeAndCedillaLetters)
 {
     constexpr const char* kOAsA = "read as the a with tilde, whose one-loop form, asked first, takes an o";
     constexpr const char* kCedillaMissed = "Liberation Serif's reads F, r or l, DejaVu Sans's at 6.3 pt s";
-    prove({{U'ã', &kPortuguese, OCN_LANG_GERMAN},
-           {U'õ', &kPortuguese, OCN_LANG_GERMAN, kOAsA},
-           {U'Õ', &kPortuguese, OCN_LANG_GERMAN, kOAsA},
-           {U'ç', &kFrench, OCN_LANG_GERMAN, kCedillaMissed},
-           {U'Ç', &kFrench, OCN_LANG_GERMAN},
-           {U'ç', &kPortuguese, OCN_LANG_GERMAN, kCedillaMissed},
-           {U'Ç', &kPortuguese, OCN_LANG_GERMAN}});
+    prove({{U'ã', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'õ', &kPortugueseLanguage, OCN_LANG_GERMAN, kOAsA},
+           {U'Õ', &kPortugueseLanguage, OCN_LANG_GERMAN, kOAsA},
+           {U'ç', &kFrenchLanguage, OCN_LANG_GERMAN, kCedillaMissed},
+           {U'Ç', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'ç', &kPortugueseLanguage, OCN_LANG_GERMAN, kCedillaMissed},
+           {U'Ç', &kPortugueseLanguage, OCN_LANG_GERMAN}});
 }
 
 TEST_F(AccentedProof, TurkishLetters)
 {
-    prove({{U'ğ', &kTurkish, OCN_LANG_GERMAN},
-           {U'İ', &kTurkish, OCN_LANG_GERMAN, nullptr,
-            "the capital with dot is any straight stroke under a second part, the dot never measured, so other letters of the line are read as it"},
-           {U'ı', &kTurkish, OCN_LANG_GERMAN},
-           {U'ş', &kTurkish, OCN_LANG_GERMAN},
-           {U'Ş', &kTurkish, OCN_LANG_GERMAN}});
+    prove({{U'ğ', &kTurkishLanguage, OCN_LANG_GERMAN},
+           {U'İ', &kTurkishLanguage, OCN_LANG_GERMAN, nullptr,
+            "the capital with dot is any straight stroke under a second part, the dot never measured, so other letters "
+            "of the line are read as it"},
+           {U'ı', &kTurkishLanguage, OCN_LANG_GERMAN},
+           {U'ş', &kTurkishLanguage, OCN_LANG_GERMAN},
+           {U'Ş', &kTurkishLanguage, OCN_LANG_GERMAN}});
 }
 
 // The dotless i against the other plain strokes of a Turkish text: how
@@ -424,7 +434,7 @@ TEST_F(AccentedProof, DotlessIAmongTheOtherStrokes)
                 o.phase = phase;
                 auto line = renderLatinLine(text, o);
                 ASSERT_TRUE(line);
-                OCN_LINE* rec = buildLineRecord(*line, kTurkish.mask);
+                OCN_LINE* rec = buildLineRecord(*line, kTurkishLanguage.mask);
                 obtain_line_info(rec);
                 runLineDriver(lineImage(*line), rec);
                 count(*line, rec, false);
@@ -444,11 +454,11 @@ TEST_F(AccentedProof, DotlessIAmongTheOtherStrokes)
 
 TEST_F(AccentedProof, UWithAcuteAndCircumflex)
 {
-    prove({{U'ú', &kSpanish, OCN_LANG_GERMAN},
-           {U'Ú', &kSpanish, OCN_LANG_GERMAN},
-           {U'ú', &kPortuguese, OCN_LANG_GERMAN},
-           {U'û', &kFrench, OCN_LANG_GERMAN},
-           {U'Û', &kFrench, OCN_LANG_GERMAN,
+    prove({{U'ú', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'Ú', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'ú', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'û', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'Û', &kFrenchLanguage, OCN_LANG_GERMAN,
             "at 6.3 pt the three-row caret parts its legs only on its last row, which the circumflex's detector "
             "refuses; at 9 pt some join their neighbour"}});
 }
@@ -466,23 +476,23 @@ TEST_F(AccentedProof, UAndIWithMarksAndAELigatures)
     constexpr const char* kCapitalDiaeresisI = "in the sans faces the plain stem gives the small letter alone";
     constexpr const char* kSmallAE = "the Liberation Serif ae gives keys the ligature's verifier does not take (6110, 1711) "
                                      "and is read as a or e";
-    prove({{U'ù', &kFrench, OCN_LANG_GERMAN},
-           {U'Ù', &kFrench, OCN_LANG_GERMAN, kCapitalU},
-           {U'ù', &kItalian, OCN_LANG_GERMAN},
-           {U'Ù', &kItalian, OCN_LANG_GERMAN, kCapitalU},
-           {U'ì', &kItalian, OCN_LANG_GERMAN, kGraveI},
-           {U'Ì', &kItalian, OCN_LANG_GERMAN, kGraveI},
-           {U'í', &kSpanish, OCN_LANG_GERMAN},
-           {U'Í', &kSpanish, OCN_LANG_GERMAN, kCapitalAcuteI},
+    prove({{U'ù', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'Ù', &kFrenchLanguage, OCN_LANG_GERMAN, kCapitalU},
+           {U'ù', &kItalianLanguage, OCN_LANG_GERMAN},
+           {U'Ù', &kItalianLanguage, OCN_LANG_GERMAN, kCapitalU},
+           {U'ì', &kItalianLanguage, OCN_LANG_GERMAN, kGraveI},
+           {U'Ì', &kItalianLanguage, OCN_LANG_GERMAN, kGraveI},
+           {U'í', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'Í', &kSpanishLanguage, OCN_LANG_GERMAN, kCapitalAcuteI},
            // the dots reach past the stem's columns on both sides: read by
            // rendered glyph, so the three parts reach the verifier together
-           {U'ï', &kFrench, OCN_LANG_GERMAN, nullptr, nullptr, CharGrouping::Glyphs},
-           {U'Ï', &kFrench, OCN_LANG_GERMAN, kCapitalDiaeresisI, nullptr, CharGrouping::Glyphs},
-           {U'Ú', &kPortuguese, OCN_LANG_GERMAN},
-           {U'æ', &kFrench, OCN_LANG_GERMAN, kSmallAE},
-           {U'Æ', &kFrench, OCN_LANG_GERMAN},
-           {U'æ', &kDanish, OCN_LANG_GERMAN, kSmallAE},
-           {U'Æ', &kDanish, OCN_LANG_GERMAN}});
+           {U'ï', &kFrenchLanguage, OCN_LANG_GERMAN, nullptr, nullptr, CharGrouping::Glyphs},
+           {U'Ï', &kFrenchLanguage, OCN_LANG_GERMAN, kCapitalDiaeresisI, nullptr, CharGrouping::Glyphs},
+           {U'Ú', &kPortugueseLanguage, OCN_LANG_GERMAN},
+           {U'æ', &kFrenchLanguage, OCN_LANG_GERMAN, kSmallAE},
+           {U'Æ', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'æ', &kDanishLanguage, OCN_LANG_GERMAN, kSmallAE},
+           {U'Æ', &kDanishLanguage, OCN_LANG_GERMAN}});
 }
 
 } // namespace
@@ -497,29 +507,32 @@ namespace {
 // in both cases does.
 TEST_F(AccentedProof, StrokeThornEthLigatureAndNYLetters)
 {
-    prove({{U'ø', &kDanish, OCN_LANG_GERMAN},
-           {U'Ø', &kDanish, OCN_LANG_GERMAN},
-           {U'þ', &kDanish, OCN_LANG_GERMAN},
-           {U'Þ', &kDanish, OCN_LANG_GERMAN},
-           {U'ð', &kDanish, OCN_LANG_GERMAN,
+    prove({{U'ø', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'Ø', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'þ', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'Þ', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'ð', &kDanishLanguage, OCN_LANG_GERMAN,
             "at small sizes DejaVu Sans gives key 1110, not among the eth's, and the other faces key 6110, whose form "
             "refuses; read a"},
-           {U'Ð', &kDanish, OCN_LANG_GERMAN},
-           {U'ý', &kDanish, OCN_LANG_GERMAN},
-           {U'Ý', &kDanish, OCN_LANG_GERMAN, "at 6.3 pt the Liberation faces give key 1100 (read l) or read i"},
-           {U'ÿ', &kFrench, OCN_LANG_GERMAN, "the capital's verifier, asked first on key 0, takes it with no slant test"},
-           {U'Ÿ', &kFrench, OCN_LANG_GERMAN,
+           {U'Ð', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'ý', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'Ý', &kDanishLanguage, OCN_LANG_GERMAN, "at 6.3 pt the Liberation faces give key 1100 (read l) or read i"},
+           {U'ÿ', &kFrenchLanguage, OCN_LANG_GERMAN,
+            "the capital's verifier, asked first on key 0, takes it with no slant test"},
+           {U'Ÿ', &kFrenchLanguage, OCN_LANG_GERMAN,
             "at 6.3 pt the serif stem under the V gives no decided edge codes, which the capital's gate asks; read i"},
-           {U'œ', &kFrench, OCN_LANG_GERMAN, "the renderings give keys no ligature verifier takes (1711, 2314 and others)"},
-           {U'Œ', &kFrench, OCN_LANG_GERMAN},
-           {U'ñ', &kSpanish, OCN_LANG_GERMAN},
-           {U'Ñ', &kSpanish, OCN_LANG_GERMAN},
-           {U'ń', &kSwedish, OCN_LANG_GERMAN},
-           {U'Ń', &kSwedish, OCN_LANG_GERMAN},
-           {U'ł', &kSwedish, OCN_LANG_GERMAN,
+           {U'œ', &kFrenchLanguage, OCN_LANG_GERMAN,
+            "the renderings give keys no ligature verifier takes (1711, 2314 and others)"},
+           {U'Œ', &kFrenchLanguage, OCN_LANG_GERMAN},
+           {U'ñ', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'Ñ', &kSpanishLanguage, OCN_LANG_GERMAN},
+           {U'ń', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Ń', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'ł', &kSwedishLanguage, OCN_LANG_GERMAN,
             "at small sizes the stroke leaves no right step and no run beside the stem; read l with I second"},
-           {U'Ł', &kSwedish, OCN_LANG_GERMAN, "at 6.3 pt the bay under the stroke is of another kind or sits low; read L or t"},
-           {U'Ğ', &kTurkish, OCN_LANG_GERMAN,
+           {U'Ł', &kSwedishLanguage, OCN_LANG_GERMAN,
+            "at 6.3 pt the bay under the stroke is of another kind or sits low; read L or t"},
+           {U'Ğ', &kTurkishLanguage, OCN_LANG_GERMAN,
             "at 6.3 pt the breve joins the G and the joined form's bay and step tests refuse; read G or C"}});
 }
 
@@ -530,8 +543,8 @@ namespace {
 // No language of the suite selects the Czech letter groups: the test sets
 // their bit itself.
 constexpr uint32_t kCzechBit = 0x10000000;
-const Language kCzech{"Czech", kCzechBit,
-                      [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
+const Language kCzechLanguage{"Czech", kCzechBit,
+                              [](const std::string& x) { return "na " + x + "k a m" + x + "l " + x + " je " + x; }};
 
 // The small d's and small t's carons stand beside the ascender or the
 // stem with little white between: grouped by column overlap they become
@@ -541,18 +554,22 @@ const Language kCzech{"Czech", kCzechBit,
 // line's components by rendered glyph.
 TEST_F(AccentedProof, CaronLetters)
 {
-    prove({{U'ř', &kSwedish, OCN_LANG_GERMAN},
-           {U'Ř', &kSwedish, OCN_LANG_GERMAN},
-           {U'ř', &kCzech, OCN_LANG_GERMAN},
-           {U'Ř', &kCzech, OCN_LANG_GERMAN},
-           {U'ď', &kCzech, OCN_LANG_GERMAN, "with the caron read beside it, the DejaVu faces' d is still read plain d or c", nullptr, CharGrouping::Glyphs},
-           {U'Ď', &kCzech, OCN_LANG_GERMAN},
-           {U'ě', &kCzech, OCN_LANG_GERMAN},
-           {U'Ě', &kCzech, OCN_LANG_GERMAN},
-           {U'ň', &kCzech, OCN_LANG_GERMAN},
-           {U'Ň', &kCzech, OCN_LANG_GERMAN},
-           {U'ť', &kCzech, OCN_LANG_GERMAN, "with the caron read beside it, the serif faces' t at 6.3 and 9 pt is still read plain t or r", nullptr, CharGrouping::Glyphs},
-           {U'Ť', &kCzech, OCN_LANG_GERMAN}});
+    prove({{U'ř', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Ř', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'ř', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'Ř', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'ď', &kCzechLanguage, OCN_LANG_GERMAN,
+            "with the caron read beside it, the DejaVu faces' d is still read plain d or c", nullptr,
+            CharGrouping::Glyphs},
+           {U'Ď', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'ě', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'Ě', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'ň', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'Ň', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'ť', &kCzechLanguage, OCN_LANG_GERMAN,
+            "with the caron read beside it, the serif faces' t at 6.3 and 9 pt is still read plain t or r", nullptr,
+            CharGrouping::Glyphs},
+           {U'Ť', &kCzechLanguage, OCN_LANG_GERMAN}});
 }
 
 } // namespace
@@ -576,8 +593,8 @@ constexpr const char* kZLineCode = "the z's right line code comes out 0 where th
 
 TEST_F(AccentedProof, RingDoubleAcuteOgonekAndZLetters)
 {
-    prove({{U'ů', &kCzech, OCN_LANG_GERMAN},
-           {U'Ů', &kCzech, OCN_LANG_GERMAN,
+    prove({{U'ů', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'Ů', &kCzechLanguage, OCN_LANG_GERMAN,
             "read alone, Liberation Sans at 6.3 and 9 pt (the ring beside the U, key -1, where the left profile's top "
             "and quarter samples both fall on the ring and the slant test fails) and DejaVu Serif at 9 pt (two "
             "loops) are refused; in the carrier words most misses read o or e"},
@@ -595,8 +612,8 @@ TEST_F(AccentedProof, RingDoubleAcuteOgonekAndZLetters)
            {U'Ź', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
            {U'ż', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
            {U'Ż', &kPolishWords, OCN_LANG_GERMAN, kZLineCode},
-           {U'ǽ', &kDanish, OCN_LANG_GERMAN},
-           {U'Ǽ', &kDanish, OCN_LANG_GERMAN}});
+           {U'ǽ', &kDanishLanguage, OCN_LANG_GERMAN},
+           {U'Ǽ', &kDanishLanguage, OCN_LANG_GERMAN}});
 }
 
 } // namespace
@@ -606,8 +623,8 @@ namespace {
 // Finnish reaches no letter group through the suite's languages: the test
 // sets its bit itself, as it does Czech's.
 constexpr uint32_t kFinnishBit = 0x80;
-const Language kFinnish{"Finnish", kFinnishBit,
-                        [](const std::string& x) { return "ja " + x + "n on m" + x + "a " + x + " se " + x; }};
+const Language kFinnishLanguage{"Finnish", kFinnishBit,
+                                [](const std::string& x) { return "ja " + x + "n on m" + x + "a " + x + " se " + x; }};
 
 // The S, C and Z with acute and caron: one verifier takes both cases,
 // writing the small letter with the capital second.
@@ -618,22 +635,22 @@ TEST_F(AccentedProof, SCZAcuteAndCaronLetters)
         "read plain or as e";
     constexpr const char* kCaronAsR = "in the serif face at 6.3 and 9 pt the R caron verifier takes the c (read ř)";
     constexpr const char* kSmallestZ = "in the Liberation faces at 6.3 pt the capital is read as i with j second";
-    prove({{U'ś', &kSwedish, OCN_LANG_GERMAN},
-           {U'Ś', &kSwedish, OCN_LANG_GERMAN},
-           {U'š', &kSwedish, OCN_LANG_GERMAN},
-           {U'Š', &kSwedish, OCN_LANG_GERMAN},
-           {U'ć', &kSwedish, OCN_LANG_GERMAN, kAcuteCutOff},
-           {U'Ć', &kSwedish, OCN_LANG_GERMAN},
-           {U'č', &kSwedish, OCN_LANG_GERMAN, kCaronAsR},
-           {U'Č', &kSwedish, OCN_LANG_GERMAN},
-           {U'š', &kCzech, OCN_LANG_GERMAN},
-           {U'Š', &kCzech, OCN_LANG_GERMAN},
-           {U'č', &kCzech, OCN_LANG_GERMAN, kCaronAsR},
-           {U'Č', &kCzech, OCN_LANG_GERMAN},
-           {U'ž', &kCzech, OCN_LANG_GERMAN},
-           {U'Ž', &kCzech, OCN_LANG_GERMAN, kSmallestZ},
-           {U'ž', &kFinnish, OCN_LANG_GERMAN},
-           {U'Ž', &kFinnish, OCN_LANG_GERMAN, kSmallestZ}});
+    prove({{U'ś', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Ś', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'š', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'Š', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'ć', &kSwedishLanguage, OCN_LANG_GERMAN, kAcuteCutOff},
+           {U'Ć', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'č', &kSwedishLanguage, OCN_LANG_GERMAN, kCaronAsR},
+           {U'Č', &kSwedishLanguage, OCN_LANG_GERMAN},
+           {U'š', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'Š', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'č', &kCzechLanguage, OCN_LANG_GERMAN, kCaronAsR},
+           {U'Č', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'ž', &kCzechLanguage, OCN_LANG_GERMAN},
+           {U'Ž', &kCzechLanguage, OCN_LANG_GERMAN, kSmallestZ},
+           {U'ž', &kFinnishLanguage, OCN_LANG_GERMAN},
+           {U'Ž', &kFinnishLanguage, OCN_LANG_GERMAN, kSmallestZ}});
 }
 
 // The plain letters in the carrier lines of a language that enables their
@@ -648,16 +665,16 @@ TEST_F(AccentedProof, PlainLettersReadAsMarked)
         std::u32string marked;
     };
     const LookAlike cases[] = {
-        {U's', &kSwedish, U"śšŚŠ"}, {U'S', &kSwedish, U"śšŚŠ"}, {U'c', &kSwedish, U"ćčĆČ"},
-        {U'C', &kSwedish, U"ćčĆČ"}, {U's', &kCzech, U"šŠ"},     {U'S', &kCzech, U"šŠ"},
-        {U'c', &kCzech, U"čČ"},     {U'C', &kCzech, U"čČ"},     {U'z', &kCzech, U"žŽ"},
-        {U'Z', &kCzech, U"žŽ"},     {U'z', &kFinnish, U"žŽ"},   {U'Z', &kFinnish, U"žŽ"},
-        {U'D', &kDanish, U"Ðð"},    {U'p', &kDanish, U"þÞ"},    {U'o', &kDanish, U"øØ"},
-        {U'O', &kDanish, U"øØ"},    {U'o', &kFrench, U"œŒ"},    {U'O', &kFrench, U"œŒ"},
-        {U'L', &kSwedish, U"łŁ"},   {U'l', &kSwedish, U"łŁ"},   {U'N', &kSpanish, U"ñÑ"},
-        {U'n', &kSpanish, U"ñÑ"},   {U'N', &kSwedish, U"ńŃ"},   {U'n', &kSwedish, U"ńŃ"},
-        {U'Y', &kFrench, U"ÿŸ"},    {U'y', &kFrench, U"ÿŸ"},    {U'Y', &kDanish, U"ýÝ"},
-        {U'y', &kDanish, U"ýÝ"},
+        {U's', &kSwedishLanguage, U"śšŚŠ"}, {U'S', &kSwedishLanguage, U"śšŚŠ"}, {U'c', &kSwedishLanguage, U"ćčĆČ"},
+        {U'C', &kSwedishLanguage, U"ćčĆČ"}, {U's', &kCzechLanguage, U"šŠ"},     {U'S', &kCzechLanguage, U"šŠ"},
+        {U'c', &kCzechLanguage, U"čČ"},     {U'C', &kCzechLanguage, U"čČ"},     {U'z', &kCzechLanguage, U"žŽ"},
+        {U'Z', &kCzechLanguage, U"žŽ"},     {U'z', &kFinnishLanguage, U"žŽ"},   {U'Z', &kFinnishLanguage, U"žŽ"},
+        {U'D', &kDanishLanguage, U"Ðð"},    {U'p', &kDanishLanguage, U"þÞ"},    {U'o', &kDanishLanguage, U"øØ"},
+        {U'O', &kDanishLanguage, U"øØ"},    {U'o', &kFrenchLanguage, U"œŒ"},    {U'O', &kFrenchLanguage, U"œŒ"},
+        {U'L', &kSwedishLanguage, U"łŁ"},   {U'l', &kSwedishLanguage, U"łŁ"},   {U'N', &kSpanishLanguage, U"ñÑ"},
+        {U'n', &kSpanishLanguage, U"ñÑ"},   {U'N', &kSwedishLanguage, U"ńŃ"},   {U'n', &kSwedishLanguage, U"ńŃ"},
+        {U'Y', &kFrenchLanguage, U"ÿŸ"},    {U'y', &kFrenchLanguage, U"ÿŸ"},    {U'Y', &kDanishLanguage, U"ýÝ"},
+        {U'y', &kDanishLanguage, U"ýÝ"},
     };
     std::printf("%-6s %-8s %9s %12s\n", "plain", "language", "rendered", "read marked");
     for (const LookAlike& c : cases) {

@@ -12,11 +12,11 @@ namespace {
 
 using CCedilla = fretest::RecogTest;
 
-constexpr uint16_t kSmall = 231, kCapital = 199;
+constexpr uint16_t kSmallCCedilla = 231, kCapitalCCedilla = 199;
 
 // The cedilla apart (key 0, 24 x 16): the c in rows 0..18 over a band at
 // rows 19..20, a deep top bay low in the c.
-void apart(FRE_CHAR_STATE* s)
+void cCedillaApart(FRE_CHAR_STATE* s)
 {
     setParts(s, {18, 23});
     s->black_parts->parts[0].right_col = 15;
@@ -27,7 +27,7 @@ void apart(FRE_CHAR_STATE* s)
 
 void apartWithRightBay(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    cCedillaApart(s);
     FRE_REGION rb = region(2, 6, 10, 4);
     rb.last_start = 3;
     rb.last_end = 12;
@@ -38,7 +38,7 @@ void apartWithRightBay(FRE_CHAR_STATE* s)
 
 void apartWithoutRightBay(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    cCedillaApart(s);
     s->left_stroke = 4;
     setTurns(s->right_profile, {-3, 12});
 }
@@ -68,7 +68,7 @@ TEST_F(CCedilla, FormsByKey)
 {
     const ScriptedDetection nothing{0, 0, 0};
     const auto accepted = [&](const char* what, int16_t key, std::function<void(FRE_CHAR_STATE*)> set) {
-        return Case{what, key, kFrench, nothing, std::move(set), 1, kSmall, 16, {kCapital}};
+        return Case{what, key, kFrench, nothing, std::move(set), 1, kSmallCCedilla, 16, {kCapitalCCedilla}};
     };
     const auto refused = [&](const char* what, int16_t key, std::function<void(FRE_CHAR_STATE*)> set) {
         return Case{what, key, kFrench, nothing, std::move(set), 0};

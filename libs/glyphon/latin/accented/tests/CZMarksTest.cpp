@@ -17,10 +17,7 @@ using CZMarks = fretest::RecogTest;
 
 constexpr uint16_t kSmallCAcute = 263, kCapitalCAcute = 262, kSmallCCaron = 269, kCapitalCCaron = 268;
 constexpr uint16_t kSmallZCaron = 382, kCapitalZCaron = 381;
-constexpr int kOpenUpperRight = 2, kOpenLowerRight = 4, kOpenLowerLeft = 6;
 constexpr int H = 24;
-
-const ScriptedDetection found{1, 0xFFFF, 0}, several{1, 0xFFFF, 1}, failed{0, 0, 0};
 
 FRE_REGION bay(int first, int last, int open, int centre = 8)
 {
@@ -97,26 +94,33 @@ TEST_F(CZMarks, CMarkApart)
     const std::vector<uint16_t> acuteAlone{kCapitalCAcute}, caronAlone{kCapitalCCaron};
     runTable(FRE_latin_C_acute,
              {
-                 {"rows under the band", 0, kSwedish, found, cUnderBand(4, 5), 1, kSmallCAcute, 16, acuteAlone},
-                 {"several marks with the caron: caron letters offered", 0, kSwedish, several, cUnderBand(4, 5), 1,
-                  kSmallCAcute, 24, {kSmallCCaron, kCapitalCCaron}},
-                 {"the check failing", 0, kSwedish, failed, cUnderBand(4, 5), 0},
-                 {"a language giving C no acute", 0, kCzech, found, cUnderBand(4, 5), 0},
-                 {"the band ending three rows up: the last row tested", 0, kSwedish, found, cUnderBand(20, 21), 1,
+                 {"rows under the band", 0, kSwedish, kMarkFound, cUnderBand(4, 5), 1, kSmallCAcute, 16, acuteAlone},
+                 {"several marks with the caron: caron letters offered",
+                  0,
+                  kSwedish,
+                  kSeveralMarks,
+                  cUnderBand(4, 5),
+                  1,
+                  kSmallCAcute,
+                  24,
+                  {kSmallCCaron, kCapitalCCaron}},
+                 {"the check failing", 0, kSwedish, kNoMark, cUnderBand(4, 5), 0},
+                 {"a language giving C no acute", 0, kCzech, kMarkFound, cUnderBand(4, 5), 0},
+                 {"the band ending three rows up: the last row tested", 0, kSwedish, kMarkFound, cUnderBand(20, 21), 1,
                   kSmallCAcute, 16, acuteAlone},
-                 {"the band ending two rows up: the row tested lies past the last", 0, kSwedish, found,
+                 {"the band ending two rows up: the row tested lies past the last", 0, kSwedish, kMarkFound,
                   cUnderBand(21, 22), 0},
-                 {"the middle row's first run too long", 0, kSwedish, found,
+                 {"the middle row's first run too long", 0, kSwedish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       cUnderBand(4, 5)(s);
                       setRow(s, 14, {0, 0});
                   },
                   0},
-                 {"both right bays", 0, kSwedish, found, cFramed(false, 12), 1, kSmallCAcute, 16, acuteAlone},
-                 {"both right bays, a thick tip but centred", 0, kSwedish, found, cFramed(true, 8), 1, kSmallCAcute,
-                  16, acuteAlone},
-                 {"both right bays, a thick tip off centre", 0, kSwedish, found, cFramed(true, 12), 0},
-                 {"a left bay", 0, kSwedish, found,
+                 {"both right bays", 0, kSwedish, kMarkFound, cFramed(false, 12), 1, kSmallCAcute, 16, acuteAlone},
+                 {"both right bays, a thick tip but centred", 0, kSwedish, kMarkFound, cFramed(true, 8), 1,
+                  kSmallCAcute, 16, acuteAlone},
+                 {"both right bays, a thick tip off centre", 0, kSwedish, kMarkFound, cFramed(true, 12), 0},
+                 {"a left bay", 0, kSwedish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       cUnderBand(4, 5)(s);
                       setList(s->left_bays, {bay(8, 12, kOpenLowerLeft)});
@@ -125,26 +129,33 @@ TEST_F(CZMarks, CMarkApart)
              });
     runTable(FRE_latin_C_caron,
              {
-                 {"rows under the band, a shallow notch", 0, kCzech, found, cUnderBand(4, 5, true), 1, kSmallCCaron,
-                  16, caronAlone},
-                 {"no middle-row test for the caron", 0, kCzech, found,
+                 {"rows under the band, a shallow notch", 0, kCzech, kMarkFound, cUnderBand(4, 5, true), 1,
+                  kSmallCCaron, 16, caronAlone},
+                 {"no middle-row test for the caron", 0, kCzech, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       cUnderBand(4, 5, true)(s);
                       setRow(s, 14, {0, 0});
                   },
                   1, kSmallCCaron, 16, caronAlone},
-                 {"several marks with the acute: acute letters offered", 0, kSwedish, several,
-                  cUnderBand(4, 5, true), 1, kSmallCCaron, 24, {kSmallCAcute, kCapitalCAcute}},
-                 {"no top bay at all", 0, kCzech, found, cUnderBand(4, 5), 0},
-                 {"a deep notch alone", 0, kCzech, found,
+                 {"several marks with the acute: acute letters offered",
+                  0,
+                  kSwedish,
+                  kSeveralMarks,
+                  cUnderBand(4, 5, true),
+                  1,
+                  kSmallCCaron,
+                  24,
+                  {kSmallCAcute, kCapitalCAcute}},
+                 {"no top bay at all", 0, kCzech, kMarkFound, cUnderBand(4, 5), 0},
+                 {"a deep notch alone", 0, kCzech, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       cUnderBand(4, 5)(s);
                       setList(s->deep_top_bays, {region(0, 1, 8)});
                   },
                   1, kSmallCCaron, 16, caronAlone},
-                 {"the band ending two rows up", 0, kCzech, found, cUnderBand(21, 22, true), 0},
-                 {"both right bays under the notch", 0, kCzech, found, cFramed(false, 12, true), 1, kSmallCCaron, 16,
-                  caronAlone},
+                 {"the band ending two rows up", 0, kCzech, kMarkFound, cUnderBand(21, 22, true), 0},
+                 {"both right bays under the notch", 0, kCzech, kMarkFound, cFramed(false, 12, true), 1, kSmallCCaron,
+                  16, caronAlone},
                  {"an acute found", 0, kSwedish, ScriptedDetection{1, kAcute, 0}, cUnderBand(4, 5, true), 0},
              });
 }
@@ -155,10 +166,10 @@ TEST_F(CZMarks, CMarkJoined)
     for (int16_t key : {int16_t{1800}, int16_t{2800}})
         runTable(FRE_latin_C_acute,
                  {
-                     {"three bays, a slant on top", key, kSwedish, failed, cThreeBays(false), 1, kSmallCAcute, 16,
+                     {"three bays, a slant on top", key, kSwedish, kNoMark, cThreeBays(false), 1, kSmallCAcute, 16,
                       acuteAlone},
-                     {"three bays, a V on top", key, kSwedish, failed, cThreeBays(true), 0},
-                     {"three bays, the right edge without turns", key, kSwedish, failed,
+                     {"three bays, a V on top", key, kSwedish, kNoMark, cThreeBays(true), 0},
+                     {"three bays, the right edge without turns", key, kSwedish, kNoMark,
                       [](FRE_CHAR_STATE* s) {
                           cThreeBays(false)(s);
                           setTurns(s->right_profile, {});
@@ -168,25 +179,25 @@ TEST_F(CZMarks, CMarkJoined)
     for (int16_t key : {int16_t{1700}, int16_t{1800}, int16_t{2700}, int16_t{2800}})
         runTable(FRE_latin_C_caron,
                  {
-                     {"a V crossing row 1 in two arms", key, kCzech, failed, cCaronJoined(true), 1, kSmallCCaron, 16,
+                     {"a V crossing row 1 in two arms", key, kCzech, kNoMark, cCaronJoined(true), 1, kSmallCCaron, 16,
                       caronAlone},
-                     {"the last two of three bays", key, kCzech, failed, cCaronJoined(true, true), 1, kSmallCCaron,
-                      16, caronAlone},
-                     {"a slant", key, kCzech, failed, cCaronJoined(false), 0},
-                     {"one arm", key, kCzech, failed,
+                     {"the last two of three bays", key, kCzech, kNoMark, cCaronJoined(true, true), 1, kSmallCCaron, 16,
+                      caronAlone},
+                     {"a slant", key, kCzech, kNoMark, cCaronJoined(false), 0},
+                     {"one arm", key, kCzech, kNoMark,
                       [](FRE_CHAR_STATE* s) {
                           cCaronJoined(true)(s);
                           setRow(s, 1, {1, 1});
                       },
                       0},
-                     {"no upper bar", key, kCzech, failed,
+                     {"no upper bar", key, kCzech, kNoMark,
                       [](FRE_CHAR_STATE* s) {
                           cCaronJoined(true)(s);
                           s->upper_hbar = 0;
                       },
                       0},
                  });
-    runTable(FRE_latin_C_acute, {{"a key of neither", 1900, kSwedish, found, cThreeBays(false), 0}});
+    runTable(FRE_latin_C_acute, {{"a key of neither", 1900, kSwedish, kMarkFound, cThreeBays(false), 0}});
 }
 
 void zSteps(FRE_CHAR_STATE* s, std::initializer_list<int> left, std::initializer_list<int> right, int size)
@@ -234,44 +245,44 @@ TEST_F(CZMarks, ZCaron)
     const std::vector<uint16_t> capital{kCapitalZCaron};
     runTable(FRE_latin_Z_caron,
              {
-                 {"stepped", 0, kFinnish, found, zStepped, 1, kSmallZCaron, 16, capital},
-                 {"stepped, several marks: still flag 16 and one candidate", 0, kFinnish, several, zStepped, 1,
+                 {"stepped", 0, kFinnish, kMarkFound, zStepped, 1, kSmallZCaron, 16, capital},
+                 {"stepped, several marks: still flag 16 and one candidate", 0, kFinnish, kSeveralMarks, zStepped, 1,
                   kSmallZCaron, 16, capital},
-                 {"stepped, Czech", 0, kCzech, found, zStepped, 1, kSmallZCaron, 16, capital},
-                 {"a language giving Z no caron", 0, kSwedish, found, zStepped, 0},
-                 {"the check failing", 0, kFinnish, failed, zStepped, 0},
-                 {"no notch", 0, kFinnish, found,
+                 {"stepped, Czech", 0, kCzech, kMarkFound, zStepped, 1, kSmallZCaron, 16, capital},
+                 {"a language giving Z no caron", 0, kSwedish, kMarkFound, zStepped, 0},
+                 {"the check failing", 0, kFinnish, kNoMark, zStepped, 0},
+                 {"no notch", 0, kFinnish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       zStepped(s);
                       setList(s->shallow_top_bays, {});
                   },
                   0},
-                 {"two left steps, the first a wide one", 0, kFinnish, found,
+                 {"two left steps, the first a wide one", 0, kFinnish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       zStepped(s);
                       zSteps(s, {8, 10}, {-18}, 5);
                   },
                   0},
-                 {"the left step under the right one", 0, kFinnish, found,
+                 {"the left step under the right one", 0, kFinnish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       zStepped(s);
                       zSteps(s, {18}, {-10}, 5);
                   },
                   0},
-                 {"framed under a deep notch", 0, kFinnish, found, zFramed, 1, kSmallZCaron, 16, capital},
-                 {"framed, the middle row as wide as the top bar", 0, kFinnish, found,
+                 {"framed under a deep notch", 0, kFinnish, kMarkFound, zFramed, 1, kSmallZCaron, 16, capital},
+                 {"framed, the middle row as wide as the top bar", 0, kFinnish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       zFramed(s);
                       setRow(s, 14, {0, 0});
                   },
                   0},
-                 {"a loop", 0, kFinnish, found,
+                 {"a loop", 0, kFinnish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       zStepped(s);
                       setList(s->loops, {region(8, 10, 8)});
                   },
                   0},
-                 {"a joined key", 6600, kFinnish, found, zStepped, 0},
+                 {"a joined key", 6600, kFinnish, kMarkFound, zStepped, 0},
              });
 }
 

@@ -11,8 +11,6 @@ namespace {
 
 using CapitalAMarks = fretest::RecogTest;
 
-constexpr uint32_t kPortuguese = 0x200;
-
 // An A with a closed counter under one mark apart (24 x 16).
 void markedA(FRE_CHAR_STATE* s)
 {

@@ -14,7 +14,7 @@ using CapitalGBreve = fretest::RecogTest;
 
 constexpr uint16_t kGBreve = 286;
 
-FRE_REGION bay(int first, int last, int centre, int open)
+FRE_REGION capitalGBreveBay(int first, int last, int centre, int open)
 {
     FRE_REGION r = region(first, last, centre, open);
     r.first_start = r.last_start = r.mid_left = 1;
@@ -67,7 +67,7 @@ void openGWideBar(FRE_CHAR_STATE* s)
 void twoBays(FRE_CHAR_STATE* s)
 {
     setList(s->shallow_top_bays, {region(0, 2, 8)});
-    FRE_REGION rb0 = bay(4, 9, 8, 4), rb1 = bay(13, 19, 8, 2);
+    FRE_REGION rb0 = capitalGBreveBay(4, 9, 8, 4), rb1 = capitalGBreveBay(13, 19, 8, 2);
     rb0.last_start = 4;
     rb0.last_end = 13;
     rb1.first_start = 9;
@@ -83,7 +83,7 @@ auto threeBays(std::initializer_list<int> turns)
 {
     return [turns](FRE_CHAR_STATE* s) {
         setList(s->shallow_top_bays, {region(0, 1, 8)});
-        FRE_REGION rb1 = bay(6, 11, 8, 4), rb2 = bay(14, 19, 9, 2), sb0 = region(20, 23, 10);
+        FRE_REGION rb1 = capitalGBreveBay(6, 11, 8, 4), rb2 = capitalGBreveBay(14, 19, 9, 2), sb0 = region(20, 23, 10);
         rb1.last_start = 4;
         rb1.last_end = 13;
         rb2.first_start = 9;

@@ -14,10 +14,8 @@ namespace {
 
 using ECaron = fretest::RecogTest;
 
-const ScriptedDetection caron{1, kCaron, 0}, several{1, 0xFFFF, 1}, noMark{0, 0, 0};
-
 // Step rows of a side, every step `size` columns wide.
-void steps(int16_t* j, std::initializer_list<int> rows, int size)
+void eCaronSteps(int16_t* j, std::initializer_list<int> rows, int size)
 {
     setSteps(j, rows);
     for (int k = 1; k <= j[0]; ++k)
@@ -50,7 +48,7 @@ void capitalFrame(FRE_CHAR_STATE* s, std::initializer_list<int> rightSteps)
     s->bottom_hbar_first = 20;
     s->bottom_hbar_last = 23;
     s->bottom_hbar_width = 12;
-    steps(s->right_jumps, rightSteps, 3);
+    eCaronSteps(s->right_jumps, rightSteps, 3);
 }
 
 // The middle arm drawn: white right of the stem over rows 9..11 and 14..19,
@@ -78,50 +76,58 @@ TEST_F(ECaron, CapitalApart)
 {
     runTable(FRE_latin_capital_E_caron,
              {
-                 {"middle bar", 0, kCzech, caron, barArm, 1, 282, 32},
-                 {"arm from the narrowest margin between two bays", 0, kCzech, caron, marginArm, 1, 282, 32},
-                 {"a middle bar above the first right step leaves the row to the margin search", 0, kCzech, caron,
+                 {"middle bar", 0, kCzech, kCaronFound, barArm, 1, 282, 32},
+                 {"arm from the narrowest margin between two bays", 0, kCzech, kCaronFound, marginArm, 1, 282, 32},
+                 {"a middle bar above the first right step leaves the row to the margin search", 0, kCzech, kCaronFound,
                   andThen(marginArm, [](FRE_CHAR_STATE* s) { middleBar(s, 6, 7, 2); }), 1, 282, 32},
-                 {"an upper bar at the step row gives the row, wide enough to hold", 0, kCzech, caron,
+                 {"an upper bar at the step row gives the row, wide enough to hold", 0, kCzech, kCaronFound,
                   andThen(marginArm, [](FRE_CHAR_STATE* s) { upperBar(s, 12, 13, 8); }), 1, 282, 32},
-                 {"an upper bar too narrow to hold: no bay scan ran", 0, kCzech, caron,
+                 {"an upper bar too narrow to hold: no bay scan ran", 0, kCzech, kCaronFound,
                   andThen(marginArm, [](FRE_CHAR_STATE* s) { upperBar(s, 8, 9, 2); }), 0},
-                 {"no white under the middle arm", 0, kCzech, caron,
+                 {"no white under the middle arm", 0, kCzech, kCaronFound,
                   andThen(marginArm,
-                       [](FRE_CHAR_STATE* s) {
-                           for (int r = 14; r < 20; ++r)
-                               setRow(s, r, {0, 3});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              for (int r = 14; r < 20; ++r)
+                                  setRow(s, r, {0, 3});
+                          }),
                   0},
-                 {"the narrowest margin too wide for an arm", 0, kCzech, caron,
+                 {"the narrowest margin too wide for an arm", 0, kCzech, kCaronFound,
                   andThen(marginArm,
-                       [](FRE_CHAR_STATE* s) {
-                           for (int r = 9; r < 14; ++r)
-                               setRow(s, r, {0, 10});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              for (int r = 9; r < 14; ++r)
+                                  setRow(s, r, {0, 10});
+                          }),
                   0},
-                 {"no right step, no arms", 0, kCzech, caron,
+                 {"no right step, no arms", 0, kCzech, kCaronFound,
                   andThen(barArm, [](FRE_CHAR_STATE* s) { setSteps(s->right_jumps, {}); }), 0},
-                 {"no lower arm", 0, kCzech, caron, andThen(barArm, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {8, 10}, 3); }),
-                  0},
-                 {"caron among several marks", 0, kCzech, several, barArm, 0},
-                 {"another mark", 0, kCzech, {1, kCircumflex, 0}, barArm, 0},
-                 {"the notch reaching the band", 0, kCzech, caron,
-                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(1, 4)}); }), 0},
-                 {"a notch in the caron", 0, kCzech, caron,
-                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3)}); }), 1, 282, 32},
-                 {"two deep top bays", 0, kCzech, caron,
-                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), region(8, 11)}); }), 0},
-                 {"the left edge bulging out at the middle arm", 0, kCzech, caron,
+                 {"no lower arm", 0, kCzech, kCaronFound,
                   andThen(barArm,
-                       [](FRE_CHAR_STATE* s) {
-                           setRow(s, 9, {2, 0});
-                           setRow(s, 15, {2, 0});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              eCaronSteps(s->right_jumps, {8, 10}, 3);
+                          }),
                   0},
-                 {"a narrow bottom bar", 0, kCzech, caron,
+                 {"caron among several marks", 0, kCzech, kSeveralMarks, barArm, 0},
+                 {"another mark", 0, kCzech, {1, kCircumflex, 0}, barArm, 0},
+                 {"the notch reaching the band", 0, kCzech, kCaronFound,
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(1, 4)}); }), 0},
+                 {"a notch in the caron", 0, kCzech, kCaronFound,
+                  andThen(barArm, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3)}); }), 1, 282, 32},
+                 {"two deep top bays", 0, kCzech, kCaronFound,
+                  andThen(barArm,
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_top_bays, {region(0, 3), region(8, 11)});
+                          }),
+                  0},
+                 {"the left edge bulging out at the middle arm", 0, kCzech, kCaronFound,
+                  andThen(barArm,
+                          [](FRE_CHAR_STATE* s) {
+                              setRow(s, 9, {2, 0});
+                              setRow(s, 15, {2, 0});
+                          }),
+                  0},
+                 {"a narrow bottom bar", 0, kCzech, kCaronFound,
                   andThen(barArm, [](FRE_CHAR_STATE* s) { s->bottom_hbar_width = 6; }), 0},
-                 {"a key it does not take", -1, kCzech, caron, barArm, 0},
+                 {"a key it does not take", -1, kCzech, kCaronFound, barArm, 0},
              });
 }
 
@@ -138,11 +144,14 @@ TEST_F(ECaron, LowerCornerGuard)
     };
     runTable(FRE_latin_capital_E_caron,
              {
-                 {"steps far apart", 0, kCzech, caron, andThen(barArm, flared), 0},
-                 {"steps near", 0, kCzech, caron,
-                  andThen(andThen(barArm, flared), [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {10, 14}, 3); }), 1, 282,
-                  32},
-                 {"a straight lower left corner", 0, kCzech, caron,
+                 {"steps far apart", 0, kCzech, kCaronFound, andThen(barArm, flared), 0},
+                 {"steps near", 0, kCzech, kCaronFound,
+                  andThen(andThen(barArm, flared),
+                          [](FRE_CHAR_STATE* s) {
+                              eCaronSteps(s->right_jumps, {10, 14}, 3);
+                          }),
+                  1, 282, 32},
+                 {"a straight lower left corner", 0, kCzech, kCaronFound,
                   andThen(andThen(barArm, flared), [](FRE_CHAR_STATE* s) { s->diff_sum_bottom_left = 0; }), 1, 282, 32},
              });
 }
@@ -155,7 +164,7 @@ const Set joinedV = [](FRE_CHAR_STATE* s) {
     s->bottom_hbar_last = 23;
     s->bottom_hbar_width = 12;
     middleBar(s, 12, 13, 8);
-    steps(s->right_jumps, {3, 8, 14}, 3);
+    eCaronSteps(s->right_jumps, {3, 8, 14}, 3);
     setList(s->shallow_top_bays, {region(0, 2)});
     setRow(s, 0, {2, 4, 2});
     setRow(s, 1, {3, 4});
@@ -167,23 +176,31 @@ TEST_F(ECaron, CapitalJoined)
 {
     runTable(FRE_latin_capital_E_caron,
              {
-                 {"V above the notch", 7700, kCzech, noMark, joinedV, 1, 282, 32},
-                 {"a top widening going down", 7700, kCzech, caron,
+                 {"V above the notch", 7700, kCzech, kNoMark, joinedV, 1, 282, 32},
+                 {"a top widening going down", 7700, kCzech, kCaronFound,
                   andThen(joinedV,
-                       [](FRE_CHAR_STATE* s) {
-                           setRow(s, 0, {4, 6});
-                           setRow(s, 1, {3, 5});
-                           setRow(s, 2, {3, 4});
-                           setRow(s, 3, {2, 2});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              setRow(s, 0, {4, 6});
+                              setRow(s, 1, {3, 5});
+                              setRow(s, 2, {3, 4});
+                              setRow(s, 3, {2, 2});
+                          }),
                   0},
-                 {"two right steps", 7700, kCzech, caron,
-                  andThen(joinedV, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {3, 14}, 3); }), 0},
-                 {"the notch below the first step", 7700, kCzech, caron,
-                  andThen(joinedV, [](FRE_CHAR_STATE* s) { steps(s->right_jumps, {1, 8, 14}, 3); }), 0},
-                 {"no notch", 7700, kCzech, caron,
+                 {"two right steps", 7700, kCzech, kCaronFound,
+                  andThen(joinedV,
+                          [](FRE_CHAR_STATE* s) {
+                              eCaronSteps(s->right_jumps, {3, 14}, 3);
+                          }),
+                  0},
+                 {"the notch below the first step", 7700, kCzech, kCaronFound,
+                  andThen(joinedV,
+                          [](FRE_CHAR_STATE* s) {
+                              eCaronSteps(s->right_jumps, {1, 8, 14}, 3);
+                          }),
+                  0},
+                 {"no notch", 7700, kCzech, kCaronFound,
                   andThen(joinedV, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
-                 {"a left edge bent outwards", 7700, kCzech, caron,
+                 {"a left edge bent outwards", 7700, kCzech, kCaronFound,
                   andThen(joinedV, [](FRE_CHAR_STATE* s) { s->left_stroke = 5; }), 0},
              });
 }
@@ -201,7 +218,7 @@ Set smallE(int stroke)
         setRow(s, 8, {2, 2});
         s->diff_sum_bottom_left = 1;
         s->diff_sum_bottom_right = -1;
-        steps(s->right_jumps, {stroke}, 6);
+        eCaronSteps(s->right_jumps, {stroke}, 6);
     };
 }
 
@@ -224,29 +241,40 @@ const Set nearlyClosed = [](FRE_CHAR_STATE* s) {
 
 TEST_F(ECaron, Small)
 {
-    runTable(FRE_latin_small_E_caron,
-             {
-                 {"closed eye", 0, kCzech, caron, andThen(smallE(18), eye(8, 15)), 1, 283, 32},
-                 {"closed eye, caron among several marks", 0, kCzech, several, andThen(smallE(18), eye(8, 15)), 0},
-                 {"an eye reaching the lower quarter", 0, kCzech, caron, andThen(smallE(20), eye(8, 18)), 0},
-                 {"a top not widening to the left", 0, kCzech, caron,
-                  andThen(andThen(smallE(18), eye(8, 15)), [](FRE_CHAR_STATE* s) { setRow(s, 6, {0, 6}); }), 0},
-                 {"nearly closed eye", 0, kCzech, caron, andThen(smallE(16), nearlyClosed), 1, 283, 32},
-                 {"one loop failing its bottom stroke does not fall back", 0, kCzech, caron,
-                  andThen(andThen(smallE(16), nearlyClosed), eye(8, 17)), 0},
-                 {"nearly closed eye, one gap row", 0, kCzech, caron,
-                  andThen(smallE(16), [](FRE_CHAR_STATE* s) { setRow(s, 10, {0, 1, 0}); }), 0},
-                 {"nearly closed eye, the single step below the bounds", 0, kCzech, caron,
-                  andThen(smallE(22), nearlyClosed), 0},
-                 {"two loops", 0, kCzech, caron,
-                  andThen(andThen(smallE(18), eye(8, 15)),
-                       [](FRE_CHAR_STATE* s) { setList(s->loops, {region(8, 11), region(12, 15)}); }),
-                  0},
-                 {"a notch too tall", 0, kCzech, caron,
-                  andThen(andThen(smallE(18), eye(8, 15)),
-                       [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(0, 5)}); }),
-                  0},
-             });
+    runTable(
+        FRE_latin_small_E_caron,
+        {
+            {"closed eye", 0, kCzech, kCaronFound, andThen(smallE(18), eye(8, 15)), 1, 283, 32},
+            {"closed eye, caron among several marks", 0, kCzech, kSeveralMarks, andThen(smallE(18), eye(8, 15)), 0},
+            {"an eye reaching the lower quarter", 0, kCzech, kCaronFound, andThen(smallE(20), eye(8, 18)), 0},
+            {"a top not widening to the left", 0, kCzech, kCaronFound,
+             andThen(andThen(smallE(18), eye(8, 15)),
+                     [](FRE_CHAR_STATE* s) {
+                         setRow(s, 6, {0, 6});
+                     }),
+             0},
+            {"nearly closed eye", 0, kCzech, kCaronFound, andThen(smallE(16), nearlyClosed), 1, 283, 32},
+            {"one loop failing its bottom stroke does not fall back", 0, kCzech, kCaronFound,
+             andThen(andThen(smallE(16), nearlyClosed), eye(8, 17)), 0},
+            {"nearly closed eye, one gap row", 0, kCzech, kCaronFound,
+             andThen(smallE(16),
+                     [](FRE_CHAR_STATE* s) {
+                         setRow(s, 10, {0, 1, 0});
+                     }),
+             0},
+            {"nearly closed eye, the single step below the bounds", 0, kCzech, kCaronFound,
+             andThen(smallE(22), nearlyClosed), 0},
+            {"two loops", 0, kCzech, kCaronFound,
+             andThen(andThen(smallE(18), eye(8, 15)),
+                     [](FRE_CHAR_STATE* s) {
+                         setList(s->loops, {region(8, 11), region(12, 15)});
+                     }),
+             0},
+            {"a notch too tall", 0, kCzech, kCaronFound,
+             andThen(andThen(smallE(18), eye(8, 15)),
+                     [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(0, 5)}); }),
+             0},
+        });
 }
 
 } // namespace

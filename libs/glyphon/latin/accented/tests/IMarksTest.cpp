@@ -16,10 +16,9 @@ namespace {
 using IMarks = fretest::RecogTest;
 
 constexpr uint16_t kIGrave = 204, kiGrave = 236, kIAcute = 205;
-constexpr uint32_t kItalian = 0x10;
 
 // 24 x 8: the grave apart over rows 0..3, a band at rows 4..5, the stem.
-void apart(FRE_CHAR_STATE* s)
+void iMarksApart(FRE_CHAR_STATE* s)
 {
     s->wing_row = s->wing_row2 = s->has_waist = 0;
     setParts(s, {3, 23});
@@ -29,7 +28,7 @@ void apart(FRE_CHAR_STATE* s)
 // A small step to the right near the bottom: one short right bay low down.
 void stepStem(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    iMarksApart(s);
     setList(s->right_bays, {region(19, 20, 6, 2)});
     s->wing_row = 1;
 }
@@ -39,18 +38,26 @@ TEST_F(IMarks, FormsByKey)
     const ScriptedDetection sure{1, 0xFFFF, 0}, noGrave{1, kCircumflex, 0}, failed{0, 0, 0};
     std::vector<Case> cases{
         {"step stem: the small letter alone", 0, kItalian, sure, stepStem, 1, kiGrave, 32},
-        {"plain bar: the capital with the small letter second", 0, kItalian, sure, apart, 1, kIGrave, 16, {kiGrave}},
-        {"the check finds no grave", 0, kItalian, noGrave, apart, 0},
-        {"the check fails", 0, kItalian, failed, apart, 0},
+        {"plain bar: the capital with the small letter second",
+         0,
+         kItalian,
+         sure,
+         iMarksApart,
+         1,
+         kIGrave,
+         16,
+         {kiGrave}},
+        {"the check finds no grave", 0, kItalian, noGrave, iMarksApart, 0},
+        {"the check fails", 0, kItalian, failed, iMarksApart, 0},
         {"right line 0 is not a stem's", 0, kItalian, sure,
          [](FRE_CHAR_STATE* s) {
-             apart(s);
+             iMarksApart(s);
              s->right_stroke = 0;
          },
          0},
         {"one part", 0, kItalian, sure,
          [](FRE_CHAR_STATE* s) {
-             apart(s);
+             iMarksApart(s);
              setParts(s, {23});
          },
          0},
@@ -65,13 +72,13 @@ TEST_F(IMarks, DiaeresisNeedsThreeParts)
 {
     const ScriptedDetection sure{1, 0xFFFF, 0};
     const auto threeParts = [](FRE_CHAR_STATE* s) {
-        apart(s);
+        iMarksApart(s);
         setParts(s, {3, 3, 23});
     };
     std::vector<Case> cases{
         {"three parts, a straight stem ending where it runs: the small letter", 0, kItalian, sure, threeParts, 1, 239,
          32},
-        {"two parts", 0, kItalian, sure, apart, 0},
+        {"two parts", 0, kItalian, sure, iMarksApart, 0},
         {"a key it does not take", 6100, kItalian, sure, threeParts, 0},
     };
     runTable(FRE_latin_I_diaeresis, cases, 24, 8);
@@ -103,13 +110,19 @@ TEST_F(IMarks, AcuteForms)
              s->left_stroke = 2;
          },
          0},
-        {"apart over a straight stem: i second, flags 40", 0, kItalian, sure, apart, 1, 237, 40, {105}},
-        {"apart, right line 0 still a stem", 0, kItalian, sure,
+        {"apart over a straight stem: i second, flags 40", 0, kItalian, sure, iMarksApart, 1, 237, 40, {105}},
+        {"apart, right line 0 still a stem",
+         0,
+         kItalian,
+         sure,
          [](FRE_CHAR_STATE* s) {
-             apart(s);
+             iMarksApart(s);
              s->right_stroke = 0;
          },
-         1, 237, 40, {105}},
+         1,
+         237,
+         40,
+         {105}},
     };
     runTable(FRE_latin_I_acute, cases, 24, 12);
 }

@@ -12,11 +12,11 @@ namespace {
 
 using LStroke = fretest::RecogTest;
 
-constexpr uint16_t kCapital = 321, kSmall = 322;
+constexpr uint16_t kCapitalLStroke = 321, kSmallLStroke = 322;
 
 // A stem in columns 4..6 of a 10-wide box, a foot to the left in the last
 // two rows and, with `stroke`, a second run beside the stem in rows 8 and 10.
-auto stem(bool stroke)
+auto lStrokeStem(bool stroke)
 {
     return [stroke](FRE_CHAR_STATE* s) {
         for (int r = 0; r < s->height; ++r)
@@ -41,7 +41,7 @@ auto stem(bool stroke)
 auto smallTouching(bool stroke)
 {
     return [stroke](FRE_CHAR_STATE* s) {
-        stem(stroke)(s);
+        lStrokeStem(stroke)(s);
         setList(s->left_bays, {region(2, 5, 1, 6)});
         setList(s->right_bays, {region(8, 14, 8, 2)});
         setSteps(s->left_jumps, {9});
@@ -55,7 +55,7 @@ auto smallTouching(bool stroke)
 auto capitalNoRightBay(int staleRow)
 {
     return [staleRow](FRE_CHAR_STATE* s) {
-        stem(true)(s);
+        lStrokeStem(true)(s);
         setList(s->left_bays, {region(12, 15, 1, 6)});
         setList(s->shallow_top_bays, {region(0, 1, 8)});
         setList(s->right_bays, {});
@@ -79,8 +79,8 @@ TEST_F(LStroke, SmallTallNarrowAndTheStrokeScan)
     for (const Row& row : {Row{"W 10, H 22: not narrow enough", 22, true, 0}, Row{"W 10, H 23", 23, true, 1},
                            Row{"W 10, H 23 without the stroke", 23, false, 0}}) {
         runTable(FRE_latin_small_L_stroke,
-                 {{row.what, 6600, kSwedish, nothing, smallTouching(row.stroke), row.answer, kSmall, 32, {}}}, row.h,
-                 10);
+                 {{row.what, 6600, kSwedish, nothing, smallTouching(row.stroke), row.answer, kSmallLStroke, 32, {}}},
+                 row.h, 10);
     }
 }
 
@@ -89,9 +89,16 @@ TEST_F(LStroke, CapitalWithoutRightBayMeasuresFromTheFirstRow)
     const ScriptedDetection nothing{0, 0, 0};
     runTable(FRE_latin_capital_L_stroke,
              {
-                 {"stale region on row 0 (row -1 above it)", 6600, kSwedish, nothing, capitalNoRightBay(0), 1, kCapital,
-                  32, {}},
-                 {"stale region on row 30", 6600, kSwedish, nothing, capitalNoRightBay(30), 1, kCapital, 32, {}},
+                 {"stale region on row 0 (row -1 above it)",
+                  6600,
+                  kSwedish,
+                  nothing,
+                  capitalNoRightBay(0),
+                  1,
+                  kCapitalLStroke,
+                  32,
+                  {}},
+                 {"stale region on row 30", 6600, kSwedish, nothing, capitalNoRightBay(30), 1, kCapitalLStroke, 32, {}},
                  {"a key it does not take", 1609, kSwedish, nothing, capitalNoRightBay(0), 0},
              },
              22, 10);

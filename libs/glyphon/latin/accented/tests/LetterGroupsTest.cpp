@@ -1,6 +1,7 @@
 // The accented-letter dispatcher: its table, the letter groups of each
 // language, the walk of a key's list under a language's groups, and the
 // waist recomputed below the accent first.
+#include "AccentedFixture.h"
 #include "libs/glyphon/latin/accented/Accented.h"
 #include "libs/glyphon/latin/accented/AccentedTrace.h"
 #include "libs/glyphon/latin/fre/FreToolkit.h"
@@ -16,17 +17,13 @@
 
 #include <gtest/gtest.h>
 
+using namespace acctest;
 using namespace fretest;
 using namespace fre::accented;
 
 namespace {
 
 using LetterGroups = RecogTest;
-
-constexpr uint32_t kEnglish = 0x1, kGerman = 0x2, kFrench = 0x4, kSpanish = 0x8, kItalian = 0x10, kSwedish = 0x20,
-                   kDutch = 0x40, kFinnish = 0x80, kDanish = 0x100, kPortuguese = 0x200, kTurkish = 0x400,
-                   kBokmal = 0x800, kNynorsk = 0x1000, kPolish = 0x2000, kGreek = 0x20000, kHungarian = 0x40000,
-                   kCzech = 0x10000000;
 
 // The calls the dispatcher makes for a key under a language mask (the
 // verifiers scripted, answering 0 unless `answers` says otherwise).

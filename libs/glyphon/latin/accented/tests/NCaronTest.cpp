@@ -13,8 +13,6 @@ namespace {
 
 using NCaron = fretest::RecogTest;
 
-const ScriptedDetection caron{1, kCaron, 0}, several{1, 0xFFFF, 1}, noMark{0, 0, 0};
-
 using Set = StateEdit;
 
 // A caron's V over rows 0..3 narrowing going down, row 4 like row 3.
@@ -27,7 +25,7 @@ void caronV(FRE_CHAR_STATE* s)
     setRow(s, 4, {4, 6});
 }
 
-FRE_REGION bay(int first, int last, std::array<int, 6> cols, int wide)
+FRE_REGION nCaronBay(int first, int last, std::array<int, 6> cols, int wide)
 {
     FRE_REGION r = region(first, last);
     r.first_start = static_cast<int16_t>(cols[0]);
@@ -48,7 +46,7 @@ Set beside(int threeRuns)
     return [threeRuns](FRE_CHAR_STATE* s) {
         setParts(s, {3, 23});
         setList(s->shallow_top_bays, {region(0, 2)});
-        setList(s->deep_bottom_bays, {bay(8, 21, {7, 8, 4, 10, 2, 12}, 10)});
+        setList(s->deep_bottom_bays, {nCaronBay(8, 21, {7, 8, 4, 10, 2, 12}, 10)});
         setSteps(s->left_jumps, {4});
         caronV(s);
         for (int r = 8; r < 8 + threeRuns; ++r)
@@ -58,48 +56,56 @@ Set beside(int threeRuns)
 
 // The capital under a caron apart (band 4..5): the bay under the diagonal
 // D and the N's own top bay T beside it.
-const Set apart = [](FRE_CHAR_STATE* s) {
+const Set nCaronApart = [](FRE_CHAR_STATE* s) {
     setParts(s, {3, 23});
     setBands(s, {{4, 5}});
-    setList(s->deep_bottom_bays, {bay(8, 22, {3, 4, 3, 6, 2, 8}, 4)});
-    setList(s->deep_top_bays, {bay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
+    setList(s->deep_bottom_bays, {nCaronBay(8, 22, {3, 4, 3, 6, 2, 8}, 4)});
+    setList(s->deep_top_bays, {nCaronBay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
 };
 
 TEST_F(NCaron, Capital)
 {
     runTable(FRE_latin_capital_N_caron,
              {
-                 {"beside, V at the left step", -1, kCzech, noMark, beside(8), 1, 327, 32},
-                 {"beside, h_7_24 rows of three strokes", -1, kCzech, noMark, beside(7), 1, 327, 32},
-                 {"beside, fewer rows of three strokes", -1, kCzech, noMark, beside(6), 0},
-                 {"beside, the notch below the bay's top", -1, kCzech, noMark,
+                 {"beside, V at the left step", -1, kCzech, kNoMark, beside(8), 1, 327, 32},
+                 {"beside, h_7_24 rows of three strokes", -1, kCzech, kNoMark, beside(7), 1, 327, 32},
+                 {"beside, fewer rows of three strokes", -1, kCzech, kNoMark, beside(6), 0},
+                 {"beside, the notch below the bay's top", -1, kCzech, kNoMark,
                   andThen(beside(8), [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(7, 9)}); }), 0},
-                 {"beside, the bay not a wedge", -1, kCzech, noMark,
+                 {"beside, the bay not a wedge", -1, kCzech, kNoMark,
                   andThen(beside(8),
-                       [](FRE_CHAR_STATE* s) { setList(s->deep_bottom_bays, {bay(8, 21, {4, 8, 4, 10, 2, 12}, 10)}); }),
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_bottom_bays, {nCaronBay(8, 21, {4, 8, 4, 10, 2, 12}, 10)});
+                          }),
                   0},
-                 {"beside, a top widening going down", -1, kCzech, noMark,
-                  andThen(beside(8), [](FRE_CHAR_STATE* s) { setRow(s, 4, {1, 6}); }), 0},
-                 {"apart, one deep top bay and no notch", 0, kCzech, caron, apart, 1, 327, 32},
-                 {"apart, the notch a deep top bay before the N's", 0, kCzech, caron,
-                  andThen(apart,
-                       [](FRE_CHAR_STATE* s) {
-                           setList(s->deep_top_bays, {region(0, 2), bay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
-                       }),
+                 {"beside, a top widening going down", -1, kCzech, kNoMark,
+                  andThen(beside(8),
+                          [](FRE_CHAR_STATE* s) {
+                              setRow(s, 4, {1, 6});
+                          }),
+                  0},
+                 {"apart, one deep top bay and no notch", 0, kCzech, kCaronFound, nCaronApart, 1, 327, 32},
+                 {"apart, the notch a deep top bay before the N's", 0, kCzech, kCaronFound,
+                  andThen(nCaronApart,
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_top_bays, {region(0, 2), nCaronBay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
+                          }),
                   1, 327, 32},
-                 {"apart, two deep top bays and a shallow one", 0, kCzech, caron,
-                  andThen(apart,
-                       [](FRE_CHAR_STATE* s) {
-                           setList(s->deep_top_bays, {region(0, 2), bay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
-                           setList(s->shallow_top_bays, {region(0, 1)});
-                       }),
+                 {"apart, two deep top bays and a shallow one", 0, kCzech, kCaronFound,
+                  andThen(nCaronApart,
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_top_bays, {region(0, 2), nCaronBay(6, 18, {9, 12, 9, 12, 9, 13}, 4)});
+                              setList(s->shallow_top_bays, {region(0, 1)});
+                          }),
                   0},
-                 {"apart, the bays' heights differing by more than h_5_24", 0, kCzech, caron,
-                  andThen(apart,
-                       [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {bay(6, 12, {9, 12, 9, 12, 9, 13}, 4)}); }),
+                 {"apart, the bays' heights differing by more than h_5_24", 0, kCzech, kCaronFound,
+                  andThen(nCaronApart,
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_top_bays, {nCaronBay(6, 12, {9, 12, 9, 12, 9, 13}, 4)});
+                          }),
                   0},
-                 {"apart, caron among several marks", 0, kCzech, several, apart, 0},
-                 {"a key it does not take", 1100, kCzech, caron, apart, 0},
+                 {"apart, caron among several marks", 0, kCzech, kSeveralMarks, nCaronApart, 0},
+                 {"a key it does not take", 1100, kCzech, kCaronFound, nCaronApart, 0},
              });
 }
 
@@ -107,19 +113,19 @@ TEST_F(NCaron, Capital)
 const Set openArch = [](FRE_CHAR_STATE* s) {
     setParts(s, {3, 23});
     setBands(s, {{4, 5}});
-    setList(s->deep_bottom_bays, {bay(9, 23, {4, 10, 4, 10, 4, 10}, 6)});
+    setList(s->deep_bottom_bays, {nCaronBay(9, 23, {4, 10, 4, 10, 4, 10}, 6)});
 };
 // The arch closed into a loop, a foot at the right, the caron's notch.
-const Set loop = [](FRE_CHAR_STATE* s) {
+const Set nCaronLoop = [](FRE_CHAR_STATE* s) {
     setParts(s, {3, 23});
     setBands(s, {{4, 5}});
-    setList(s->loops, {bay(9, 22, {4, 10, 4, 10, 4, 10}, 6)});
+    setList(s->loops, {nCaronBay(9, 22, {4, 10, 4, 10, 4, 10}, 6)});
     setList(s->shallow_top_bays, {region(0, 2)});
     s->foot_right = 2;
 };
 // The arch closed but for a gap of one column on `rows` rows from row 8,
 // the caron's V above the band and the first left step at `step`.
-Set nearlyClosed(int rows, int step)
+Set nCaronNearlyClosed(int rows, int step)
 {
     return [rows, step](FRE_CHAR_STATE* s) {
         setParts(s, {3, 23});
@@ -136,26 +142,35 @@ TEST_F(NCaron, Small)
 {
     runTable(FRE_latin_small_N_caron,
              {
-                 {"open arch", 0, kCzech, caron, openArch, 1, 328, 32},
-                 {"open arch, caron among several marks", 0, kCzech, several, openArch, 0},
-                 {"open arch, a tall bay in the caron", 0, kCzech, caron,
-                  andThen(openArch, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), region(6, 16)}); }),
-                  0},
-                 {"open arch, the caron's bay and the arch's top bay", 0, kCzech, caron,
+                 {"open arch", 0, kCzech, kCaronFound, openArch, 1, 328, 32},
+                 {"open arch, caron among several marks", 0, kCzech, kSeveralMarks, openArch, 0},
+                 {"open arch, a tall bay in the caron", 0, kCzech, kCaronFound,
                   andThen(openArch,
-                       [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3), bay(6, 8, {5, 8, 5, 8, 5, 8}, 3)}); }),
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_top_bays, {region(0, 3), region(6, 16)});
+                          }),
+                  0},
+                 {"open arch, the caron's bay and the arch's top bay", 0, kCzech, kCaronFound,
+                  andThen(openArch,
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->deep_top_bays, {region(0, 3), nCaronBay(6, 8, {5, 8, 5, 8, 5, 8}, 3)});
+                          }),
                   1, 328, 32},
-                 {"loop with a foot", 0, kCzech, caron, loop, 1, 328, 32},
-                 {"loop without a foot hands over to the third form, which takes no loop", 0, kCzech, caron,
-                  andThen(loop, [](FRE_CHAR_STATE* s) { s->foot_right = 1; }), 0},
-                 {"loop without a notch", 0, kCzech, caron,
-                  andThen(loop, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
-                 {"nearly closed, V above the band", 0, kCzech, noMark, nearlyClosed(12, 3), 1, 328, 32},
-                 {"nearly closed on h_5_12 rows only", 0, kCzech, noMark, nearlyClosed(10, 3), 0},
-                 {"nearly closed, no left step: the V's two strokes on row 0 pass", 0, kCzech, noMark,
-                  nearlyClosed(12, 0), 1, 328, 32},
-                 {"nearly closed, no left step: one black run on row 0 fails", 0, kCzech, noMark,
-                  andThen(nearlyClosed(12, 0), [](FRE_CHAR_STATE* s) { setRow(s, 0, {3, 2}); }), 0},
+                 {"loop with a foot", 0, kCzech, kCaronFound, nCaronLoop, 1, 328, 32},
+                 {"loop without a foot hands over to the third form, which takes no loop", 0, kCzech, kCaronFound,
+                  andThen(nCaronLoop, [](FRE_CHAR_STATE* s) { s->foot_right = 1; }), 0},
+                 {"loop without a notch", 0, kCzech, kCaronFound,
+                  andThen(nCaronLoop, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {}); }), 0},
+                 {"nearly closed, V above the band", 0, kCzech, kNoMark, nCaronNearlyClosed(12, 3), 1, 328, 32},
+                 {"nearly closed on h_5_12 rows only", 0, kCzech, kNoMark, nCaronNearlyClosed(10, 3), 0},
+                 {"nearly closed, no left step: the V's two strokes on row 0 pass", 0, kCzech, kNoMark,
+                  nCaronNearlyClosed(12, 0), 1, 328, 32},
+                 {"nearly closed, no left step: one black run on row 0 fails", 0, kCzech, kNoMark,
+                  andThen(nCaronNearlyClosed(12, 0),
+                          [](FRE_CHAR_STATE* s) {
+                              setRow(s, 0, {3, 2});
+                          }),
+                  0},
              });
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using OELigature = fretest::RecogTest;
 
-constexpr uint16_t kCapitalOE = 338, kSmallOE = 339, kSmallAE = 230;
+constexpr uint16_t kCapitalOE = 338;
 
 void barsAndStem(FRE_CHAR_STATE* s)
 {
@@ -54,7 +54,7 @@ void deepBoth(FRE_CHAR_STATE* s)
 void smallThirdArm(FRE_CHAR_STATE* s) { s->right_jumps[8 + 3] = 1; }
 
 // Four right bays opening in the given order, right of the loop.
-auto fourBays(std::array<int, 4> kinds)
+auto oELigatureFourBays(std::array<int, 4> kinds)
 {
     return [kinds](FRE_CHAR_STATE* s) {
         capitalArms(s);
@@ -95,9 +95,9 @@ TEST_F(OELigature, CapitalByKey)
                         deepBoth(s);
                         smallThirdArm(s);
                     }),
-                 yes("no top bay, four right bays in the walk's order", 1109, fourBays({4, 2, 4, 2})),
+                 yes("no top bay, four right bays in the walk's order", 1109, oELigatureFourBays({4, 2, 4, 2})),
                  no("four right bays out of order: the ending test needs two or three", 1109,
-                    fourBays({4, 2, 2, 4})),
+                    oELigatureFourBays({4, 2, 2, 4})),
                  yes("no top bay, a tall loop with four arm steps", 2909, capitalArms),
                  no("two loops", 2909,
                     [](FRE_CHAR_STATE* s) {

@@ -12,7 +12,7 @@ namespace {
 
 using OStroke = fretest::RecogTest;
 
-constexpr uint16_t kSmall = 248, kCapital = 216;
+constexpr uint16_t kSmallOStroke = 248, kCapitalOStroke = 216;
 
 // The two loops of a ring cut by the diagonal (24 x 16): the upper-left
 // one in rows 2..14, the lower-right one in rows 9..21, their middle rows
@@ -63,7 +63,7 @@ TEST_F(OStroke, FormsByKey)
 {
     const ScriptedDetection nothing{0, 0, 0};
     const auto yes = [&](const char* what, int16_t key, std::function<void(FRE_CHAR_STATE*)> set) {
-        return Case{what, key, kDanish, nothing, std::move(set), 1, kSmall, 16, {kCapital}};
+        return Case{what, key, kDanish, nothing, std::move(set), 1, kSmallOStroke, 16, {kCapitalOStroke}};
     };
     const auto no = [&](const char* what, int16_t key, std::function<void(FRE_CHAR_STATE*)> set) {
         return Case{what, key, kDanish, nothing, std::move(set), 0};
@@ -128,7 +128,7 @@ TEST_F(OStroke, EndsAsTopAndDeepBottomBays)
     };
     runTable(FRE_latin_O_stroke,
              {
-                 {"both ends as bays", 1118, kDanish, nothing, ends(2, -5), 1, kSmall, 16, {kCapital}},
+                 {"both ends as bays", 1118, kDanish, nothing, ends(2, -5), 1, kSmallOStroke, 16, {kCapitalOStroke}},
                  {"loops overlapping by 3", 1118, kDanish, nothing, ends(3, -5), 0},
                  {"right line -1", 1118, kDanish, nothing, ends(2, -1), 0},
              });

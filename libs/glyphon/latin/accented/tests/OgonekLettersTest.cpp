@@ -17,7 +17,6 @@ namespace {
 
 using OgonekLetters = fretest::RecogTest;
 
-constexpr uint32_t kPolish = 0x2000;
 const ScriptedDetection kNoCheck{0, 0, 0}; // none of these verifiers asks for one
 
 FRE_REGION loopAt(int first, int last, int wideLen)
@@ -234,7 +233,7 @@ TEST_F(OgonekLetters, CapitalE)
 
 // A small e: the left edge of the bowl, the bar a wide right step at row
 // 12, the hook from row 19 under a full row.
-void smallE(FRE_CHAR_STATE* s)
+void ogonekLettersSmallE(FRE_CHAR_STATE* s)
 {
     setProfileCols(s->left_profile, {3, 1, 1, 1, 0});
     s->diff_sum_top_left = -3;
@@ -243,12 +242,12 @@ void smallE(FRE_CHAR_STATE* s)
 }
 void smallEOpen(FRE_CHAR_STATE* s)
 {
-    smallE(s);
+    ogonekLettersSmallE(s);
     fillRows(s, 3, 4, {2, 1, 2});
 }
 void smallEClosed(FRE_CHAR_STATE* s)
 {
-    smallE(s);
+    ogonekLettersSmallE(s);
     FRE_REGION eye = loopAt(3, 8, 6);
     eye.first_start = 5;
     eye.first_end = 8;

@@ -38,8 +38,6 @@ TEST_F(RDCaron, CapitalR)
              });
 }
 
-const ScriptedDetection caron{1, kCaron, 0}, several{1, 0xFFFF, 1};
-
 using Set = StateEdit;
 
 void profile(int16_t* p, std::initializer_list<int> cols)
@@ -60,7 +58,7 @@ const Set smallR = [](FRE_CHAR_STATE* s) {
 };
 // The arm too short to be told from the stem: the two bays of the
 // fallback decide, the first in the caron, the second the r's own.
-const Set twoBays = [](FRE_CHAR_STATE* s) {
+const Set rDCaronTwoBays = [](FRE_CHAR_STATE* s) {
     smallR(s);
     for (int r = 6; r < 24; ++r)
         setRow(s, r, {2, 10});
@@ -73,21 +71,25 @@ TEST_F(RDCaron, SmallR)
 {
     runTable(FRE_latin_small_R_caron,
              {
-                 {"arm margins, caron", 0, kCzech, caron, smallR, 1, 345, 32},
-                 {"arm margins, several marks", 0, kSwedish, several, smallR, 1, 345, 32},
+                 {"arm margins, caron", 0, kCzech, kCaronFound, smallR, 1, 345, 32},
+                 {"arm margins, several marks", 0, kSwedish, kSeveralMarks, smallR, 1, 345, 32},
                  {"arm margins, another mark", 0, kCzech, {1, kAcute, 0}, smallR, 0},
-                 {"a loop", 0, kCzech, caron, andThen(smallR, [](FRE_CHAR_STATE* s) { setList(s->loops, {region(8, 12)}); }),
+                 {"a loop", 0, kCzech, kCaronFound,
+                  andThen(smallR, [](FRE_CHAR_STATE* s) { setList(s->loops, {region(8, 12)}); }), 0},
+                 {"two bays", 0, kCzech, kCaronFound, rDCaronTwoBays, 1, 345, 32},
+                 {"two bays, the second reaching low", 0, kCzech, kCaronFound,
+                  andThen(rDCaronTwoBays,
+                          [](FRE_CHAR_STATE* s) {
+                              setList(s->shallow_top_bays, {region(0, 2), region(5, 13)});
+                          }),
                   0},
-                 {"two bays", 0, kCzech, caron, twoBays, 1, 345, 32},
-                 {"two bays, the second reaching low", 0, kCzech, caron,
-                  andThen(twoBays, [](FRE_CHAR_STATE* s) { setList(s->shallow_top_bays, {region(0, 2), region(5, 13)}); }),
-                  0},
-                 {"two bays, the right edge straight", 0, kCzech, caron,
-                  andThen(twoBays, [](FRE_CHAR_STATE* s) { s->right_stroke = -1; }), 0},
-                 {"two bays, a right bay left of the second", 0, kCzech, caron,
-                  andThen(twoBays, [](FRE_CHAR_STATE* s) { setList(s->right_bays, {region(6, 9, 12, 4)}); }), 1, 345, 32},
-                 {"two bays, a left bay right of the second", 0, kCzech, caron,
-                  andThen(twoBays, [](FRE_CHAR_STATE* s) { setList(s->left_bays, {region(6, 9, 12, 6)}); }), 0},
+                 {"two bays, the right edge straight", 0, kCzech, kCaronFound,
+                  andThen(rDCaronTwoBays, [](FRE_CHAR_STATE* s) { s->right_stroke = -1; }), 0},
+                 {"two bays, a right bay left of the second", 0, kCzech, kCaronFound,
+                  andThen(rDCaronTwoBays, [](FRE_CHAR_STATE* s) { setList(s->right_bays, {region(6, 9, 12, 4)}); }), 1,
+                  345, 32},
+                 {"two bays, a left bay right of the second", 0, kCzech, kCaronFound,
+                  andThen(rDCaronTwoBays, [](FRE_CHAR_STATE* s) { setList(s->left_bays, {region(6, 9, 12, 6)}); }), 0},
              });
 }
 
@@ -112,21 +114,22 @@ TEST_F(RDCaron, CapitalD)
 {
     runTable(FRE_latin_capital_D_caron,
              {
-                 {"caron", 0, kCzech, caron, capitalD, 1, 270, 32},
-                 {"caron among several marks", 0, kCzech, several, capitalD, 0},
+                 {"caron", 0, kCzech, kCaronFound, capitalD, 1, 270, 32},
+                 {"caron among several marks", 0, kCzech, kSeveralMarks, capitalD, 0},
                  {"no mark found", 0, kCzech, {0, 0, 0}, capitalD, 0},
-                 {"a tall top bay", 0, kCzech, caron,
+                 {"a tall top bay", 0, kCzech, kCaronFound,
                   andThen(capitalD, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 6)}); }), 0},
-                 {"a short top bay in the mark", 0, kCzech, caron,
+                 {"a short top bay in the mark", 0, kCzech, kCaronFound,
                   andThen(capitalD, [](FRE_CHAR_STATE* s) { setList(s->deep_top_bays, {region(0, 3)}); }), 1, 270, 32},
-                 {"a straight right edge", 0, kCzech, caron,
+                 {"a straight right edge", 0, kCzech, kCaronFound,
                   andThen(capitalD,
-                       [](FRE_CHAR_STATE* s) {
-                           for (int r : {6, 7, 8, 21, 22, 23})
-                               setRow(s, r, {0, 0});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              for (int r : {6, 7, 8, 21, 22, 23})
+                                  setRow(s, r, {0, 0});
+                          }),
                   0},
-                 {"no bottom bar", 0, kCzech, caron, andThen(capitalD, [](FRE_CHAR_STATE* s) { s->bottom_hbar = 0; }), 0},
+                 {"no bottom bar", 0, kCzech, kCaronFound,
+                  andThen(capitalD, [](FRE_CHAR_STATE* s) { s->bottom_hbar = 0; }), 0},
              });
     // Five rows: the mark, the band and the bowl fit only as rows 0, 1 and 2..4.
     const Set shortD = [](FRE_CHAR_STATE* s) {
@@ -135,7 +138,7 @@ TEST_F(RDCaron, CapitalD)
         setList(s->loops, {region(2, 4, 4)});
         s->bottom_hbar = 1;
     };
-    runTable(FRE_latin_capital_D_caron, {{"five rows", 0, kCzech, caron, shortD, 0}}, 5);
+    runTable(FRE_latin_capital_D_caron, {{"five rows", 0, kCzech, kCaronFound, shortD, 0}}, 5);
 }
 
 // The small d's stem at the right, its top column `rightTop` and the right
@@ -199,32 +202,41 @@ Set dBeside(bool apostropheFirst, int letterBottom = 23)
 
 TEST_F(RDCaron, SmallD)
 {
+    runTable(
+        FRE_latin_small_D_caron,
+        {
+            {"apart, caron", 0, kCzech, kCaronFound, dApart, 1, 271, 32},
+            {"apart, caron among several marks", 0, kCzech, kSeveralMarks, dApart, 0},
+            {"apart, the band below the third", 0, kCzech, kCaronFound,
+             andThen(dApart,
+                     [](FRE_CHAR_STATE* s) {
+                         setBands(s, {{4, 8}});
+                     }),
+             0},
+            {"open bowl, one row more than h_5_12 side by side", 1600, kCzech, kCaronFound, openBowl(11), 1, 271, 32},
+            {"open bowl, exactly h_5_12 rows side by side", 1600, kCzech, kCaronFound, openBowl(10), 0},
+            {"open bowl, the top edge pulled in by a sharp step", 1600, kCzech, kCaronFound,
+             andThen(openBowl(11), rightEdge({15, 12, 11, 11, 11})), 1, 271, 32},
+            {"open bowl, a steady slope falling to the bottom", 1600, kCzech, kCaronFound,
+             andThen(openBowl(11), rightEdge({15, 12, 9, 8, 8})), 1, 271, 32},
+            {"open bowl, a steady slope flattening", 1600, kCzech, kCaronFound,
+             andThen(openBowl(11), rightEdge({15, 12, 9, 9, 8})), 0},
+            {"open bowl, the top not at the far right", 1600, kCzech, kCaronFound,
+             andThen(openBowl(11), rightEdge({14, 12, 12, 12, 12})), 0},
+            {"open bowl in two parts", 1600, kCzech, kCaronFound,
+             andThen(openBowl(11),
+                     [](FRE_CHAR_STATE* s) {
+                         setParts(s, {3, 23});
+                     }),
+             0},
+            {"beside, the apostrophe stored first", -1, kCzech, kCaronFound, dBeside(true), 1, 271, 32},
+            {"beside, both parts ending on one row take part 0", -1, kCzech, kCaronFound, dBeside(true, 7), 1, 271, 32},
+            {"beside, both ending on one row, the letter stored first", -1, kCzech, kCaronFound, dBeside(false, 7), 0},
+            {"a key it does not take", 1100, kCzech, kCaronFound, openBowl(11), 0},
+        });
     runTable(FRE_latin_small_D_caron,
-             {
-                 {"apart, caron", 0, kCzech, caron, dApart, 1, 271, 32},
-                 {"apart, caron among several marks", 0, kCzech, several, dApart, 0},
-                 {"apart, the band below the third", 0, kCzech, caron,
-                  andThen(dApart, [](FRE_CHAR_STATE* s) { setBands(s, {{4, 8}}); }), 0},
-                 {"open bowl, one row more than h_5_12 side by side", 1600, kCzech, caron, openBowl(11), 1, 271, 32},
-                 {"open bowl, exactly h_5_12 rows side by side", 1600, kCzech, caron, openBowl(10), 0},
-                 {"open bowl, the top edge pulled in by a sharp step", 1600, kCzech, caron,
-                  andThen(openBowl(11), rightEdge({15, 12, 11, 11, 11})), 1, 271, 32},
-                 {"open bowl, a steady slope falling to the bottom", 1600, kCzech, caron,
-                  andThen(openBowl(11), rightEdge({15, 12, 9, 8, 8})), 1, 271, 32},
-                 {"open bowl, a steady slope flattening", 1600, kCzech, caron,
-                  andThen(openBowl(11), rightEdge({15, 12, 9, 9, 8})), 0},
-                 {"open bowl, the top not at the far right", 1600, kCzech, caron,
-                  andThen(openBowl(11), rightEdge({14, 12, 12, 12, 12})), 0},
-                 {"open bowl in two parts", 1600, kCzech, caron,
-                  andThen(openBowl(11), [](FRE_CHAR_STATE* s) { setParts(s, {3, 23}); }), 0},
-                 {"beside, the apostrophe stored first", -1, kCzech, caron, dBeside(true), 1, 271, 32},
-                 {"beside, both parts ending on one row take part 0", -1, kCzech, caron, dBeside(true, 7), 1, 271, 32},
-                 {"beside, both ending on one row, the letter stored first", -1, kCzech, caron, dBeside(false, 7), 0},
-                 {"a key it does not take", 1100, kCzech, caron, openBowl(11), 0},
-             });
-    runTable(FRE_latin_small_D_caron,
-             {{"five rows, open bowl", 1600, kCzech, caron, openBowl(0), 0},
-              {"five rows, apart", 0, kCzech, caron, dApart, 0}},
+             {{"five rows, open bowl", 1600, kCzech, kCaronFound, openBowl(0), 0},
+              {"five rows, apart", 0, kCzech, kCaronFound, dApart, 0}},
              5);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using SCedilla = fretest::RecogTest;
 
-constexpr uint16_t kSmall = 351, kCapital = 350;
+constexpr uint16_t kSmallSCedilla = 351, kCapitalSCedilla = 350;
 
 FRE_REGION opening(int first, int last, int centre, int open)
 {
@@ -20,7 +20,7 @@ FRE_REGION opening(int first, int last, int centre, int open)
 
 // The cedilla apart (key 0, 24 x 16): the S in rows 0..18 over a band at
 // rows 19..20, its upper right bay and lower deep top bay.
-void apart(FRE_CHAR_STATE* s)
+void sCedillaApart(FRE_CHAR_STATE* s)
 {
     setParts(s, {18, 23});
     s->black_parts->parts[0].right_col = 15;
@@ -35,7 +35,7 @@ void apart(FRE_CHAR_STATE* s)
 }
 
 // The hook adds a lower left bay beside one right bay (keys 6600, 7600).
-void twoLeftBays(FRE_CHAR_STATE* s)
+void sCedillaTwoLeftBays(FRE_CHAR_STATE* s)
 {
     setList(s->right_bays, {opening(2, 6, 10, 4)});
     FRE_REGION lb0 = opening(9, 12, 4, 8);
@@ -57,7 +57,7 @@ TEST_F(SCedilla, FormsByKey)
 {
     const ScriptedDetection nothing{0, 0, 0};
     const auto accepted = [&](const char* what, int16_t key, std::function<void(FRE_CHAR_STATE*)> set) {
-        return Case{what, key, kTurkish, nothing, std::move(set), 1, kSmall, 16, {kCapital}};
+        return Case{what, key, kTurkish, nothing, std::move(set), 1, kSmallSCedilla, 16, {kCapitalSCedilla}};
     };
     const auto refused = [&](const char* what, int16_t key, std::function<void(FRE_CHAR_STATE*)> set) {
         return Case{what, key, kTurkish, nothing, std::move(set), 0};
@@ -81,27 +81,27 @@ TEST_F(SCedilla, FormsByKey)
                 }),
         accepted("apart: an outward left turn low enough", 0,
                  [](FRE_CHAR_STATE* s) {
-                     apart(s);
+                     sCedillaApart(s);
                      setTurns(s->left_profile, {10});
                  }),
         refused("apart: an outward left turn above half the S", 0,
                 [](FRE_CHAR_STATE* s) {
-                    apart(s);
+                    sCedillaApart(s);
                     setTurns(s->left_profile, {5});
                 }),
         accepted("apart: an inward then outward left turn", 0,
                  [](FRE_CHAR_STATE* s) {
-                     apart(s);
+                     sCedillaApart(s);
                      setTurns(s->left_profile, {-7, 11});
                  }),
         refused("apart: an inward left turn needs exactly two turns", 0,
                 [](FRE_CHAR_STATE* s) {
-                    apart(s);
+                    sCedillaApart(s);
                     setTurns(s->left_profile, {-7, 11, 12});
                 }),
         refused("apart: two bands", 0,
                 [](FRE_CHAR_STATE* s) {
-                    apart(s);
+                    sCedillaApart(s);
                     setTurns(s->left_profile, {10});
                     setBands(s, {{19, 19}, {21, 21}});
                 }),
@@ -124,10 +124,10 @@ TEST_F(SCedilla, FormsByKey)
                     setList(s->left_bays, {opening(10, 14, 4, 8)});
                     setTurns(s->right_profile, {-5, 9});
                 }),
-        accepted("two left bays, the upper one exactly 5/12 wide", 6600, twoLeftBays),
+        accepted("two left bays, the upper one exactly 5/12 wide", 6600, sCedillaTwoLeftBays),
         refused("two left bays, the upper one narrower", 7600,
                 [](FRE_CHAR_STATE* s) {
-                    twoLeftBays(s);
+                    sCedillaTwoLeftBays(s);
                     s->left_bays->regions[0].wide_len = 5;
                 }),
         accepted("one right bay, quiet and room below", 7600, rightBayOnly),

@@ -17,13 +17,11 @@ namespace {
 using SMarks = fretest::RecogTest;
 
 constexpr uint16_t kSmallSAcute = 347, kCapitalSAcute = 346, kSmallSCaron = 353, kCapitalSCaron = 352;
-constexpr int kOpenUpperLeft = 8, kOpenLowerRight = 4;
-constexpr int H = 24, W = 16;
+constexpr int kSHeight = 24, W = 16;
 
-const ScriptedDetection found{1, 0xFFFF, 0}, several{1, 0xFFFF, 1}, failed{0, 0, 0};
 const ScriptedDetection caronOnly{1, kCaron, 0};
 
-FRE_REGION bay(int first, int last, int open)
+FRE_REGION sMarksBay(int first, int last, int open)
 {
     FRE_REGION r = region(first, last, 8, open);
     r.first_start = r.last_start = r.mid_left = 4;
@@ -39,8 +37,8 @@ auto openS(bool notch = false)
     return [notch](FRE_CHAR_STATE* s) {
         setParts(s, {3, 23});
         setBands(s, {{4, 5}});
-        setList(s->right_bays, {bay(7, 11, kOpenLowerRight)});
-        setList(s->left_bays, {bay(15, 20, kOpenUpperLeft)});
+        setList(s->right_bays, {sMarksBay(7, 11, kOpenLowerRight)});
+        setList(s->left_bays, {sMarksBay(15, 20, kOpenUpperLeft)});
         if (notch)
             setList(s->shallow_top_bays, {region(0, 2, 8)});
     };
@@ -79,7 +77,7 @@ auto hookedS(bool notch)
     return [notch](FRE_CHAR_STATE* s) {
         openS(notch)(s);
         setList(s->right_bays, {});
-        setList(s->loops, {bay(6, 10, 0)});
+        setList(s->loops, {sMarksBay(6, 10, 0)});
         setRow(s, 11, {0, W - 10});
     };
 }
@@ -92,9 +90,9 @@ auto joinedS(bool v, int markEnd)
 {
     return [v, markEnd](FRE_CHAR_STATE* s) {
         topRows(s, v, {2});
-        const FRE_REGION upper = bay(7, 11, kOpenLowerRight);
+        const FRE_REGION upper = sMarksBay(7, 11, kOpenLowerRight);
         setList(s->right_bays, {upper});
-        setList(s->left_bays, {bay(15, markEnd + H - upper.first_row + 1, kOpenUpperLeft)});
+        setList(s->left_bays, {sMarksBay(15, markEnd + kSHeight - upper.first_row + 1, kOpenUpperLeft)});
         setList(s->shallow_top_bays, {region(0, 2, 8)});
         s->bottom_hbar = 1;
         s->upper_hbar = 1;
@@ -106,62 +104,84 @@ TEST_F(SMarks, MarkApart)
     const std::vector<uint16_t> acuteAlone{kCapitalSAcute}, caronAlone{kCapitalSCaron};
     runTable(FRE_latin_S_acute,
              {
-                 {"both bays", 0, kSwedish, found, openS(), 1, kSmallSAcute, 16, acuteAlone},
-                 {"several marks with the caron: caron letters offered", 0, kSwedish, several, openS(), 1,
-                  kSmallSAcute, 24, {kSmallSCaron, kCapitalSCaron}},
+                 {"both bays", 0, kSwedish, kMarkFound, openS(), 1, kSmallSAcute, 16, acuteAlone},
+                 {"several marks with the caron: caron letters offered",
+                  0,
+                  kSwedish,
+                  kSeveralMarks,
+                  openS(),
+                  1,
+                  kSmallSAcute,
+                  24,
+                  {kSmallSCaron, kCapitalSCaron}},
                  {"several marks, the caron not among them", 0, kSwedish, ScriptedDetection{1, kAcute, 1}, openS(), 1,
                   kSmallSAcute, 24, acuteAlone},
-                 {"the check failing", 0, kSwedish, failed, openS(), 0},
+                 {"the check failing", 0, kSwedish, kNoMark, openS(), 0},
                  {"a caron found where the acute is needed", 0, kSwedish, caronOnly, openS(), 0},
-                 {"a language giving S no acute", 0, kCzech, found, openS(), 0},
-                 {"a waist", 0, kSwedish, found,
+                 {"a language giving S no acute", 0, kCzech, kMarkFound, openS(), 0},
+                 {"a waist", 0, kSwedish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       openS()(s);
                       s->has_waist = 1;
                   },
                   0},
-                 {"the lower bow broken off: three parts", 0, kSwedish, found, brokenS, 1, kSmallSAcute, 16,
+                 {"the lower bow broken off: three parts", 0, kSwedish, kMarkFound, brokenS, 1, kSmallSAcute, 16,
                   acuteAlone},
-                 {"three parts, the edge turning above the upper bay's reach", 0, kSwedish, found,
+                 {"three parts, the edge turning above the upper bay's reach", 0, kSwedish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       brokenS(s);
                       s->left_profile[11] = 16;
                   },
                   0},
-                 {"hooked loop", 0, kSwedish, found, hookedS(false), 1, kSmallSAcute, 16, acuteAlone},
-                 {"hooked loop without the hook", 0, kSwedish, found,
+                 {"hooked loop", 0, kSwedish, kMarkFound, hookedS(false), 1, kSmallSAcute, 16, acuteAlone},
+                 {"hooked loop without the hook", 0, kSwedish, kMarkFound,
                   [](FRE_CHAR_STATE* s) {
                       hookedS(false)(s);
                       setRow(s, 11, {0, 0});
                   },
                   0},
              });
-    runTable(FRE_latin_S_caron,
-             {
-                 {"both bays under a notch", 0, kCzech, found, openS(true), 1, kSmallSCaron, 16, caronAlone},
-                 {"no notch", 0, kCzech, found, openS(), 0},
-                 {"several marks with the acute: acute letters offered", 0, kSwedish, several, openS(true), 1,
-                  kSmallSCaron, 24, {kSmallSAcute, kCapitalSAcute}},
-                 {"the upper bay as one step of the right edge", 0, kCzech, found, steppedRightS, 1, kSmallSCaron, 16,
-                  caronAlone},
-                 {"the step too high", 0, kCzech, found,
-                  [](FRE_CHAR_STATE* s) {
-                      steppedRightS(s);
-                      s->right_jumps[1] = -4;
-                  },
-                  0},
-                 {"three parts: no broken form for the caron", 0, kCzech, found,
-                  [](FRE_CHAR_STATE* s) {
-                      brokenS(s);
-                      setList(s->shallow_top_bays, {region(0, 2, 8)});
-                  },
-                  0},
-                 {"hooked loop: the rarer-form bit", 0, kCzech, found, hookedS(true), 1, kSmallSCaron, 18, caronAlone},
-                 {"hooked loop with several marks", 0, kSwedish, several, hookedS(true), 1, kSmallSCaron, 26,
-                  {kSmallSAcute, kCapitalSAcute}},
-                 {"hooked loop, an acute found: no other form tried", 0, kSwedish, ScriptedDetection{1, kAcute, 0},
-                  hookedS(true), 0},
-             });
+    runTable(
+        FRE_latin_S_caron,
+        {
+            {"both bays under a notch", 0, kCzech, kMarkFound, openS(true), 1, kSmallSCaron, 16, caronAlone},
+            {"no notch", 0, kCzech, kMarkFound, openS(), 0},
+            {"several marks with the acute: acute letters offered",
+             0,
+             kSwedish,
+             kSeveralMarks,
+             openS(true),
+             1,
+             kSmallSCaron,
+             24,
+             {kSmallSAcute, kCapitalSAcute}},
+            {"the upper bay as one step of the right edge", 0, kCzech, kMarkFound, steppedRightS, 1, kSmallSCaron, 16,
+             caronAlone},
+            {"the step too high", 0, kCzech, kMarkFound,
+             [](FRE_CHAR_STATE* s) {
+                 steppedRightS(s);
+                 s->right_jumps[1] = -4;
+             },
+             0},
+            {"three parts: no broken form for the caron", 0, kCzech, kMarkFound,
+             [](FRE_CHAR_STATE* s) {
+                 brokenS(s);
+                 setList(s->shallow_top_bays, {region(0, 2, 8)});
+             },
+             0},
+            {"hooked loop: the rarer-form bit", 0, kCzech, kMarkFound, hookedS(true), 1, kSmallSCaron, 18, caronAlone},
+            {"hooked loop with several marks",
+             0,
+             kSwedish,
+             kSeveralMarks,
+             hookedS(true),
+             1,
+             kSmallSCaron,
+             26,
+             {kSmallSAcute, kCapitalSAcute}},
+            {"hooked loop, an acute found: no other form tried", 0, kSwedish, ScriptedDetection{1, kAcute, 0},
+             hookedS(true), 0},
+        });
 }
 
 TEST_F(SMarks, JoinedMarkSlantOrV)
@@ -171,12 +191,12 @@ TEST_F(SMarks, JoinedMarkSlantOrV)
     for (int16_t key : {int16_t{6600}, int16_t{6700}}) {
         runTable(FRE_latin_S_acute,
                  {
-                     {"slant", key, kSwedish, failed, joinedS(false, 5), 1, kSmallSAcute, 16, acuteAlone},
-                     {"V", key, kSwedish, failed, joinedS(true, 5), 0},
-                     {"slant, mark ending at h/8 - 1", key, kSwedish, failed, joinedS(false, h_1_8 - 1), 1,
+                     {"slant", key, kSwedish, kNoMark, joinedS(false, 5), 1, kSmallSAcute, 16, acuteAlone},
+                     {"V", key, kSwedish, kNoMark, joinedS(true, 5), 0},
+                     {"slant, mark ending at h/8 - 1", key, kSwedish, kNoMark, joinedS(false, h_1_8 - 1), 1,
                       kSmallSAcute, 16, acuteAlone},
-                     {"slant, mark ending at h/8 - 2", key, kSwedish, failed, joinedS(false, h_1_8 - 2), 0},
-                     {"slant over a top bar", key, kSwedish, failed,
+                     {"slant, mark ending at h/8 - 2", key, kSwedish, kNoMark, joinedS(false, h_1_8 - 2), 0},
+                     {"slant over a top bar", key, kSwedish, kNoMark,
                       [](FRE_CHAR_STATE* s) {
                           joinedS(false, 5)(s);
                           s->top_hbar = 1;
@@ -185,13 +205,13 @@ TEST_F(SMarks, JoinedMarkSlantOrV)
                  });
         runTable(FRE_latin_S_caron,
                  {
-                     {"V", key, kCzech, failed, joinedS(true, 5), 1, kSmallSCaron, 16, caronAlone},
-                     {"slant", key, kCzech, failed, joinedS(false, 5), 0},
+                     {"V", key, kCzech, kNoMark, joinedS(true, 5), 1, kSmallSCaron, 16, caronAlone},
+                     {"slant", key, kCzech, kNoMark, joinedS(false, 5), 0},
                      // the caron counts one row more than the acute
-                     {"V, mark ending at h/8", key, kCzech, failed, joinedS(true, h_1_8 - 1), 1, kSmallSCaron, 16,
+                     {"V, mark ending at h/8", key, kCzech, kNoMark, joinedS(true, h_1_8 - 1), 1, kSmallSCaron, 16,
                       caronAlone},
-                     {"V, mark ending at h/8 - 1", key, kCzech, failed, joinedS(true, h_1_8 - 2), 0},
-                     {"V without the upper bar", key, kCzech, failed,
+                     {"V, mark ending at h/8 - 1", key, kCzech, kNoMark, joinedS(true, h_1_8 - 2), 0},
+                     {"V without the upper bar", key, kCzech, kNoMark,
                       [](FRE_CHAR_STATE* s) {
                           joinedS(true, 5)(s);
                           s->upper_hbar = 0;
@@ -199,7 +219,7 @@ TEST_F(SMarks, JoinedMarkSlantOrV)
                       0},
                  });
     }
-    runTable(FRE_latin_S_caron, {{"another key", 6601, kCzech, found, joinedS(true, 5), 0}});
+    runTable(FRE_latin_S_caron, {{"another key", 6601, kCzech, kMarkFound, joinedS(true, 5), 0}});
 }
 
 // The hooked caron's flags 26 are no value of the graded table; the
@@ -208,7 +228,14 @@ TEST_F(SMarks, JoinedMarkSlantOrV)
 TEST_F(SMarks, HookedCaronFlagsGetAConfidence)
 {
     runTable(FRE_latin_S_caron,
-             {{"hooked loop with several marks", 0, kSwedish, several, hookedS(true), 1, kSmallSCaron, 26,
+             {{"hooked loop with several marks",
+               0,
+               kSwedish,
+               kSeveralMarks,
+               hookedS(true),
+               1,
+               kSmallSCaron,
+               26,
                {kSmallSAcute, kCapitalSAcute}}});
     constexpr uint16_t kNormalPass = 0x0101;
     EXPECT_EQ(ComputeConfidence(26, kNormalPass), ComputeConfidence(24, kNormalPass));

@@ -13,15 +13,15 @@ using SharpS = fretest::RecogTest;
 
 // The upper bowl open at the bottom (keys 1102 to 1502, 24 x 16): a deep
 // bottom bay narrowing at row 10, wider below than above.
-void openBowl(FRE_CHAR_STATE* s)
+void sharpSOpenBowl(FRE_CHAR_STATE* s)
 {
-    FRE_REGION bay = region(3, 23, 8);
-    bay.narrow_row = 10;
-    bay.narrow_start = 7;
-    bay.narrow_end = 8;
-    bay.last_start = 6;
-    bay.last_end = 9;
-    setList(s->deep_bottom_bays, {bay});
+    FRE_REGION sharpSBay = region(3, 23, 8);
+    sharpSBay.narrow_row = 10;
+    sharpSBay.narrow_start = 7;
+    sharpSBay.narrow_end = 8;
+    sharpSBay.last_start = 6;
+    sharpSBay.last_end = 9;
+    setList(s->deep_bottom_bays, {sharpSBay});
     setRow(s, 6, {0, 4, 0});
     setRow(s, 16, {0, 6, 0});
 }
@@ -32,9 +32,9 @@ void openBowl(FRE_CHAR_STATE* s)
 auto loopOpenBelow(int first, int last, int narrow)
 {
     return [=](FRE_CHAR_STATE* s) {
-        FRE_REGION loop = region(first, last, 8);
-        loop.narrow_row = static_cast<int16_t>(narrow);
-        setList(s->loops, {loop});
+        FRE_REGION sharpSLoop = region(first, last, 8);
+        sharpSLoop.narrow_row = static_cast<int16_t>(narrow);
+        setList(s->loops, {sharpSLoop});
         setRow(s, narrow, {0, 2, 5, 0});
         setRow(s, (narrow + first) / 2, {0, 2, 1, 0});
         setRow(s, (narrow + last) / 2, {0, 2, 1, 0});
@@ -48,32 +48,32 @@ TEST_F(SharpS, FormsInTheirOrder)
              {
                  {"open bowl with a left foot and a slope: sure", 1102, kGerman, nothing,
                   [](FRE_CHAR_STATE* s) {
-                      openBowl(s);
+                      sharpSOpenBowl(s);
                       s->foot_left = 2;
                       s->diff_sum_top_left = -3;
                   },
                   1, 223, 32},
                  {"open bowl with the right waist row: sure", 1202, kGerman, nothing,
                   [](FRE_CHAR_STATE* s) {
-                      openBowl(s);
+                      sharpSOpenBowl(s);
                       s->waist_width = 10;
                       s->deep_bottom_bays->regions[0].single_bay = 1;
                   },
                   1, 223, 32},
-                 {"open bowl, neither sure pattern: B second", 1302, kGerman, nothing, openBowl, 1, 223, 8, {66}},
+                 {"open bowl, neither sure pattern: B second", 1302, kGerman, nothing, sharpSOpenBowl, 1, 223, 8, {66}},
                  {"open bowl with a waist", 1502, kGerman, nothing,
                   [](FRE_CHAR_STATE* s) {
-                      openBowl(s);
+                      sharpSOpenBowl(s);
                       s->has_waist = 1;
                   },
                   0},
                  {"open bowl with a wing", 1102, kGerman, nothing,
                   [](FRE_CHAR_STATE* s) {
-                      openBowl(s);
+                      sharpSOpenBowl(s);
                       s->wing_row = 9;
                   },
                   0},
-                 {"a key it does not take", 1103, kGerman, nothing, openBowl, 0},
+                 {"a key it does not take", 1103, kGerman, nothing, sharpSOpenBowl, 0},
              });
     // Taller than wide, the first form reads the loop's bar; as wide as tall
     // it is skipped and the second form refuses the straight left edge.

@@ -11,8 +11,6 @@ namespace {
 
 using SmallAAcuteGrave = fretest::RecogTest;
 
-constexpr uint32_t kPortuguese = 0x200;
-
 // Two stacked counters under one band (24 x 16).
 void twoCounters(FRE_CHAR_STATE* s)
 {
@@ -22,7 +20,7 @@ void twoCounters(FRE_CHAR_STATE* s)
     setSteps(s->left_jumps, {-12});
 }
 
-auto with(void (*base)(FRE_CHAR_STATE*), void (*change)(FRE_CHAR_STATE*))
+auto smallAAcuteGraveWith(void (*base)(FRE_CHAR_STATE*), void (*change)(FRE_CHAR_STATE*))
 {
     return [base, change](FRE_CHAR_STATE* s) {
         base(s);
@@ -43,15 +41,15 @@ TEST_F(SmallAAcuteGrave, AcuteAndGrave)
                  {"two counters, certain: flag 2", 0, kPortuguese, acute, twoCounters, 1, 225, 2},
                  {"two counters, ambiguous: flag 10", 0, kPortuguese, both, twoCounters, 1, 225, 10, {227, 224}},
                  {"two counters whose mark is a grave", 0, kPortuguese, grave, twoCounters, 0},
-                 {"two bands", 0, kPortuguese, acute, with(twoCounters, twoBands), 0},
+                 {"two bands", 0, kPortuguese, acute, smallAAcuteGraveWith(twoCounters, twoBands), 0},
                  {"another key", 2110, kPortuguese, acute, twoCounters, 0},
              });
     runTable(FRE_latin_small_A_grave,
              {
                  {"two counters, certain", 0, kPortuguese, grave, twoCounters, 1, 224, 32},
                  {"two counters, ambiguous", 0, kPortuguese, both, twoCounters, 1, 224, 8, {227, 225}},
-                 {"three left bays", 0, kPortuguese, grave, with(twoCounters, threeLeftBays), 0},
-                 {"two bands", 0, kPortuguese, grave, with(twoCounters, twoBands), 0},
+                 {"three left bays", 0, kPortuguese, grave, smallAAcuteGraveWith(twoCounters, threeLeftBays), 0},
+                 {"two bands", 0, kPortuguese, grave, smallAAcuteGraveWith(twoCounters, twoBands), 0},
              });
 }
 

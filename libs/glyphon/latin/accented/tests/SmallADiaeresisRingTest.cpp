@@ -25,7 +25,7 @@ void openA(FRE_CHAR_STATE* s)
 }
 
 // The closed a: two loops under the dots.
-void closedA(FRE_CHAR_STATE* s)
+void smallADiaeresisRingClosedA(FRE_CHAR_STATE* s)
 {
     setParts(s, {3, 3, 23});
     setBands(s, {{4, 5}});
@@ -46,43 +46,41 @@ TEST_F(SmallADiaeresisRing, SmallAWithDiaeresis)
 {
     const ScriptedDetection umlaut{1, kDiaeresis, 0}, swedish{1, kDiaeresis | kRingAbove | kGrave, 1},
         ring{1, kRingAbove, 0}, nothing{0, 0, 0};
-    runTable(FRE_latin_small_A_diaeresis,
-             {
-                 {"open a, certain", 0, kGerman, umlaut, openA, 1, 228, 32},
-                 {"open a, ring and grave also fitting", 0, kSwedish, swedish, openA, 1, 228, 8, {224, 229}},
-                 {"open a whose mark is a ring: no other path", 0, kSwedish, ring, openA, 0},
-                 {"open a with four parts goes straight to the closed a",
-                  0,
-                  kGerman,
-                  umlaut,
-                  [](FRE_CHAR_STATE* s) {
-                      openA(s);
-                      setParts(s, {3, 3, 3, 23});
-                  },
-                  0},
-                 {"closed a, certain", 0, kGerman, umlaut, closedA, 1, 228, 32},
-                 {"closed a, ambiguous: flag 10", 0, kSwedish, swedish, closedA, 1, 228, 10, {224, 229}},
-                 {"closed a with four parts", 0, kGerman, umlaut,
-                  [](FRE_CHAR_STATE* s) {
-                      closedA(s);
-                      setParts(s, {3, 3, 3, 23});
-                  },
-                  1, 228, 32},
-                 {"closed a under a deep top bay", 0, kGerman, umlaut,
-                  [](FRE_CHAR_STATE* s) {
-                      closedA(s);
-                      setList(s->deep_top_bays, {region(6, 9, 8)});
-                  },
-                  0},
-                 {"one loop and a left bay: no accent check", 0, kGerman, nothing, loopWithLeftBay, 1, 228, 32},
-                 {"one loop and two left bays", 0, kGerman, nothing,
-                  [](FRE_CHAR_STATE* s) {
-                      loopWithLeftBay(s);
-                      setList(s->left_bays, {region(8, 10, 8, 6), region(11, 12, 8, 6)});
-                  },
-                  0},
-                 {"another key", 1115, kGerman, umlaut, openA, 0},
-             });
+    runTable(
+        FRE_latin_small_A_diaeresis,
+        {
+            {"open a, certain", 0, kGerman, umlaut, openA, 1, 228, 32},
+            {"open a, ring and grave also fitting", 0, kSwedish, swedish, openA, 1, 228, 8, {224, 229}},
+            {"open a whose mark is a ring: no other path", 0, kSwedish, ring, openA, 0},
+            {"open a with four parts goes straight to the closed a", 0, kGerman, umlaut,
+             [](FRE_CHAR_STATE* s) {
+                 openA(s);
+                 setParts(s, {3, 3, 3, 23});
+             },
+             0},
+            {"closed a, certain", 0, kGerman, umlaut, smallADiaeresisRingClosedA, 1, 228, 32},
+            {"closed a, ambiguous: flag 10", 0, kSwedish, swedish, smallADiaeresisRingClosedA, 1, 228, 10, {224, 229}},
+            {"closed a with four parts", 0, kGerman, umlaut,
+             [](FRE_CHAR_STATE* s) {
+                 smallADiaeresisRingClosedA(s);
+                 setParts(s, {3, 3, 3, 23});
+             },
+             1, 228, 32},
+            {"closed a under a deep top bay", 0, kGerman, umlaut,
+             [](FRE_CHAR_STATE* s) {
+                 smallADiaeresisRingClosedA(s);
+                 setList(s->deep_top_bays, {region(6, 9, 8)});
+             },
+             0},
+            {"one loop and a left bay: no accent check", 0, kGerman, nothing, loopWithLeftBay, 1, 228, 32},
+            {"one loop and two left bays", 0, kGerman, nothing,
+             [](FRE_CHAR_STATE* s) {
+                 loopWithLeftBay(s);
+                 setList(s->left_bays, {region(8, 10, 8, 6), region(11, 12, 8, 6)});
+             },
+             0},
+            {"another key", 1115, kGerman, umlaut, openA, 0},
+        });
 }
 
 // The ring as a loop above the band, two more loops for the bowl.

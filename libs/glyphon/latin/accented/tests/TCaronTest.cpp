@@ -16,12 +16,10 @@ namespace {
 
 using TCaron = fretest::RecogTest;
 
-const ScriptedDetection caron{1, kCaron, 0}, several{1, 0xFFFF, 1}, noMark{0, 0, 0};
-
 using Set = StateEdit;
 
 // Step rows of a side with their sizes.
-void steps(int16_t* j, std::initializer_list<std::pair<int, int>> rowSizes)
+void tCaronSteps(int16_t* j, std::initializer_list<std::pair<int, int>> rowSizes)
 {
     for (int i = 0; i < FRE_JUMPS; ++i)
         j[i] = 0;
@@ -32,20 +30,17 @@ void steps(int16_t* j, std::initializer_list<std::pair<int, int>> rowSizes)
     }
 }
 
-void profile(int16_t* p, std::initializer_list<int> cols)
+void tCaronProfile(int16_t* p, std::initializer_list<int> cols)
 {
     int i = 0;
     for (int c : cols)
         p[i++] = static_cast<int16_t>(c);
 }
 
-FRE_REGION opening(int first, int last, int open)
-{
-    return region(first, last, 0, open);
-}
+FRE_REGION tCaronOpening(int first, int last, int open) { return region(first, last, 0, open); }
 
 // A caron's V over rows 0..3 narrowing going down.
-void caronV(FRE_CHAR_STATE* s)
+void tCaronCaronV(FRE_CHAR_STATE* s)
 {
     setRow(s, 0, {2, 4, 2});
     setRow(s, 1, {3, 4});
@@ -63,76 +58,85 @@ void capitalBody(FRE_CHAR_STATE* s)
 }
 
 // Key 0: the caron apart (band 4..5), the bar's steps at row 8.
-const Set capitalApart = [](FRE_CHAR_STATE* s) {
+const Set tCaronCapitalApart = [](FRE_CHAR_STATE* s) {
     setParts(s, {3, 23});
     setBands(s, {{4, 5}});
     capitalBody(s);
-    steps(s->left_jumps, {{8, 6}});
-    steps(s->right_jumps, {{8, 6}});
+    tCaronSteps(s->left_jumps, {{8, 6}});
+    tCaronSteps(s->right_jumps, {{8, 6}});
 };
 // The two bays under the bar instead of the first form's plain sides.
-const Set twoBays = [](FRE_CHAR_STATE* s) {
-    setList(s->left_bays, {opening(6, 8, 6)});
-    setList(s->right_bays, {opening(6, 8, 4)});
+const Set tCaronTwoBays = [](FRE_CHAR_STATE* s) {
+    setList(s->left_bays, {tCaronOpening(6, 8, 6)});
+    setList(s->right_bays, {tCaronOpening(6, 8, 4)});
 };
 // Key 6600 and key -1: the caron's step pair at row 3, the bar's at row 8,
 // the bays under the bar, the caron's notch over rows 0..2.
 const Set capitalCaronSteps = [](FRE_CHAR_STATE* s) {
     capitalBody(s);
-    caronV(s);
-    steps(s->left_jumps, {{3, 6}, {8, 6}});
-    steps(s->right_jumps, {{3, 6}, {8, 6}});
+    tCaronCaronV(s);
+    tCaronSteps(s->left_jumps, {{3, 6}, {8, 6}});
+    tCaronSteps(s->right_jumps, {{3, 6}, {8, 6}});
     setList(s->shallow_top_bays, {region(0, 2)});
-    twoBays(s);
+    tCaronTwoBays(s);
 };
 
 TEST_F(TCaron, Capital)
 {
     runTable(FRE_latin_capital_T_caron,
              {
-                 {"apart, the bar's steps", 0, kCzech, caron, capitalApart, 1, 356, 32},
-                 {"apart, caron among several marks", 0, kCzech, several, capitalApart, 0},
-                 {"apart, a foot: wide bottom bar, long step low at the right", 0, kCzech, caron,
-                  andThen(capitalApart,
-                       [](FRE_CHAR_STATE* s) {
-                           s->bottom_hbar_width = 12;
-                           steps(s->right_jumps, {{8, 6}, {20, 8}});
-                       }),
+                 {"apart, the bar's steps", 0, kCzech, kCaronFound, tCaronCapitalApart, 1, 356, 32},
+                 {"apart, caron among several marks", 0, kCzech, kSeveralMarks, tCaronCapitalApart, 0},
+                 {"apart, a foot: wide bottom bar, long step low at the right", 0, kCzech, kCaronFound,
+                  andThen(tCaronCapitalApart,
+                          [](FRE_CHAR_STATE* s) {
+                              s->bottom_hbar_width = 12;
+                              tCaronSteps(s->right_jumps, {{8, 6}, {20, 8}});
+                          }),
                   0},
-                 {"apart, a wide bottom bar with a short last step", 0, kCzech, caron,
-                  andThen(capitalApart,
-                       [](FRE_CHAR_STATE* s) {
-                           s->bottom_hbar_width = 12;
-                           steps(s->right_jumps, {{8, 6}, {20, 4}});
-                       }),
+                 {"apart, a wide bottom bar with a short last step", 0, kCzech, kCaronFound,
+                  andThen(tCaronCapitalApart,
+                          [](FRE_CHAR_STATE* s) {
+                              s->bottom_hbar_width = 12;
+                              tCaronSteps(s->right_jumps, {{8, 6}, {20, 4}});
+                          }),
                   1, 356, 32},
-                 {"apart, the stem's left edge uneven", 0, kCzech, caron,
-                  andThen(capitalApart, [](FRE_CHAR_STATE* s) { steps(s->left_jumps, {{8, 2}}); }), 0},
-                 {"apart, two bays under the bar", 0, kCzech, caron, andThen(capitalApart, twoBays), 1, 356, 32},
-                 {"apart, two bays not level", 0, kCzech, caron,
-                  andThen(andThen(capitalApart, twoBays),
-                       [](FRE_CHAR_STATE* s) { setList(s->right_bays, {opening(6, 12, 4)}); }),
+                 {"apart, the stem's left edge uneven", 0, kCzech, kCaronFound,
+                  andThen(tCaronCapitalApart,
+                          [](FRE_CHAR_STATE* s) {
+                              tCaronSteps(s->left_jumps, {{8, 2}});
+                          }),
                   0},
-                 {"joined, V above the notch", 6600, kCzech, noMark,
+                 {"apart, two bays under the bar", 0, kCzech, kCaronFound, andThen(tCaronCapitalApart, tCaronTwoBays),
+                  1, 356, 32},
+                 {"apart, two bays not level", 0, kCzech, kCaronFound,
+                  andThen(andThen(tCaronCapitalApart, tCaronTwoBays),
+                          [](FRE_CHAR_STATE* s) { setList(s->right_bays, {tCaronOpening(6, 12, 4)}); }),
+                  0},
+                 {"joined, V above the notch", 6600, kCzech, kNoMark,
                   andThen(capitalCaronSteps, [](FRE_CHAR_STATE* s) { setParts(s, {23}); }), 1, 356, 32},
-                 {"joined, a top widening going down", 6600, kCzech, noMark,
+                 {"joined, a top widening going down", 6600, kCzech, kNoMark,
                   andThen(capitalCaronSteps,
-                       [](FRE_CHAR_STATE* s) {
-                           setParts(s, {23});
-                           setRow(s, 0, {4, 6});
-                           setRow(s, 3, {2, 2});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              setParts(s, {23});
+                              setRow(s, 0, {4, 6});
+                              setRow(s, 3, {2, 2});
+                          }),
                   0},
-                 {"a part of its own without a band", -1, kCzech, noMark,
-                  andThen(capitalCaronSteps, [](FRE_CHAR_STATE* s) { setParts(s, {3, 23}); }), 1, 356, 32},
-                 {"a part of its own, two deep top bays", -1, kCzech, noMark,
+                 {"a part of its own without a band", -1, kCzech, kNoMark,
                   andThen(capitalCaronSteps,
-                       [](FRE_CHAR_STATE* s) {
-                           setParts(s, {3, 23});
-                           setList(s->deep_top_bays, {region(0, 2), region(0, 1)});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              setParts(s, {3, 23});
+                          }),
+                  1, 356, 32},
+                 {"a part of its own, two deep top bays", -1, kCzech, kNoMark,
+                  andThen(capitalCaronSteps,
+                          [](FRE_CHAR_STATE* s) {
+                              setParts(s, {3, 23});
+                              setList(s->deep_top_bays, {region(0, 2), region(0, 1)});
+                          }),
                   0},
-                 {"a key it does not take", 1100, kCzech, caron, capitalApart, 0},
+                 {"a key it does not take", 1100, kCzech, kCaronFound, tCaronCapitalApart, 0},
              });
 }
 
@@ -150,10 +154,10 @@ void smallBody(FRE_CHAR_STATE* s)
     s->upper_hbar_width = 10;
     s->bottom_hbar_width = 8;
     s->single_wing_row_a = 0;
-    steps(s->right_jumps, {{9, 3}});
+    tCaronSteps(s->right_jumps, {{9, 3}});
 }
 
-const Set smallApart = [](FRE_CHAR_STATE* s) {
+const Set tCaronSmallApart = [](FRE_CHAR_STATE* s) {
     setParts(s, {3, 23});
     setBands(s, {{4, 5}});
     smallBody(s);
@@ -164,7 +168,7 @@ const Set smallBeside = [](FRE_CHAR_STATE* s) {
     smallBody(s);
     for (int r = 0; r < 4; ++r)
         setRow(s, r, {4, 2, 3 + r});
-    steps(s->left_jumps, {{4, 3}});
+    tCaronSteps(s->left_jumps, {{4, 3}});
 };
 // Key -1: the mark a part of its own at the upper right (rows 0..7,
 // columns 11..13), the t's stem with margins of 5 and 6.
@@ -190,8 +194,8 @@ const Set smallJoined = [](FRE_CHAR_STATE* s) {
         setRow(s, r, {4, 2, 1});
     s->top_right_col = 15;
     s->top_left_col = 4;
-    profile(s->right_profile, {15, 12, 9, 9, 9});
-    profile(s->left_profile, {4, 4, 2, 3, 4});
+    tCaronProfile(s->right_profile, {15, 12, 9, 9, 9});
+    tCaronProfile(s->left_profile, {4, 4, 2, 3, 4});
 };
 // A shallow top bay of the shape guarded against, with a straight left edge.
 const Set straightLeftUnderBay = [](FRE_CHAR_STATE* s) {
@@ -201,56 +205,62 @@ const Set straightLeftUnderBay = [](FRE_CHAR_STATE* s) {
     z.last_start = 6;
     z.last_end = 8;
     setList(s->shallow_top_bays, {z});
-    profile(s->left_profile, {4, 4, 4, 4, 4});
+    tCaronProfile(s->left_profile, {4, 4, 4, 4, 4});
 };
 
 TEST_F(TCaron, Small)
 {
     runTable(FRE_latin_small_T_caron,
              {
-                 {"apart", 0, kCzech, caron, smallApart, 1, 357, 32},
-                 {"apart, caron among several marks", 0, kCzech, several, smallApart, 0},
-                 {"apart, a foot to the right", 0, kCzech, caron,
-                  andThen(smallApart,
-                       [](FRE_CHAR_STATE* s) {
-                           s->bottom_hbar_width = 12;
-                           steps(s->right_jumps, {{9, 3}, {20, 8}});
-                       }),
+                 {"apart", 0, kCzech, kCaronFound, tCaronSmallApart, 1, 357, 32},
+                 {"apart, caron among several marks", 0, kCzech, kSeveralMarks, tCaronSmallApart, 0},
+                 {"apart, a foot to the right", 0, kCzech, kCaronFound,
+                  andThen(tCaronSmallApart,
+                          [](FRE_CHAR_STATE* s) {
+                              s->bottom_hbar_width = 12;
+                              tCaronSteps(s->right_jumps, {{9, 3}, {20, 8}});
+                          }),
                   0},
-                 {"apart, a bar not jutting out left", 0, kCzech, caron,
-                  andThen(smallApart,
-                       [](FRE_CHAR_STATE* s) {
-                           setRow(s, 8, {4, 2});
-                           setRow(s, 9, {4, 2});
-                       }),
+                 {"apart, a bar not jutting out left", 0, kCzech, kCaronFound,
+                  andThen(tCaronSmallApart,
+                          [](FRE_CHAR_STATE* s) {
+                              setRow(s, 8, {4, 2});
+                              setRow(s, 9, {4, 2});
+                          }),
                   0},
-                 {"apart, no stem range: two runs below row 11", 0, kCzech, caron,
-                  andThen(smallApart,
-                       [](FRE_CHAR_STATE* s) {
-                           for (int r = 12; r < 24; ++r)
-                               setRow(s, r, {4, 1, 1});
-                       }),
+                 {"apart, no stem range: two runs below row 11", 0, kCzech, kCaronFound,
+                  andThen(tCaronSmallApart,
+                          [](FRE_CHAR_STATE* s) {
+                              for (int r = 12; r < 24; ++r)
+                                  setRow(s, r, {4, 1, 1});
+                          }),
                   0},
-                 {"beside the stem's top, two-run rows", 1100, kCzech, noMark, smallBeside, 1, 357, 32},
-                 {"beside, no top bay and one two-run row", 1100, kCzech, noMark,
+                 {"beside the stem's top, two-run rows", 1100, kCzech, kNoMark, smallBeside, 1, 357, 32},
+                 {"beside, no top bay and one two-run row", 1100, kCzech, kNoMark,
                   andThen(smallBeside,
-                       [](FRE_CHAR_STATE* s) {
-                           for (int r = 1; r < 4; ++r)
-                               setRow(s, r, {4, 6});
-                       }),
+                          [](FRE_CHAR_STATE* s) {
+                              for (int r = 1; r < 4; ++r)
+                                  setRow(s, r, {4, 6});
+                          }),
                   0},
-                 {"a part of its own right of the middle", -1, kCzech, noMark, smallMarkPart(11), 1, 357, 32},
-                 {"a part of its own left of the middle", -1, kCzech, noMark, smallMarkPart(4), 0},
-                 {"joined at the upper right", 1600, kCzech, noMark, smallJoined, 1, 357, 32},
-                 {"joined, a guarded top bay over a straight left edge", 1600, kCzech, noMark,
+                 {"a part of its own right of the middle", -1, kCzech, kNoMark, smallMarkPart(11), 1, 357, 32},
+                 {"a part of its own left of the middle", -1, kCzech, kNoMark, smallMarkPart(4), 0},
+                 {"joined at the upper right", 1600, kCzech, kNoMark, smallJoined, 1, 357, 32},
+                 {"joined, a guarded top bay over a straight left edge", 1600, kCzech, kNoMark,
                   andThen(smallJoined, straightLeftUnderBay), 0},
-                 {"joined, a guarded top bay over a bent left edge", 6601, kCzech, noMark,
+                 {"joined, a guarded top bay over a bent left edge", 6601, kCzech, kNoMark,
                   andThen(andThen(smallJoined, straightLeftUnderBay),
-                       [](FRE_CHAR_STATE* s) { profile(s->left_profile, {4, 4, 2, 3, 4}); }),
+                          [](FRE_CHAR_STATE* s) {
+                              tCaronProfile(s->left_profile, {4, 4, 2, 3, 4});
+                          }),
                   1, 357, 32},
-                 {"joined, the right edge not pulled in", 1600, kCzech, noMark,
-                  andThen(smallJoined, [](FRE_CHAR_STATE* s) { profile(s->right_profile, {15, 12, 12, 9, 9}); }), 0},
-                 {"a key it does not take", 6100, kCzech, noMark, smallJoined, 0},
+                 {"joined, the right edge not pulled in", 1600, kCzech, kNoMark,
+                  andThen(smallJoined,
+                          [](FRE_CHAR_STATE* s) {
+                              tCaronProfile(s->right_profile, {15, 12, 12, 9, 9});
+                          }),
+                  0},
+                 {"a key it does not take", 6100, kCzech, kNoMark, smallJoined, 0},
              });
 }
 

@@ -17,7 +17,7 @@ constexpr uint16_t kSmallThorn = 254, kCapitalThorn = 222, kSmallP = 112, kCapit
 // Thin stem rows (one black run of 3 columns) above and below a bowl in
 // rows 6..17 of a 24 x 16 box: `above` rows from row 1, `below` rows ending
 // at row 22. The other rows stay solid.
-void stem(FRE_CHAR_STATE* s, int above, int below)
+void thornStem(FRE_CHAR_STATE* s, int above, int below)
 {
     for (int r = 1; r <= above; ++r)
         setRow(s, r, {0, 13});
@@ -35,7 +35,7 @@ void common(FRE_CHAR_STATE* s)
 }
 
 // A loop with the given right turns and stem rows.
-auto loop(std::initializer_list<int> turns, int above = 5, int below = 5)
+auto thornLoop(std::initializer_list<int> turns, int above = 5, int below = 5)
 {
     std::vector<int> t(turns);
     return [t, above, below](FRE_CHAR_STATE* s) {
@@ -46,7 +46,7 @@ auto loop(std::initializer_list<int> turns, int above = 5, int below = 5)
             s->right_profile[10 + ++s->right_profile[10]] = static_cast<int16_t>(r);
         s->top_right_col = s->bottom_right_col = 8;
         s->bottom_left_col = 0;
-        stem(s, above, below);
+        thornStem(s, above, below);
     };
 }
 
@@ -54,13 +54,13 @@ auto loop(std::initializer_list<int> turns, int above = 5, int below = 5)
 auto bayOver(int above, int below)
 {
     return [=](FRE_CHAR_STATE* s) {
-        loop({}, above, below)(s);
+        thornLoop({}, above, below)(s);
         setList(s->right_bays, {region(2, 5, 12, 2)});
     };
 }
 
 // The bowl open to the lower right (key 1600).
-auto openBowl(std::initializer_list<int> turns)
+auto thornOpenBowl(std::initializer_list<int> turns)
 {
     std::vector<int> t(turns);
     return [t](FRE_CHAR_STATE* s) {
@@ -72,7 +72,7 @@ auto openBowl(std::initializer_list<int> turns)
         s->right_profile[10] = 0;
         for (int r : t)
             s->right_profile[10 + ++s->right_profile[10]] = static_cast<int16_t>(r);
-        stem(s, 3, 0);
+        thornStem(s, 3, 0);
     };
 }
 
@@ -88,28 +88,28 @@ TEST_F(Thorn, FormsByKey)
     };
     runTable(FRE_latin_thorn,
              {
-                 yes("closed bowl, stem above", 1709, loop({5, -18})),
-                 yes("closed bowl, an inward first turn compared signed", 1709, loop({-5, -18})),
-                 no("closed bowl, no stem above and the bowl high", 1709, loop({5, -18}, 0, 5)),
-                 no("closed bowl, the lower turn above the loop's end", 1709, loop({5, -16})),
-                 yes("two turns, no right bay, narrow at the foot", 1710, loop({5, -18})),
+                 yes("closed bowl, stem above", 1709, thornLoop({5, -18})),
+                 yes("closed bowl, an inward first turn compared signed", 1709, thornLoop({-5, -18})),
+                 no("closed bowl, no stem above and the bowl high", 1709, thornLoop({5, -18}, 0, 5)),
+                 no("closed bowl, the lower turn above the loop's end", 1709, thornLoop({5, -16})),
+                 yes("two turns, no right bay, narrow at the foot", 1710, thornLoop({5, -18})),
                  no("two turns, no right bay, wide at the foot: the second try needs two bays", 1711,
                     [](FRE_CHAR_STATE* s) {
-                        loop({5, -18})(s);
+                        thornLoop({5, -18})(s);
                         s->bottom_right_col = 12;
                     }),
                  yes("one bay over the loop, 3 thin rows above and 2 below", 1609, bayOver(3, 2)),
                  no("one bay over the loop, 3 thin rows above and 1 below", 1610, bayOver(3, 1)),
-                 yes("bowl open to the lower right, one turn high", 1600, openBowl({3})),
-                 no("bowl open to the lower right, the turn inside the bowl", 1600, openBowl({7})),
-                 yes("loop without turns, stem both ways", 1309, loop({}, 3, 2)),
-                 no("loop without turns, no stem below and the bowl high", 1310, loop({}, 1, 0)),
+                 yes("bowl open to the lower right, one turn high", 1600, thornOpenBowl({3})),
+                 no("bowl open to the lower right, the turn inside the bowl", 1600, thornOpenBowl({7})),
+                 yes("loop without turns, stem both ways", 1309, thornLoop({}, 3, 2)),
+                 no("loop without turns, no stem below and the bowl high", 1310, thornLoop({}, 1, 0)),
                  no("two parts", 1709,
                     [](FRE_CHAR_STATE* s) {
-                        loop({5, -18})(s);
+                        thornLoop({5, -18})(s);
                         setParts(s, {10, 23});
                     }),
-                 no("a key it does not take", 1612, loop({5, -18})),
+                 no("a key it does not take", 1612, thornLoop({5, -18})),
              });
 }
 

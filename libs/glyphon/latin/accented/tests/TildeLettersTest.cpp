@@ -13,10 +13,8 @@ namespace {
 
 using TildeLetters = fretest::RecogTest;
 
-constexpr uint32_t kPortuguese = 0x200;
-
 // The tilde apart over a band at rows 2..3 (24 x 16), two parts.
-void apart(FRE_CHAR_STATE* s)
+void tildeLettersApart(FRE_CHAR_STATE* s)
 {
     setParts(s, {1, 23});
     setBands(s, {{2, 3}});
@@ -25,7 +23,7 @@ void apart(FRE_CHAR_STATE* s)
 // One loop and no left bay, the stem 5 columns wide at the loop's middle.
 void loopAlone(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    tildeLettersApart(s);
     setList(s->loops, {region(10, 20, 8)});
     setRow(s, 15, {2, 6, 2});
 }
@@ -33,7 +31,7 @@ void loopAlone(FRE_CHAR_STATE* s)
 // One low loop under a left bay opening at its lower left.
 void lowLoopLeftBay(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    tildeLettersApart(s);
     setList(s->loops, {region(14, 21, 8)});
     setList(s->left_bays, {region(5, 12, 4, 6)});
 }
@@ -87,7 +85,7 @@ TEST_F(TildeLetters, SmallA)
 // The o's loop under the band at rows 2..3.
 void oApart(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    tildeLettersApart(s);
     setList(s->loops, {region(6, 21, 8)});
 }
 

@@ -15,7 +15,7 @@ using UGrave = fretest::RecogTest;
 
 constexpr uint16_t kUGrave = 217, kUCirc = 219, kuGrave = 249, kuCirc = 251;
 
-void plain(FRE_CHAR_STATE* s)
+void uGravePlain(FRE_CHAR_STATE* s)
 {
     s->foot_left = s->foot_right = s->top_foot_left = s->top_foot_right = 0;
     s->wing_row = s->wing_row2 = s->has_waist = 0;
@@ -26,9 +26,9 @@ void plain(FRE_CHAR_STATE* s)
 }
 
 // 24 x 16: the grave apart over a band, the U's bay from row 6 to row 20.
-void apart(FRE_CHAR_STATE* s)
+void uGraveApart(FRE_CHAR_STATE* s)
 {
-    plain(s);
+    uGravePlain(s);
     setParts(s, {3, 23});
     setBands(s, {{4, 5}});
     setList(s->deep_top_bays, {region(6, 20, 8)});
@@ -36,7 +36,7 @@ void apart(FRE_CHAR_STATE* s)
 
 void apartWithFoot(FRE_CHAR_STATE* s)
 {
-    apart(s);
+    uGraveApart(s);
     FRE_REGION foot = region(21, 23, 12);
     foot.first_end = 14;
     setList(s->shallow_bottom_bays, {foot});
@@ -46,7 +46,7 @@ void apartWithFoot(FRE_CHAR_STATE* s)
 // going down down to the U's bay.
 void joinedRight(FRE_CHAR_STATE* s)
 {
-    plain(s);
+    uGravePlain(s);
     for (int r = 0; r <= 6; ++r)
         setRow(s, r, {r, 6 - r});
     setList(s->deep_top_bays, {region(6, 22, 8)});
@@ -57,9 +57,23 @@ TEST_F(UGrave, FormsByKey)
     const ScriptedDetection sure{1, 0xFFFF, 0}, several{1, 0xFFFF, 1}, noGrave{1, kDiaeresis, 0}, failed{0, 0, 0};
     std::vector<Case> cases{
         {"apart, foot bay, one mark", 0, kFrench, sure, apartWithFoot, 1, kuGrave, 16, {kUGrave}},
-        {"apart, foot bay, several marks: single small letters, flag 8", 0, kFrench, several, apartWithFoot, 1,
-         kuGrave, 8, {kUGrave, kuCirc}},
-        {"apart, no foot: the bottom trend, pairs and flag 24", 0, kFrench, several, apart, 1, kuGrave, 24,
+        {"apart, foot bay, several marks: single small letters, flag 8",
+         0,
+         kFrench,
+         several,
+         apartWithFoot,
+         1,
+         kuGrave,
+         8,
+         {kUGrave, kuCirc}},
+        {"apart, no foot: the bottom trend, pairs and flag 24",
+         0,
+         kFrench,
+         several,
+         uGraveApart,
+         1,
+         kuGrave,
+         24,
          {kUGrave, kuCirc, kUCirc}},
         {"apart, the check finds no grave", 0, kFrench, noGrave, apartWithFoot, 0},
         {"apart, the check fails on every form", 0, kFrench, failed, apartWithFoot, 0},
@@ -81,9 +95,9 @@ TEST_F(UGrave, FormsByKey)
         {"joined right, a lone bottom bay that is no foot: rejected", 6101, kFrench, failed,
          [](FRE_CHAR_STATE* s) {
              joinedRight(s);
-             FRE_REGION bay = region(22, 23, 4);
-             bay.open_start = 2;
-             setList(s->shallow_bottom_bays, {bay});
+             FRE_REGION uGraveBay = region(22, 23, 4);
+             uGraveBay.open_start = 2;
+             setList(s->shallow_bottom_bays, {uGraveBay});
          },
          0},
         {"joined right with a shallow top bay", 6101, kFrench, failed,
@@ -110,9 +124,9 @@ TEST_F(UGrave, ARefusedJoinedFormLetsTheDispatcherGoOn)
     s->language_mask = kFrench;
     setBands(s, {});
     joinedRight(s);
-    FRE_REGION bay = region(22, 23, 4);
-    bay.open_start = 2;
-    setList(s->shallow_bottom_bays, {bay});
+    FRE_REGION uGraveBay = region(22, 23, 4);
+    uGraveBay.open_start = 2;
+    setList(s->shallow_bottom_bays, {uGraveBay});
     DetectionScriptScope detection(ScriptedDetection{0, 0, 0});
     fre::RecogniserScript script;
     DispatchScriptScope scope(script, true);

@@ -15,7 +15,7 @@ using URingDoubleAcute = fretest::RecogTest;
 
 constexpr uint32_t kHungarianCzech = kHungarian | kCzech;
 
-FRE_REGION wide(FRE_REGION r, int len, int firstStart = 0, int lastStart = 0)
+FRE_REGION uRingDoubleAcuteWide(FRE_REGION r, int len, int firstStart = 0, int lastStart = 0)
 {
     r.wide_len = static_cast<int16_t>(len);
     r.first_start = static_cast<int16_t>(firstStart);
@@ -54,7 +54,7 @@ void ringBeside(FRE_CHAR_STATE* s)
 {
     plainCorner(s);
     setParts(s, {4, 23});
-    setList(s->loops, {wide(region(1, 4), 4, 6, 6)});
+    setList(s->loops, {uRingDoubleAcuteWide(region(1, 4), 4, 6, 6)});
     s->left_profile[0] = 5;
     s->left_profile[1] = 1;
     fillRows(s, 6, 20, {1, 6, 1});
@@ -66,7 +66,7 @@ void ringOverBay(FRE_CHAR_STATE* s)
     plainCorner(s);
     setParts(s, {4, 23});
     setBands(s, {{5, 6}});
-    setList(s->loops, {wide(region(1, 4), 4, 6, 6)});
+    setList(s->loops, {uRingDoubleAcuteWide(region(1, 4), 4, 6, 6)});
     setList(s->deep_top_bays, {region(8, 23)});
     s->left_profile[0] = 5;
     s->left_profile[2] = 1;
@@ -91,14 +91,14 @@ void ringOpenOverBay(FRE_CHAR_STATE* s)
 {
     ringOverBay(s);
     setList(s->loops, {});
-    setList(s->deep_top_bays, {wide(region(1, 4), 4), region(8, 23)});
+    setList(s->deep_top_bays, {uRingDoubleAcuteWide(region(1, 4), 4), region(8, 23)});
 }
 
 // Ring joined: one loop (the ring) over the arms, or two (ring and U).
 void ringJoinedOpen(FRE_CHAR_STATE* s)
 {
     plainCorner(s);
-    setList(s->loops, {wide(region(1, 4), 4, 6, 6)});
+    setList(s->loops, {uRingDoubleAcuteWide(region(1, 4), 4, 6, 6)});
     s->left_profile[0] = 5;
     s->left_profile[1] = 1;
     fillRows(s, 6, 21, {1, 6, 1});
@@ -106,7 +106,7 @@ void ringJoinedOpen(FRE_CHAR_STATE* s)
 void ringJoinedClosed(FRE_CHAR_STATE* s)
 {
     plainCorner(s);
-    setList(s->loops, {wide(region(1, 4), 4, 6, 6), region(6, 22)});
+    setList(s->loops, {uRingDoubleAcuteWide(region(1, 4), 4, 6, 6), region(6, 22)});
     s->left_profile[0] = 5;
     s->left_profile[1] = 1;
 }
@@ -114,49 +114,70 @@ void ringJoinedClosed(FRE_CHAR_STATE* s)
 TEST_F(URingDoubleAcute, RingAboveEveryFormAndEnd)
 {
     const ScriptedDetection ring{1, kRingAbove, 0}, ambiguous{1, kRingAbove | kDiaeresis, 1}, none{0, 0, 0};
-    runTable(FRE_latin_U_ring_above,
-             {
-                 {"beside, capital", -1, kCzech, none, ringBeside, 1, 366, 32},
-                 {"beside, foot gives small", -1, kCzech, none, andThen(ringBeside, kFoot), 1, 367, 32},
-                 {"beside, bottom run gives small", -1, kCzech, none, andThen(ringBeside, kBottomRun), 1, 367, 32},
-                 {"beside, hook gives both", -1, kCzech, none, andThen(ringBeside, kHook), 1, 367, 16, {366}},
-                 {"beside, stop row tail gives both", -1, kCzech, none, andThen(ringBeside, kStopTail), 1, 367, 16, {366}},
-                 {"beside, arms too short", -1, kCzech, none,
-                  andThen(ringBeside, [](FRE_CHAR_STATE* s) { fillRows(s, 6, 12, {1, 2, 1}); }), 0},
-                 {"beside, ring too wide", -1, kCzech, none,
-                  andThen(ringBeside, [](FRE_CHAR_STATE* s) { setList(s->loops, {wide(region(1, 4), 7, 6, 6)}); }), 0},
-                 {"closed ring over the bay", 0, kCzech, ring, ringOverBay, 1, 366, 32},
-                 {"closed ring, slope -1 stays capital", 0, kCzech, ring, andThen(ringOverBay, kSlopeOne), 1, 366, 32},
-                 {"closed ring, flat slope gives both", 0, kCzech, ring, andThen(ringOverBay, kFlat), 1, 367, 16, {366}},
-                 {"closed ring, foot right of the bay", 0, kCzech, ring, andThen(ringOverBay, kFoot), 1, 367, 32},
-                 {"closed ring, ambiguous mark", 0, kCzech, ambiguous, ringOverBay, 0},
-                 {"closed ring, no ring found", 0, kCzech, {1, kCaron, 0}, ringOverBay, 0},
-                 {"two loops apart", 0, kCzech, ring,
-                  andThen(ringOverBay, [](FRE_CHAR_STATE* s) { setList(s->loops, {region(1, 4), region(8, 20)}); }), 0},
-                 {"arms nearly touching, capital", 0, kCzech, ring, ringOverArms, 1, 366, 32},
-                 {"arms nearly touching, slope -1 gives both", 0, kCzech, ring, andThen(ringOverArms, kSlopeOne), 1, 367,
-                  16, {366}},
-                 {"arms nearly touching, mark part too tall", 0, kCzech, ring,
-                  andThen(ringOverArms, [](FRE_CHAR_STATE* s) { s->black_parts->parts[1].top_row = 12; }), 0},
-                 {"open ring, no accent check", 0, kCzech, none, ringOpenOverBay, 1, 366, 32},
-                 {"open ring, slope -1 stays capital", 0, kCzech, none, andThen(ringOpenOverBay, kSlopeOne), 1, 366, 32},
-                 {"three top bays", 0, kCzech, none,
-                  andThen(ringOpenOverBay,
-                       [](FRE_CHAR_STATE* s) {
-                           setList(s->deep_top_bays, {wide(region(1, 4), 4), region(8, 23), region(9, 23)});
-                       }),
-                  0},
-                 {"joined, one loop", 6111, kCzech, none, ringJoinedOpen, 1, 366, 32},
-                 {"joined, one loop, hook", 6611, kCzech, none, andThen(ringJoinedOpen, kHook), 1, 367, 16, {366}},
-                 {"joined, two loops", 1114, kCzech, none, ringJoinedClosed, 1, 366, 32},
-                 {"joined, two loops, foot right of the ring", 2314, kCzech, none, andThen(ringJoinedClosed, kFoot), 1,
-                  367, 32},
-                 {"joined, the U's loop too short", 6614, kCzech, none,
-                  andThen(ringJoinedClosed,
-                       [](FRE_CHAR_STATE* s) { setList(s->loops, {wide(region(1, 4), 4, 6, 6), region(6, 14)}); }),
-                  0},
-                 {"a key it does not take", 2112, kCzech, ring, ringOverBay, 0},
-             });
+    runTable(
+        FRE_latin_U_ring_above,
+        {
+            {"beside, capital", -1, kCzech, none, ringBeside, 1, 366, 32},
+            {"beside, foot gives small", -1, kCzech, none, andThen(ringBeside, kFoot), 1, 367, 32},
+            {"beside, bottom run gives small", -1, kCzech, none, andThen(ringBeside, kBottomRun), 1, 367, 32},
+            {"beside, hook gives both", -1, kCzech, none, andThen(ringBeside, kHook), 1, 367, 16, {366}},
+            {"beside, stop row tail gives both", -1, kCzech, none, andThen(ringBeside, kStopTail), 1, 367, 16, {366}},
+            {"beside, arms too short", -1, kCzech, none,
+             andThen(ringBeside,
+                     [](FRE_CHAR_STATE* s) {
+                         fillRows(s, 6, 12, {1, 2, 1});
+                     }),
+             0},
+            {"beside, ring too wide", -1, kCzech, none,
+             andThen(ringBeside,
+                     [](FRE_CHAR_STATE* s) { setList(s->loops, {uRingDoubleAcuteWide(region(1, 4), 7, 6, 6)}); }),
+             0},
+            {"closed ring over the bay", 0, kCzech, ring, ringOverBay, 1, 366, 32},
+            {"closed ring, slope -1 stays capital", 0, kCzech, ring, andThen(ringOverBay, kSlopeOne), 1, 366, 32},
+            {"closed ring, flat slope gives both", 0, kCzech, ring, andThen(ringOverBay, kFlat), 1, 367, 16, {366}},
+            {"closed ring, foot right of the bay", 0, kCzech, ring, andThen(ringOverBay, kFoot), 1, 367, 32},
+            {"closed ring, ambiguous mark", 0, kCzech, ambiguous, ringOverBay, 0},
+            {"closed ring, no ring found", 0, kCzech, {1, kCaron, 0}, ringOverBay, 0},
+            {"two loops apart", 0, kCzech, ring,
+             andThen(ringOverBay,
+                     [](FRE_CHAR_STATE* s) {
+                         setList(s->loops, {region(1, 4), region(8, 20)});
+                     }),
+             0},
+            {"arms nearly touching, capital", 0, kCzech, ring, ringOverArms, 1, 366, 32},
+            {"arms nearly touching, slope -1 gives both",
+             0,
+             kCzech,
+             ring,
+             andThen(ringOverArms, kSlopeOne),
+             1,
+             367,
+             16,
+             {366}},
+            {"arms nearly touching, mark part too tall", 0, kCzech, ring,
+             andThen(ringOverArms, [](FRE_CHAR_STATE* s) { s->black_parts->parts[1].top_row = 12; }), 0},
+            {"open ring, no accent check", 0, kCzech, none, ringOpenOverBay, 1, 366, 32},
+            {"open ring, slope -1 stays capital", 0, kCzech, none, andThen(ringOpenOverBay, kSlopeOne), 1, 366, 32},
+            {"three top bays", 0, kCzech, none,
+             andThen(
+                 ringOpenOverBay,
+                 [](FRE_CHAR_STATE* s) {
+                     setList(s->deep_top_bays, {uRingDoubleAcuteWide(region(1, 4), 4), region(8, 23), region(9, 23)});
+                 }),
+             0},
+            {"joined, one loop", 6111, kCzech, none, ringJoinedOpen, 1, 366, 32},
+            {"joined, one loop, hook", 6611, kCzech, none, andThen(ringJoinedOpen, kHook), 1, 367, 16, {366}},
+            {"joined, two loops", 1114, kCzech, none, ringJoinedClosed, 1, 366, 32},
+            {"joined, two loops, foot right of the ring", 2314, kCzech, none, andThen(ringJoinedClosed, kFoot), 1, 367,
+             32},
+            {"joined, the U's loop too short", 6614, kCzech, none,
+             andThen(ringJoinedClosed,
+                     [](FRE_CHAR_STATE* s) {
+                         setList(s->loops, {uRingDoubleAcuteWide(region(1, 4), 4, 6, 6), region(6, 14)});
+                     }),
+             0},
+            {"a key it does not take", 2112, kCzech, ring, ringOverBay, 0},
+        });
 }
 
 // The double acute's top: rows 0..5 white at both sides (the mark narrower

@@ -38,7 +38,7 @@ auto vApart(int parts, bool sameFirstCol = false)
     };
 }
 
-auto smallApart(int parts, int leftFoot)
+auto yMarksSmallApart(int parts, int leftFoot)
 {
     return [=](FRE_CHAR_STATE* s) {
         vApart(parts)(s);
@@ -74,16 +74,17 @@ TEST_F(YMarks, MarkApart)
                   },
                   0},
              });
-    runTable(FRE_latin_small_Y_diaeresis,
-             {
-                 {"left foot: the first attempt", 0, kFrench, found, smallApart(3, 2), 1, kSmallYDiaeresis, 32, {}},
-                 {"several marks: flag 8", 0, kFrench, several, smallApart(3, 2), 1, kSmallYDiaeresis, 8, {}},
-                 {"no left foot and no tail bay: both feet needed", 0, kFrench, found, smallApart(3, 0), 0},
-             });
+    runTable(
+        FRE_latin_small_Y_diaeresis,
+        {
+            {"left foot: the first attempt", 0, kFrench, found, yMarksSmallApart(3, 2), 1, kSmallYDiaeresis, 32, {}},
+            {"several marks: flag 8", 0, kFrench, several, yMarksSmallApart(3, 2), 1, kSmallYDiaeresis, 8, {}},
+            {"no left foot and no tail bay: both feet needed", 0, kFrench, found, yMarksSmallApart(3, 0), 0},
+        });
     runTable(FRE_latin_small_Y_acute,
              {
-                 {"left foot: the first attempt", 0, kDanish, found, smallApart(2, 2), 1, kSmallYAcute, 32, {}},
-                 {"a key it does not take", 1101, kDanish, found, smallApart(2, 2), 0},
+                 {"left foot: the first attempt", 0, kDanish, found, yMarksSmallApart(2, 2), 1, kSmallYAcute, 32, {}},
+                 {"a key it does not take", 1101, kDanish, found, yMarksSmallApart(2, 2), 0},
              });
 }
 
