@@ -34,7 +34,9 @@
 //                                        load of their moment)
 //   GLYPHON_ROBUST_PAGE=<file>           prints the text of that page, then
 //                                        reads it as many times as REPEAT
-//                                        says (for a profiler)
+//                                        says (for a profiler); through
+//                                        deskewImage first when
+//                                        GLYPHON_ROBUST_DESKEW is set
 //   GLYPHON_ROBUST_SCANS=choose|prove    instead, office pages scanned in one
 //                                        bit (small serif type, photocopy
 //                                        wear, rough edges), then made grey
@@ -655,12 +657,23 @@ int main(int argc, char** argv)
         return 1;
     ::setenv("SUITE_PREFIX", prefix.c_str(), 1);
     if (const char* page = std::getenv("GLYPHON_ROBUST_PAGE")) {
-        std::printf("%s\n", encodeUtf8(readPage(page, false).text).c_str());
+        // Through deskewImage first when asked, on a copy in the bench's
+        // folder (deskewImage writes its page beside the one it is given).
+        const bool deskew = std::getenv("GLYPHON_ROBUST_DESKEW") != nullptr;
+        std::string path = page;
+        if (deskew) {
+            path = std::string(folder) + "/" + fs::path(page).filename().string();
+            fs::copy_file(page, path, fs::copy_options::overwrite_existing);
+        }
+        std::printf("%s\n", encodeUtf8(readPage(path, deskew).text).c_str());
         std::vector<double> seconds;
-        for (int round = 0; round < repeats(); ++round)
-            seconds.push_back(readPage(page, false).seconds);
+        for (int round = 0; round < repeats(); ++round) {
+            const Reading r = readPage(path, deskew);
+            seconds.push_back(r.seconds + r.deskewSeconds);
+        }
         std::printf("%s: %d readings, median %.3f s, fastest %.3f s\n", page, repeats(), median(seconds),
                     *std::min_element(seconds.begin(), seconds.end()));
+        fs::remove_all(folder);
         return 0;
     }
     if (const char* set = std::getenv("GLYPHON_ROBUST_SCANS")) {
