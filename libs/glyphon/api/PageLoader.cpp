@@ -279,6 +279,123 @@ static int greyPageScriptOf(int language)
     }
 }
 
+// A grey or colour Latin page scanned at a whole multiple of this resolution
+// or more is binarized reduced to it by area and the result enlarged back,
+// each reduced pixel standing for its square: the Latin engine lays out and
+// reads such a page reduced to this same resolution (black where ink covers
+// half a pixel's area, which the enlarged squares give back exactly), so
+// binarizing the full page cost a 600-dpi page four times the work and
+// memory for pixels that the reading averages away. Up to the finest
+// resolution the engine reduces; other scripts are binarized as they lie.
+constexpr int kGreyBinarizeResolution = 300;
+constexpr int kMostReducedGreyResolution = 1200;
+constexpr int kGreyBinarizeMethod = 2050;
+
+// The reduction of a grey page of this resolution and script: 1 (none) or
+// the whole factor that brings it down to kGreyBinarizeResolution or just
+// above.
+static int greyReductionOf(int dpi, int script)
+{
+    if (script != BIN_SCRIPT_LATIN || dpi > kMostReducedGreyResolution)
+        return 1;
+    return std::max(1, dpi / kGreyBinarizeResolution);
+}
+
+// The grey of `rows` (8-bit grey or 24-bit colour, as the binarizer reads
+// them) reduced by `factor` in both directions: each pixel the rounded mean
+// of the square it stands for (the last row and column of squares cut by the
+// page's edge average what lies on the page).
+static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int height, int bits, int factor,
+                             int& reducedWidth, int& reducedHeight)
+{
+    reducedWidth = (width + factor - 1) / factor;
+    reducedHeight = (height + factor - 1) / factor;
+    PageBytes out(static_cast<size_t>(reducedWidth) * static_cast<size_t>(reducedHeight));
+    std::vector<uint32_t> sums(static_cast<size_t>(reducedWidth));
+    std::vector<uint8_t> grey(static_cast<size_t>(width));
+    for (int Y = 0; Y < reducedHeight; ++Y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        const int top = Y * factor, bottom = std::min(height, top + factor);
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+            if (bits != 8) {
+                ConvertColorImageToGray(row, grey.data(), bits, width);
+                row = grey.data();
+            }
+            int x = 0;
+            for (size_t X = 0; X < sums.size(); ++X) {
+                uint32_t sum = 0;
+                for (const int end = std::min(width, x + factor); x < end; ++x)
+                    sum += row[x];
+                sums[X] += sum;
+            }
+        }
+        uint8_t* o = out.data() + static_cast<size_t>(Y) * reducedWidth;
+        const int down = bottom - top;
+        for (int X = 0; X < reducedWidth; ++X) {
+            const int across = std::min(width, (X + 1) * factor) - X * factor;
+            const uint32_t count = static_cast<uint32_t>(across * down);
+            o[X] = static_cast<uint8_t>((sums[static_cast<size_t>(X)] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
+// Binarizes the grey page `rows` reduced by `factor` and writes the result,
+// each reduced pixel enlarged to its square, into the page's binary bank.
+// false when memory runs out (the bank is then left as it was).
+static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int rowBytes, int factor)
+{
+    const int width = image.wWidth, height = image.wHeight;
+    int reducedWidth = 0, reducedHeight = 0;
+    PageBytes reduced;
+    try {
+        reduced = reducedGrey(rows, rowBytes, width, height, image.bFiBit, factor, reducedWidth, reducedHeight);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    PAGEIMG small = image;
+    small.wWidth = static_cast<uint16_t>(reducedWidth);
+    small.wHeight = static_cast<uint16_t>(reducedHeight);
+    small.bFiBit = 8;
+    small.wXReso = static_cast<uint16_t>(image.wXReso / factor);
+    small.wYReso = static_cast<uint16_t>(image.wYReso / factor);
+    small.wWidthByte = static_cast<uint16_t>((reducedWidth + 7) / 8);
+    small.lpWorkBuf = nullptr;
+    small.nBinHandle = mem_create_bank("binreduced", small.wWidthByte, reducedHeight);
+    small.nRawHandle = 0;
+    bool done = small.nBinHandle > 0 &&
+                TransferImageBufferToBank(reduced.data(), "rawreduced", static_cast<uint16_t>(reducedWidth),
+                                          static_cast<uint16_t>(reducedHeight), &small.nRawHandle);
+    if (done) {
+        TF_PARAM param{};
+        param.nSolid = 1;
+        ImgCalculateBinaryImage(&small, kGreyBinarizeMethod, 1, &param);
+        std::vector<uint8_t> row(image.wWidthByte);
+        for (int Y = 0; Y < reducedHeight; ++Y) {
+            const auto* bits = static_cast<const uint8_t*>(mem_get_bank(small.nBinHandle, Y, nullptr, 1));
+            std::fill(row.begin(), row.end(), uint8_t{0});
+            for (int X = 0; X < reducedWidth; ++X) {
+                if ((X & 7) == 0 && bits[X >> 3] == 0) {
+                    X += 7;  // eight white pixels
+                    continue;
+                }
+                if (!(bits[X >> 3] >> (7 - (X & 7)) & 1))
+                    continue;
+                for (int x = X * factor; x < std::min(width, (X + 1) * factor); ++x)
+                    row[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            }
+            for (int y = Y * factor; y < std::min(height, (Y + 1) * factor); ++y)
+                mem_store_bank(image.nBinHandle, y, row.data(), 1);
+        }
+    }
+    if (small.nRawHandle > 0)
+        mem_free_bank(small.nRawHandle);
+    if (small.nBinHandle > 0)
+        mem_free_bank(small.nBinHandle);
+    return done;
+}
+
 // Puts rows (top-down, rowBytes each) into page as its image: 1-bit rows
 // straight into the binary bank, others through the binarizer. Frees the
 // palette table in image on failure.
@@ -320,10 +437,14 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
             return 0;
         }
         image.nRawHandle = raw;
-        TF_PARAM param{};
-        param.nSolid = 1;
-        SetGreyPageScript(greyPageScriptOf(mRecognizeLanguage));
-        ImgCalculateBinaryImage(&image, 2050, 1, &param);
+        const int script = greyPageScriptOf(mRecognizeLanguage);
+        SetGreyPageScript(script);
+        const int factor = greyReductionOf(image.wXReso, script);
+        if (factor < 2 || image.wXReso != image.wYReso || !binarizeReduced(image, rows, rowBytes, factor)) {
+            TF_PARAM param{};
+            param.nSolid = 1;
+            ImgCalculateBinaryImage(&image, kGreyBinarizeMethod, 1, &param);
+        }
         heldRows.page = page;
         heldRows.rawHandle = raw;
         heldRows.rows = std::move(rows);

@@ -477,3 +477,116 @@ TEST_F(ImageRecordLoading, EveryDepthOfOnePageBinarisesAsItsRgbCopy)
             << v.name << ": " << c.differing << " of " << c.black << " black pixels differ";
     }
 }
+
+namespace {
+
+// A grey page of soft-edged strokes drawn at `dpi` (positions and sizes in
+// 1/600 inch, so the same strokes at every resolution): thick bars and
+// blurred letters' stems, and a hairline one pixel wide at 600 dpi.
+std::vector<uint8_t> softStrokes(int width, int height, int dpi)
+{
+    std::vector<uint8_t> grey(static_cast<size_t>(width) * height, 235);
+    const double scale = dpi / 600.0;
+    auto box = [&](double left, double top, double right, double bottom, int ink) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                // Distance outside the box in pixels; the edge fades over two.
+                const double dx = std::max({left * scale - x, x + 1 - right * scale, 0.0});
+                const double dy = std::max({top * scale - y, y + 1 - bottom * scale, 0.0});
+                const double fade = std::clamp(1.0 - std::max(dx, dy) / 2.0, 0.0, 1.0);
+                uint8_t& p = grey[static_cast<size_t>(y) * width + x];
+                p = static_cast<uint8_t>(std::min<int>(p, static_cast<int>(235 - fade * (235 - ink))));
+            }
+    };
+    for (int i = 0; i < 8; ++i)
+        box(40 + 60 * i, 40, 52 + 60 * i, 200, 40);      // stems
+    box(40, 240, 500, 256, 60);                          // a rule
+    box(40, 300, 500, 301, 90);                          // a hairline
+    return grey;
+}
+
+// The binary page loaded from a grey record of that size and resolution,
+// read for `language`.
+std::vector<std::string> loadGrey(const std::vector<uint8_t>& grey, int width, int height, int dpi, int language)
+{
+    QX_ZEL_TAG* image = nullptr;
+    EXPECT_EQ(ACC_qxZelCreate(&image, 4, width, height, dpi, dpi, nullptr), 0);
+    if (!image)
+        return {};
+    for (int y = 0; y < height; ++y)
+        ACC_qxZelPutHorLine(image, 0, width - 1, y, const_cast<uint8_t*>(grey.data()) + static_cast<size_t>(y) * width);
+    const int16_t before = mRecognizeLanguage;
+    mRecognizeLanguage = static_cast<int16_t>(language);
+    const int loaded = AccLoadImageFile(image);
+    mRecognizeLanguage = before;
+    ACC_qxZelRelease(image);
+    EXPECT_EQ(loaded, 1);
+    return loaded == 1 ? binaryRows(lpPageInfo) : std::vector<std::string>{};
+}
+
+bool blackAt(const std::vector<std::string>& rows, int x, int y)
+{
+    return (rows[static_cast<size_t>(y)][static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) != 0;
+}
+
+}  // namespace
+
+// A grey Latin page scanned at two or more times the reading resolution is
+// binarized reduced by area to it and enlarged back square for square: the
+// same black pixels as its reduced copy binarized, each standing for its
+// square; other scripts, and finer pages short of twice, are binarized as
+// they lie (the 600-dpi hairline keeps its one pixel).
+TEST_F(ImageRecordLoading, FineGreyLatinPagesAreBinarizedAtTheReadResolution)
+{
+    constexpr int kEnglish = 3, kJapanese = 10;
+    struct Case {
+        const char* name;
+        int dpi, language, factor;  // factor 1: binarized as it lies
+    };
+    const Case cases[] = {
+        {"English at 600 dpi", 600, kEnglish, 2},
+        {"English at 1200 dpi", 1200, kEnglish, 4},
+        {"Japanese at 600 dpi", 600, kJapanese, 1},
+        {"English at 400 dpi", 400, kEnglish, 1},
+    };
+    for (const Case& c : cases) {
+        const int width = 540 * c.dpi / 600, height = 340 * c.dpi / 600;
+        const auto grey = softStrokes(width, height, c.dpi);
+        const auto rows = loadGrey(grey, width, height, c.dpi, c.language);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(height)) << c.name;
+        EXPECT_EQ(lpPageInfo->PageImg.wWidth, width) << c.name;
+        EXPECT_EQ(lpPageInfo->PageImg.wXReso, c.dpi) << c.name;
+        if (c.factor == 1) {
+            // The hairline (at 600 dpi one pixel of 600 dpi) is one row thinner
+            // than a square of two would make it somewhere along its length.
+            bool alone = false;
+            const int hairline = 300 * c.dpi / 600;
+            for (int x = 0; x < width && !alone; ++x)
+                alone = blackAt(rows, x, hairline) != blackAt(rows, x, hairline ^ 1);
+            EXPECT_TRUE(alone) << c.name << ": the page was binarized reduced";
+            continue;
+        }
+        // The reduced copy: each pixel the rounded mean of its square.
+        const int f = c.factor, reducedWidth = (width + f - 1) / f, reducedHeight = (height + f - 1) / f;
+        std::vector<uint8_t> reduced(static_cast<size_t>(reducedWidth) * reducedHeight);
+        for (int Y = 0; Y < reducedHeight; ++Y)
+            for (int X = 0; X < reducedWidth; ++X) {
+                int sum = 0, n = 0;
+                for (int y = Y * f; y < std::min(height, (Y + 1) * f); ++y)
+                    for (int x = X * f; x < std::min(width, (X + 1) * f); ++x, ++n)
+                        sum += grey[static_cast<size_t>(y) * width + x];
+                reduced[static_cast<size_t>(Y) * reducedWidth + X] = static_cast<uint8_t>((sum + n / 2) / n);
+            }
+        const auto expected = loadGrey(reduced, reducedWidth, reducedHeight, c.dpi / f, c.language);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(reducedHeight)) << c.name;
+        long black = 0, differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool want = blackAt(expected, x / f, y / f);
+                black += want;
+                differing += want != blackAt(rows, x, y);
+            }
+        EXPECT_GT(black, 1000) << c.name << ": the strokes are black";
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
