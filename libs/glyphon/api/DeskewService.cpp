@@ -334,20 +334,23 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
     if (std::abs(skewDegrees) < kLeastSkewDegrees)
         return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(quarterDegrees), 255, 255, 255,
                                     nullptr, 0, 100, nullptr);
+    // An upright page is turned finely from the working copy itself: a
+    // quarter turn of none would only copy it, a whole page more to fill.
     QX_ZEL_TAG* quartered = nullptr;
-    int status = ACC_qxLpmRotateImage(working, &quartered, cx, cy, static_cast<int>(quarterDegrees), 255, 255, 255,
-                                      nullptr, 0, 100, nullptr);
-    if (status != 0) {
-        ACC_qxZelRelease(quartered);
-        return status;
+    if (quarterDegrees != 0.0) {
+        const int status = ACC_qxLpmRotateImage(working, &quartered, cx, cy, static_cast<int>(quarterDegrees), 255,
+                                                255, 255, nullptr, 0, 100, nullptr);
+        if (status != 0) {
+            ACC_qxZelRelease(quartered);
+            return status;
+        }
     }
-    *rotated = finelyTurned(quartered, skewDegrees);
-    if (*rotated) {
+    *rotated = finelyTurned(quartered ? quartered : working, skewDegrees);
+    if (quartered)
         ACC_qxZelRelease(quartered);
+    if (*rotated)
         return 0;
-    }
     // Too large to turn in memory: whole degrees, as the imaging library turns.
-    ACC_qxZelRelease(quartered);
     return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(std::trunc(quarterDegrees + skewDegrees)),
                                 255, 255, 255, nullptr, 0, 100, nullptr);
 }
