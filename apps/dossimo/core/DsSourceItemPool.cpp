@@ -38,7 +38,7 @@ constexpr unsigned kVisibleReaders = 4;
 struct DsSourceItemPool::ParserState {
   mutable std::mutex mutex;
   std::condition_variable wake;
-  std::condition_variable idle;  // told when `parsing` drops
+  std::condition_variable idle;  // told when `parsing` drops or the running flag changes
   // Guarded by mutex.
   bool running = false;        // keep running (isRunning)
   unsigned generation = 0;     // counts setRunning(true); older loops are stale
@@ -243,7 +243,11 @@ void runParser(const std::shared_ptr<State>& state, unsigned gen, const std::vec
   deliverAndWait(state, Event::begin);
   bool entered;
   {
-    std::lock_guard g(state->mutex);
+    // A loop stopped before this one began may still be finishing its item:
+    // this one begins after it, so that one loop parses at a time, and the
+    // stop did not have to wait for it.
+    std::unique_lock g(state->mutex);
+    state->idle.wait(g, [&] { return state->parsing == 0 || !state->current(gen); });
     entered = state->current(gen);
     if (entered) ++state->parsing;
   }
@@ -639,6 +643,8 @@ void DsSourceItemPool::setRunning(bool running) {
     if (running) ++parser_->generation;
   }
   parser_->wake.notify_all();
+  // A loop waiting for a stale one to end learns that it is stale itself.
+  parser_->idle.notify_all();
 }
 
 std::function<void()> DsSourceItemPool::loopForThread() {

@@ -6,7 +6,8 @@
 //
 // The list is changed only on the main thread and only while the parser is
 // stopped (stopThumbnailParser ... startThumbnailParser). The parser works on
-// the list as it was when it started.
+// the list as it was when it started; a stopped parser may still finish the
+// item in its hands (each item guards its own thumbnail and facts).
 #pragma once
 
 #include "apps/dossimo/core/DsSourceItem.h"

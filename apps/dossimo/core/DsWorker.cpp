@@ -4,7 +4,10 @@
 
 DsWorker::DsWorker(DsLooper* looper) : looper_(looper) {}
 
-DsWorker::~DsWorker() { stop(); }
+DsWorker::~DsWorker() {
+  stop();
+  looper_->waitWhileParsing();
+}
 
 void DsWorker::start() {
   stop();
@@ -12,9 +15,4 @@ void DsWorker::start() {
   std::thread(looper_->loopForThread()).detach();
 }
 
-void DsWorker::stop() {
-  looper_->setRunning(false);
-  // Woken by the loop's end, not polled: every folder change stops a
-  // parser, and a poll's pause held the window each time.
-  looper_->waitWhileParsing();
-}
+void DsWorker::stop() { looper_->setRunning(false); }

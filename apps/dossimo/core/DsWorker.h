@@ -14,12 +14,14 @@ class DsLooper {
   // The keep-running flag. Setting it makes any loop started before stale: a
   // stale loop ends without parsing.
   virtual void setRunning(bool running) = 0;
-  // YES while a loop of this looper is parsing.
+  // YES while a loop of this looper is parsing (a stale one may still be
+  // finishing the item in its hands).
   virtual bool isParsing() const = 0;
   // Returns once no loop of this looper is parsing.
   virtual void waitWhileParsing() const = 0;
   // The loop of the latest setRunning(true), for a new thread: it holds all
-  // it needs, so it never touches a looper object that has gone.
+  // it needs, so it never touches a looper object that has gone. It begins
+  // parsing only once no other loop of the looper is parsing.
   virtual std::function<void()> loopForThread() = 0;
 };
 
@@ -27,16 +29,20 @@ class DsWorker {
  public:
   // The looper is not owned; it outlives the worker.
   explicit DsWorker(DsLooper* looper);
-  // Stops the loop first.
+  // Stops the loop and waits until no loop of the looper is parsing.
   ~DsWorker();
   DsWorker(const DsWorker&) = delete;
   DsWorker& operator=(const DsWorker&) = delete;
 
-  // Lets a loop that is still parsing end first (so at most one parses),
-  // then sets the looper running and starts its loop on a new thread.
+  // Stops the loop there is and starts a new one on a new thread; the new
+  // loop begins parsing once the old has finished the item in its hands
+  // (so at most one parses).
   void start();
-  // Clears the running flag and returns once no loop of the looper is parsing.
-  // A thread that has not yet begun parsing ends without parsing.
+  // Clears the running flag and returns at once: a loop parsing finishes
+  // the item in its hands on its own thread and ends, and a thread that has
+  // not yet begun parsing ends without parsing. (The window calls this
+  // around every change of the list; waiting for a page's decode here held
+  // the window for as long.)
   void stop();
 
  private:

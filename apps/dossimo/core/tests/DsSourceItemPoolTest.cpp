@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ class ProbeItem : public DsSourceItem {
     while (now > most && !log_->mostAtOnce.compare_exchange_weak(most, now)) {
     }
     if (DsMainThread::isMainThread()) log_->onMainThread = true;
+    if (whileParsing) whileParsing();
     ++log_->thumbnails;
     lastSize = size;
     std::this_thread::sleep_for(2ms);
@@ -52,6 +55,8 @@ class ProbeItem : public DsSourceItem {
     --log_->inParse;
   }
   DsSize lastSize{};
+  // Run inside the parse, counted as parsing (an item whose read takes long).
+  std::function<void()> whileParsing;
 
  private:
   ParseLog* log_;
@@ -392,8 +397,8 @@ TEST_F(DsSourceItemPoolTest, ParserWalksTheVisibleItemsOnItsThread) {
   ASSERT_TRUE(waitFor([&] { return recorder.indexes.size() >= 3; }));
   loop.runFor(100ms);  // nothing more comes: it waits for a new base
   pool.stopThumbnailParser();
-  EXPECT_FALSE(pool.isParsing());
   ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 1; }));
+  EXPECT_FALSE(pool.isParsing());
   EXPECT_EQ(recorder.events, (Names{"begin", "0", "1", "2", "end"}));
   EXPECT_EQ(log.thumbnails, 3);
   EXPECT_EQ(log.facts, 3);  // facts of items that had no thumbnail
@@ -504,6 +509,54 @@ TEST_F(DsSourceItemPoolTest, StartingAgainBeforeTheThreadRunsParsesWithOneLoop) 
   ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 7; }));
   EXPECT_EQ(log.mostAtOnce, 1);
   EXPECT_EQ(log.thumbnails, 4);  // only the last start parsed; the stale ones ended without parsing
+}
+
+// A stop while an item is being read returns at once (the window stops the
+// parser around every change of its list and must not wait for a page's
+// decode); the item is finished on the parser's thread, and a loop started
+// meanwhile begins only after it, so that one loop parses at a time.
+TEST_F(DsSourceItemPoolTest, AStopReturnsWhileAnItemIsReadAndTheNextLoopBeginsAfterIt) {
+  // How long the slow item is held at most: a stop that waits for it
+  // returns after this, and fails here, rather than hang the test.
+  constexpr auto kHeldAtMost = 10s;
+  DsSourceItemPool pool;
+  const auto items = probes({"slow.jpg", "b.jpg", "c.jpg"});
+  std::promise<void> opened;
+  const std::shared_future<void> gate = opened.get_future().share();
+  std::atomic<int> held{0};
+  static_cast<ProbeItem&>(*items[0]).whileParsing = [&] {
+    ++held;
+    gate.wait();
+  };
+  pool.addItemsFromList(items);
+  pool.setDelegate(&recorder);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return held == 1; }));
+  std::promise<void> checked;
+  std::atomic<bool> openedByBound{false};
+  std::thread opener([&, done = checked.get_future()] {
+    if (done.wait_for(kHeldAtMost) == std::future_status::timeout) openedByBound = true;
+    opened.set_value();
+  });
+  pool.stopThumbnailParser();
+  EXPECT_FALSE(openedByBound) << "the stop waited for the item in hand";
+  EXPECT_TRUE(pool.isParsing());  // the stale loop still has its item
+  pool.startThumbnailParser();
+  loop.runFor(100ms);
+  EXPECT_EQ(held, 1);  // the new loop has not begun beside it
+  EXPECT_EQ(log.thumbnails, 0);
+  checked.set_value();
+  opener.join();
+  // The stale loop ends after its item; the new one reads the three.
+  ASSERT_TRUE(waitFor([&] { return log.thumbnails == 4; }));
+  loop.runFor(100ms);
+  pool.stopThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return recorder.count("end") == 2 && !pool.isParsing(); }));
+  EXPECT_EQ(log.thumbnails, 4);
+  EXPECT_EQ(held, 2);
+  EXPECT_EQ(log.mostAtOnce, 1);
+  EXPECT_EQ(recorder.count("begin"), 2);
+  for (const auto& item : pool.itemList()) EXPECT_TRUE(item->thumbnail()) << item->name();
 }
 
 TEST_F(DsSourceItemPoolTest, PaletteParserWalksEveryItemOnceAndEnds) {
