@@ -318,7 +318,8 @@ typedef struct PAGEIMG {
     uint8_t pad30[2];          // @30
     float fSkewAngle;          // @32 degrees (aka `skew_angle`)
     int32_t nRawHandle;        // @36 bank of the source grey/colour rows ("Raw hd")
-    uint8_t reserved40[4];     // @40
+    uint16_t wScanXReso;       // @40 dpi as the file gave it, before the raise to 300 (0: not known)
+    uint16_t wScanYReso;       // @42
 } PAGEIMG;
 
 // Page stages (PAGEINFO::bStage).

@@ -434,7 +434,8 @@ void put(Writer& w, const PAGEIMG& g)
     w.bytes(g.pad30, 2);
     w.f32(g.fSkewAngle);
     w.i32(g.nRawHandle);
-    w.bytes(g.reserved40, 4);
+    w.u16(g.wScanXReso);
+    w.u16(g.wScanYReso);
 }
 
 void get(Reader& r, PAGEIMG& g)
@@ -454,7 +455,8 @@ void get(Reader& r, PAGEIMG& g)
     r.bytes(g.pad30, 2);
     g.fSkewAngle = r.f32();
     g.nRawHandle = r.i32();
-    r.bytes(g.reserved40, 4);
+    g.wScanXReso = r.u16();
+    g.wScanYReso = r.u16();
 }
 
 } // namespace

@@ -35,6 +35,9 @@ struct PageRows {
 PageRows heldRows;
 
 uint16_t pageResolution(int dpi) { return static_cast<uint16_t>(dpi <= 300 ? 300 : dpi); }
+// The resolution the file gave, kept beside the raised one for the readers
+// that bring a coarse page to their own (0 when the file gave none).
+uint16_t scanResolution(int dpi) { return static_cast<uint16_t>(std::clamp(dpi, 0, 65535)); }
 
 // Complements the pixels of 1-bit rows when asked and clears the bits past
 // the width. Black is 1 in the engine: padding complemented with the pixels
@@ -476,6 +479,7 @@ int vzLoadImageFile(const char* path)
     image.wHeight = static_cast<uint16_t>(height);
     image.bFiBit = static_cast<uint8_t>(bits);
     image.wXReso = image.wYReso = pageResolution(dpi);
+    image.wScanXReso = image.wScanYReso = dpi;
     image.swAutoThreshold = 1;
     image.wScale = 1;
     uint8_t* palette = nullptr;
@@ -629,6 +633,8 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     image.wHeight = static_cast<uint16_t>(height);
     image.bFiBit = static_cast<uint8_t>(bits);
     image.wXReso = image.wYReso = pageResolution(record->xResolution);
+    image.wScanXReso = scanResolution(record->xResolution);
+    image.wScanYReso = scanResolution(record->yResolution);
     image.swAutoThreshold = 1;
     image.wScale = 1;
     if (record->mode == QX_MODE_GRAY256 && palette && palette->colors && palette->count > 0) {

@@ -263,6 +263,9 @@ TEST_F(BitmapPageLoading, OneBitPageIsStoredWithBlackAsOne)
     EXPECT_EQ(page_->PageImg.nImageKind, 4);
     EXPECT_EQ(page_->PageImg.wXReso, 300);
     EXPECT_EQ(page_->PageImg.wYReso, 300);
+    // The file's own resolution is kept beside the raised one.
+    EXPECT_EQ(page_->PageImg.wScanXReso, 150);
+    EXPECT_EQ(page_->PageImg.wScanYReso, 150);
     EXPECT_EQ(page_->PageImg.wWidthByte, 4);
     EXPECT_EQ(page_->PageImg.bFiBit, 1);
     EXPECT_EQ(page_->PageImg.nRawHandle, 0);
@@ -274,6 +277,7 @@ TEST_F(BitmapPageLoading, OneBitPageIsStoredWithBlackAsOne)
     ASSERT_EQ(vzLoadImageFile(write(b, "black.bmp").c_str()), 1);
     EXPECT_EQ(binRow(0), 0xF0) << "entry 0 black: bytes complemented";
     EXPECT_EQ(page_->PageImg.wXReso, 400);
+    EXPECT_EQ(page_->PageImg.wScanXReso, 400);
 }
 
 TEST_F(BitmapPageLoading, GreyPageIsBinarizedFromRowsThePageKeeps)

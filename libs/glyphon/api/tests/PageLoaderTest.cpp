@@ -46,6 +46,9 @@ TEST_F(ImageRecordLoading, ColourPixelIsStoredBlueGreenRed)
     EXPECT_EQ(page_->PageImg.bFiBit, 24);
     EXPECT_EQ(page_->PageImg.wXReso, 300);
     EXPECT_EQ(page_->PageImg.wYReso, 300);
+    // The record's own resolution is kept beside the raised one.
+    EXPECT_EQ(page_->PageImg.wScanXReso, 150);
+    EXPECT_EQ(page_->PageImg.wScanYReso, 150);
     EXPECT_EQ(page_->bStage, OCR_STAGE_FILELOADED);
     ASSERT_GT(page_->PageImg.nRawHandle, 0);
     const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nRawHandle, 0, nullptr, 1));
@@ -67,6 +70,8 @@ TEST_F(ImageRecordLoading, OneBitRecordWithoutPaletteIsComplemented)
     ACC_qxZelRelease(image);
     EXPECT_EQ(page_->PageImg.wXReso, 400);
     EXPECT_EQ(page_->PageImg.wYReso, 400);
+    EXPECT_EQ(page_->PageImg.wScanXReso, 400);
+    EXPECT_EQ(page_->PageImg.wScanYReso, 200);
     const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nBinHandle, 0, nullptr, 1));
     EXPECT_EQ(row[0], zeroIsBlack ? 0x0F : 0xF0);
 }

@@ -521,6 +521,8 @@ void XferOCNBlockToDC(const OCN_BLOCK* from, OCR_BLOCK* to)
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/engine/LayoutAdjust.h"
 
 namespace {
 
@@ -745,13 +747,22 @@ void whiten(OCN_PAGE_IMAGE* image, const std::vector<const OCR_SUBBLOCK*>& cells
 // The engine's reading of one block (DuvadRecognizeBlock): 1, or 0 when the
 // engine could not read it (nothing copied back).
 int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, const OCR_TABLE_INFO* tables,
-                        int count)
+                        int count, ocn::EnlargedGreyPage* enlarged = nullptr)
 {
     OCN_BLOCK* engine = ocn_block_alloc();
     if (!engine)
         return 0;
     engine->box = narrow(block->ori_coord);
+    OCN_PAGE_IMAGE fine{};
+    if (enlarged) {
+        fine = enlarged->view();
+        image = &fine;
+        engine->box = enlarged->enlarged(engine->box);
+    }
     const int result = OCN_ProcessBlock(blockFlagsOf(block->attri), image, engine, mask);
+    // The reading of an enlarged page comes back in the page's pixels.
+    if (result == 1 && enlarged)
+        ReduceCoordBy(engine, enlarged->across(), enlarged->down());
     if (result == 1) {
         if (tables && count > 0)
             OCN_ProcessFormToDuvad(tables, count, engine);
@@ -854,6 +865,12 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
             filled.insert(filled.end(), read.begin(), read.end());
         }
         whiten(image, filled);
+        // A grey or colour page scanned coarse is read from its grey
+        // enlarged to the recognisers' resolution; a page with tables is
+        // read where the tables' cells lie.
+        ocn::EnlargedGreyPage enlarged;
+        if (count == 0 && enlarged.make(page))
+            return DuvadRecognizeBlock(image, block, mask, tables, count, &enlarged);
         return DuvadRecognizeBlock(image, block, mask, tables, count);
     });
 }

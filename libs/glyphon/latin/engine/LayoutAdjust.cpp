@@ -114,12 +114,15 @@ int ExpandCoord(OCN_BLOCK* blocks, int factor)
     return ExpandCoordBy(blocks, factor, factor);
 }
 
-int ExpandCoordBy(OCN_BLOCK* blocks, double across, double down)
+namespace {
+
+// Every rectangle and size of the tree from a page scaled by 1 / across x
+// 1 / down back to the page's own pixels.
+void scaleCoordBy(OCN_BLOCK* blocks, double across, double down)
 {
-    if (!blocks || !(across >= 1.0) || !(down >= 1.0))
-        return 0;
-    // A reduced pixel stands for [v * factor, (v + 1) * factor) of the page:
-    // a rectangle's first pixel is the first it covers, its last the last.
+    // A reduced pixel stands for [v * factor, (v + 1) * factor) of the page
+    // (an enlarged one, below 1, for a part of a page pixel): a rectangle's
+    // first pixel is the first it covers, its last the last.
     // (A factor such as 4/3 is not exact: products that should be whole
     // are rounded to them first.)
     constexpr double kWhole = 1e-6;
@@ -149,6 +152,23 @@ int ExpandCoordBy(OCN_BLOCK* blocks, double across, double down)
                     grow(*v, across);
             }
         }
+}
+
+} // namespace
+
+int ExpandCoordBy(OCN_BLOCK* blocks, double across, double down)
+{
+    if (!blocks || !(across >= 1.0) || !(down >= 1.0))
+        return 0;
+    scaleCoordBy(blocks, across, down);
+    return 1;
+}
+
+int ReduceCoordBy(OCN_BLOCK* blocks, double across, double down)
+{
+    if (!blocks || !(across > 0.0 && across <= 1.0) || !(down > 0.0 && down <= 1.0))
+        return 0;
+    scaleCoordBy(blocks, across, down);
     return 1;
 }
 

@@ -25,6 +25,11 @@ int ExpandCoord(OCN_BLOCK* blocks, int factor);
 // (a reduced pixel covering across x down of the page's); 0 when blocks is
 // null or a factor below 1.
 int ExpandCoordBy(OCN_BLOCK* blocks, double across, double down);
+// The same for a tree read on a page enlarged (a pixel of it covering across
+// x down of the page's, each above 0 and at most 1): the rectangles and
+// sizes shrink to the page's pixels. 0 when blocks is null or a factor is
+// outside that range.
+int ReduceCoordBy(OCN_BLOCK* blocks, double across, double down);
 // Turns the deskewed character rectangles level when long lines still lean; 1.
 int CircleBlocks(OCN_BLOCK* blocks);
 // Word spaces into every block of the chain; 0 when blocks is null.

@@ -865,6 +865,78 @@ void expectLinesRead(const std::vector<std::u32string>& want, const std::string&
             << "line " << i + 1 << " read:\n" << text;
 }
 
+// Reads the page at path (English) and counts the glyphs read as
+// themselves at their places: a character read whose centre lies on a glyph
+// of its own code; glyphs counts the glyphs but spaces.
+void countPlaced(MainEntry entry, const std::string& path, const std::vector<glyphon::testkit::GlyphBox>& want,
+                 size_t& placed, size_t& glyphs)
+{
+    constexpr int16_t kEnglish = 3;
+    FSSpec spec{};
+    FSPathMakeSpec(path.c_str(), &spec);
+    OCR_Input input{};
+    input.imageSpec = &spec;
+    input.language = kEnglish;
+    int16_t status = 0;
+    testing::internal::CaptureStdout();
+    const int recognised = entry(1, &input, &status);
+    RESULTINFOREC head{};
+    const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+    placed = 0;
+    if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
+        for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+            for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
+                for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar) {
+                    if (c->kCodeLength != 1 || c->kCode[0] <= ' ')
+                        continue;
+                    const int x = (c->kRect.left + c->kRect.right) / 2, y = (c->kRect.top + c->kRect.bottom) / 2;
+                    for (const glyphon::testkit::GlyphBox& g : want)
+                        if (x >= g.left && x <= g.right && y >= g.top && y <= g.bottom &&
+                            g.code == static_cast<char32_t>(c->kCode[0]))
+                            ++placed;
+                }
+    entry(5, nullptr, &status);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(recognised, 0);
+    ASSERT_EQ(gotResult, 0);
+    glyphs = 0;
+    for (const glyphon::testkit::GlyphBox& g : want)
+        glyphs += g.code != U' ';
+}
+
+// A one-bit page as a 24-bit grey scan at dpi: softened by a Gaussian of
+// sigma pixels, ink 20 on paper 240, with Gaussian noise of noiseLevels grey
+// levels' spread.
+std::string softGreyBitmap(const glyphon::testkit::BitPage& page, int dpi, double sigma, int noiseLevels,
+                           unsigned seed)
+{
+    const int w = page.width, h = page.height;
+    constexpr int kRadius = 2;
+    double weights[2 * kRadius + 1];
+    double sum = 0;
+    for (int i = -kRadius; i <= kRadius; ++i)
+        sum += weights[i + kRadius] = std::exp(-i * i / (2 * sigma * sigma));
+    std::mt19937 rng(seed);
+    std::normal_distribution<double> noise(0.0, noiseLevels / 2.0);
+    const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) / 4 * 4;
+    std::string bmp = resulttest::bitmapHeader(w, h, 24, 0);
+    setBitmapResolution(bmp, dpi);
+    for (int y = h - 1; y >= 0; --y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < w; ++x) {
+            double covered = 0;
+            for (int dy = -kRadius; dy <= kRadius; ++dy)
+                for (int dx = -kRadius; dx <= kRadius; ++dx)
+                    covered += weights[dx + kRadius] * weights[dy + kRadius] * page.get(x + dx, y + dy);
+            const double grey = 240.0 - 220.0 * covered / (sum * sum) + noise(rng);
+            const char v = static_cast<char>(std::clamp(static_cast<int>(std::lround(grey)), 0, 255));
+            row[static_cast<size_t>(x) * 3] = row[static_cast<size_t>(x) * 3 + 1] = row[static_cast<size_t>(x) * 3 + 2] = v;
+        }
+        bmp += row;
+    }
+    return bmp;
+}
+
 // A page scanned at 400 or 600 dpi is read at the recognisers' resolution
 // and its characters come back where they lie on the page: nearly every
 // character read sits on the glyph it was read from, in the scan's own
@@ -874,7 +946,6 @@ TEST_F(GlyphonLibrary, FineScansGiveCharactersAtTheirPlacesOnThePage)
     namespace tk = glyphon::testkit;
     MainEntry entry = nullptr;
     ASSERT_NO_FATAL_FAILURE(startReading(entry));
-    constexpr int16_t kEnglish = 3;
     // At least this share of the glyphs is read as itself at its place.
     constexpr double kLeastPlaced = 0.9;
     for (int dpi : {400, 600}) {
@@ -890,36 +961,40 @@ TEST_F(GlyphonLibrary, FineScansGiveCharactersAtTheirPlacesOnThePage)
         ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
         std::string bmp = resulttest::minIsBlackBitmap(text->page, text->page.width);
         setBitmapResolution(bmp, dpi);
-        FSSpec spec{};
-        FSPathMakeSpec(sandbox.write("fine.bmp", bmp).c_str(), &spec);
-        OCR_Input input{};
-        input.imageSpec = &spec;
-        input.language = kEnglish;
-        int16_t status = 0;
-        testing::internal::CaptureStdout();
-        const int recognised = entry(1, &input, &status);
-        RESULTINFOREC head{};
-        const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
-        size_t placed = 0;
-        if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
-            for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
-                for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine)
-                    for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar) {
-                        if (c->kCodeLength != 1 || c->kCode[0] <= ' ')
-                            continue;
-                        const int x = (c->kRect.left + c->kRect.right) / 2, y = (c->kRect.top + c->kRect.bottom) / 2;
-                        for (const tk::GlyphBox& g : text->glyphs)
-                            if (x >= g.left && x <= g.right && y >= g.top && y <= g.bottom &&
-                                g.code == static_cast<char32_t>(c->kCode[0]))
-                                ++placed;
-                    }
-        entry(5, nullptr, &status);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(recognised, 0);
-        ASSERT_EQ(gotResult, 0);
-        size_t glyphs = 0;
-        for (const tk::GlyphBox& g : text->glyphs)
-            glyphs += g.code != U' ';
+        size_t placed = 0, glyphs = 0;
+        ASSERT_NO_FATAL_FAILURE(countPlaced(entry, sandbox.write("fine.bmp", bmp), text->glyphs, placed, glyphs));
+        EXPECT_GE(static_cast<double>(placed), kLeastPlaced * static_cast<double>(glyphs))
+            << placed << " of " << glyphs << " glyphs read at their places";
+    }
+    ::unsetenv("SUITE_PREFIX");
+}
+
+// A grey or colour page scanned at 150 or 200 dpi is read from its grey
+// enlarged to the recognisers' resolution, and its characters come back
+// where they lie on the page, in the scan's own pixels.
+TEST_F(GlyphonLibrary, CoarseGreyScansGiveCharactersAtTheirPlacesOnThePage)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    // At least this share of the glyphs is read as itself at its place.
+    constexpr double kLeastPlaced = 0.9;
+    constexpr double kBlurSigma = 0.6;
+    constexpr int kNoiseLevels = 8;
+    for (int dpi : {150, 200}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        tk::TextOptions options;
+        options.font = tk::Font::LiberationSerif;
+        options.pointSize = 11;
+        options.dpi = dpi;
+        options.width = 1600 * dpi / 300;
+        options.height = 600 * dpi / 300;
+        options.margin = 60 * dpi / 300;
+        const auto text = tk::renderText(tk::sampleParagraph(120, 23), options);
+        ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+        const std::string bmp = softGreyBitmap(text->page, dpi, kBlurSigma, kNoiseLevels, 7);
+        size_t placed = 0, glyphs = 0;
+        ASSERT_NO_FATAL_FAILURE(countPlaced(entry, sandbox.write("coarse.bmp", bmp), text->glyphs, placed, glyphs));
         EXPECT_GE(static_cast<double>(placed), kLeastPlaced * static_cast<double>(glyphs))
             << placed << " of " << glyphs << " glyphs read at their places";
     }
@@ -957,31 +1032,7 @@ TEST_F(GlyphonLibrary, TwoTiltedNoisyLinesReadInOrder)
     std::vector<std::u32string> want(2);
     for (const tk::GlyphBox& g : text->glyphs)
         want[static_cast<size_t>(g.line)] += g.code;
-    const tk::BitPage tilted = tk::rotatePage(text->page, kTiltDegrees);
-    const int w = tilted.width, h = tilted.height;
-    constexpr int kRadius = 2;
-    double weights[2 * kRadius + 1];
-    double sum = 0;
-    for (int i = -kRadius; i <= kRadius; ++i)
-        sum += weights[i + kRadius] = std::exp(-i * i / (2 * kBlurSigma * kBlurSigma));
-    std::mt19937 rng(5);
-    std::normal_distribution<double> noise(0.0, kNoiseLevels / 2.0);
-    const uint32_t rowBytes = (static_cast<uint32_t>(w) * 3 + 3) / 4 * 4;
-    std::string bmp = resulttest::bitmapHeader(w, h, 24, 0);
-    setBitmapResolution(bmp, kDpi);
-    for (int y = h - 1; y >= 0; --y) {
-        std::string row(rowBytes, '\0');
-        for (int x = 0; x < w; ++x) {
-            double covered = 0;
-            for (int dy = -kRadius; dy <= kRadius; ++dy)
-                for (int dx = -kRadius; dx <= kRadius; ++dx)
-                    covered += weights[dx + kRadius] * weights[dy + kRadius] * tilted.get(x + dx, y + dy);
-            const double grey = 240.0 - 220.0 * covered / (sum * sum) + noise(rng);
-            const char v = static_cast<char>(std::clamp(static_cast<int>(std::lround(grey)), 0, 255));
-            row[static_cast<size_t>(x) * 3] = row[static_cast<size_t>(x) * 3 + 1] = row[static_cast<size_t>(x) * 3 + 2] = v;
-        }
-        bmp += row;
-    }
+    const std::string bmp = softGreyBitmap(tk::rotatePage(text->page, kTiltDegrees), kDpi, kBlurSigma, kNoiseLevels, 5);
     constexpr int16_t kEnglish = 3;
     const PageReading r = readPage(entry, sandbox.write("two-lines.bmp", bmp), kEnglish);
     ASSERT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;

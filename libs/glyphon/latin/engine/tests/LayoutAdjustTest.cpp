@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -79,6 +80,45 @@ TEST_F(LayoutAdjustTest, RectanglesAndSizesComeBackFromAReducedPage)
     EXPECT_EQ(ExpandCoordBy(b, 0.5, 2.0), 0);
     EXPECT_TRUE(same(firstChar(b)->box, OCN_RECT{3, 3, 5, 5}));
     ocn_block_free(b);
+}
+
+// A tree read on a page enlarged by any factor comes back onto the page
+// pixels its enlarged pixels lie on, its sizes shrunk with it; a factor
+// above 1 or not above 0 changes nothing.
+TEST_F(LayoutAdjustTest, RectanglesAndSizesComeBackFromAnEnlargedPage)
+{
+    struct Case {
+        const char* name;
+        double across, down;
+        OCN_RECT box, want;
+    };
+    const Case cases[] = {
+        {"by 2/3", 2.0 / 3, 2.0 / 3, {3, 3, 5, 5}, {2, 2, 3, 3}},
+        {"by 1/2", 0.5, 0.5, {3, 3, 5, 5}, {1, 1, 2, 2}},
+        {"by 2/3 across, 1/2 down", 2.0 / 3, 0.5, {0, 2, 8, 3}, {0, 1, 5, 1}},
+        {"one pixel", 2.0 / 3, 2.0 / 3, {1, 1, 1, 1}, {0, 0, 1, 1}},
+        {"unchanged", 1.0, 1.0, {3, 3, 5, 5}, {3, 3, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        OCN_BLOCK* b = treeOf({c.box});
+        OCN_LINE* line = b->sblk_list->line_list;
+        line->char_height = 12;
+        line->char_width = 10;
+        ASSERT_EQ(ReduceCoordBy(b, c.across, c.down), 1) << c.name;
+        EXPECT_TRUE(same(firstChar(b)->box, c.want)) << c.name;
+        EXPECT_TRUE(same(firstChar(b)->deskew_box, c.want)) << c.name;
+        EXPECT_TRUE(same(line->box, c.want)) << c.name;
+        EXPECT_EQ(line->char_height, static_cast<int>(12 * c.down)) << c.name;
+        EXPECT_EQ(line->char_width, static_cast<int>(10 * c.across)) << c.name;
+        ocn_block_free(b);
+    }
+    EXPECT_EQ(ReduceCoordBy(nullptr, 0.5, 0.5), 0);
+    for (const auto& [across, down] : {std::pair{1.5, 0.5}, std::pair{0.5, 0.0}, std::pair{-0.5, 0.5}}) {
+        OCN_BLOCK* b = treeOf({{3, 3, 5, 5}});
+        EXPECT_EQ(ReduceCoordBy(b, across, down), 0) << across << " x " << down;
+        EXPECT_TRUE(same(firstChar(b)->box, OCN_RECT{3, 3, 5, 5}));
+        ocn_block_free(b);
+    }
 }
 
 TEST_F(LayoutAdjustTest, RectanglesComeBackFromTheEnlargedFrameAndOffNegativePlaces)

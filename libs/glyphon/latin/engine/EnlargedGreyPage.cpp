@@ -1,0 +1,197 @@
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/preprocess/Binarizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace ocn {
+
+namespace {
+
+// The resolution the recognisers, the layout's measures and the word rules
+// are made for.
+constexpr int kReadResolution = 300;
+// Scans from this resolution up to below the next are enlarged: coarser
+// ones hold too little of a letter to rebuild, finer ones read as they lie.
+constexpr int kLeastEnlargedResolution = 100;
+constexpr int kEnlargedBelowResolution = 250;
+// The engine's rectangles are 16-bit: an enlarged page stays inside them.
+constexpr int kLargestEnlargedSide = std::numeric_limits<int16_t>::max();
+// Bytes the engine may read past a page's last row.
+constexpr size_t kRowSlack = 32;
+
+// Banks of the enlarged page while it is binarized, apart from the page's own.
+constexpr const char* kGreyBank = "enlargedgrey";
+constexpr const char* kBinaryBank = "enlargedbin";
+
+// The page's grey rows (0 black) from its raw bank; empty when it has none.
+std::vector<uint8_t> greyOf(const PAGEIMG& k)
+{
+    const size_t w = k.wWidth, h = k.wHeight;
+    std::vector<uint8_t> grey;
+    try {
+        grey.assign(w * h, 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    std::vector<uint8_t*> rows(h);
+    for (size_t y = 0; y < h; ++y)
+        rows[y] = grey.data() + y * w;
+    if (PrepareGrayImage(&k, rows.data()) != 1)
+        return {};
+    return grey;
+}
+
+// Bilinear enlargement by scale: each pixel of the enlarged page takes the
+// grey at its centre on the source, from the four source pixels around it.
+void enlarge(const std::vector<uint8_t>& from, int w, int h, std::vector<uint8_t>& to, int W, int H)
+{
+    const double sx = static_cast<double>(w) / W, sy = static_cast<double>(h) / H;
+    std::vector<int> x0(static_cast<size_t>(W)), x1(static_cast<size_t>(W));
+    std::vector<double> fx(static_cast<size_t>(W));
+    for (int x = 0; x < W; ++x) {
+        const double at = std::clamp((x + 0.5) * sx - 0.5, 0.0, static_cast<double>(w - 1));
+        x0[static_cast<size_t>(x)] = static_cast<int>(at);
+        x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, w - 1);
+        fx[static_cast<size_t>(x)] = at - x0[static_cast<size_t>(x)];
+    }
+    for (int y = 0; y < H; ++y) {
+        const double at = std::clamp((y + 0.5) * sy - 0.5, 0.0, static_cast<double>(h - 1));
+        const int y0 = static_cast<int>(at), y1 = std::min(y0 + 1, h - 1);
+        const double fy = at - y0;
+        const uint8_t* a = from.data() + static_cast<size_t>(y0) * w;
+        const uint8_t* b = from.data() + static_cast<size_t>(y1) * w;
+        uint8_t* out = to.data() + static_cast<size_t>(y) * W;
+        for (int x = 0; x < W; ++x) {
+            const auto i0 = static_cast<size_t>(x0[static_cast<size_t>(x)]);
+            const auto i1 = static_cast<size_t>(x1[static_cast<size_t>(x)]);
+            const double f = fx[static_cast<size_t>(x)];
+            const double top = a[i0] + f * (a[i1] - a[i0]);
+            const double bottom = b[i0] + f * (b[i1] - b[i0]);
+            out[x] = static_cast<uint8_t>(std::lround(top + fy * (bottom - top)));
+        }
+    }
+}
+
+// The banks of one binarization, freed on every way out.
+struct Banks {
+    int grey = 0, binary = 0;
+    ~Banks()
+    {
+        if (binary > 0)
+            mem_free_bank(binary);
+        if (grey > 0)
+            mem_free_bank(grey);
+    }
+};
+
+} // namespace
+
+double greyEnlargementOf(int scanDpi)
+{
+    return scanDpi >= kLeastEnlargedResolution && scanDpi < kEnlargedBelowResolution
+               ? static_cast<double>(kReadResolution) / scanDpi
+               : 1.0;
+}
+
+bool EnlargedGreyPage::make(const PAGEINFO* page)
+{
+    pixels_.clear();
+    if (!page)
+        return false;
+    const PAGEIMG& k = page->PageImg;
+    if ((k.bFiBit != 8 && k.bFiBit != 24) || k.nRawHandle <= 0 || k.wWidth == 0 || k.wHeight == 0)
+        return false;
+    // One scale both ways, from the coarser of the two: a page scanned at
+    // unequal resolutions is not made square here.
+    const int dpi = std::min(k.wScanXReso, k.wScanYReso);
+    const double scale = greyEnlargementOf(dpi);
+    if (scale <= 1.0 || std::max(k.wScanXReso, k.wScanYReso) >= kEnlargedBelowResolution)
+        return false;
+    const int W = static_cast<int>(std::lround(k.wWidth * scale));
+    const int H = static_cast<int>(std::lround(k.wHeight * scale));
+    if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
+        return false;
+    const std::vector<uint8_t> grey = greyOf(k);
+    if (grey.empty())
+        return false;
+    std::vector<uint8_t> big;
+    try {
+        big.assign(static_cast<size_t>(W) * H, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    enlarge(grey, k.wWidth, k.wHeight, big, W, H);
+
+    PAGEIMG e{};
+    e.nImageKind = 4;
+    e.wWidth = static_cast<uint16_t>(W);
+    e.wHeight = static_cast<uint16_t>(H);
+    e.wWidthByte = static_cast<uint16_t>((W + 7) / 8);
+    e.bFiBit = 8;
+    e.wXReso = e.wYReso = kReadResolution;
+    e.wScanXReso = e.wScanYReso = kReadResolution;
+    e.swAutoThreshold = 1;
+    e.wScale = 1;
+    Banks banks;
+    if (TransferImageBufferToBank(big.data(), kGreyBank, static_cast<uint16_t>(W), static_cast<uint16_t>(H),
+                                  &banks.grey) != 1)
+        return false;
+    banks.binary = mem_create_bank(kBinaryBank, e.wWidthByte, H);
+    if (banks.binary <= 0)
+        return false;
+    e.nRawHandle = banks.grey;
+    e.nBinHandle = banks.binary;
+    // The page's own binarization, as its load ran it.
+    TF_PARAM param{};
+    param.nSolid = 1;
+    if (ImgCalculateBinaryImage(&e, BIN_METHOD_ADAPTIVE_WEBCAM, 1, &param) != 1)
+        return false;
+    width_ = W;
+    height_ = H;
+    rowBytes_ = e.wWidthByte;
+    try {
+        pixels_.assign(static_cast<size_t>(H) * static_cast<size_t>(rowBytes_) + kRowSlack, 0);
+    } catch (const std::bad_alloc&) {
+        pixels_.clear();
+        return false;
+    }
+    for (int y = 0; y < H; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(banks.binary, y, nullptr, 1));
+        if (!row) {
+            pixels_.clear();
+            return false;
+        }
+        std::memcpy(pixels_.data() + static_cast<size_t>(y) * rowBytes_, row, static_cast<size_t>(rowBytes_));
+    }
+    across_ = static_cast<double>(k.wWidth) / W;
+    down_ = static_cast<double>(k.wHeight) / H;
+    return true;
+}
+
+OCN_PAGE_IMAGE EnlargedGreyPage::view()
+{
+    return {static_cast<uint32_t>(width_), static_cast<uint32_t>(height_), static_cast<uint32_t>(rowBytes_), 1,
+            kReadResolution,           kReadResolution,           pixels_.data()};
+}
+
+OCN_RECT EnlargedGreyPage::enlarged(const OCN_RECT& r) const
+{
+    // A page pixel v covers [v, v + 1) of the page: the enlarged pixels
+    // whose centres fall there.
+    auto first = [](int v, double factor, int last) {
+        return static_cast<int16_t>(std::clamp(static_cast<int>(std::ceil(v / factor - 0.5)), 0, last));
+    };
+    auto end = [](int v, double factor, int last) {
+        return static_cast<int16_t>(std::clamp(static_cast<int>(std::ceil((v + 1) / factor - 0.5)) - 1, 0, last));
+    };
+    return {first(r.left, across_, width_ - 1), first(r.top, down_, height_ - 1), end(r.right, across_, width_ - 1),
+            end(r.bottom, down_, height_ - 1)};
+}
+
+} // namespace ocn

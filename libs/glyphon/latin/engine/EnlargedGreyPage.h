@@ -1,0 +1,42 @@
+// The engine's page of a grey or colour scan made well below the
+// recognisers' resolution: the scan's grey rows enlarged to that resolution
+// and binarized there. A stroke a 200-dpi page renders as one or two grey
+// pixels keeps its width and its edge when the grey is enlarged first; the
+// same page binarized at its own resolution and then enlarged has lost them.
+#pragma once
+
+#include "libs/glyphon/Kernel/KernelRecords.h"
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ocn {
+
+// The scale of the enlargement for a page scanned at that resolution: the
+// recognisers' resolution over it for pages from kLeastEnlargedResolution up
+// to below kEnlargedBelowResolution, else 1 (read as the page lies).
+double greyEnlargementOf(int scanDpi);
+
+class EnlargedGreyPage {
+public:
+    // Builds the page when the kernel page holds grey or colour rows of a
+    // scan that is enlarged (greyEnlargementOf); false, nothing built, when
+    // it is not, or when memory or the binarizer fail.
+    bool make(const PAGEINFO* page);
+    bool made() const { return !pixels_.empty(); }
+    OCN_PAGE_IMAGE view();
+    // The page's pixels per pixel of the enlarged page, across and down
+    // (below 1).
+    double across() const { return across_; }
+    double down() const { return down_; }
+    // A rectangle of the page in the enlarged page's pixels.
+    OCN_RECT enlarged(const OCN_RECT& r) const;
+
+private:
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0, rowBytes_ = 0;
+    double across_ = 1.0, down_ = 1.0;
+};
+
+} // namespace ocn

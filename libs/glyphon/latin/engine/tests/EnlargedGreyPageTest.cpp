@@ -1,0 +1,203 @@
+// The engine's page of a coarse grey or colour scan: the grey enlarged to the
+// recognisers' resolution and binarized there, only for the scans that need
+// it, with rectangles mapped between the two frames.
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/engine/LayoutAdjust.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Rect {
+    int left, top, right, bottom; // inclusive
+    bool contains(double x, double y) const { return x >= left && x <= right + 1 && y >= top && y <= bottom + 1; }
+};
+
+// A page of paper 235 with ink 25 in the given rectangles, held as a scan of
+// `bits` (8 or 24) at the given resolutions, in the page record's banks.
+class GreyScan {
+public:
+    GreyScan(int width, int height, int bits, int xDpi, int yDpi, const std::vector<Rect>& ink)
+    {
+        const int bytes = bits / 8;
+        rowBytes_ = (width * bytes + 3) / 4 * 4;
+        raw_.assign(static_cast<size_t>(rowBytes_) * height, kPaper);
+        for (const Rect& r : ink)
+            for (int y = r.top; y <= r.bottom; ++y)
+                std::memset(raw_.data() + static_cast<size_t>(y) * rowBytes_ + static_cast<size_t>(r.left) * bytes,
+                            kInk, static_cast<size_t>(r.right - r.left + 1) * bytes);
+        std::memset(&page_, 0, sizeof page_);
+        PAGEIMG& k = page_.PageImg;
+        k.nImageKind = 4;
+        k.wWidth = static_cast<uint16_t>(width);
+        k.wHeight = static_cast<uint16_t>(height);
+        k.wWidthByte = static_cast<uint16_t>((width + 7) / 8);
+        k.bFiBit = static_cast<uint8_t>(bits);
+        k.wXReso = k.wYReso = 300;
+        k.wScanXReso = static_cast<uint16_t>(xDpi);
+        k.wScanYReso = static_cast<uint16_t>(yDpi);
+        if (bits > 1) {
+            int raw = 0;
+            EXPECT_EQ(TransferImageBufferToBank(raw_.data(), "greyscanraw", static_cast<uint16_t>(rowBytes_),
+                                                static_cast<uint16_t>(height), &raw),
+                      1);
+            k.nRawHandle = raw;
+        }
+    }
+    ~GreyScan()
+    {
+        if (page_.PageImg.nRawHandle > 0)
+            mem_free_bank(page_.PageImg.nRawHandle);
+    }
+    GreyScan(const GreyScan&) = delete;
+    GreyScan& operator=(const GreyScan&) = delete;
+    const PAGEINFO* page() const { return &page_; }
+
+private:
+    static constexpr uint8_t kPaper = 235, kInk = 25;
+    int rowBytes_ = 0;
+    std::vector<uint8_t> raw_;
+    PAGEINFO page_{};
+};
+
+class EnlargedGreyPageTest : public ocntest::EngineTest {
+protected:
+    void SetUp() override
+    {
+        ocntest::EngineTest::SetUp();
+        mem_init_bank();
+    }
+    void TearDown() override
+    {
+        mem_close_bank();
+        ocntest::EngineTest::TearDown();
+    }
+};
+
+bool black(const OCN_PAGE_IMAGE& img, int x, int y)
+{
+    return (img.pixels[static_cast<size_t>(y) * img.row_bytes + static_cast<size_t>(x) / 8] >> (7 - x % 8)) & 1;
+}
+
+// Which scans are read enlarged, and by how much: coarse grey and colour
+// ones; one-bit pages, scans at the recognisers' resolution or near it, and
+// pages coarser one way only are read as they lie.
+TEST_F(EnlargedGreyPageTest, OnlyCoarseGreyAndColourScansAreEnlarged)
+{
+    struct Case {
+        const char* name;
+        int bits, xDpi, yDpi;
+        bool made;
+        int width, height; // of the enlarged page
+    };
+    const Case cases[] = {
+        {"grey at 200 dpi", 8, 200, 200, true, 240, 180},
+        {"colour at 200 dpi", 24, 200, 200, true, 240, 180},
+        {"grey at 150 dpi", 8, 150, 150, true, 320, 240},
+        {"grey at 240 dpi", 8, 240, 240, true, 200, 150},
+        {"grey at 250 dpi", 8, 250, 250, false, 0, 0},
+        {"grey at 300 dpi", 8, 300, 300, false, 0, 0},
+        {"grey at 200 x 300 dpi", 8, 200, 300, false, 0, 0},
+        {"grey of no stated resolution", 8, 0, 0, false, 0, 0},
+        {"grey at 72 dpi", 8, 72, 72, false, 0, 0},
+        {"one bit at 200 dpi", 1, 200, 200, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GreyScan scan(160, 120, c.bits, c.xDpi, c.yDpi, {{40, 30, 49, 89}});
+        ocn::EnlargedGreyPage enlarged;
+        EXPECT_EQ(enlarged.make(scan.page()), c.made) << c.name;
+        EXPECT_EQ(enlarged.made(), c.made) << c.name;
+        if (!c.made)
+            continue;
+        const OCN_PAGE_IMAGE view = enlarged.view();
+        EXPECT_EQ(static_cast<int>(view.width), c.width) << c.name;
+        EXPECT_EQ(static_cast<int>(view.height), c.height) << c.name;
+        EXPECT_EQ(view.x_dpi, 300) << c.name;
+        EXPECT_EQ(view.y_dpi, 300) << c.name;
+        EXPECT_NEAR(enlarged.across(), 160.0 / c.width, 1e-9) << c.name;
+        EXPECT_NEAR(enlarged.down(), 120.0 / c.height, 1e-9) << c.name;
+    }
+}
+
+// The enlarged page's ink is the scan's ink at the larger scale, stroke
+// widths kept: a stroke 10 pixels wide on a 200-dpi scan is 15 wide, and
+// nothing else is black.
+TEST_F(EnlargedGreyPageTest, InkKeepsItsPlaceAndWidth)
+{
+    const std::vector<Rect> ink = {{40, 30, 49, 89}, {70, 40, 129, 44}, {100, 60, 101, 99}};
+    for (int bits : {8, 24}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        GreyScan scan(160, 120, bits, 200, 200, ink);
+        ocn::EnlargedGreyPage enlarged;
+        ASSERT_TRUE(enlarged.make(scan.page()));
+        const OCN_PAGE_IMAGE view = enlarged.view();
+        // Each enlarged pixel by its centre on the scan: a pixel a scan pixel
+        // or more inside a stroke is black, one a scan pixel or more off
+        // every stroke white; those on a stroke's edge may fall either way.
+        long wrong = 0;
+        for (int y = 0; y < static_cast<int>(view.height); ++y)
+            for (int x = 0; x < static_cast<int>(view.width); ++x) {
+                const double sx = (x + 0.5) / 1.5, sy = (y + 0.5) / 1.5;
+                bool deep = false, near = false;
+                for (const Rect& r : ink) {
+                    deep = deep || Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}.contains(sx, sy);
+                    near = near || Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1}.contains(sx, sy);
+                }
+                const bool b = black(view, x, y);
+                wrong += (deep && !b) || (!near && b);
+            }
+        EXPECT_EQ(wrong, 0);
+        // The two-pixel stroke is three wide across its middle.
+        int across = 0;
+        for (int x = 140; x < 160; ++x)
+            across += black(view, x, 120);
+        EXPECT_EQ(across, 3);
+    }
+}
+
+// A rectangle of the scan goes to the enlarged pixels whose centres lie on
+// it, and a reading's rectangle there comes back covering every scan pixel
+// its enlarged pixels touch: the scan rectangle it came from, at most a
+// pixel more each way.
+TEST_F(EnlargedGreyPageTest, RectanglesGoToTheEnlargedPageAndBack)
+{
+    GreyScan scan(160, 120, 8, 200, 200, {{40, 30, 49, 89}});
+    ocn::EnlargedGreyPage enlarged;
+    ASSERT_TRUE(enlarged.make(scan.page()));
+    struct Case {
+        OCN_RECT page, onEnlarged;
+    };
+    const Case cases[] = {
+        {{0, 0, 159, 119}, {0, 0, 239, 179}},
+        {{40, 30, 49, 89}, {60, 45, 74, 134}},
+        {{1, 1, 1, 1}, {1, 1, 2, 2}},
+        {{2, 2, 3, 3}, {3, 3, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        const OCN_RECT e = enlarged.enlarged(c.page);
+        EXPECT_EQ(e.left, c.onEnlarged.left);
+        EXPECT_EQ(e.top, c.onEnlarged.top);
+        EXPECT_EQ(e.right, c.onEnlarged.right);
+        EXPECT_EQ(e.bottom, c.onEnlarged.bottom);
+        OCN_BLOCK* b = ocn_block_alloc();
+        ASSERT_NE(b, nullptr);
+        b->box = b->deskew_box = e;
+        ASSERT_EQ(ReduceCoordBy(b, enlarged.across(), enlarged.down()), 1);
+        EXPECT_LE(b->box.left, c.page.left);
+        EXPECT_LE(b->box.top, c.page.top);
+        EXPECT_GE(b->box.right, c.page.right);
+        EXPECT_GE(b->box.bottom, c.page.bottom);
+        EXPECT_GE(b->box.left, c.page.left - 1);
+        EXPECT_GE(b->box.top, c.page.top - 1);
+        EXPECT_LE(b->box.right, c.page.right + 1);
+        EXPECT_LE(b->box.bottom, c.page.bottom + 1);
+        ocn_block_free(b);
+    }
+}
+
+} // namespace
