@@ -248,6 +248,33 @@ void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int
     }
 }
 
+// A grey or colour page made from a worn one-bit scan (a scanner's grey
+// mode, a user's "make it grey", a JPEG of it) comes out of the binarizer
+// with the same cut strokes the one-bit page has, a lightly blurred page
+// with its rough edges too: its binary image is mended by the same rules,
+// which leave a page of smooth edges as it is.
+void mendBinaryBank(const PAGEIMG& image)
+{
+    const int rowBytes = image.wWidthByte, height = image.wHeight;
+    if (image.nBinHandle <= 0 || rowBytes < 1 || height < 1)
+        return;
+    // Out of memory the page is read as the binarizer left it.
+    try {
+        PageBytes rows;
+        rows.resize(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const void* row = mem_get_bank(image.nBinHandle, y, nullptr, 1);
+            if (!row)
+                return;
+            std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes, row, static_cast<size_t>(rowBytes));
+        }
+        mendBrokenStrokes(rows, rowBytes, height, image.wWidth, image.wXReso);
+        for (int y = 0; y < height; ++y)
+            mem_store_bank(image.nBinHandle, y, rows.data() + static_cast<size_t>(y) * rowBytes, 1);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 } // namespace
 
 void vzReleasePageRows(PAGEINFO* page)
@@ -374,6 +401,7 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
         TF_PARAM param{};
         param.nSolid = 1;
         ImgCalculateBinaryImage(&small, kGreyBinarizeMethod, 1, &param);
+        mendBinaryBank(small);
         std::vector<uint8_t> row(image.wWidthByte);
         for (int Y = 0; Y < reducedHeight; ++Y) {
             const auto* bits = static_cast<const uint8_t*>(mem_get_bank(small.nBinHandle, Y, nullptr, 1));
@@ -447,6 +475,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
             TF_PARAM param{};
             param.nSolid = 1;
             ImgCalculateBinaryImage(&image, kGreyBinarizeMethod, 1, &param);
+            mendBinaryBank(image);
         }
         heldRows.page = page;
         heldRows.rawHandle = raw;

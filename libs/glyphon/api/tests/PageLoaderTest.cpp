@@ -219,18 +219,24 @@ Ink loadedInk(const PAGEINFO* page, int width, int height)
     return out;
 }
 
-// Loads ink (true is black) as a one-bit page.
-void loadInk(const Ink& ink, int dpi = 300)
+// Loads ink (true is black) as a one-bit page, or as an 8-bit grey one
+// (black ink on white paper, as a one-bit scan made grey).
+void loadInk(const Ink& ink, int dpi = 300, bool grey = false)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
     QX_ZEL_TAG* image = nullptr;
     uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
     QX_PALETTE_TAG palette{2, colours};
-    ASSERT_EQ(ACC_qxZelCreate(&image, 1, width, height, dpi, dpi, &palette), 0);
+    constexpr int kBitonalMode = 1, kGreyMode = 4;
+    ASSERT_EQ(ACC_qxZelCreate(&image, grey ? kGreyMode : kBitonalMode, width, height, dpi, dpi,
+                              grey ? nullptr : &palette),
+              0);
     for (int y = 0; y < height; ++y) {
-        std::vector<uint8_t> row(static_cast<size_t>(width + 7) / 8 + 4, 0);
+        std::vector<uint8_t> row(static_cast<size_t>(width) + 4, grey ? 255 : 0);
         for (int x = 0; x < width; ++x)
-            if (ink[y][x])
+            if (ink[y][x] && grey)
+                row[static_cast<size_t>(x)] = 0;
+            else if (ink[y][x])
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data()), 0);
     }
@@ -242,19 +248,24 @@ void loadInk(const Ink& ink, int dpi = 300)
 // whole again on a page of rough edges, and one cut two pixels wide across
 // on a very rough page at 300 dpi; on a page of smooth edges the same cuts
 // stay, as do a letter's openings and the gaps between letters, and at 400
-// dpi the two-pixel cut stays.
+// dpi the two-pixel cut stays. The same page made grey is mended alike.
 TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
 {
     struct Case {
         const char* name;
         int notchStep;  // rows between notches down the block's sides (0: none)
         int dpi;
+        bool grey;
         bool narrowMended, wideMended;
     };
-    const Case cases[] = {{"smooth edges", 0, 300, false, false},
-                          {"rough edges", 6, 300, true, false},
-                          {"very rough edges", 2, 300, true, true},
-                          {"very rough edges at 400 dpi", 2, 400, true, false}};
+    const Case cases[] = {{"smooth edges", 0, 300, false, false, false},
+                          {"rough edges", 6, 300, false, true, false},
+                          {"very rough edges", 2, 300, false, true, true},
+                          {"very rough edges at 400 dpi", 2, 400, false, true, false},
+                          {"grey, smooth edges", 0, 300, true, false, false},
+                          {"grey, rough edges", 6, 300, true, true, false},
+                          {"grey, very rough edges", 2, 300, true, true, true},
+                          {"grey, very rough edges at 400 dpi", 2, 400, true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int width = 96, height = 48;
@@ -279,7 +290,7 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
         const double share = notchShare(withoutSpecks(ink));
         EXPECT_EQ(share >= kRoughEdgeNotches, c.narrowMended) << share;
         EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.notchStep == 2) << share;
-        loadInk(ink, c.dpi);
+        loadInk(ink, c.dpi, c.grey);
         const Ink loaded = loadedInk(page_, width, height);
         EXPECT_EQ(loaded[6][20] && loaded[7][20], c.narrowMended) << "the hairline across";
         EXPECT_EQ(loaded[25][10], c.narrowMended) << "the upright one";
