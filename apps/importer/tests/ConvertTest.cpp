@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FSSpec specOf(const std::string& path) {
+FSSpec convertSpecOf(const std::string& path) {
   FSSpec s{};
   FSPathMakeSpec(path.c_str(), &s);
   return s;
@@ -42,7 +42,7 @@ class ConvertTest : public importtest::BothMachinesTest {
   void SetUp() override {
     BothMachinesTest::SetUp();
     fs::create_directories(sandbox.path("zeltemp"));
-    FSSpec temp = specOf(sandbox.path("zeltemp"));
+    FSSpec temp = convertSpecOf(sandbox.path("zeltemp"));
     ASSERT_EQ(qxZelInit(&temp), 0);
     UDialogScript::Clear();
     SetHelperFolderRules(true);  // the helper makes the version 8 folders it writes into
@@ -73,7 +73,7 @@ class ConvertTest : public importtest::BothMachinesTest {
     qxZelTerm();
   }
   std::unique_ptr<DsDBManager> open() {
-    auto m = std::make_unique<DsDBManager>(GetDs7UBDataBaseFile(), specOf(sandbox.path("conv/DsDataBase")),
+    auto m = std::make_unique<DsDBManager>(GetDs7UBDataBaseFile(), convertSpecOf(sandbox.path("conv/DsDataBase")),
                                            DsDBManager::HelperForm{});
     EXPECT_TRUE(m->IsOpen());
     EXPECT_TRUE(m->UsesDs7());
@@ -90,13 +90,13 @@ TEST_P(ConvertTest, RecordsOfTheUserAreCopied) {
   auto m = open();
   m->BuildDataBase();
   ASSERT_TRUE(m->ImportUBDatabaseRecord());
-  const fbl::REC_ID f1 = m->SearchRecordInObject(specOf(file("f1.txt")));
+  const fbl::REC_ID f1 = m->SearchRecordInObject(convertSpecOf(file("f1.txt")));
   ASSERT_NE(f1, 0u);
   EXPECT_EQ(text(*m, f1, 20), "Ann");
   EXPECT_EQ(text(*m, f1, 21), "k1");
   EXPECT_EQ(text(*m, f1, 22), "古い書類");
-  const fbl::REC_ID f3 = m->SearchRecordInObject(specOf(file("f3.txt")));
-  const fbl::REC_ID f4 = m->SearchRecordInObject(specOf(file("f4.txt")));
+  const fbl::REC_ID f3 = m->SearchRecordInObject(convertSpecOf(file("f3.txt")));
+  const fbl::REC_ID f4 = m->SearchRecordInObject(convertSpecOf(file("f4.txt")));
   ASSERT_TRUE(f3 && f4);
   // Two memos of one name: the second under a free name.
   EXPECT_EQ(text(*m, f3, 31), "memo.aiff");
@@ -131,9 +131,11 @@ TEST_P(ConvertTest, ReplaceAnswersKeepReplaceOrStop) {
     // Mark f1's record so that a replacement shows.
     Str255 mark{};
     SetStr255(mark, "kept");
-    m->SetStringFieldInfoInObject(m->SearchRecordInObject(specOf(file("f1.txt"))), 20, mark);
+    m->SetStringFieldInfoInObject(m->SearchRecordInObject(convertSpecOf(file("f1.txt"))), 20, mark);
   }
-  auto marked = [&](DsDBManager& m) { return text(m, m.SearchRecordInObject(specOf(file("f1.txt"))), 20) == "kept"; };
+  auto marked = [&](DsDBManager& m) {
+    return text(m, m.SearchRecordInObject(convertSpecOf(file("f1.txt"))), 20) == "kept";
+  };
   std::vector<SDialogStep> skip, replaceAll, stop;
   ASSERT_TRUE(UDialogScript::Parse("click:901", skip));
   ASSERT_TRUE(UDialogScript::Parse("value:1003=1,click:900", replaceAll));

@@ -20,11 +20,20 @@ using namespace importer;
 
 namespace {
 
-struct Rec {
-  Rec(std::u16string n, std::int32_t par = 0, std::int32_t next = 0, std::int32_t stack = 0, std::int32_t index = 0,
-      std::int32_t type = 2, std::int32_t vol = 0, std::int32_t dir = 0, std::u16string spec = {}, std::int32_t length = 0)
-      : name(std::move(n)), parID(par), nextID(next), stackID(stack), stackIndex(index), fileType(type), refNum(vol),
-        objectParID(dir), specName(std::move(spec)), nameLength(length) {}
+struct DsDBManagerRec {
+  DsDBManagerRec(std::u16string n, std::int32_t par = 0, std::int32_t next = 0, std::int32_t stack = 0,
+                 std::int32_t index = 0, std::int32_t type = 2, std::int32_t vol = 0, std::int32_t dir = 0,
+                 std::u16string spec = {}, std::int32_t length = 0)
+      : name(std::move(n)),
+        parID(par),
+        nextID(next),
+        stackID(stack),
+        stackIndex(index),
+        fileType(type),
+        refNum(vol),
+        objectParID(dir),
+        specName(std::move(spec)),
+        nameLength(length) {}
   std::u16string name;
   std::int32_t parID, nextID, stackID, stackIndex, fileType;
   std::int32_t refNum, objectParID;
@@ -39,7 +48,7 @@ class DsDBManagerTest : public suite::test::SandboxTest {
     manager = std::make_unique<DsDBManager>(file);
     ASSERT_EQ(manager->GetOpenStatus(), fbl::errNone);
   }
-  fbl::REC_ID add(const Rec& r) {
+  fbl::REC_ID add(const DsDBManagerRec& r) {
     DsObjectTable& t = manager->GetDatabase().objectTable;
     t.SetBlank(fbl::forAdd);
     t.fileName.get_Value(fbl::forAdd)->put_Units(r.name);

@@ -18,7 +18,7 @@ using suite::test::SandboxTest;
 
 namespace {
 
-FSSpec specOf(const std::string& path) {
+FSSpec importerHelpersSpecOf(const std::string& path) {
   FSSpec s{};
   FSPathMakeSpec(path.c_str(), &s);
   return s;
@@ -57,7 +57,7 @@ TEST_F(SandboxTest, TypesByExtensionIgnoreCase) {
   for (const auto& c : cases) {
     std::string path = sandbox.write("files/" + std::string(c.name), "plain words");
     OSType want = *c.type ? FourCharCode(c.type) : 0;
-    EXPECT_EQ(GetFileTypeByExtension(specOf(path)), want) << c.name;
+    EXPECT_EQ(GetFileTypeByExtension(importerHelpersSpecOf(path)), want) << c.name;
   }
 }
 
@@ -68,30 +68,30 @@ TEST_F(SandboxTest, PicturesAreTypedByTheirContent) {
   FSPathMakeSpec(sandbox.path("zel").c_str(), &temp);
   ASSERT_EQ(qxZelInit(&temp), 0);
   std::string jpegAsText = copyFixture(sandbox, "libs/zelcore/tests/fixtures/jpeg/rgb-420.jpg", "photo.txt");
-  EXPECT_EQ(GetFileType(specOf(jpegAsText)), Code("JPEG"));
-  EXPECT_TRUE(IsSupportedFileType(specOf(jpegAsText)));
+  EXPECT_EQ(GetFileType(importerHelpersSpecOf(jpegAsText)), Code("JPEG"));
+  EXPECT_TRUE(IsSupportedFileType(importerHelpersSpecOf(jpegAsText)));
 
   // A PNG has a format code of its own but no type: not taken, although its
   // extension and type stand in the tables.
   std::string png = copyFixture(sandbox, "libs/zelcore/tests/fixtures/png/gray8.png", "scan.png");
-  EXPECT_EQ(GetFileType(specOf(png)), 0u);
-  EXPECT_FALSE(IsSupportedFileType(specOf(png)));
+  EXPECT_EQ(GetFileType(importerHelpersSpecOf(png)), 0u);
+  EXPECT_FALSE(IsSupportedFileType(importerHelpersSpecOf(png)));
 
   // Pictures that say nothing of their resolution (a bitmap and a PCX file
   // with 0 dpi) are typed by their format code.
   std::string bmp = copyFixture(sandbox, "libs/zelcore/tests/fixtures/bmp/v3-24.bmp", "zero-dpi.bmp");
-  EXPECT_EQ(GetFileType(specOf(bmp)), Code("BMPf"));
+  EXPECT_EQ(GetFileType(importerHelpersSpecOf(bmp)), Code("BMPf"));
   std::string pcx = suite::test::readAll(suite::test::fixture("libs/zelcore/tests/fixtures/pcx/bilevel.pcx"));
   ASSERT_GT(pcx.size(), 16u);
   pcx.replace(12, 4, std::string(4, '\0'));  // horizontal and vertical dpi
-  EXPECT_EQ(GetFileType(specOf(sandbox.write("files/zero-dpi.pcx", pcx))), Code("PCX "));
+  EXPECT_EQ(GetFileType(importerHelpersSpecOf(sandbox.write("files/zero-dpi.pcx", pcx))), Code("PCX "));
 
   std::string dotted = copyFixture(sandbox, "libs/zelcore/tests/fixtures/jpeg/rgb-420.jpg", ".hidden.jpg");
-  EXPECT_FALSE(IsSupportedFileType(specOf(dotted)));
+  EXPECT_FALSE(IsSupportedFileType(importerHelpersSpecOf(dotted)));
 
   std::string text = sandbox.write("files/notes.txt", "words");
-  EXPECT_EQ(GetFileType(specOf(text)), Code("TEXT"));
-  EXPECT_TRUE(IsSupportedFileType(specOf(text)));
+  EXPECT_EQ(GetFileType(importerHelpersSpecOf(text)), Code("TEXT"));
+  EXPECT_TRUE(IsSupportedFileType(importerHelpersSpecOf(text)));
   qxZelTerm();
 }
 
@@ -111,8 +111,8 @@ TEST_F(SandboxTest, FinderTypesNeedTheirCreator) {
     if (::setxattr(path.c_str(), kTypeAttribute, c.type, 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
     if (*c.creator) ::setxattr(path.c_str(), kCreatorAttribute, c.creator, 4, 0);
     OSType want = *c.result ? FourCharCode(c.result) : 0;
-    EXPECT_EQ(GetFileTypeByInfo(specOf(path)), want) << c.type << "/" << c.creator;
-    EXPECT_EQ(IsSupportedFileType(specOf(path)), c.supported) << c.type;
+    EXPECT_EQ(GetFileTypeByInfo(importerHelpersSpecOf(path)), want) << c.type << "/" << c.creator;
+    EXPECT_EQ(IsSupportedFileType(importerHelpersSpecOf(path)), c.supported) << c.type;
   }
 }
 
@@ -150,7 +150,7 @@ TEST_F(SandboxTest, AHeldLockCountsAsRunning) {
   EXPECT_TRUE(GetAppInProcess(sig));
   lock.reset();
   EXPECT_FALSE(GetAppInProcess(sig));
-  FSSpec missing = specOf(sandbox.path("NoSuchProgram.app"));
+  FSSpec missing = importerHelpersSpecOf(sandbox.path("NoSuchProgram.app"));
   EXPECT_EQ(LaunchApp(missing), fnfErr);
 }
 
@@ -163,11 +163,11 @@ TEST_F(SandboxTest, NamesDatesAndPaths) {
   EXPECT_EQ(UnitsOf(name), u"日本語.txt");
 
   unsigned long date = 0;
-  ASSERT_EQ(GetModifiedTimeInFinder(specOf(file), &date), noErr);
+  ASSERT_EQ(GetModifiedTimeInFinder(importerHelpersSpecOf(file), &date), noErr);
   struct stat st{};
   ::stat(file.c_str(), &st);
   EXPECT_EQ(date, static_cast<unsigned long>(st.st_mtime + kMacEpochOffset));
-  EXPECT_NE(GetCreateTimeInFinder(specOf(sandbox.path("gone")), &date), noErr);
+  EXPECT_NE(GetCreateTimeInFinder(importerHelpersSpecOf(sandbox.path("gone")), &date), noErr);
   EXPECT_EQ(date, 0u);
 
   std::string path;
@@ -176,12 +176,12 @@ TEST_F(SandboxTest, NamesDatesAndPaths) {
   EXPECT_EQ(path.rfind(volume, 0), 0u) << path;
   EXPECT_NE(path.find(":files:日本語.txt"), std::string::npos) << path;
 
-  auto parents = GetAllParentSpec(specOf(file));
+  auto parents = GetAllParentSpec(importerHelpersSpecOf(file));
   ASSERT_TRUE(parents);
   FSSpec firstItem{}, secondItem{};
   ASSERT_TRUE(parents->FetchItemAt(1, &firstItem));
   ASSERT_TRUE(parents->FetchItemAt(2, &secondItem));
-  EXPECT_STREQ(firstItem.path, specOf(file).path);
+  EXPECT_STREQ(firstItem.path, importerHelpersSpecOf(file).path);
   EXPECT_EQ(suite::files::fileName(secondItem.path), "files");
 
   // A 300-character name is cut to 255 units, never inside a pair.

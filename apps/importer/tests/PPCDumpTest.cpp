@@ -12,7 +12,7 @@ using namespace importer;
 
 namespace {
 
-void be32(std::string& out, std::uint32_t v) {
+void ppcDumpBe32(std::string& out, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out += static_cast<char>(v >> s);
 }
 
@@ -26,7 +26,7 @@ struct Entry {
 
 std::string head() {
   std::string out;
-  be32(out, 3);
+  ppcDumpBe32(out, 3);
   out += "abc";
   return out;
 }
@@ -46,7 +46,7 @@ std::string record(std::uint32_t oldID, const std::string& name, const std::vect
   rec[848] = entries.empty() ? 0 : 1;
   rec[856] = 4; std::memcpy(rec.data() + 857, "s.aa", 4);
   if (entries.empty()) return rec;
-  be32(rec, count != 0xFFFFFFFE ? count : static_cast<std::uint32_t>(entries.size()));
+  ppcDumpBe32(rec, count != 0xFFFFFFFE ? count : static_cast<std::uint32_t>(entries.size()));
   for (const Entry& e : entries) {
     UBAnnoInfo item;
     item.fileRecID = oldID;
@@ -55,7 +55,7 @@ std::string record(std::uint32_t oldID, const std::string& name, const std::vect
     item.frameTop = -5;
     const auto bytes = SerializeAnnoInfo(item);
     rec.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    be32(rec, static_cast<std::uint32_t>(e.data.size()));
+    ppcDumpBe32(rec, static_cast<std::uint32_t>(e.data.size()));
     rec += e.data;
     if (e.block == "none") rec += '\0';
     if (e.block == "pic" || e.block == "text") {
@@ -67,7 +67,7 @@ std::string record(std::uint32_t oldID, const std::string& name, const std::vect
       const auto sb = SerializeStampInfo(s);
       rec.append(reinterpret_cast<const char*>(sb.data()), sb.size());
       if (e.block == "text") {
-        be32(rec, 5);
+        ppcDumpBe32(rec, 5);
         rec += "hello";
       }
     }

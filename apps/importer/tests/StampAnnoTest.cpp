@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FSSpec specOf(const std::string& path) {
+FSSpec stampAnnoSpecOf(const std::string& path) {
   FSSpec s{};
   FSPathMakeSpec(path.c_str(), &s);
   return s;
@@ -40,7 +40,7 @@ class StampAnnoTest : public importtest::BothMachinesTest {
   void SetUp() override {
     BothMachinesTest::SetUp();
     fs::create_directories(sandbox.path("zeltemp"));
-    FSSpec temp = specOf(sandbox.path("zeltemp"));
+    FSSpec temp = stampAnnoSpecOf(sandbox.path("zeltemp"));
     ASSERT_EQ(qxZelInit(&temp), 0);
   }
   void TearDown() override { qxZelTerm(); }
@@ -221,7 +221,7 @@ TEST_P(StampAnnoTest, UnusedCarriedStampsGoAndBuiltInOnesAreFound) {
   (void)k4;
 
   // A kind 2 stamp made by the user is not found by its name; a built-in one is.
-  FSSpec file = specOf(sandbox.path("same.jpg"));
+  FSSpec file = stampAnnoSpecOf(sandbox.path("same.jpg"));
   EXPECT_FALSE(m->IsHaveExistInDB(file));
   add(2, "SAME.jpg", true);
   EXPECT_TRUE(m->IsHaveExistInDB(file));
@@ -272,7 +272,7 @@ TEST_P(StampAnnoTest, RecordsReadBackAsStored) {
   // Annotations: none is null; an empty list clears; a null one changes nothing.
   const std::string path = sandbox.write("home/f.txt", "x");
   m->BuildDataBase();
-  const fbl::REC_ID file = m->BuildOneFileRecord(specOf(path), specOf(sandbox.home()));
+  const fbl::REC_ID file = m->BuildOneFileRecord(stampAnnoSpecOf(path), stampAnnoSpecOf(sandbox.home()));
   ASSERT_NE(file, 0u);
   EXPECT_EQ(m->GetFileAnnotationsInDB(static_cast<std::int32_t>(file)), nullptr);
   UBAnnoInfo a;
@@ -282,7 +282,7 @@ TEST_P(StampAnnoTest, RecordsReadBackAsStored) {
   a.filePage = 3;
   m->CreateAnnotation(static_cast<std::int32_t>(file), &a);
   EXPECT_EQ(a.stamp, 0u);
-  auto list = m->GetAnnotationsInFile(specOf(path));
+  auto list = m->GetAnnotationsInFile(stampAnnoSpecOf(path));
   ASSERT_TRUE(list);
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ((*list)[0].data, a.data);
@@ -290,12 +290,12 @@ TEST_P(StampAnnoTest, RecordsReadBackAsStored) {
   auto old = m->GetFileAnnotationsInOldDB(static_cast<std::int32_t>(file), 0);
   ASSERT_TRUE(old);
   EXPECT_EQ((*old)[0].filePage, 0);
-  EXPECT_FALSE(m->SetAnnotationsInFile(specOf(path), nullptr));
-  ASSERT_TRUE(m->GetAnnotationsInFile(specOf(path)));
-  EXPECT_EQ(m->GetAnnotationsInFile(specOf(path))->size(), 1u);
+  EXPECT_FALSE(m->SetAnnotationsInFile(stampAnnoSpecOf(path), nullptr));
+  ASSERT_TRUE(m->GetAnnotationsInFile(stampAnnoSpecOf(path)));
+  EXPECT_EQ(m->GetAnnotationsInFile(stampAnnoSpecOf(path))->size(), 1u);
   AnnoList empty;
-  EXPECT_TRUE(m->SetAnnotationsInFile(specOf(path), &empty));
-  EXPECT_EQ(m->GetAnnotationsInFile(specOf(path)), nullptr);
+  EXPECT_TRUE(m->SetAnnotationsInFile(stampAnnoSpecOf(path), &empty));
+  EXPECT_EQ(m->GetAnnotationsInFile(stampAnnoSpecOf(path)), nullptr);
 }
 
 TEST_P(StampAnnoTest, StampPicturesAreWrittenOnlyUnderPlainNames) {

@@ -262,7 +262,7 @@ struct Box {
   unsigned char grey;
 };
 
-std::vector<unsigned char> pageWith(int w, int h, std::initializer_list<Box> boxes) {
+std::vector<unsigned char> pageWithBoxes(int w, int h, std::initializer_list<Box> boxes) {
   std::vector<unsigned char> page(static_cast<size_t>(w) * h, 230);
   for (const Box& b : boxes)
     for (int y = b.y1; y <= b.y2; ++y)
@@ -295,7 +295,7 @@ TEST(AutoCropBorderTest, EveryBorderLandsOnItsEdgeFromEitherSide) {
   // pixel (4 page pixels) either way; every refined corner must be within a
   // pixel of the truth, on the bottom and right as on the top and left.
   const int W = 1100, H = 1700;
-  auto page = pageWith(W, H, {{200, 300, 829, 1349, 60}});
+  auto page = pageWithBoxes(W, H, {{200, 300, 829, 1349, 60}});
   ACIMAGEINFO info{W, H, W, 300, 8, false};
   ACBACKGROUND back = lightGround();
   struct Case {
@@ -329,7 +329,7 @@ TEST(AutoCropBorderTest, TwoCardsSixtyPixelsApartKeepTheirBordersApart) {
   // stronger edge: only the dark card's corners keep that border on its own
   // edge.
   const int W = 1520, H = 1250;
-  auto page = pageWith(W, H, {{100, 130, 729, 1179, 40}, {790, 100, 1419, 1149, 150}});
+  auto page = pageWithBoxes(W, H, {{100, 130, 729, 1179, 40}, {790, 100, 1419, 1149, 150}});
   ACIMAGEINFO info{W, H, W, 300, 8, false};
   ACBACKGROUND back = lightGround();
   for (bool darkFirst : {true, false}) {

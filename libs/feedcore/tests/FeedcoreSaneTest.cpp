@@ -145,15 +145,15 @@ int onSave(TW_IMAGEINFO) {
 }
 void onBuffer(TW_IMAGEINFO i) { seen.push_back("buffer " + std::to_string(i.ImageWidth) + "x" + std::to_string(i.ImageLength)); }
 
-SANE_Status (*realRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
-long readBudget = 0;
+SANE_Status (*saneRealRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
+long saneReadBudget = 0;
 SANE_Status cancellingRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
-  if (readBudget <= 0) {
+  if (saneReadBudget <= 0) {
     *len = 0;
     return SANE_STATUS_CANCELLED;
   }
-  const SANE_Status s = realRead(h, out, static_cast<SANE_Int>(std::min<long>(max, readBudget)), len);
-  readBudget -= *len;
+  const SANE_Status s = saneRealRead(h, out, static_cast<SANE_Int>(std::min<long>(max, saneReadBudget)), len);
+  saneReadBudget -= *len;
   return s;
 }
 
@@ -173,7 +173,7 @@ TEST_F(FeedcoreSaneTest, AcquiringFromTheTestDevice) {
       {"feeder", 1, -1, 0, 10},
       {"cancelled halfway through page 2", 1, 100 * 100 + 50 * 100, TWRC_CANCEL, 1},
   };
-  realRead = suite::twain::sane::calls().read;
+  saneRealRead = suite::twain::sane::calls().read;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     seen.clear();
@@ -190,12 +190,12 @@ TEST_F(FeedcoreSaneTest, AcquiringFromTheTestDevice) {
       ASSERT_EQ(FKSetADF(), 0);
     }
     if (k.cancelAfter >= 0) {
-      readBudget = k.cancelAfter;
+      saneReadBudget = k.cancelAfter;
       suite::twain::sane::calls().read = cancellingRead;
     }
     int32_t count = -1;
     const int16_t status = TWAcquire(&count, gFKTWSettingPtr, GetInputBuffer(), callbacks);
-    suite::twain::sane::calls().read = realRead;
+    suite::twain::sane::calls().read = saneRealRead;
     EXPECT_EQ(status, k.status);
     EXPECT_EQ(count, k.images);
     ASSERT_FALSE(seen.empty());

@@ -124,16 +124,16 @@ std::vector<std::string> folderNames(const std::string& folder) {
 }
 
 // Reads pass through until the budget is spent, then answer `failure`.
-SANE_Status (*realRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
-long readBudget = 0;
+SANE_Status (*scanRealRead)(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*) = nullptr;
+long scanReadBudget = 0;
 SANE_Status failure = SANE_STATUS_GOOD;
 SANE_Status failingRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
-  if (readBudget <= 0) {
+  if (scanReadBudget <= 0) {
     *len = 0;
     return failure;
   }
-  const SANE_Status s = realRead(h, out, static_cast<SANE_Int>(std::min<long>(max, readBudget)), len);
-  readBudget -= *len;
+  const SANE_Status s = scanRealRead(h, out, static_cast<SANE_Int>(std::min<long>(max, scanReadBudget)), len);
+  scanReadBudget -= *len;
   return s;
 }
 
@@ -296,7 +296,7 @@ TEST_F(FeedcoreScanTest, PagesKeepTheirDepthResolutionAndPolarityInEveryType) {
 TEST_F(FeedcoreScanTest, FeederRunsAreNamedInOrderAndEndWithoutPartialFiles) {
   std::vector<std::string> log;
   auto previousSink = suite::events::setLogSink([&](std::string_view line) { log.emplace_back(line); });
-  realRead = suite::twain::sane::calls().read;
+  scanRealRead = suite::twain::sane::calls().read;
   struct Case {
     const char* name;
     long failAfter;  // bytes read before the device fails; < 0 never
@@ -317,13 +317,13 @@ TEST_F(FeedcoreScanTest, FeederRunsAreNamedInOrderAndEndWithoutPartialFiles) {
     openTestDevice(1, 100);
     ASSERT_EQ(FKSetADF(), 0);
     if (k.failAfter >= 0) {
-      readBudget = k.failAfter;
+      scanReadBudget = k.failAfter;
       failure = k.failure;
       suite::twain::sane::calls().read = failingRead;
     }
     pagesHeard.clear();
     const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
-    suite::twain::sane::calls().read = realRead;
+    suite::twain::sane::calls().read = scanRealRead;
     closeSession();
     EXPECT_EQ(l.status, k.status);
     std::vector<std::string> expected;
@@ -370,7 +370,7 @@ SANE_Status failingStart(SANE_Handle h) {
 TEST_F(FeedcoreScanTest, DeviceFaultsEndTheRunWithTheirStatusAndKeepTheEarlierPages) {
   std::vector<std::string> log;
   auto previousSink = suite::events::setLogSink([&](std::string_view line) { log.emplace_back(line); });
-  realRead = suite::twain::sane::calls().read;
+  scanRealRead = suite::twain::sane::calls().read;
   realStart = suite::twain::sane::calls().start;
   const long page = 98 * 98;
   struct Fault {
@@ -393,7 +393,7 @@ TEST_F(FeedcoreScanTest, DeviceFaultsEndTheRunWithTheirStatusAndKeepTheEarlierPa
         openTestDevice(1, 100);
         ASSERT_EQ(FKSetADF(), 0);
         if (inside) {
-          readBudget = page * (atPage - 1) + page / 2;
+          scanReadBudget = page * (atPage - 1) + page / 2;
           failure = f.sane;
           suite::twain::sane::calls().read = failingRead;
         } else {
@@ -402,7 +402,7 @@ TEST_F(FeedcoreScanTest, DeviceFaultsEndTheRunWithTheirStatusAndKeepTheEarlierPa
           suite::twain::sane::calls().start = failingStart;
         }
         const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
-        suite::twain::sane::calls().read = realRead;
+        suite::twain::sane::calls().read = scanRealRead;
         suite::twain::sane::calls().start = realStart;
         closeSession();
         EXPECT_EQ(l.status, f.status);
@@ -451,7 +451,7 @@ long bytesRead = 0;
 long cancelAt = -1;
 std::atomic<bool> reached{false};
 SANE_Status watchedRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
-  const SANE_Status s = realRead(h, out, max, len);
+  const SANE_Status s = scanRealRead(h, out, max, len);
   bytesRead += *len;
   // The test backend's reader thread may still be on its way out when the
   // page's end is read; cancelling it at that moment can leave it stuck in
@@ -473,7 +473,7 @@ SANE_Status watchedRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* l
 // the page in hand: that page is saved whole, no later one is fed, and the
 // run answers that it was cancelled.
 TEST_F(FeedcoreScanTest, AnEndFromAnotherThreadStopsAfterThePageInHand) {
-  realRead = suite::twain::sane::calls().read;
+  scanRealRead = suite::twain::sane::calls().read;
   const long page = 98 * 98;
   for (const int during : {1, 2, 5, 9, 10}) {
     for (const bool session : {false, true}) {
@@ -496,7 +496,7 @@ TEST_F(FeedcoreScanTest, AnEndFromAnotherThreadStopsAfterThePageInHand) {
       });
       const Listed l = scanInto(folder, "Scan001", "public.tiff", 1, 0);
       other.join();
-      suite::twain::sane::calls().read = realRead;
+      suite::twain::sane::calls().read = scanRealRead;
       closeSession();
       EXPECT_EQ(l.status, kFKCancel);
       std::vector<std::string> expected;
@@ -572,7 +572,7 @@ namespace {
 // no file past 1000 bytes (as a disk that fills up).
 long fullAfter = 0;
 SANE_Status fillingRead(SANE_Handle h, SANE_Byte* out, SANE_Int max, SANE_Int* len) {
-  const SANE_Status s = realRead(h, out, max, len);
+  const SANE_Status s = scanRealRead(h, out, max, len);
   if (fullAfter > 0 && (fullAfter -= *len) <= 0) {
     const rlimit limit{1000, 1000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -600,7 +600,7 @@ TEST_F(FeedcoreScanTest, ADiskFullWhileAPageIsWrittenEndsTheRunAndLeavesNothingO
         FKSetYResolution(300) != 0 || FKSetAcquireArea(0, 0, 1000, 1000) != 0 || FKSetXferCount(-1) != 0 ||
         FKSetADF() != 0)
       ::_exit(setupFailed);
-    realRead = suite::twain::sane::calls().read;
+    scanRealRead = suite::twain::sane::calls().read;
     uncountedStart = suite::twain::sane::calls().start;
     suite::twain::sane::calls().read = fillingRead;
     suite::twain::sane::calls().start = countedStart;

@@ -276,7 +276,7 @@ TEST_F(FeedcoreSessionTest, LongNamesAndMissingPointersGetTheirCodes) {
 
 namespace {
 int gFinished = 0, gTerminated = 0;
-void onFinish(int32_t) { ++gFinished; }
+void onSessionFinish(int32_t) { ++gFinished; }
 void onTerminate() { ++gTerminated; }
 }  // namespace
 
@@ -316,7 +316,7 @@ TEST_F(FeedcoreSessionTest, EndingATransfer) {
 }
 
 TEST_F(FeedcoreSessionTest, TheManagersCallbackOnlyHandsOnTwoMessages) {
-  gScanFinishUpp = onFinish;
+  gScanFinishUpp = onSessionFinish;
   gTeminateScanUpp = onTerminate;
   const std::tuple<TW_UINT16, int, int> cases[] = {
       {MSG_XFERREADY, 1, 0}, {MSG_CLOSEDSREQ, 0, 1}, {MSG_CLOSEDSOK, 0, 0}, {MSG_DEVICEEVENT, 0, 0}};

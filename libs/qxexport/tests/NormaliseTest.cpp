@@ -14,7 +14,7 @@ namespace {
 struct BlockDeleter {
   void operator()(EM_BlockItem* b) const { EM_DeleteBlock(b); }
 };
-using BlockPtr = std::unique_ptr<EM_BlockItem, BlockDeleter>;
+using NormaliseBlockPtr = std::unique_ptr<EM_BlockItem, BlockDeleter>;
 
 EM_BlockItem* addTextBlock(EM_Layout* page, uint32_t x, uint32_t y, uint32_t w, uint32_t h, uint32_t fontSize) {
   EM_BlockItem* b = EM_NewBlock(EM_BLOCK_TEXT);
@@ -187,7 +187,7 @@ EM_Phrase* phraseList(std::initializer_list<uint32_t> sizes) {
   return first;
 }
 
-void deleteList(EM_Phrase* first) {
+void normaliseDeleteList(EM_Phrase* first) {
   while (first) {
     EM_Phrase* next = first->Next;
     EM_DeletePhrase(first);
@@ -205,14 +205,14 @@ TEST(AverageFontSize, ClosesSizesAreEvenedOut) {
   EM_Phrase* list = phraseList({10, 11, 20, 0});
   EM_AverageFontSize(list);
   EXPECT_EQ(sizesOf(list), (std::vector<uint32_t>{10, 10, 20, 0}));
-  deleteList(list);
+  normaliseDeleteList(list);
 }
 
 TEST(AverageFontSize, EndsForSizesAboveTheStartingMinimum) {
   EM_Phrase* list = phraseList({1500, 1600, 5000});
   EM_AverageFontSize(list);  // must return
   EXPECT_EQ(sizesOf(list).size(), 3u);
-  deleteList(list);
+  normaliseDeleteList(list);
 }
 
 TEST(AdjustPhraseInLine, LineSharesHeightAndTopAndSplitsOverlaps) {
@@ -233,7 +233,7 @@ TEST(AdjustPhraseInLine, LineSharesHeightAndTopAndSplitsOverlaps) {
   EXPECT_EQ(a->Width, 18u);
   EXPECT_EQ(b->LocalX, 118u);
   EXPECT_EQ(b->Width, 18u);
-  deleteList(a);
+  normaliseDeleteList(a);
 }
 
 TEST(AdjustIndent, HorizontalTextBlock) {
@@ -298,7 +298,7 @@ TEST(AddAlignX1, DecidesFromIndents) {
   for (const Case& c : cases) {
     EM_Phrase* list = lines(c.lines);
     EXPECT_EQ(EM_AddAlignX1(list), c.expected);
-    deleteList(list);
+    normaliseDeleteList(list);
   }
 }
 
@@ -307,7 +307,7 @@ TEST(AddAlignX1, ManyDistinctIndentsStayInsideTheLists) {
   for (int i = 0; i < 400; ++i) many.push_back({i * 20, i * 20});
   EM_Phrase* list = lines(many);
   EXPECT_EQ(EM_AddAlignX1(list), 3u);
-  deleteList(list);
+  normaliseDeleteList(list);
 }
 
 TEST(AddAlignX, OnlyBlocksAndCellsWithoutAlignmentAreDecided) {
@@ -383,7 +383,7 @@ std::vector<Position> grid(EM_BlockItem* table) {
 }
 
 TEST(FixTableIndex, ColumnSpanGetsACoveredCell) {
-  BlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
+  NormaliseBlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
   EM_Cell* wide = rawCell(table.get(), 0, 100, 50, 200, 40);
   rawCell(table.get(), 1, 101, 90, 99, 41);   // left edge 101 snaps to 100
   rawCell(table.get(), 2, 200, 91, 102, 40);  // right edge 302 snaps to 300
@@ -413,7 +413,7 @@ TEST(FixTableIndex, ColumnSpanGetsACoveredCell) {
 }
 
 TEST(FixTableIndex, RowSpanAndHoles) {
-  BlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
+  NormaliseBlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
   rawCell(table.get(), 0, 0, 0, 100, 200);    // two rows high
   rawCell(table.get(), 1, 100, 0, 100, 100);  // (1,2); (2,2) is missing
   EM_FixTableIndex(table.get());
@@ -430,7 +430,7 @@ TEST(FixTableIndex, RowSpanAndHoles) {
 }
 
 TEST(SortTableCell, SingleCellIsLeftAlone) {
-  BlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
+  NormaliseBlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
   EM_Cell* c = rawCell(table.get(), 0, 0, 0, 10, 10);
   c->RowIndex = 3;
   c->ColIndex = 4;
@@ -440,7 +440,7 @@ TEST(SortTableCell, SingleCellIsLeftAlone) {
 }
 
 TEST(FixTableIndex, ManyBordersStayInsideTheLists) {
-  BlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
+  NormaliseBlockPtr table(EM_NewBlock(EM_BLOCK_TABLE));
   // 1100 cells side by side, each 5 wide: more columns than the list holds.
   for (uint16_t i = 0; i < 1100; ++i) rawCell(table.get(), i, static_cast<uint16_t>(i * 5), 0, 5, 10);
   EM_FixTableIndex(table.get());

@@ -65,15 +65,15 @@ struct PageFixture : ::testing::Test {
   }
 };
 
-std::string textOf(const EM_Phrase* p) {
+std::string overlapTextOf(const EM_Phrase* p) {
   std::string s;
   for (const EM_Char* c = p->FirstChar; c; c = c->Next) s.push_back(char(c->Data));
   return s;
 }
 
-std::vector<std::string> lines(const EM_BlockItem* b) {
+std::vector<std::string> overlapLines(const EM_BlockItem* b) {
   std::vector<std::string> out;
-  for (const EM_Phrase* p = b->Text.FirstPhrase; p; p = p->Next) out.push_back(textOf(p));
+  for (const EM_Phrase* p = b->Text.FirstPhrase; p; p = p->Next) out.push_back(overlapTextOf(p));
   return out;
 }
 
@@ -140,7 +140,7 @@ TEST_F(PageFixture, TextAbovePictureIsLeftAlone) {
   EM_BlockItem* t = text({{"above", 100, 10}, {"again", 100, 40}});
   EM_BlockItem* img = picture(100, 100, 100, 100);
   EXPECT_EQ(EM_FixTextOverImage(t, img), 1);
-  EXPECT_EQ(lines(t), (std::vector<std::string>{"above", "again"}));
+  EXPECT_EQ(overlapLines(t), (std::vector<std::string>{"above", "again"}));
   EXPECT_EQ(blocks().size(), 2u);
 }
 
@@ -157,15 +157,15 @@ TEST_F(PageFixture, TextOverPictureIsSplitAroundIt) {
   const auto all = blocks();
   ASSERT_EQ(all.size(), 4u);
   EXPECT_EQ(all[0], t);
-  EXPECT_EQ(lines(all[0]), (std::vector<std::string>{"top line"}));
-  EXPECT_EQ(lines(all[1]), (std::vector<std::string>{"left", "lef"}));
-  EXPECT_EQ(lines(all[2]), (std::vector<std::string>{"bottom"}));
+  EXPECT_EQ(overlapLines(all[0]), (std::vector<std::string>{"top line"}));
+  EXPECT_EQ(overlapLines(all[1]), (std::vector<std::string>{"left", "lef"}));
+  EXPECT_EQ(overlapLines(all[2]), (std::vector<std::string>{"bottom"}));
   EXPECT_EQ(all[3], img);
   for (EM_BlockItem* b : {all[0], all[1], all[2]}) {
-    EXPECT_EQ(EM_isRectOverlap(int32_t(b->LocalX), int32_t(b->LocalY), int32_t(b->Width), int32_t(b->Height), 100,
-                               100, 100, 100),
+    EXPECT_EQ(EM_isRectOverlap(int32_t(b->LocalX), int32_t(b->LocalY), int32_t(b->Width), int32_t(b->Height), 100, 100,
+                               100, 100),
               0)
-        << lines(b)[0];
+        << overlapLines(b)[0];
   }
   EXPECT_EQ(all[1]->LocalX, 50u);
   EXPECT_EQ(all[1]->Width, 40u);  // the kept part of "leftover" is 60..90
@@ -183,8 +183,8 @@ TEST_F(PageFixture, CollidingLinesDropTheShorterWithoutSplitting) {
   EM_BlockItem* a = text({{"first block", 0, 0}, {"short", 0, 30}});
   EM_BlockItem* b = text({{"longer line", 20, 40}, {"second", 200, 80}});
   EXPECT_EQ(EM_FixTextOverText(page, a, b), 0);
-  EXPECT_EQ(lines(a), (std::vector<std::string>{"first block"}));
-  EXPECT_EQ(lines(b), (std::vector<std::string>{"longer line", "second"}));
+  EXPECT_EQ(overlapLines(a), (std::vector<std::string>{"first block"}));
+  EXPECT_EQ(overlapLines(b), (std::vector<std::string>{"longer line", "second"}));
   EXPECT_EQ(blocks().size(), 2u);
   EXPECT_EQ(a->Height, 20u);  // refitted to the line it kept
 }
@@ -198,7 +198,7 @@ TEST_F(PageFixture, InterleavedTextBlocksAreBrokenIntoLines) {
   EXPECT_EQ(EM_isEmtyBlock(b), 1);
   std::vector<std::string> moved;
   for (EM_BlockItem* x : blocks())
-    if (!EM_isEmtyBlock(x)) moved.push_back(lines(x).at(0));
+    if (!EM_isEmtyBlock(x)) moved.push_back(overlapLines(x).at(0));
   EXPECT_EQ(moved, (std::vector<std::string>{"aaaa", "bbbb", "cccc", "dddd"}));
 }
 
@@ -207,7 +207,7 @@ TEST_F(PageFixture, ZeroLinesAreRemoved) {
   t->Text.FirstPhrase->Height = 0;
   t->Text.FirstPhrase->Next->Height = 0;
   EXPECT_EQ(EM_TextRemoveZeroLine(t), 0);
-  EXPECT_EQ(lines(t), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(overlapLines(t), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(t->LocalX, 10u);
   EXPECT_EQ(t->LocalY, 60u);
   EXPECT_EQ(EM_LineGetCharCount(t->Text.FirstPhrase), 4);

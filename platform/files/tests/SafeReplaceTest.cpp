@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using suite::files::ReplaceOperations;
 
-std::vector<std::string> namesIn(const std::string& folder) {
+std::vector<std::string> safeReplaceNamesIn(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -76,9 +76,9 @@ TEST(SafeReplaceTest, LeavesOneWholeContentInEveryCase) {
     EXPECT_EQ(suite::files::replaceFileSafely(target, write, c.operations), c.expectedResult);
     if (c.expectedContent) {
       EXPECT_EQ(suite::test::readAll(target), c.expectedContent);
-      EXPECT_EQ(namesIn(folder), std::vector<std::string>{"result.doc"});  // no temporary, no backup
+      EXPECT_EQ(safeReplaceNamesIn(folder), std::vector<std::string>{"result.doc"});  // no temporary, no backup
     } else {
-      EXPECT_TRUE(namesIn(folder).empty());
+      EXPECT_TRUE(safeReplaceNamesIn(folder).empty());
     }
     if (c.existing) {
       struct stat st{};
@@ -98,9 +98,9 @@ TEST(SafeReplaceTest, ReplacesAnRtfdFolderWhole) {
     sandbox.write(path.substr(sandbox.root().size() + 1) + "/TXT.rtf", "new");
     return true;
   }));
-  EXPECT_EQ(namesIn(target), std::vector<std::string>{"TXT.rtf"});
+  EXPECT_EQ(safeReplaceNamesIn(target), std::vector<std::string>{"TXT.rtf"});
   EXPECT_EQ(suite::test::readAll(target + "/TXT.rtf"), "new");
-  for (const std::string& n : namesIn(sandbox.root())) EXPECT_NE(n.front(), '.') << n;
+  for (const std::string& n : safeReplaceNamesIn(sandbox.root())) EXPECT_NE(n.front(), '.') << n;
 }
 
 TEST(SafeReplaceTest, TemporaryNamesAreHiddenBesideTheTargetAndNeverRepeat) {

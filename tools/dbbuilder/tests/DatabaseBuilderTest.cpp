@@ -38,10 +38,9 @@ constexpr int kHeldOutSize = 40;
 
 std::vector<FontSpec> trainingFonts() { return installedFonts(defaultFonts(CodePage::GB)); }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+std::string databaseBuilderReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class DbBuilderGbTest : public ::testing::Test {
@@ -102,13 +101,13 @@ TEST_F(DbBuilderGbTest, WritesTheClassTableTheFeatureFilesAndTheDescription)
                              "clas_f.dbs", "cos.dbs", "cos.var", "clus_t.dbs", "arecog_p.inf", "aux_arg.dat",
                              "a_recog.dbs", "dbsinfo.ini"})
         EXPECT_TRUE(fs::is_regular_file(sandbox_->path(std::string("gb500/") + name))) << name;
-    const std::string ini = readFile(sandbox_->path("gb500/dbsinfo.ini"));
+    const std::string ini = databaseBuilderReadFile(sandbox_->path("gb500/dbsinfo.ini"));
     EXPECT_NE(ini.find("[Database Info]"), std::string::npos);
     EXPECT_NE(ini.find("CharType=Simplified"), std::string::npos);
     EXPECT_NE(ini.find("CharSet=500"), std::string::npos);
     EXPECT_NE(ini.find("FeatDim=128"), std::string::npos);
     // The class table: unused word, count, the kernel codes in class order.
-    const std::string table = readFile(sandbox_->path("gb500/word_p.dbs"));
+    const std::string table = databaseBuilderReadFile(sandbox_->path("gb500/word_p.dbs"));
     ASSERT_EQ(table.size(), 4u + 2u * 500u);
     EXPECT_EQ(static_cast<uint8_t>(table[2]) | static_cast<uint8_t>(table[3]) << 8, 500);
     EXPECT_EQ(static_cast<uint8_t>(table[4]) | static_cast<uint8_t>(table[5]) << 8, classes_[0].code);
@@ -348,7 +347,8 @@ TEST(DbBuilderTest, SameFontsGiveTheSameBytes)
                 << codePageName(page) << " " << name;
         for (const std::string& name : a.files) {
             const std::string where = fs::exists(sandbox.path("a/" + name)) ? name : "comm/" + name;
-            EXPECT_EQ(readFile(sandbox.path("a/" + where)), readFile(sandbox.path("b/" + where)))
+            EXPECT_EQ(databaseBuilderReadFile(sandbox.path("a/" + where)),
+                      databaseBuilderReadFile(sandbox.path("b/" + where)))
                 << codePageName(page) << " " << name;
         }
     }
@@ -393,7 +393,7 @@ TEST(DbBuilderTest, LatinSetStartsTheClassifierUnderTheBig5CodePage)
     std::string error;
     ASSERT_EQ(buildDatabase(o, report, error), 1) << error;
     EXPECT_EQ(report.classes, 94);
-    const std::string ini = readFile(sandbox.path("latin/dbsinfo.ini"));
+    const std::string ini = databaseBuilderReadFile(sandbox.path("latin/dbsinfo.ini"));
     EXPECT_NE(ini.find("CharType=Traditional"), std::string::npos);
     EXPECT_NE(ini.find("CharSet=94"), std::string::npos);
 

@@ -22,8 +22,9 @@ namespace {
 using namespace glyphon::dbbuilder;
 namespace fs = std::filesystem;
 
-const std::vector<FontSpec> kHeldOut = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
-                                        {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", ""}};
+const std::vector<FontSpec> kEnglishCheckerHeldOut = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", ""},
+    {"/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf", ""}};
 
 // Letters whose outlines differ only in size or place, which the checker
 // does not see: an answer inside the family counts as a look-alike.
@@ -79,42 +80,40 @@ bool EnglishCheckerTest::built_ = false;
 
 TEST_F(EnglishCheckerTest, HeldOutFacesReadPrintableAscii)
 {
-    for (const FontSpec& font : kHeldOut) {
-        if (!fs::is_regular_file(font.path))
-            GTEST_FAIL() << font.path << " missing: run scripts/deps.sh";
-        GlyphRenderer renderer;
-        std::string error;
-        ASSERT_TRUE(renderer.open(font, error)) << error;
-        WorkPage page("oecr_test");
-        int tried = 0, exact = 0, alike = 0;
-        std::string misses;
-        for (int size = 20; size <= 48; size += 4)
-            for (int c = 33; c <= 126; ++c) {
-                BinaryGlyph g;
-                RenderStyle style;
-                style.pixels = size;
-                if (!renderer.render(static_cast<char32_t>(c), style, g))
-                    continue;
-                OCR_CHAR ch = page.place(g);
-                ch.nType = 4;
-                ASSERT_EQ(char_decode(page.image(), &ch, &char_image), 1);
-                const int answer = check_English(0, 1, &char_image);
-                ++tried;
-                exact += answer == c;
-                alike += answer != OECR_NO_ANSWER && family(answer) == family(c);
-                if (answer != c && misses.size() < 600)
-                    misses += " " + std::string(1, static_cast<char>(c)) + "->" +
-                              (answer == OECR_NO_ANSWER ? std::string("@") : std::string(1, static_cast<char>(answer)));
-            }
-        const double pExact = 100.0 * exact / tried, pAlike = 100.0 * alike / tried;
-        std::printf("%s, 20-48 px: %d glyphs, exact %.1f %%, up to look-alikes %.1f %%\n",
-                    fs::path(font.path).filename().c_str(), tried, pExact, pAlike);
-        // The checker's 23 outline features do not tell apart several
-        // shapes (vertical strokes, brackets, quotes); these floors hold
-        // today's figures (about 70 % and 78-83 %) against regressions.
-        EXPECT_GE(pExact, 65.0) << misses;
-        EXPECT_GE(pAlike, 75.0) << misses;
-    }
+  for (const FontSpec& font : kEnglishCheckerHeldOut) {
+    if (!fs::is_regular_file(font.path)) GTEST_FAIL() << font.path << " missing: run scripts/deps.sh";
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(font, error)) << error;
+    WorkPage page("oecr_test");
+    int tried = 0, exact = 0, alike = 0;
+    std::string misses;
+    for (int size = 20; size <= 48; size += 4)
+      for (int c = 33; c <= 126; ++c) {
+        BinaryGlyph g;
+        RenderStyle style;
+        style.pixels = size;
+        if (!renderer.render(static_cast<char32_t>(c), style, g)) continue;
+        OCR_CHAR ch = page.place(g);
+        ch.nType = 4;
+        ASSERT_EQ(char_decode(page.image(), &ch, &char_image), 1);
+        const int answer = check_English(0, 1, &char_image);
+        ++tried;
+        exact += answer == c;
+        alike += answer != OECR_NO_ANSWER && family(answer) == family(c);
+        if (answer != c && misses.size() < 600)
+          misses += " " + std::string(1, static_cast<char>(c)) + "->" +
+                    (answer == OECR_NO_ANSWER ? std::string("@") : std::string(1, static_cast<char>(answer)));
+      }
+    const double pExact = 100.0 * exact / tried, pAlike = 100.0 * alike / tried;
+    std::printf("%s, 20-48 px: %d glyphs, exact %.1f %%, up to look-alikes %.1f %%\n",
+                fs::path(font.path).filename().c_str(), tried, pExact, pAlike);
+    // The checker's 23 outline features do not tell apart several
+    // shapes (vertical strokes, brackets, quotes); these floors hold
+    // today's figures (about 70 % and 78-83 %) against regressions.
+    EXPECT_GE(pExact, 65.0) << misses;
+    EXPECT_GE(pAlike, 75.0) << misses;
+  }
 }
 
 TEST_F(EnglishCheckerTest, DamagedFeatureSetTurnsTheCheckerOff)
@@ -149,7 +148,7 @@ TEST_F(EnglishCheckerTest, DamagedFeatureSetTurnsTheCheckerOff)
     // A letter the checker reads with the good file.
     GlyphRenderer renderer;
     std::string error;
-    ASSERT_TRUE(renderer.open(kHeldOut[0], error)) << error;
+    ASSERT_TRUE(renderer.open(kEnglishCheckerHeldOut[0], error)) << error;
     WorkPage page("oecr_damaged");
     BinaryGlyph g;
     RenderStyle style;

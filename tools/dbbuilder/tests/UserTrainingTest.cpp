@@ -26,13 +26,12 @@ namespace {
 using namespace glyphon::dbbuilder;
 namespace fs = std::filesystem;
 
-const FontSpec kHeldOut{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""};
+const FontSpec kUserTrainingHeldOut{"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", ""};
 constexpr int kClasses = 120;
 
-std::string bytesOf(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+std::string userTrainingBytesOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class UserTrainingTest : public suite::test::SandboxTest {
@@ -61,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(built_);
-        ASSERT_TRUE(fs::is_regular_file(kHeldOut.path)) << "run scripts/deps.sh";
+        ASSERT_TRUE(fs::is_regular_file(kUserTrainingHeldOut.path)) << "run scripts/deps.sh";
         ASSERT_EQ(start(), 1);
         train_set_folder(sandbox.path("UserTrained/").c_str());
         ASSERT_EQ(train_change_dbs(0), 1);
@@ -79,7 +78,7 @@ protected:
     {
         GlyphRenderer renderer;
         std::string error;
-        EXPECT_TRUE(renderer.open(kHeldOut, error)) << error;
+        EXPECT_TRUE(renderer.open(kUserTrainingHeldOut, error)) << error;
         BinaryGlyph g;
         RenderStyle style;
         style.pixels = 40;
@@ -137,7 +136,7 @@ TEST_F(UserTrainingTest, FailedSaveKeepsTheOldFileAndTheChange)
 {
     OCR_CHAR a = glyphOf(classes_[kClasses + 1]), b = glyphOf(classes_[kClasses + 2]);
     ASSERT_EQ(train_add_char(page_.image(), &a, 9001, 1), 1);
-    const std::string before = bytesOf(file(0));
+    const std::string before = userTrainingBytesOf(file(0));
     ASSERT_FALSE(before.empty());
 
     // Writes beyond 64 bytes fail (EFBIG) while the limit holds.
@@ -152,7 +151,7 @@ TEST_F(UserTrainingTest, FailedSaveKeepsTheOldFileAndTheChange)
     std::signal(SIGXFSZ, previous);
 
     EXPECT_EQ(added, -1);
-    EXPECT_EQ(bytesOf(file(0)), before);
+    EXPECT_EQ(userTrainingBytesOf(file(0)), before);
     EXPECT_EQ(codes(), (std::vector<int32_t>{9001, 9002})); // still held in memory
     EXPECT_EQ(save_training_system(), 1);
 }
@@ -186,9 +185,9 @@ TEST_F(UserTrainingTest, SetOperations)
     // A full set refuses and writes nothing.
     for (int code = 7100; codes().size() < TRAIN_MAX_ENTRIES; ++code)
         ASSERT_EQ(train_add_char(page_.image(), &ch, static_cast<int16_t>(code), 1), 1);
-    const std::string full = bytesOf(file(3));
+    const std::string full = userTrainingBytesOf(file(3));
     EXPECT_EQ(train_add_char(page_.image(), &ch, 7999, 1), -2);
-    EXPECT_EQ(bytesOf(file(3)), full);
+    EXPECT_EQ(userTrainingBytesOf(file(3)), full);
     EXPECT_EQ(codes().size(), size_t{TRAIN_MAX_ENTRIES});
 
     EXPECT_EQ(train_clear_dbs(), 1);
@@ -201,7 +200,7 @@ TEST_F(UserTrainingTest, DamagedOrForeignFilesGiveAnEmptySet)
     OCR_CHAR ch = glyphOf(classes_[kClasses + 4]);
     ASSERT_EQ(train_add_char(page_.image(), &ch, 5001, 1), 1);
     ASSERT_EQ(train_add_char(page_.image(), &ch, 5002, 1), 1);
-    const std::string good = bytesOf(file(0));
+    const std::string good = userTrainingBytesOf(file(0));
     auto at16 = [](std::string s, size_t offset, int value) {
         s[offset] = static_cast<char>(value & 0xFF);
         s[offset + 1] = static_cast<char>((value >> 8) & 0xFF);

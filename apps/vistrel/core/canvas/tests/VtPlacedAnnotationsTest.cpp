@@ -77,7 +77,7 @@ std::vector<VtCanvasMark> marksOf(const VtImageView& v, VtCanvasMark::Kind kind)
   return out;
 }
 
-void expectRect(const VtRect& r, double x, double y, double w, double h, double tolerance = 1e-6) {
+void vtPlacedAnnotationsExpectRect(const VtRect& r, double x, double y, double w, double h, double tolerance = 1e-6) {
   EXPECT_NEAR(r.x, x, tolerance);
   EXPECT_NEAR(r.y, y, tolerance);
   EXPECT_NEAR(r.width, w, tolerance);
@@ -94,15 +94,15 @@ TEST(VtPlacedHistories, EachCodeStepsItsOwnHistoryAndTheFirstEntryStays) {
   note.setCurrentObjNoteContent("new");
   note.undoStep(13);  // the text only
   EXPECT_EQ(note.currentObjNoteContent(), "old");
-  expectRect(note.currentStickyNoteRect(), 5, 6, 7, 8);
+  vtPlacedAnnotationsExpectRect(note.currentStickyNoteRect(), 5, 6, 7, 8);
   note.undoStep(12);
-  expectRect(note.currentStickyNoteRect(), 1, 2, 3, 4);
+  vtPlacedAnnotationsExpectRect(note.currentStickyNoteRect(), 1, 2, 3, 4);
   note.undoStep(12);  // the first rectangle never leaves
   note.undoStep(13);
-  expectRect(note.currentStickyNoteRect(), 1, 2, 3, 4);
+  vtPlacedAnnotationsExpectRect(note.currentStickyNoteRect(), 1, 2, 3, 4);
   EXPECT_EQ(note.currentObjNoteContent(), "old");
   note.redoStep(12), note.redoStep(13);
-  expectRect(note.currentStickyNoteRect(), 5, 6, 7, 8);
+  vtPlacedAnnotationsExpectRect(note.currentStickyNoteRect(), 5, 6, 7, 8);
   EXPECT_EQ(note.currentObjNoteContent(), "new");
 
   // A commit into a text added a rectangle and a text: code 18 steps both, 17 the rectangle.
@@ -113,14 +113,14 @@ TEST(VtPlacedHistories, EachCodeStepsItsOwnHistoryAndTheFirstEntryStays) {
   text.setObjTextContent("b");
   text.undoStep(18);
   EXPECT_EQ(text.objTextContent(), "a");
-  expectRect(text.currentTextObjRect(), 10, 10, 5, 5);
+  vtPlacedAnnotationsExpectRect(text.currentTextObjRect(), 10, 10, 5, 5);
   text.redoStep(18);
   EXPECT_EQ(text.objTextContent(), "b");
   text.undoStep(17);
   EXPECT_EQ(text.objTextContent(), "b");
-  expectRect(text.currentTextObjRect(), 10, 10, 5, 5);
+  vtPlacedAnnotationsExpectRect(text.currentTextObjRect(), 10, 10, 5, 5);
   text.setCurrentTextObjRect({40, 12});
-  expectRect(text.currentTextObjRect(), 10, 10, 40, 12);
+  vtPlacedAnnotationsExpectRect(text.currentTextObjRect(), 10, 10, 40, 12);
 
   AnnotationStampObject stamp;
   stamp.setOriginalStampRect({0, 0, 160, 50});
@@ -128,7 +128,7 @@ TEST(VtPlacedHistories, EachCodeStepsItsOwnHistoryAndTheFirstEntryStays) {
   stamp.undoStep(15);
   stamp.emptyRedoHistory();
   stamp.redoStep(15);
-  expectRect(stamp.currentStampRect(), 0, 0, 160, 50);
+  vtPlacedAnnotationsExpectRect(stamp.currentStampRect(), 0, 0, 160, 50);
 }
 
 TEST_F(VtPlacedAnnotationsTest, APictureStampIsCentredOnTheClickAtItsOwnSizeAndScaledWhenDrawn) {
@@ -141,15 +141,15 @@ TEST_F(VtPlacedAnnotationsTest, APictureStampIsCentredOnTheClickAtItsOwnSizeAndS
   click(kVtToolStamp, {200, 300});
   ASSERT_EQ(canvas.view().vtStampListCount(), 1);
   auto s = std::dynamic_pointer_cast<AnnotationStampObject>(canvas.view().list(VtListKind::stamp).items[0]);
-  expectRect(s->currentStampRect(), 40, 110, 120, 80);
-  expectRect(s->originalStampRect(), 100, 150, 160, 50);
+  vtPlacedAnnotationsExpectRect(s->currentStampRect(), 40, 110, 120, 80);
+  vtPlacedAnnotationsExpectRect(s->originalStampRect(), 100, 150, 160, 50);
   EXPECT_EQ(s->stampIndex(), 68);
   EXPECT_EQ(s->stampType(), 0);
   EXPECT_EQ(s->isJpStamp(), 0);
   EXPECT_EQ(canvas.view().undoStack().back(), kVtStampAddedStep);
   const auto pictures = marksOf(canvas.view(), VtCanvasMark::picture);
   ASSERT_EQ(pictures.size(), 1u);
-  expectRect(pictures[0].rect, 80, 220, 240, 160);
+  vtPlacedAnnotationsExpectRect(pictures[0].rect, 80, 220, 240, 160);
 }
 
 TEST_F(VtPlacedAnnotationsTest, ATextStampExpandsItsPlaceholdersOnceInABoxOfImageUnits) {
@@ -162,10 +162,10 @@ TEST_F(VtPlacedAnnotationsTest, ATextStampExpandsItsPlaceholdersOnceInABoxOfImag
   EXPECT_EQ(s->stampType(), 1);
   EXPECT_EQ(s->stampTextFont(), (VtFont{"Serif", 14}));  // whole points
   EXPECT_EQ(s->stampTextColor(), (VtColor{0, 0.5, 0, 1}));
-  expectRect(s->currentStampRect(), 200, 200, 160, 50);
+  vtPlacedAnnotationsExpectRect(s->currentStampRect(), 200, 200, 160, 50);
   const auto texts = marksOf(canvas.view(), VtCanvasMark::text);
   ASSERT_EQ(texts.size(), 1u);
-  expectRect(texts[0].rect, 100, 100, 80, 25);
+  vtPlacedAnnotationsExpectRect(texts[0].rect, 100, 100, 80, 25);
   EXPECT_EQ(texts[0].font.size, 14);  // not scaled by the zoom
   EXPECT_TRUE(texts[0].wrap);
 }
@@ -195,7 +195,7 @@ TEST_F(VtPlacedAnnotationsTest, PicturesThatCannotBeReadGiveAnEmptyBoxAtTheClick
     s.setOriginalStampRect({30, 40, 160, 50});
     EXPECT_FALSE(s.setStampImage(path)) << c.name;
     EXPECT_EQ(s.stampImage(), nullptr) << c.name;
-    expectRect(s.currentStampRect(), 30, 40, 0, 0);
+    vtPlacedAnnotationsExpectRect(s.currentStampRect(), 30, 40, 0, 0);
   }
 }
 
@@ -220,13 +220,13 @@ TEST_F(VtPlacedAnnotationsTest, StickyNotesTakeTheDialogsTextFontAndColoursOrNot
   click(kVtToolStickyNote, {300, 200});
   ASSERT_EQ(canvas.view().vtStickyNoteListCount(), 1);
   auto note = std::dynamic_pointer_cast<AnnotationStickyNoteObject>(canvas.view().list(VtListKind::stickyNote).items[0]);
-  expectRect(note->currentStickyNoteRect(), 150, 100, 160, 50);
+  vtPlacedAnnotationsExpectRect(note->currentStickyNoteRect(), 150, 100, 160, 50);
   EXPECT_EQ(note->currentObjNoteContent(), "Call Bob");
   EXPECT_EQ(note->bgColor(), kVtWhite);
   EXPECT_EQ(canvas.view().undoStack().back(), kVtStickyNoteAddedStep);
   const auto fills = marksOf(canvas.view(), VtCanvasMark::filledRect);
   ASSERT_EQ(fills.size(), 1u);
-  expectRect(fills[0].rect, 300, 200, 320, 100);
+  vtPlacedAnnotationsExpectRect(fills[0].rect, 300, 200, 320, 100);
   const auto texts = marksOf(canvas.view(), VtCanvasMark::text);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].font, note->textFont());
@@ -304,7 +304,7 @@ TEST_F(VtPlacedAnnotationsTest, TextsAreCommittedByTheNextClickOrToolAndEmptyEdi
   v.setCurrentMouseTool(kVtToolText);
   v.mouseDown({100, 400}, 1);
   ASSERT_NE(v.vtTextField(), nullptr);
-  expectRect(v.vtTextField()->frame(), 100, 400, 100, 15);
+  vtPlacedAnnotationsExpectRect(v.vtTextField()->frame(), 100, 400, 100, 15);
   v.vtTextField()->type(U"Hello\rWorld");
   EXPECT_EQ(v.vtTextField()->frame().y, 385);
   EXPECT_EQ(v.vtTextField()->frame().height, 30);

@@ -54,14 +54,11 @@ protected:
     std::string folder_;
 };
 
-void runRules(const std::vector<posttest::RuleCase>& cases)
-{
-    posttest::runRules(cases, kJis);
-}
+void postRulesRunRules(const std::vector<posttest::RuleCase>& cases) { posttest::runRules(cases, kJis); }
 
 TEST_F(PostRules, KanaLookAlikes)
 {
-    runRules({
+    postRulesRunRules({
         {"KA between hiragana", SJIS_ChangeHilakana, {"h:あカ{ア}*い"}, "あかい", nullptr, 1, "かカ"},
         {"KA after katakana", SJIS_ChangeHilakana, {"h:アカ*い"}, "アカい", nullptr},
         {"unmarked KA", SJIS_ChangeHilakana, {"h:あカい"}, "あカい", nullptr},
@@ -111,12 +108,10 @@ TEST_F(PostRules, DictionaryWords)
     const auto jdic = [](int first, int last) {
         return [=](POSTLIST* c) { return Change_JDic(c, first, last); };
     };
-    runRules({
-        {"row 0100 with a marked second character", jdic(27, 27), {"h:東宗{京}*大学"}, "東京大学", ".*..", 1,
-         "京宗"},
+    postRulesRunRules({
+        {"row 0100 with a marked second character", jdic(27, 27), {"h:東宗{京}*大学"}, "東京大学", ".*..", 1, "京宗"},
         {"row 0100 with the second character unmarked", jdic(27, 27), {"h:東宗{京}大学"}, "東宗大学", "...."},
-        {"a locked character without a confusion pair stays", jdic(27, 27), {"h:東宗{京}*#大学"}, "東宗大学",
-         ".*.."},
+        {"a locked character without a confusion pair stays", jdic(27, 27), {"h:東宗{京}*#大学"}, "東宗大学", ".*.."},
         {"a marked confirmed character loses its mark", jdic(27, 27), {"h:東宗{京}*大*学"}, "東京大学", ".*.."},
         {"the last two characters still form a word", jdic(336, 342), {"h:あい大宇{学}*"}, "あい大学", "...*"},
         {"the two-character rows skip what has no candidate", jdic(336, 342), {"h:大*宇"}, "大宇", "*."},
@@ -135,18 +130,27 @@ TEST_F(PostRules, DictionaryWordsLookPastRecheckTags)
         return [=](POSTLIST* c) { return rule(c, first, last); };
     };
     // Row 27 is 0100 of four characters; the rows from 336 on are those of two.
-    runRules({
-        {"the Chinese step, truth third behind a tag", rows(Change_CDic, 0, 342), {"h:時問*{聞%間}"}, "時間", ".*",
-         1, "間問聞%"},
-        {"the Japanese step, truth second behind a tag", rows(Change_JDic, 27, 27), {"h:東宗{^京}*大学"},
-         "東京大学", ".*.."},
+    postRulesRunRules({
+        {"the Chinese step, truth third behind a tag",
+         rows(Change_CDic, 0, 342),
+         {"h:時問*{聞%間}"},
+         "時間",
+         ".*",
+         1,
+         "間問聞%"},
+        {"the Japanese step, truth second behind a tag",
+         rows(Change_JDic, 27, 27),
+         {"h:東宗{^京}*大学"},
+         "東京大学",
+         ".*.."},
         {"every tag of the re-checks", rows(Change_CDic, 27, 27), {"h:東宗{$&%\\^京}*大学"}, "東京大学", ".*.."},
         {"a tag alone is no candidate", rows(Change_CDic, 27, 27), {"h:東宗{^}*大学"}, "東宗大学", ".*.."},
     });
     // A locked character changes only to its confusion partner, whatever
     // tag stands between.
     pairs(&Post_CnfuCnct, {{"宗", "京"}});
-    runRules({{"a locked character past a tag", rows(Change_JDic, 27, 27), {"h:東宗{^京}*#大学"}, "東京大学", ".*.."}});
+    postRulesRunRules(
+        {{"a locked character past a tag", rows(Change_JDic, 27, 27), {"h:東宗{^京}*#大学"}, "東京大学", ".*.."}});
 }
 
 TEST_F(PostRules, LockedCharactersChangeOnlyToTheirConfusionPartner)
@@ -175,7 +179,7 @@ TEST_F(PostRules, UserDictionaryWords)
     ASSERT_EQ(LoadHiddenDic(&dic, sandbox.write("u.txt", posttest::convert("大学\n", "UTF-8", "CP932")).c_str(), 1),
               1);
     const auto hidden = [&](POSTLIST* c) { return Change_Hidden_Dic(&dic, c, 18); };
-    runRules({
+    postRulesRunRules({
         {"a word at the start", hidden, {"h:大宇{学}*あ"}, "大学あ", ".*."},
         {"the last two characters never start a window", hidden, {"h:あい大宇{学}*"}, "あい大宇", "...*"},
     });
@@ -198,7 +202,7 @@ std::vector<std::string> barLines(int atStart, int inside)
 
 TEST_F(PostRules, CommonErrors)
 {
-    runRules({
+    postRulesRunRules({
         {"six line starts", Change_common_error_11, barLines(6, 0), "｜｜あ ｜｜｜｜あ ｜｜｜｜あ ｜｜", nullptr},
         {"four line starts", Change_common_error_11, barLines(4, 0), "llあ llllあ ll", nullptr},
         {"six line starts, four inside", Change_common_error_11, barLines(6, 4),
@@ -214,7 +218,7 @@ TEST_F(PostRules, CommonErrors)
 
 TEST_F(PostRules, SimilarInContext)
 {
-    runRules({
+    postRulesRunRules({
         {"ICHI between katakana", Change_Similar, {"h:ア一イ"}, "ア一イ", nullptr, 1, "一ー"},
         {"a bar between katakana in a vertical line", Change_Similar, {"v:アlイ"}, "アーイ", nullptr},
         {"O between digits", Change_Similar, {"h:1O2"}, "1O2", nullptr, 1, "O0"},

@@ -23,7 +23,7 @@ void put32(std::string& out, int32_t v)
         out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
 }
 
-void putFloat(std::string& out, float f)
+void neuralDatabasePutFloat(std::string& out, float f)
 {
     uint32_t u;
     std::memcpy(&u, &f, 4);
@@ -62,10 +62,10 @@ struct Neural {
         for (int i = 0; i < out * in; ++i)
             putDouble(b, i == 0 ? 1.0 : 0.0);
         for (int i = 0; i < out; ++i)
-            putFloat(b, 1.0f);
+            neuralDatabasePutFloat(b, 1.0f);
         for (int r = 0; r < rows; ++r)
             for (int i = 0; i < out; ++i)
-                putFloat(b, i == 0 ? static_cast<float>(r + 1) : 0.5f);
+                neuralDatabasePutFloat(b, i == 0 ? static_cast<float>(r + 1) : 0.5f);
         b += closing;
         return b.substr(0, b.size() - static_cast<size_t>(std::min<long>(cut, static_cast<long>(b.size()))));
     }

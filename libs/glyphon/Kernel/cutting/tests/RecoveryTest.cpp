@@ -8,7 +8,7 @@ namespace {
 
 // What the stand-in symbol reader answers, and the code the stand-in Latin
 // experts give every piece (0: none).
-int symbolAnswer = 44;
+int recoverySymbolAnswer = 44;
 int expertCode = 0;
 
 class Recovery : public CuttingTest {
@@ -18,9 +18,9 @@ protected:
         CuttingTest::SetUp();
         engines_ = *recog_default_engines();
         engines_.char_decode = [](const OCR_PAGE_IMAGE*, const OCR_CHAR*, OCR_CHAR_IMAGE*) { return 1; };
-        symbolAnswer = 44;
+        recoverySymbolAnswer = 44;
         expertCode = 0;
-        engines_.symbol_recognition = [](OCR_CHAR_IMAGE*) { return symbolAnswer; };
+        engines_.symbol_recognition = [](OCR_CHAR_IMAGE*) { return recoverySymbolAnswer; };
         engines_.recognize_english_by_experts = [](OCR_PAGE_IMAGE*, OCR_CHAR* ch, int, int, int) {
             ch->Code[0] = expertCode ? -expertCode : OCR_CODE_REJECT;
             return 1;
@@ -151,7 +151,7 @@ TEST_F(Recovery, QuotationMarks)
     // The marks are read on a page of the line's size.
     cch_bin_img = bind(BitPage(400, 40), 300);
     for (const Case& k : cases) {
-        symbolAnswer = k.symbol;
+        recoverySymbolAnswer = k.symbol;
         std::vector<Box> boxes{{0, 0, 39, 39}};
         boxes.insert(boxes.end(), k.marks.begin(), k.marks.end());
         boxes.push_back({80, 0, 119, 39});

@@ -10,7 +10,7 @@ namespace {
 
 using rechecktest::PageTest;
 
-constexpr int kSmallA = 112, kA = 113, kKa = 205, kSmallKa = 279, kKanji = 1125;
+constexpr int kSmallA = 112, kA = 113, kKa = 205, kSmallKa = 279, kKanaSizeKanji = 1125;
 
 class KanaSize : public PageTest {
 protected:
@@ -63,7 +63,7 @@ TEST_F(KanaSize, PairedKanaOrderedBySize)
         {"ka, small", kKa, 12, 12, {kSmallKa, kKa, kKa}},
         {"width of 250 still votes", kSmallA, 250, 20, {kA, kSmallA, kSmallA}},
         {"unpaired kana untouched", 122, 5, 5, {122, 4000, 0}},
-        {"kanji untouched", kKanji, 5, 5, {kKanji, 4000, 0}},
+        {"kanji untouched", kKanaSizeKanji, 5, 5, {kKanaSizeKanji, 4000, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,7 +99,7 @@ TEST_F(KanaSize, TableBlocksShareOneSetOfStatistics)
     // Without paired kana nothing changes and the statistics are 0.
     std::array<int, 26> w{}, h{}, s{};
     w.fill(7);
-    OCR_SUBBLOCK* none = subBlock({makeLine({kana(122, 10, 10), kana(kKanji, 30, 30, 20)})});
+    OCR_SUBBLOCK* none = subBlock({makeLine({kana(122, 10, 10), kana(kKanaSizeKanji, 30, 30, 20)})});
     EXPECT_EQ(kana_get_present_size_per_subblock(none, w.data(), h.data(), s.data()), 1);
     EXPECT_EQ(w, (std::array<int, 26>{}));
     EXPECT_EQ(Distinguish_KANA_By_Size_Per_Sblk(none, nullptr, nullptr, nullptr, 1), 1);

@@ -13,16 +13,16 @@ namespace {
 using rechecktest::EnginePageTest;
 
 int latinAnswer = 64;
-int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
+int lookAlikeFixupsLatinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
 // The kana reader answers the byte set here (0: leaves the reading alone);
 // it counts the characters it was shown.
-int kanaAnswer = 0;
+int lookAlikeFixupsKanaAnswer = 0;
 int kanaCalls = 0;
-int kanaReader(OCR_CHAR_IMAGE*, OCR_CHAR* ch, int, int)
+int lookAlikeFixupsKanaReader(OCR_CHAR_IMAGE*, OCR_CHAR* ch, int, int)
 {
     ++kanaCalls;
-    if (kanaAnswer)
-        ch->Code[0] = -kanaAnswer;
+    if (lookAlikeFixupsKanaAnswer)
+        ch->Code[0] = -lookAlikeFixupsKanaAnswer;
     return 1;
 }
 
@@ -30,14 +30,14 @@ class LookAlikeFixups : public EnginePageTest {
 protected:
     void useEngines(RECOG_ENGINES& engines) override
     {
-        engines.recognize_english_character = latinReader;
-        engines.Recognize_kana = kanaReader;
+        engines.recognize_english_character = lookAlikeFixupsLatinReader;
+        engines.Recognize_kana = lookAlikeFixupsKanaReader;
     }
     void SetUp() override
     {
         EnginePageTest::SetUp();
         latinAnswer = 64;
-        kanaAnswer = 0;
+        lookAlikeFixupsKanaAnswer = 0;
         kanaCalls = 0;
     }
     static OCR_CHAR* glyph(int code, int width, int height, int left, int type = 1)
@@ -267,7 +267,7 @@ TEST_F(LookAlikeFixups, VerticalParenthesesByTheKanaReader)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        kanaAnswer = c.answer;
+        lookAlikeFixupsKanaAnswer = c.answer;
         kanaCalls = 0;
         OCR_CHAR* mark = glyph(c.code, 12, 30, 20);
         mark->ori_coord = mark->coord = OCR_COORDINATE{20, 10, 31, 39};

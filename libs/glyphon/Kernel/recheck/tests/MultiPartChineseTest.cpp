@@ -9,10 +9,10 @@ namespace {
 
 using rechecktest::EnginePageTest;
 
-int rereads = 0;
-int countingReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
+int multiPartChineseRereads = 0;
+int multiPartChineseCountingReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
 {
-    ++rereads;
+    ++multiPartChineseRereads;
     ch->Code[0] = 900;
     return 1;
 }
@@ -21,12 +21,12 @@ class MultiPartChinese : public EnginePageTest {
 protected:
     void useEngines(RECOG_ENGINES& engines) override
     {
-        engines.recognize_chinese_character = countingReader;
+        engines.recognize_chinese_character = multiPartChineseCountingReader;
     }
     void SetUp() override
     {
         EnginePageTest::SetUp();
-        rereads = 0;
+        multiPartChineseRereads = 0;
     }
     // An unsettled ideograph with one component over its rectangle.
     static OCR_CHAR* ideograph(int left, int top, int right, int bottom, bool isSuspect, int code = 600, int wall = 16)
@@ -137,11 +137,11 @@ TEST_F(MultiPartChinese, LinePassMergesOnlyOneSide)
     ASSERT_EQ(count(l->lpChar), 2);
     EXPECT_EQ(c->ori_coord.right, 45);
     EXPECT_EQ(c->Code[0], 900) << "read again";
-    EXPECT_EQ(rereads, 1);
+    EXPECT_EQ(multiPartChineseRereads, 1);
 
     // Every suspect character passes on both sides (split pieces on the
     // left and right ends, suspect halves in the middle): nothing merges.
-    rereads = 0;
+    multiPartChineseRereads = 0;
     OCR_CHAR* chars[] = {ideograph(0, 0, 8, 19, false), ideograph(10, 0, 18, 19, true), ideograph(20, 0, 28, 19, true),
                          ideograph(30, 0, 38, 19, false)};
     for (int i : {0, 1, 2, 3})
@@ -150,7 +150,7 @@ TEST_F(MultiPartChinese, LinePassMergesOnlyOneSide)
     both->coord = {0, 0, 38, 19};
     EXPECT_EQ(RecheckMultiplePartsChineseInHorLine(nullptr, both, 40, 5, 1), 1);
     EXPECT_EQ(count(both->lpChar), 4);
-    EXPECT_EQ(rereads, 0);
+    EXPECT_EQ(multiPartChineseRereads, 0);
 
     OCR_LINE* none = makeLine({ideograph(0, 0, 9, 19, true), ideograph(11, 0, 19, 19, true)});
     EXPECT_EQ(RecheckMultiplePartsChineseInHorLine(nullptr, none, 0, 5, 1), 1);
@@ -167,7 +167,7 @@ TEST_F(MultiPartChinese, FlatRiJoinsTheSuspectAboveItInVerticalLines)
     EXPECT_EQ(RecheckMultiplePartsChineseInVerLine(nullptr, l, 50, 5, 1), 1);
     ASSERT_EQ(count(l->lpChar), 1);
     EXPECT_EQ(c->ori_coord.bottom, 38);
-    EXPECT_GE(rereads, 1);
+    EXPECT_GE(multiPartChineseRereads, 1);
 }
 
 } // namespace
@@ -189,7 +189,7 @@ TEST_F(MultiPartChinese, BarBesideItsBody)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        rereads = 0;
+        multiPartChineseRereads = 0;
         OCR_CHAR* body = ideograph(0, 0, 25, 29, false);
         OCR_CHAR* bar = ideograph(27, 0, 30, 29, false, c.code);
         bar->nType = 3;
@@ -197,7 +197,7 @@ TEST_F(MultiPartChinese, BarBesideItsBody)
         l->coord = {0, 0, 229, 29};
         EXPECT_EQ(RecheckMultiplePartsChineseInHorLine(nullptr, l, 30, 5, 1), 1);
         EXPECT_EQ(count(l->lpChar), c.count);
-        EXPECT_EQ(rereads, c.count == 2 ? 1 : 0);
+        EXPECT_EQ(multiPartChineseRereads, c.count == 2 ? 1 : 0);
         if (c.count == 2) {
             EXPECT_EQ(body->ori_coord.right, 30);
         }

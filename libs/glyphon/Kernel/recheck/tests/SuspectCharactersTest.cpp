@@ -16,18 +16,18 @@ using rechecktest::EnginePageTest;
 // reader's two codes, the first code of the lists after a previous and
 // before a next character (0: an empty list).
 int symbolAnswer = 0, symbolCalls = 0;
-int pureFirst = 0, pureSecond = 0, pureCalls = 0;
+int pureFirst = 0, pureSecond = 0, suspectCharactersPureCalls = 0;
 int afterPrevious = 0, beforeNext = 0;
 
-int symbolReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
+int suspectCharactersSymbolReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
 {
     ++symbolCalls;
     ch->Code[0] = symbolAnswer;
     return 1;
 }
-int pureReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
+int suspectCharactersPureReader(OCR_PAGE_IMAGE*, OCR_CHAR* ch)
 {
-    ++pureCalls;
+    ++suspectCharactersPureCalls;
     EXPECT_EQ(ch->recog_method, 1);
     ch->Code[0] = pureFirst;
     ch->Code[1] = pureSecond;
@@ -47,8 +47,8 @@ class SuspectCharacters : public EnginePageTest {
 protected:
     void useEngines(RECOG_ENGINES& engines) override
     {
-        engines.recognize_symbol_character = symbolReader;
-        engines.recognize_chinese_character_by_pure_Tfeat = pureReader;
+        engines.recognize_symbol_character = suspectCharactersSymbolReader;
+        engines.recognize_chinese_character_by_pure_Tfeat = suspectCharactersPureReader;
         engines.GetRelationFromNeighborhood = relation;
         engines.recognize_chinese_character = nullptr;
         engines.BeSlashCharacter = nullptr;
@@ -57,7 +57,8 @@ protected:
     void SetUp() override
     {
         EnginePageTest::SetUp();
-        symbolAnswer = symbolCalls = pureFirst = pureSecond = pureCalls = afterPrevious = beforeNext = 0;
+        symbolAnswer = symbolCalls = pureFirst = pureSecond = suspectCharactersPureCalls = afterPrevious = beforeNext =
+            0;
     }
     static OCR_CHAR* glyph(int left, int top, int right, int bottom, int code, int type, bool isSuspect)
     {
@@ -199,14 +200,14 @@ TEST_F(SuspectCharacters, NeighboursAndTheSecondClassifier)
         beforeNext = c.right;
         pureFirst = c.pure0;
         pureSecond = c.pure1;
-        pureCalls = 0;
+        suspectCharactersPureCalls = 0;
         OCR_CHAR* suspectChar = glyph(40, 0, 69, 29, c.code, c.type, true);
         OCR_LINE* l = makeLine({glyph(0, 0, 29, 29, 700, 1, false), suspectChar, glyph(80, 0, 109, 29, 701, 1, false)});
         OCR_SUBBLOCK* s = withSizes(l, OCR_DIR_HORIZONTAL);
         EXPECT_EQ(RecheckSuspensiveCharacterByNeighborhood(s, nullptr, c.language), 1);
         EXPECT_EQ(leading(suspectChar, c.codes.size()), c.codes);
         EXPECT_EQ(suspectChar->recheck_mark, c.mark);
-        EXPECT_EQ(pureCalls, c.pureCalls);
+        EXPECT_EQ(suspectCharactersPureCalls, c.pureCalls);
         subblock_free(s);
     }
 }
@@ -233,9 +234,9 @@ TEST_F(SuspectCharacters, LookAlikeTables)
     EXPECT_EQ(similar, 0);
 }
 
-int slashAnswer = 0, latinAnswer = 64;
+int slashAnswer = 0, suspectCharactersLatinAnswer = 64;
 int slashTest(OCR_PAGE_IMAGE*, OCR_CHAR*) { return slashAnswer; }
-int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
+int suspectCharactersLatinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return suspectCharactersLatinAnswer; }
 
 // A suspect ideograph of full size that the slash test accepts becomes '/';
 // a narrow ideograph standing apart from both neighbours (more than one and
@@ -243,7 +244,7 @@ int latinReader(OCR_PAGE_IMAGE*, OCR_CHAR*, int, int) { return latinAnswer; }
 TEST_F(SuspectCharacters, SlashesAndLoneNarrowIdeographs)
 {
     engines_.BeSlashCharacter = slashTest;
-    engines_.recognize_english_character = latinReader;
+    engines_.recognize_english_character = suspectCharactersLatinReader;
     recog_set_engines(&engines_);
     struct Case {
         const char* what;
@@ -263,7 +264,7 @@ TEST_F(SuspectCharacters, SlashesAndLoneNarrowIdeographs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         slashAnswer = c.slash;
-        latinAnswer = c.latin;
+        suspectCharactersLatinAnswer = c.latin;
         // `gap` blank columns between the boxes: edges gap + 1 apart.
         const int left = 30 + c.gap;
         OCR_CHAR* mark = glyph(left, 0, left + c.width - 1, 29, 600, 1, c.isSuspect);

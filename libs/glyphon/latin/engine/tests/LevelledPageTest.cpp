@@ -14,7 +14,7 @@ namespace {
 
 using namespace glyphon::testkit;
 
-OCN_IMAGE imageOf(BitPage& page)
+OCN_IMAGE levelledPageImageOf(BitPage& page)
 {
     return {static_cast<uint16_t>(page.width), static_cast<uint16_t>(page.height), static_cast<uint16_t>(page.rowBytes),
             1, 300, 300, page.bits.data()};
@@ -69,7 +69,7 @@ TEST(LevelledPage, CornerJoinedStrokesStayOnePiece)
                 for (int along = 20, across = 20; along < 180 && across < 180; ++across)
                     for (int k = 0; k < run && along < 180; ++k, ++along)
                         steep ? page.set(across, 200 - along) : page.set(along, 200 - across);
-                OCN_IMAGE img = imageOf(page);
+                OCN_IMAGE img = levelledPageImageOf(page);
                 ASSERT_EQ(piecesOf(img), 1);
                 ocn::LevelledPage level;
                 ASSERT_TRUE(level.make(img, {0, 0, 199, 199}, static_cast<float>(degrees)));
@@ -95,7 +95,7 @@ TEST(LevelledPage, RectanglesComeBackInThePagesPixels)
         for (int y = square.top; y <= square.bottom; ++y)
             for (int x = square.left; x <= square.right; ++x)
                 page.set(x, y);
-        OCN_IMAGE img = imageOf(page);
+        OCN_IMAGE img = levelledPageImageOf(page);
         ocn::LevelledPage level;
         ASSERT_TRUE(level.make(img, c.region, static_cast<float>(c.degrees)));
         const OCN_IMAGE& lv = *level.image();
@@ -135,7 +135,7 @@ TEST(LevelledPage, RectanglesComeBackInThePagesPixels)
 TEST(LevelledPage, NoPageForAnEmptyRegionOrAPageOnItsSide)
 {
     BitPage page(100, 100);
-    OCN_IMAGE img = imageOf(page);
+    OCN_IMAGE img = levelledPageImageOf(page);
     ocn::LevelledPage level;
     EXPECT_FALSE(level.make(img, {50, 50, 40, 60}, 3.0f));
     EXPECT_FALSE(level.make(img, {0, 0, 99, 99}, 60.0f));

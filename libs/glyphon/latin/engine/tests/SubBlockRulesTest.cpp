@@ -92,9 +92,9 @@ OCN_SUBBLOCK* sblk(std::initializer_list<OCN_LINE*> lines, int type = 1)
 }
 
 // A chain of sub-blocks under a stack head.
-struct Chain {
+struct SubBlockRulesChain {
     OCN_SUBBLOCK head{};
-    explicit Chain(std::initializer_list<OCN_SUBBLOCK*> list)
+    explicit SubBlockRulesChain(std::initializer_list<OCN_SUBBLOCK*> list)
     {
         OCN_SUBBLOCK* tail = &head;
         for (OCN_SUBBLOCK* s : list) {
@@ -102,7 +102,7 @@ struct Chain {
             tail = s;
         }
     }
-    ~Chain() { OCN_ResetSubBlockList(&head.next); }
+    ~SubBlockRulesChain() { OCN_ResetSubBlockList(&head.next); }
     std::vector<OCN_SUBBLOCK*> list() const
     {
         std::vector<OCN_SUBBLOCK*> v;
@@ -122,7 +122,7 @@ int charsIn(const OCN_SUBBLOCK* s)
 }
 
 // The whole post-processing of one block holding the chain.
-void postProcess(Chain& c)
+void postProcess(SubBlockRulesChain& c)
 {
     OCN_BLOCK* block = ocn_block_alloc();
     std::memcpy(block->param, g_param, sizeof g_param);
@@ -135,7 +135,7 @@ void postProcess(Chain& c)
 
 // The one-line merge with the reaches the block's post-processing gives it
 // for a character size of 30.
-void oneLineMerge(Chain& c) { merge_singlieline_sblk(&c.head, 45, 10, 60); }
+void oneLineMerge(SubBlockRulesChain& c) { merge_singlieline_sblk(&c.head, 45, 10, 60); }
 
 using SubBlockRulesTest = EngineTest;
 
@@ -143,13 +143,13 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
 {
     struct Case {
         const char* name;
-        std::function<void(Chain&)> run;
+        std::function<void(SubBlockRulesChain&)> run;
         std::function<std::vector<OCN_SUBBLOCK*>()> make;
         size_t subBlocks; // after the rule
     };
     const Case cases[] = {
         // A paragraph of three rows of 8 characters at (100, 100).
-        {"lone character above the paragraph joins it", [](Chain& c) { merge_1Char_sblk(&c.head); },
+        {"lone character above the paragraph joins it", [](SubBlockRulesChain& c) { merge_1Char_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}),
                                 sblk({line({{104, 62, 123, 85}})})};
@@ -157,13 +157,13 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
          1},
         // A word of one letter on a heading's row, beside the row's other
         // words, is no mark of the paragraph under it.
-        {"lone character beside a word of its row stays", [](Chain& c) { merge_1Char_sblk(&c.head); },
+        {"lone character beside a word of its row stays", [](SubBlockRulesChain& c) { merge_1Char_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}), sblk({row(100, 56, 3)}),
                                 sblk({line({{180, 62, 199, 85}})})};
          },
          3},
-        {"lone character below the paragraph stays", [](Chain& c) { merge_1Char_sblk(&c.head); },
+        {"lone character below the paragraph stays", [](SubBlockRulesChain& c) { merge_1Char_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 8), row(100, 140, 8), row(100, 180, 8)}),
                                 sblk({line({{104, 218, 123, 241}})})};
@@ -173,20 +173,32 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
         // word spaces are wider than the body's reach of 1.5 x 30 = 45, the
         // heading's own reach is 1.5 x 60 = 90. Body pieces as far apart stay.
         {"heading pieces a heading's word space apart join", oneLineMerge,
-         [] { return std::vector{sblk({row(100, 100, 4, 40, 60)}), sblk({row(272 + 59, 100, 3, 40, 60)})}; }, 1},
+         [] {
+             return std::vector{sblk({row(100, 100, 4, 40, 60)}), sblk({row(272 + 59, 100, 3, 40, 60)})};
+         },
+         1},
         {"heading pieces beyond the heading's reach stay", oneLineMerge,
-         [] { return std::vector{sblk({row(100, 100, 4, 40, 60)}), sblk({row(272 + 92, 100, 3, 40, 60)})}; }, 2},
+         [] {
+             return std::vector{sblk({row(100, 100, 4, 40, 60)}), sblk({row(272 + 92, 100, 3, 40, 60)})};
+         },
+         2},
         {"body pieces a heading's word space apart stay", oneLineMerge,
-         [] { return std::vector{sblk({row(100, 100, 4)}), sblk({row(192 + 59, 100, 3)})}; }, 2},
+         [] {
+             return std::vector{sblk({row(100, 100, 4)}), sblk({row(192 + 59, 100, 3)})};
+         },
+         2},
         {"body pieces a body word space apart join", oneLineMerge,
-         [] { return std::vector{sblk({row(100, 100, 4)}), sblk({row(192 + 40, 100, 3)})}; }, 1},
-        {"9 characters beside the paragraph join it", [](Chain& c) { merge_fewchar_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 4)}), sblk({row(192 + 40, 100, 3)})};
+         },
+         1},
+        {"9 characters beside the paragraph join it", [](SubBlockRulesChain& c) { merge_fewchar_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
                                 sblk({row(100 + 10 * 24 + 20, 140, 9)})};
          },
          1},
-        {"10 characters beside the paragraph stay", [](Chain& c) { merge_fewchar_sblk(&c.head); },
+        {"10 characters beside the paragraph stay", [](SubBlockRulesChain& c) { merge_fewchar_sblk(&c.head); },
          [] {
              return std::vector{sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
                                 sblk({row(100 + 10 * 24 + 20, 140, 10)})};
@@ -195,14 +207,20 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
         // A caption of 25-pixel characters (below 0.85 x char_size) under body
         // text of 30: the limit is the smaller height, and the band narrows to
         // (0.8, 1.25), so 23-pixel characters stay apart even when close.
-        {"caption 20 below body text joins it", [](Chain& c) { merge_same_column_sblk(&c.head); },
-         [] { return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 190, 8, 20, 25)})}; },
+        {"caption 20 below body text joins it", [](SubBlockRulesChain& c) { merge_same_column_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 190, 8, 20, 25)})};
+         },
          1},
-        {"caption 27 below body text stays", [](Chain& c) { merge_same_column_sblk(&c.head); },
-         [] { return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 197, 8, 20, 25)})}; },
+        {"caption 27 below body text stays", [](SubBlockRulesChain& c) { merge_same_column_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 197, 8, 20, 25)})};
+         },
          2},
-        {"caption of 23-pixel characters stays", [](Chain& c) { merge_same_column_sblk(&c.head); },
-         [] { return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 180, 8, 20, 23)})}; },
+        {"caption of 23-pixel characters stays", [](SubBlockRulesChain& c) { merge_same_column_sblk(&c.head); },
+         [] {
+             return std::vector{sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({row(100, 180, 8, 20, 23)})};
+         },
          2},
         // Small marks in a gap of a line of 50-pixel characters: only the
         // container test of the nearness merge takes them (the line is not
@@ -220,15 +238,21 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
          },
          2},
         // A sub-block 85% inside another is combined after analysis, 75% not.
-        {"85% inside is combined", [](Chain& c) { combine_subblock(c.head.next); },
-         [] { return std::vector{sblk({row(100, 100, 10), row(100, 140, 10)}), sblk({row(257, 120, 4)})}; }, 1},
-        {"75% inside stays", [](Chain& c) { combine_subblock(c.head.next); },
-         [] { return std::vector{sblk({row(100, 100, 10), row(100, 140, 10)}), sblk({row(266, 120, 4)})}; }, 2},
+        {"85% inside is combined", [](SubBlockRulesChain& c) { combine_subblock(c.head.next); },
+         [] {
+             return std::vector{sblk({row(100, 100, 10), row(100, 140, 10)}), sblk({row(257, 120, 4)})};
+         },
+         1},
+        {"75% inside stays", [](SubBlockRulesChain& c) { combine_subblock(c.head.next); },
+         [] {
+             return std::vector{sblk({row(100, 100, 10), row(100, 140, 10)}), sblk({row(266, 120, 4)})};
+         },
+         2},
     };
     setParam(30);
     for (const Case& c : cases) {
         std::vector<OCN_SUBBLOCK*> made = c.make();
-        Chain chain({});
+        SubBlockRulesChain chain({});
         OCN_SUBBLOCK* tail = &chain.head;
         int before = 0;
         for (OCN_SUBBLOCK* s : made) {
@@ -248,7 +272,7 @@ TEST_F(SubBlockRulesTest, MergeRulesAtTheirEdges)
 
 // The sub-block of the chain holding the character whose box starts at
 // (left, top); null when none does.
-const OCN_SUBBLOCK* holderOf(const Chain& chain, int left, int top)
+const OCN_SUBBLOCK* holderOf(const SubBlockRulesChain& chain, int left, int top)
 {
     for (const OCN_SUBBLOCK* s : chain.list())
         for (const OCN_LINE* l = s->line_list; l; l = l->next)
@@ -291,10 +315,10 @@ TEST_F(SubBlockRulesTest, SubBlocksSharingARowAreOne)
             return {static_cast<int16_t>(left + 24 * k), 192, static_cast<int16_t>(left + 24 * k + 19),
                     static_cast<int16_t>(bottom)};
         };
-        Chain chain({sblk({wordsRow(100, 100, 14), wordsRow(100, 146, 14)}),
-                     sblk({row(100, 192, 4), row(200, 192, 4), row(300, 192, 3, 20, 47)}),
-                     sblk({line({at(0, 221), at(1, 221), at(2, 221), at(3, 221), at(4, 233)})}),
-                     sblk({row(100, 226, 12)})});
+        SubBlockRulesChain chain({sblk({wordsRow(100, 100, 14), wordsRow(100, 146, 14)}),
+                                  sblk({row(100, 192, 4), row(200, 192, 4), row(300, 192, 3, 20, 47)}),
+                                  sblk({line({at(0, 221), at(1, 221), at(2, 221), at(3, 221), at(4, 233)})}),
+                                  sblk({row(100, 226, 12)})});
         postProcess(chain);
         const OCN_SUBBLOCK* strip = holderOf(chain, left, 192);
         ASSERT_NE(strip, nullptr) << "gap " << gap;
@@ -306,8 +330,8 @@ TEST_F(SubBlockRulesTest, SubBlocksSharingARowAreOne)
     // size, share no sub-block: the column order reads them in turn.
     {
         const int right = 100 + 10 * 24 - 4 + 10;
-        Chain columns({sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
-                       sblk({row(right, 100, 10), row(right, 140, 10), row(right, 180, 10)})});
+        SubBlockRulesChain columns({sblk({row(100, 100, 10), row(100, 140, 10), row(100, 180, 10)}),
+                                    sblk({row(right, 100, 10), row(right, 140, 10), row(right, 180, 10)})});
         postProcess(columns);
         EXPECT_EQ(columns.list().size(), 2u);
     }
@@ -317,7 +341,7 @@ TEST_F(SubBlockRulesTest, SubBlocksSharingARowAreOne)
 TEST_F(SubBlockRulesTest, LoneCharacterGoesIntoTheFirstLine)
 {
     setParam(30);
-    Chain chain({sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({line({{104, 90, 115, 99}})})});
+    SubBlockRulesChain chain({sblk({row(100, 100, 8), row(100, 140, 8)}), sblk({line({{104, 90, 115, 99}})})});
     merge_1Char_sblk(&chain.head);
     ASSERT_EQ(chain.list().size(), 1u);
     OCN_LINE* first = chain.list()[0]->line_list;
@@ -384,7 +408,7 @@ TEST_F(SubBlockRulesTest, NoiseAndDistances)
     l->char_list->box.top = l->char_list->deskew_box.top = 88; // an l before an i
     obtain_line_info(l);
     OCN_SUBBLOCK* s = sblk({l});
-    Chain chain({s});
+    SubBlockRulesChain chain({s});
     // A 2 x 2 speck is freed; the dot over the second letter joins it; a stop
     // after the line becomes a character of it; a speck far away stays.
     OCN_CPNT head{};
@@ -430,7 +454,7 @@ TEST_F(SubBlockRulesTest, LineAndCharacterCleanUp)
     // halves of a line 0.3 x char_size apart on one baseline become one.
     OCN_SUBBLOCK* s = sblk({line({{100, 100, 119, 129}, {124, 108, 129, 129}, {125, 100, 128, 104}}),
                             line({{129 + 9, 100, 157, 129}, {161, 100, 180, 129}}), line({{300, 300, 400, 302}})});
-    Chain chain({s});
+    SubBlockRulesChain chain({s});
     s->line_height = 30;
     LinePostProcessOfSblk(nullptr, s);
     ASSERT_NE(s->line_list, nullptr);

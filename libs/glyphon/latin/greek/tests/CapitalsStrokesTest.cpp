@@ -19,7 +19,7 @@ using GreekCapitalStrokes = fretest::RecogTest;
 
 constexpr uint16_t kCapDelta = 0x0394, kCapTau = 0x03A4, kTau = 0x03C4, kCapIota = 0x0399, kCapXi = 0x039E;
 
-struct Case {
+struct CapitalsStrokesCase {
     const char* what;
     int16_t key;
     std::function<void(FRE_CHAR_STATE*)> set;
@@ -29,9 +29,10 @@ struct Case {
     uint16_t second = 0;
 };
 
-void runCases(int (*verifier)(FRE_CHAR_STATE*), const std::vector<Case>& cases, void (*base)(FRE_CHAR_STATE*))
+void runCases(int (*verifier)(FRE_CHAR_STATE*), const std::vector<CapitalsStrokesCase>& cases,
+              void (*base)(FRE_CHAR_STATE*))
 {
-    for (const Case& c : cases) {
+    for (const CapitalsStrokesCase& c : cases) {
         Drawn d(40, 30, c.key);
         FRE_CHAR_STATE* s = d.s.get();
         base(s);

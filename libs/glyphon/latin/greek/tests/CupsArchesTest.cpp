@@ -38,7 +38,7 @@ std::vector<std::string> arch(int topCols)
     return rows;
 }
 
-struct Case {
+struct CupsArchesCase {
     const char* what;
     int16_t key;
     int topCols;
@@ -68,7 +68,7 @@ void leftNotch(FRE_CHAR_STATE* s)
 
 TEST_F(GreekEta, TheTopMustBeWideAndTheRightLegLower)
 {
-    const std::vector<Case> cases = {
+    const std::vector<CupsArchesCase> cases = {
         {"key 1102, straight sides: capital pi second, flag 8", 1102, 16, [](FRE_CHAR_STATE*) {}, 1, 8, kCapPi},
         {"a shallow top bay ending high: eta alone, flag 32", 1102, 16,
          [](FRE_CHAR_STATE* s) { Drawn::add(s->shallow_top_bays, 0, 3); }, 1, 32},
@@ -91,7 +91,7 @@ TEST_F(GreekEta, TheTopMustBeWideAndTheRightLegLower)
         {"key 6102 without a notch or a left bay", 6102, 16, [](FRE_CHAR_STATE*) {}, 0},
         {"a key it does not list", 1100, 16, [](FRE_CHAR_STATE*) {}, 0},
     };
-    for (const Case& c : cases) {
+    for (const CupsArchesCase& c : cases) {
         Drawn d(arch(c.topCols), c.key);
         FRE_CHAR_STATE* s = d.s.get();
         d.bands({});
@@ -138,7 +138,7 @@ std::vector<std::string> cupOnStem(int stemFrom, int stemTo)
 
 TEST_F(GreekPsi, OneCupOnAStemTakesTheCapitalSecondWhenTheArmsSpanAThird)
 {
-    struct Case {
+    struct CupsArchesCase {
         const char* what;
         int stemFrom, stemTo;
         int topLeft, topRight;
@@ -146,7 +146,7 @@ TEST_F(GreekPsi, OneCupOnAStemTakesTheCapitalSecondWhenTheArmsSpanAThird)
         uint16_t flags = 0;
         uint16_t second = 0;
     };
-    const std::vector<Case> cases = {
+    const std::vector<CupsArchesCase> cases = {
         {"arms spanning the width: capital psi second, flag 16", 10, 13, 0, 23, 1, 16, kCapPsi},
         {"arms spanning W/3: capital psi second", 10, 13, 8, 16, 1, 16, kCapPsi},
         {"arms spanning less than W/3: psi alone, flag 32", 10, 13, 8, 15, 1, 32},
@@ -154,7 +154,7 @@ TEST_F(GreekPsi, OneCupOnAStemTakesTheCapitalSecondWhenTheArmsSpanAThird)
         // row 0, where no arm rows are counted
         {"a stem too wide to be thin", 4, 19, 0, 23, 0},
     };
-    for (const Case& c : cases) {
+    for (const CupsArchesCase& c : cases) {
         Drawn d(cupOnStem(c.stemFrom, c.stemTo), 1101);
         FRE_CHAR_STATE* s = d.s.get();
         d.bands({});
@@ -220,13 +220,13 @@ TEST_F(GreekUpsilon, ATaperedFootIsMeasuredAtHMinus2Under25RowsAndAtHMinus3From2
     // bw(H/2) = 15: under 25 rows the foot is narrow when bw(H-2) <= 45/4 =
     // 11; from 25 rows when bw(H-3) <= 15/2 = 7. A narrow foot gives nu
     // second with flag 8, a wide one upsilon with no candidate and no flag.
-    struct Case {
+    struct CupsArchesCase {
         const char* what;
         int height, footEnd, rightDrift;
         int flags;
         uint16_t second;
     };
-    const std::vector<Case> cases = {
+    const std::vector<CupsArchesCase> cases = {
         {"24 rows, foot span 11: nu second", 24, 12, -2, 8, kNu},
         {"24 rows, foot span 12: upsilon alone", 24, 13, -2, 0, 0},
         {"24 rows, foot span 8: nu second", 24, 9, -2, 8, kNu},
@@ -235,7 +235,7 @@ TEST_F(GreekUpsilon, ATaperedFootIsMeasuredAtHMinus2Under25RowsAndAtHMinus3From2
         {"25 rows, foot span 11: upsilon alone", 25, 12, -2, 0, 0},
         {"25 rows, the right edge drifting less than W/8: no tapered foot, nu second", 25, 12, -1, 8, kNu},
     };
-    for (const Case& c : cases) {
+    for (const CupsArchesCase& c : cases) {
         Drawn d(cup(c.height, c.footEnd), 1101);
         FRE_CHAR_STATE* s = d.s.get();
         d.bands({});

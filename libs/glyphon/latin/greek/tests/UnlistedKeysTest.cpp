@@ -56,7 +56,7 @@ bool firstTaken(char32_t ch, const std::function<bool(FRE_CHAR_STATE&)>& use)
     return false;
 }
 
-struct Case {
+struct UnlistedKeysCase {
     const char* name;
     char32_t letter;
     Verifier verify;
@@ -65,12 +65,12 @@ struct Case {
 };
 
 template <Verifier F>
-Case entry(const char* name, char32_t letter, std::vector<int16_t> alsoListed = {})
+UnlistedKeysCase entry(const char* name, char32_t letter, std::vector<int16_t> alsoListed = {})
 {
     return {name, letter, F, fre::onState<F>, std::move(alsoListed)};
 }
 
-bool listedOn(const Case& c, int16_t key)
+bool listedOn(const UnlistedKeysCase& c, int16_t key)
 {
     const auto l = fre::greekList(key);
     return std::find(l.begin(), l.end(), c.listed) != l.end() ||
@@ -81,7 +81,7 @@ bool listedOn(const Case& c, int16_t key)
 
 TEST_F(GreekKeys, AVerifierRefusesEveryDispatchedKeyItDoesNotList)
 {
-    const std::vector<Case> cases = {
+    const std::vector<UnlistedKeysCase> cases = {
         entry<FRE_greek_capital_M>("capital mu", U'Μ'),
         entry<FRE_greek_capital_N>("capital nu", U'Ν'),
         entry<FRE_greek_capital_T>("capital tau", U'Τ'),
@@ -113,7 +113,7 @@ TEST_F(GreekKeys, AVerifierRefusesEveryDispatchedKeyItDoesNotList)
         if (!fre::greekList(static_cast<int16_t>(key)).empty())
             dispatched.push_back(static_cast<int16_t>(key));
     ASSERT_EQ(dispatched.size(), fre::greekKeyCount());
-    for (const Case& c : cases) {
+    for (const UnlistedKeysCase& c : cases) {
         const bool found = firstTaken(c.letter, [&](FRE_CHAR_STATE& s) {
             const int16_t own = s.shape_key;
             clearResult(&s);

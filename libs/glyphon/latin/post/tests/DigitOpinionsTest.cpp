@@ -54,7 +54,7 @@ struct Tally {
 };
 
 bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool isLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool digitOpinionsIsLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 void tally(std::vector<RenderedLine>& lines, const std::string& dictionary, Tally& t)
 {
@@ -72,7 +72,7 @@ void tally(std::vector<RenderedLine>& lines, const std::string& dictionary, Tall
             if (isDigit(g)) {
                 ++t.digits;
                 t.digitsRight += c->codes[0] == g;
-            } else if (isLetter(g)) {
+            } else if (digitOpinionsIsLetter(g)) {
                 ++t.letters;
                 t.lettersAsDigits += isDigit(c->codes[0]);
             } else if (g != U' ') {

@@ -9,7 +9,7 @@ namespace {
 
 class SymbolCombining : public ocntest::EngineTest {};
 
-struct Case {
+struct SymbolCombiningCase {
     const char* name;
     std::vector<Ch> chars;
     std::u16string want;
@@ -17,7 +17,7 @@ struct Case {
 
 TEST_F(SymbolCombining, PiecesBecomeOneSymbol)
 {
-    const Case cases[] = {
+    const SymbolCombiningCase cases[] = {
         {"two dots one above the other", {{'.', 10, 10, 13, 13}, {'.', 10, 30, 13, 33}}, u":"},
         {"unread dot above a full stop", {{0, 10, 10, 13, 13}, {'.', 10, 30, 13, 33}}, u":"},
         {"full stop above an unread dot", {{'.', 10, 10, 13, 13}, {0, 10, 30, 13, 33}}, u":"},
@@ -25,10 +25,15 @@ TEST_F(SymbolCombining, PiecesBecomeOneSymbol)
         {"dot above a comma", {{'.', 10, 10, 13, 13}, {',', 10, 20, 13, 28}}, u";"},
         {"two close apostrophes", {{'\'', 10, 0, 12, 6, 7}, {'\'', 15, 0, 17, 6, 7}}, u"\""},
         {"apostrophes without a position class", {{'\'', 10, 0, 12, 6, 7}, {'\'', 15, 0, 17, 6, 0}}, u"''"},
-        {"three close apostrophes", {{'\'', 10, 0, 12, 6, 7}, {'\'', 15, 0, 17, 6, 7}, {'\'', 20, 0, 22, 6, 7}},
+        {"three close apostrophes",
+         {{'\'', 10, 0, 12, 6, 7}, {'\'', 15, 0, 17, 6, 7}, {'\'', 20, 0, 22, 6, 7}},
          u"\"'"},
-        {"ring, slash, ring", {{'x', -20, 10, -10, 30}, {'o', 0, 0, 8, 10}, {'/', 6, 0, 16, 30}, {'o', 14, 20, 22, 30},
-                               {'y', 30, 10, 40, 30}},
+        {"ring, slash, ring",
+         {{'x', -20, 10, -10, 30},
+          {'o', 0, 0, 8, 10},
+          {'/', 6, 0, 16, 30},
+          {'o', 14, 20, 22, 30},
+          {'y', 30, 10, 40, 30}},
          u"x%y"},
         {"half-percent marker and its ring", {{25, 0, 0, 10, 30}, {'o', 6, 18, 14, 30}}, u"%"},
         {"half-percent marker ending the line", {{'a', -20, 10, -10, 30}, {25, 0, 0, 10, 30}}, u"a%"},
@@ -42,7 +47,7 @@ TEST_F(SymbolCombining, PiecesBecomeOneSymbol)
         {"a colon and the i of the next word", {{':', 0, 10, 4, 25}, {'i', 9, 10, 12, 25}}, u":i"},
         {"a colon before a dotted i", {{':', 0, 10, 4, 25}, {'i', 6, 2, 12, 25}}, u":i"},
     };
-    for (const Case& c : cases) {
+    for (const SymbolCombiningCase& c : cases) {
         OCN_LINE* line = makeLine(c.chars);
         EXPECT_EQ(FRE_Post_Combine_Symbol(line), 1);
         EXPECT_EQ(text(line), c.want) << c.name;

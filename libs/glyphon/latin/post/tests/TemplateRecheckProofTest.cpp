@@ -24,7 +24,7 @@ namespace {
 class TemplateRecheckProof : public ocntest::EngineTest {};
 
 // Answers as the template recogniser does for an image it rejects.
-int refuseEveryImage(const uint8_t*, int, int, int, int, int, int16_t* code)
+int templateRecheckProofRefuseEveryImage(const uint8_t*, int, int, int, int, int, int16_t* code)
 {
     *code = 64;
     return 1;
@@ -107,7 +107,7 @@ TEST_F(TemplateRecheckProof, TheRechecksOnTheProseCorpus)
                 ASSERT_TRUE(r) << latinFaceName(face) << ": scripts/deps.sh installs the face";
                 lines.push_back(std::move(*r));
             }
-            glyphon::latin::fre::setTemplateRecogniser(&refuseEveryImage);
+            glyphon::latin::fre::setTemplateRecogniser(&templateRecheckProofRefuseEveryImage);
             const auto before = readLines(lines, share, without);
             glyphon::latin::fre::setTemplateRecogniser(nullptr);
             Tally t;

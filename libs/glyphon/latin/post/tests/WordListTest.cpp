@@ -17,7 +17,7 @@ class WordList : public ocntest::EngineTest {
     }
 };
 
-OCN_LINE* spaced(const std::string& codes, const std::vector<int>& gaps, int segStart = 2)
+OCN_LINE* wordListSpaced(const std::string& codes, const std::vector<int>& gaps, int segStart = 2)
 {
     std::vector<Ch> chars;
     int x = 10;
@@ -62,7 +62,7 @@ TEST_F(WordList, WordsByTheGapsWithTheFAndYRule)
         {"oeth", {2, 7, 2}, L{{"oeth", 16}}},
     };
     for (const auto& c : cases) {
-        OCN_LINE* line = spaced(c.codes, c.gaps);
+        OCN_LINE* line = wordListSpaced(c.codes, c.gaps);
         FRE_WORD* head = nullptr;
         EXPECT_EQ(CreateWordlist(line, &head), 1) << c.codes;
         EXPECT_EQ(listOf(head), c.want) << c.codes;
@@ -81,7 +81,7 @@ TEST_F(WordList, ALineWithoutWordGapsTakesTheShortLineSpacesAndGivesThemBack)
 {
     sandbox.write("dict/wordlist/English/ssceam2.clx", "en_US\n");
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dict/").c_str(), 1), 1);
-    OCN_LINE* line = spaced("thehouse", {2, 2, 8, 2, 2, 2, 2}, 100);
+    OCN_LINE* line = wordListSpaced("thehouse", {2, 2, 8, 2, 2, 2, 2}, 100);
     FRE_WORD* head = nullptr;
     EXPECT_EQ(CreateWordlist(line, &head), 1);
     const auto words = listOf(head);

@@ -29,8 +29,8 @@ class WordPost : public ocntest::EngineTest {
 
 // One word, its letters 12 wide and 2 apart (`gapAfter` overrides single
 // gaps), with alternatives per position.
-OCN_LINE* word(const std::string& w, const std::vector<std::u16string>& alternatives = {},
-               const std::vector<std::pair<int, int>>& gapAfter = {})
+OCN_LINE* wordPostWord(const std::string& w, const std::vector<std::u16string>& alternatives = {},
+                       const std::vector<std::pair<int, int>>& gapAfter = {})
 {
     std::vector<Ch> chars;
     int x = 10;
@@ -108,7 +108,7 @@ TEST_F(WordPost, WordsAreRepaired)
         {"2.4", {}, "2.4"},
     };
     for (const auto& c : cases) {
-        OCN_LINE* line = word(c.read, c.alternatives, c.gapAfter);
+        OCN_LINE* line = wordPostWord(c.read, c.alternatives, c.gapAfter);
         EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
         EXPECT_EQ(ascii(line), c.want) << c.read;
         EXPECT_EQ(line->char_count, count(line));
@@ -119,7 +119,7 @@ TEST_F(WordPost, WordsAreRepaired)
 TEST_F(WordPost, OtherModesAndLanguagesApplyNoRow)
 {
     for (auto [mode, mask] : {std::pair{1, 1u}, {2, 1u}, {0, 2u}}) {
-        OCN_LINE* line = word("1OOkbps");
+        OCN_LINE* line = wordPostWord("1OOkbps");
         EXPECT_EQ(PerformPostProcessLine(mode, line, mask), 1);
         EXPECT_EQ(ascii(line), "1OOkbps") << mode << " " << mask;
         ocn_line_free(line);
@@ -136,10 +136,10 @@ TEST_F(WordPost, ABlockIsProcessedWithItsProgressReported)
     RegisterPostprocPercentCallbackFunc([](uint32_t d, uint32_t t, uint32_t s) { reports.push_back({d, t, s}); });
     OCN_BLOCK* block = ocn_block_alloc();
     block->sblk_list = ocn_subblock_alloc();
-    block->sblk_list->line_list = word("rnodem", {}, {{0, 1}});
+    block->sblk_list->line_list = wordPostWord("rnodem", {}, {{0, 1}});
     block->sblk_list->next = ocn_subblock_alloc();
     block->sblk_list->next->type = 4;
-    block->sblk_list->next->line_list = word("rnodem", {}, {{0, 1}});
+    block->sblk_list->next->line_list = wordPostWord("rnodem", {}, {{0, 1}});
     EXPECT_EQ(PerformPostProcess(0, block, 1), 1);
     EXPECT_EQ(ascii(block->sblk_list->line_list), "modem");
     EXPECT_EQ(ascii(block->sblk_list->next->line_list), "rnodem"); // pictures are left alone
@@ -185,7 +185,7 @@ TEST_F(WordPost, WordsSplitAtPunctuationAndCapitals)
         {"price$5", 2, P{{"price", 1}, {"$5", 0}}},
     };
     for (const auto& c : cases) {
-        OCN_LINE* line = word(c.word);
+        OCN_LINE* line = wordPostWord(c.word);
         OCN_WORD_CHECK* first = nullptr;
         ASSERT_EQ(CreateWordCheckList(line, &first), 1);
         PostPretreat(1, 0, first, c.bits);
@@ -196,7 +196,7 @@ TEST_F(WordPost, WordsSplitAtPunctuationAndCapitals)
     }
     // inner punctuation keeps a word out of the first pass unless it sits between digits
     for (auto [w, mark] : {std::pair{"e.g", 1}, {"a-b", 1}, {"3.5", 0}, {"1,000", 0}}) {
-        OCN_LINE* line = word(w);
+        OCN_LINE* line = wordPostWord(w);
         OCN_WORD_CHECK* first = nullptr;
         ASSERT_EQ(CreateWordCheckList(line, &first), 1);
         MarkMidPuncWord(first);
