@@ -12,6 +12,7 @@
 #include "platform/ui/Localizable.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace ev = suite::events;
 namespace files = suite::files;
@@ -108,6 +109,9 @@ void AppController::start() {
     lastDelivery_ = files;
     lastDeliveryResult_ = result;
   };
+  e.saveApart = [this](std::function<void()> work, std::function<void()> done) {
+    saveApart(std::move(work), std::move(done));
+  };
 
   if (!helperRunning) helperRunning = [] { return suite::process::isRunning(SWOCR::kHelperSignature); };
 }
@@ -124,8 +128,10 @@ void AppController::applicationWillTerminate() {
   if (ev::sendEvent(ev::AppleEvent::make(kQuitHelperEvent, SWOCR::kHelperSignature, std::move(list)), ev::kAENoReply) !=
       noErr)
     ev::logLine("Send AppleEvent to OCR application failed for Quit OCR function!");
-  // A scan still reading stops after its page in hand before its library goes.
+  // A scan still reading stops after its page in hand before its library
+  // goes; a PDF being written is finished (its scans go only once it is).
   DriverManager::defaultDriverManager().stopReading();
+  waitForSaving();
   Utility::defaultUtility().releaseFeedcore();
 }
 
@@ -182,6 +188,42 @@ std::vector<AppController::MenuItem> AppController::menuItems() const {
   return items;
 }
 
+AppController::~AppController() { waitForSaving(); }
+
+void AppController::waitForSaving() {
+  if (saver_.joinable()) saver_.join();
+}
+
+void AppController::saveApart(std::function<void()> work, std::function<void()> done) {
+  if (!view_.toMainThread) {
+    work();
+    done();
+    return;
+  }
+  // Decoding the pages and writing and checking the PDF held the window for
+  // as long: it goes on while the window answers, and the menu stays off
+  // until the PDF is there (no run begins on a name still being written).
+  savePending_ = true;
+  setMenuItemStatus(false);
+  waitForSaving();  // the last one has posted its end already
+  auto back = view_.toMainThread;
+  try {
+    saver_ = std::thread([this, back, work = std::move(work), done = std::move(done)]() mutable {
+      work();
+      back([this, done = std::move(done)] {
+        savePending_ = false;
+        done();
+        setMenuItemStatus(true);
+      });
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: written here.
+    savePending_ = false;
+    work();
+    done();
+  }
+}
+
 void AppController::changed() {
   if (view_.menuChanged) view_.menuChanged();
 }
@@ -189,8 +231,8 @@ void AppController::changed() {
 void AppController::updateMenuIcon() { changed(); }
 
 void AppController::setMenuItemStatus(bool enabled) {
-  // While the helper works the menu stays off whatever the scan says.
-  menuEnabled_ = enabled && !handOffPending_;
+  // While the helper works, or a PDF is written, the menu stays off whatever the scan says.
+  menuEnabled_ = enabled && !handOffPending_ && !savePending_;
   changed();
 }
 

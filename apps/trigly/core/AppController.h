@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class AppController {
@@ -65,6 +66,12 @@ class AppController {
     scanhost::ScanProgressView scanProgress;
   };
 
+  AppController() = default;
+  // Waits for a PDF still being written.
+  ~AppController();
+  AppController(const AppController&) = delete;
+  AppController& operator=(const AppController&) = delete;
+
   static AppController& shared();
   void setView(View view) { view_ = std::move(view); }
 
@@ -73,7 +80,8 @@ class AppController {
   void start();
   void applicationWillFinishLaunching(suite::events::EventServer& events);
   void applicationDidFinishLaunching();
-  // Quit: asks the helper to quit, releases the scanner library.
+  // Quit: asks the helper to quit, lets a PDF being written end, releases
+  // the scanner library.
   void applicationWillTerminate();
 
   int createProjectWithFile(const std::string& projectsFolder);
@@ -113,6 +121,10 @@ class AppController {
   void handOffFailed(std::vector<std::string> scans);
   void post(std::function<void()> work);
   void changed();
+  // A run's PDF written on a thread of its own (with a way back to the main
+  // thread, else at once), the menu off until it is done.
+  void saveApart(std::function<void()> work, std::function<void()> done);
+  void waitForSaving();
 
   View view_;
   std::vector<std::unique_ptr<SWProject>> projects_;
@@ -120,6 +132,8 @@ class AppController {
   bool isOCRProgressbarShown_ = false;
   bool menuEnabled_ = true;
   bool handOffPending_ = false;
+  bool savePending_ = false;
+  std::thread saver_;
   std::vector<std::string> pendingScans_;
   bool helperSeen_ = false;
   int pollsWithoutHelper_ = 0;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace files = suite::files;
 namespace plist = suite::plist;
@@ -210,12 +211,33 @@ void SWProject::routeOutput(const std::vector<std::string>& scans) {
     pdfSaver->saveDocType = ocr.saveDocType;
     pdfSaver->saveDocSize = ocr.saveDocSize;
     pdfSaver->saveFilePath = scanRace.savePath;
-    const std::vector<std::string> pdfs = pdfSaver->savePDF(scans);
-    std::vector<std::string> kept = finishJob();
-    kept.insert(kept.end(), pdfSaver->kept.begin(), pdfSaver->kept.end());
-    if (!kept.empty()) scanhost::alertScanFailure("save", pdfSaver->destination, scanhost::reasonForErrno(pdfSaver->failureErrno),
-                                 kept.size(), saveFolder());
-    executeOCRResult(pdfs);
+    // The writing has a saver of its own and the run's job folder: the
+    // project may run again, or go, before it ends.
+    auto saver = std::make_shared<SWPDFSaver>(*pdfSaver);
+    auto pdfs = std::make_shared<std::vector<std::string>>();
+    std::shared_ptr<scanhost::ScanJobFolder> job = std::exchange(job_, nullptr);
+    auto write = [saver, pdfs, scans] { *pdfs = saver->savePDF(scans); };
+    auto done = [this, alive = std::weak_ptr<bool>(alive_), saver, pdfs, job] {
+      std::vector<std::string> kept = job ? job->finish() : std::vector<std::string>{};
+      kept.insert(kept.end(), saver->kept.begin(), saver->kept.end());
+      if (!kept.empty())
+        scanhost::alertScanFailure("save", saver->destination, scanhost::reasonForErrno(saver->failureErrno),
+                                   kept.size(), saver->saveFilePath);
+      if (alive.expired()) {
+        if (!pdfs->empty())
+          suite::events::logLine("Trigly: the project went while its PDF was written; it stays in " +
+                                 saver->saveFilePath);
+        return;
+      }
+      pdfSaver = *saver;
+      executeOCRResult(*pdfs);
+    };
+    if (e.saveApart) {
+      e.saveApart(std::move(write), std::move(done));
+    } else {
+      write();
+      done();
+    }
     return;
   }
   // Pictures go as they were saved (a printer project prints its scans).

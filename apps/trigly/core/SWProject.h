@@ -31,6 +31,10 @@ class SWProject {
     std::function<void(const std::vector<std::string>& scans)> handOffFailed;
     // Files were delivered through the action.
     std::function<void(const std::vector<std::string>& files, int result)> delivered;
+    // Runs `work` (the PDF's writing: page decodes, the write, its check)
+    // off the window thread, then `done` on it. Without it the PDF is
+    // written before the run ends.
+    std::function<void(std::function<void()> work, std::function<void()> done)> saveApart;
   };
 
   SWProject() = default;
@@ -81,6 +85,9 @@ class SWProject {
   // The run's own folder inside the save folder, while its scans wait for
   // the PDF, the helper or the printer; never shared with a copy.
   std::shared_ptr<scanhost::ScanJobFolder> job_;
+  // Goes with the project: a PDF written apart delivers through the
+  // project only if it is still there (each project, copies too, its own).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class SWProjectFactory {

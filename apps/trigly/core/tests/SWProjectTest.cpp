@@ -16,15 +16,20 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 namespace io = suite::imageio;
 namespace ev = suite::events;
 namespace plist = suite::plist;
+using namespace std::chrono_literals;
 using trigly_test::TriglyTest;
 
 namespace {
@@ -215,6 +220,96 @@ TEST_F(ProjectTest, AFullDiskKeepsEveryPageInTheSaveFolderAndTheNextRunRemovesOn
   EXPECT_EQ(pageCount(folder + "/Scan001.pdf"), 3);
   EXPECT_TRUE(folders().empty());
   EXPECT_EQ(script.alerts().size(), 1u);
+}
+
+// In the program, where work can be handed back to the main thread, a run's
+// PDF is written on a thread of its own: the main thread goes on with its
+// events while the pages are decoded and the PDF written and checked (the
+// window answered nothing for as long), the menu stays off until the PDF is
+// there, and then it is delivered as before, its scans and job folder gone.
+TEST_F(ProjectTest, ThePDFIsWrittenOffTheMainThreadWithTheMenuOffUntilItIsThere) {
+  // How long the PDF's write is held at most: a write on the main thread
+  // goes on after this, and fails here, rather than hang the test.
+  constexpr auto kHeldAtMost = 10s;
+  struct Shared {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::function<void()>> toMain;
+    bool reached = false;
+    bool open = false;
+    std::thread::id writer;
+  };
+  const auto shared = std::make_shared<Shared>();
+  AppController::View v;
+  v.post = [this](std::chrono::milliseconds, std::function<void()> work) { posted.push_back(std::move(work)); };
+  v.toMainThread = [shared](std::function<void()> work) {
+    {
+      const std::lock_guard hold(shared->lock);
+      shared->toMain.push_back(std::move(work));
+    }
+    shared->changed.notify_all();
+  };
+  controller.setView(v);
+  controller.start();
+  SWProject& p = project("Scan to PDF");
+  const std::string folder = p.saveFolder();
+  fake.library.savePages = 3;
+  suite::files::seams::setWriteFailure([shared, folder, kHeldAtMost](const std::string& destination) {
+    if (!destination.ends_with(".pdf") || suite::files::parentPath(destination) != folder) return 0;
+    std::unique_lock hold(shared->lock);
+    shared->reached = true;
+    shared->writer = std::this_thread::get_id();
+    shared->changed.notify_all();
+    shared->changed.wait_for(hold, kHeldAtMost, [&] { return shared->open; });
+    return 0;
+  });
+  // The main thread's loop: what was handed to it, until `done`.
+  const auto runMainUntil = [&](const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      std::function<void()> work;
+      {
+        std::unique_lock hold(shared->lock);
+        shared->changed.wait_for(hold, 10ms, [&] { return !shared->toMain.empty(); });
+        if (!shared->toMain.empty()) {
+          work = std::move(shared->toMain.front());
+          shared->toMain.pop_front();
+        }
+      }
+      if (work) work();
+      runPosted();
+    }
+    return done();
+  };
+  suite::ui::AlertScript script;
+  controller.chooseItem(position("Scan to PDF"));
+  ASSERT_TRUE(runMainUntil([&] {
+    const std::lock_guard hold(shared->lock);
+    return shared->reached;
+  }));
+  {
+    const std::lock_guard hold(shared->lock);
+    EXPECT_NE(shared->writer, std::this_thread::get_id()) << "the PDF was written on the main thread";
+  }
+  // While it is written: the menu off, nothing delivered, no PDF yet.
+  EXPECT_FALSE(controller.menuEnabled());
+  EXPECT_TRUE(revealed.empty());
+  {
+    const auto names = filesIn(folder);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Scan001.pdf"), 0);
+  }
+  {
+    const std::lock_guard hold(shared->lock);
+    shared->open = true;
+  }
+  shared->changed.notify_all();
+  EXPECT_TRUE(runMainUntil([&] { return controller.menuEnabled(); }));
+  suite::files::seams::setWriteFailure({});
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{"Scan001.pdf"});
+  EXPECT_EQ(pageCount(folder + "/Scan001.pdf"), 3);
+  EXPECT_EQ(revealed, std::vector<std::string>{folder + "/Scan001.pdf"});
+  EXPECT_TRUE(p.jobFolder().empty());
+  EXPECT_TRUE(script.alerts().empty());
 }
 
 TEST_F(ProjectTest, AScannerGoneMidRunKeepsItsPagesBesideTheUsersFilesBeforeSayingSo) {
