@@ -16,8 +16,14 @@
 //   glyphon_cjk_grey_bench [prefix] [passages folder]
 //     (defaults: the build folder, the page bench's passages)
 //   GLYPHON_CJK_FACES=choose   reads the faces measures are chosen on
-//                              instead of the held-out ones
+//                              instead of the held-out ones (for Traditional
+//                              also the Taiwan cut of a brush face the
+//                              database is built from: every unused brush
+//                              face is held out)
 //   GLYPHON_CJK_LANGS=KSC,Big5 the languages read (default both)
+//   GLYPHON_CJK_POINTS=<size>  sets the type at that size instead of 12 pt
+//                              (smaller type shows the marks' look-alikes
+//                              on the choosing faces)
 //   GLYPHON_CJK_KEEP=<folder>  keeps every page's image, reading and truth
 //   GLYPHON_CJK_SPACES=1       prints every missed and false space in context
 //   GLYPHON_CJK_CANDS=1        prints every character read as another with
@@ -155,7 +161,8 @@ Page compose(const std::u32string& passage, Font font, int dpi) {
   TextOptions o;
   o.font = font;
   o.dpi = dpi;
-  o.pointSize = kPoints;
+  const char* points = std::getenv("GLYPHON_CJK_POINTS");
+  o.pointSize = points ? std::atof(points) : kPoints;
   Page p;
   const auto tp = renderText(encodeUtf8(passage), o);
   if (!tp) return p;
@@ -219,7 +226,7 @@ int main(int argc, char** argv) {
        11,
        false,
        {{"TW-Sung", Font::TWSung}, {"TW-Kai", Font::TWKai}, {"AR PL Mingti2L Big5", Font::MingtiBig5}},
-       {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}}},
+       {{"Droid Sans Fallback", Font::DroidSansFallback}, {"HanaMinA", Font::HanaMinA}, {"AR PL UKai", Font::UKai}}},
   };
   std::printf("%-5s %-20s %4s %6s %6s %7s %8s %8s %8s\n", "lang", "face", "dpi", "chars", "edits", "CER %",
               "found %", "false %", "s/page");

@@ -143,7 +143,11 @@ int ConvertDoubleByteEnglishToSingleByte(OCR_BLOCK* blocks);
 // their own script full width: such a mark read as its single-byte self, its
 // neighbours ideographs, kana or marks (or the line's end after one), takes
 // the code page's full-width mark. Latin text's marks (12:30, Tel:) keep
-// theirs, and Korean, which writes them single-byte, is left alone.
+// theirs, and Korean, which writes them single-byte, is left alone. Running
+// Traditional text writes the comma and the ideographic full stop: a full
+// stop dot between two ideographs takes the comma, and on a horizontal line
+// a quotation mark reaching well below the middle of the line's ideographs
+// (a ring whose thin top and bottom were lost) takes the ideographic full stop.
 int WidenMarksOfChineseAndJapanese(OCR_BLOCK* blocks);
 int InsertSpaceBetweenCharacters(OCR_BLOCK* blocks);
 int InsertSpaceBetweenCharactersPerSblk(OCR_SUBBLOCK* subBlock);

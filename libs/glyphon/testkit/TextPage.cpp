@@ -91,6 +91,7 @@ std::string fontPath(Font font)
     case Font::TWSung: candidates[0] = "/usr/share/fonts/truetype/cns11643/TW-Sung-98_1.ttf"; break;
     case Font::TWKai: candidates[0] = "/usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf"; break;
     case Font::MingtiBig5: candidates[0] = "/usr/share/fonts/truetype/arphic-bsmi00lp/bsmi00lp.ttf"; break;
+    case Font::UKai: candidates[0] = "/usr/share/fonts/truetype/arphic/ukai.ttc"; break;
     }
     for (const char* c : candidates) {
         std::error_code ec;
@@ -101,6 +102,15 @@ std::string fontPath(Font font)
 }
 
 namespace {
+
+// The face of a collection file a font is (0 for a file of one face): the
+// brush face's Taiwan cut, which sets its marks in the middle of the cell
+// as Taiwan's standard does.
+long faceIndex(Font font)
+{
+    constexpr long kUKaiTaiwan = 2;
+    return font == Font::UKai ? kUKaiTaiwan : 0;
+}
 
 std::u32string decodeUtf8(std::string_view s)
 {
@@ -137,22 +147,22 @@ struct FreeType {
     FT_Face face = nullptr;
     FT_Face second = nullptr; // characters the face lacks come from here
     FT_Face active = nullptr; // the face of the glyph last loaded
-    FreeType(const std::string& path, double points, int dpi, const std::string& fallback = {})
+    FreeType(const std::string& path, double points, int dpi, const std::string& fallback = {}, long faceIndex = 0)
     {
         if (FT_Init_FreeType(&lib) != 0) {
             lib = nullptr;
             return;
         }
-        auto open = [&](const std::string& p) -> FT_Face {
+        auto open = [&](const std::string& p, long index) -> FT_Face {
             FT_Face f = nullptr;
-            if (p.empty() || FT_New_Face(lib, p.c_str(), 0, &f) != 0)
+            if (p.empty() || FT_New_Face(lib, p.c_str(), index, &f) != 0)
                 return nullptr;
             FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(points * 64), static_cast<FT_UInt>(dpi),
                              static_cast<FT_UInt>(dpi));
             return f;
         };
-        face = open(path);
-        second = open(fallback);
+        face = open(path, faceIndex);
+        second = open(fallback, 0);
         active = face;
     }
     ~FreeType()
@@ -214,7 +224,7 @@ std::optional<TextPage> renderText(std::string_view utf8, const TextOptions& o)
     const std::string path = fontPath(o.font);
     if (path.empty())
         return std::nullopt;
-    FreeType ft(path, o.pointSize, o.dpi, o.fallback ? fontPath(*o.fallback) : std::string());
+    FreeType ft(path, o.pointSize, o.dpi, o.fallback ? fontPath(*o.fallback) : std::string(), faceIndex(o.font));
     if (!ft.face)
         return std::nullopt;
     ft.tracking = o.tracking;

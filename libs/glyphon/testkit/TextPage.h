@@ -95,7 +95,11 @@ enum class Font {
     UnDinaru,
     TWSung,
     TWKai,
-    MingtiBig5
+    MingtiBig5,
+    // A brush (Kai) face the Traditional database is built from: the one Kai
+    // face a Traditional pass's measures can be chosen on, the held-out Kai
+    // being the proof's.
+    UKai
 };
 
 // Path of the installed font file, or empty when it is not installed.

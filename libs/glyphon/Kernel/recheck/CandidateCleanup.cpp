@@ -1,7 +1,7 @@
 // Candidate and code clean-up of a recognised page: the index patch and its
 // reverse, the Hong Kong and Class II filters, candidates outside a
 // sub-block's data type, high-half single-byte results and full-width Latin,
-// and the width of a Chinese or Japanese line's colons and semicolons.
+// and the marks of a Chinese or Japanese line as its language writes them.
 #include "libs/glyphon/Kernel/recheck/Recheck.h"
 
 #include "libs/glyphon/Kernel/Attribute.h"
@@ -10,9 +10,12 @@
 #include "libs/glyphon/Kernel/KernelServices.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/RecordUtil.h"
+#include "libs/glyphon/Kernel/classify/CharacterCounts.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <vector>
 
 extern "C" {
 int32_t StHiraGana = 0;
@@ -180,6 +183,103 @@ bool blank(const OCR_CHAR* c)
     return c->Code[0] == OCR_CODE_BLANK || c->nType == OCR_CHAR_TYPE_BLANK;
 }
 
+// The next character after c that is no blank (null at the line's end).
+const OCR_CHAR* nextMark(const OCR_CHAR* c)
+{
+    const OCR_CHAR* after = c->lpNext;
+    while (after && blank(after))
+        after = after->lpNext;
+    return after;
+}
+
+// Chinese and Japanese write a colon or semicolon between the characters of
+// their own script full width.
+void widenColons(OCR_LINE* l)
+{
+    const OCR_CHAR* before = nullptr; // the last character that is no blank
+    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+        if (blank(c))
+            continue;
+        if ((c->Code[0] == -':' || c->Code[0] == -';') && before && ownScript(before->Code[0])) {
+            const OCR_CHAR* after = nextMark(c);
+            if (!after || ownScript(after->Code[0]))
+                c->Code[0] = c->Code[0] == -':' ? kColonClass : kSemicolonClass;
+        }
+        before = c;
+    }
+}
+
+// The comma and the ideographic full stop classes, and the full stops that
+// running Traditional text does not write between two ideographs: the
+// full-width and the small full stop and the single-byte one.
+constexpr int kCommaClass = -3;
+constexpr int kIdeographicFullStopClass = -1;
+constexpr int kFullWidthFullStopClass = -8;
+constexpr int kSmallFullStopClass = -24;
+
+bool big5Ideograph(int code) { return code >= BIG5_FIRST_COUNTED && code <= BIG5_LAST_COUNTED; }
+
+bool fullStopDot(int code)
+{
+    return code == kFullWidthFullStopClass || code == kSmallFullStopClass || code == -'.';
+}
+
+// The middle row of the line's ideographs (their boxes' middle top and
+// bottom); -1 when the line has none.
+int ideographMiddle(const OCR_LINE* l)
+{
+    std::vector<int> tops, bottoms;
+    for (const OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+        if (big5Ideograph(c->Code[0])) {
+            tops.push_back(c->ori_coord.top);
+            bottoms.push_back(c->ori_coord.bottom);
+        }
+    if (tops.empty())
+        return -1;
+    const auto middleOf = [](std::vector<int>& v) {
+        const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+        std::nth_element(v.begin(), mid, v.end());
+        return *mid;
+    };
+    return (middleOf(tops) + middleOf(bottoms)) / 2;
+}
+
+// A quotation mark stands in the top part of a line, above the middle of
+// its ideographs; an ideographic full stop reaches well below it (half of
+// the ring in the Taiwan standard's cell middle, all of it at the cell's
+// foot): by this share of its own height at least.
+constexpr int kRingBelowMiddleShare = 4;
+
+bool reachesBelow(const OCR_COORDINATE& box, int middle)
+{
+    return (box.bottom - middle) * kRingBelowMiddleShare >= box.bottom - box.top + 1;
+}
+
+// Running Traditional text writes the comma and the ideographic full stop,
+// which small or brush type loses to look-alikes: a comma whose tail blurs
+// into a dot is read as a full stop, and a ring set in the middle of the
+// cell (as Taiwan's standard places it) whose thin top and bottom the
+// binarisation lost is read as a quotation mark. A full-stop dot between two
+// ideographs takes the comma; on a horizontal line, a quotation mark that
+// reaches below the middle of the line's ideographs takes the ideographic
+// full stop.
+void traditionalMarks(OCR_LINE* l, bool horizontal)
+{
+    const int middle = horizontal ? ideographMiddle(l) : -1;
+    const OCR_CHAR* before = nullptr;
+    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
+        if (blank(c))
+            continue;
+        const OCR_CHAR* after = nextMark(c);
+        if (fullStopDot(c->Code[0]) && before && big5Ideograph(before->Code[0]) && after &&
+            big5Ideograph(after->Code[0]))
+            c->Code[0] = kCommaClass;
+        else if (c->Code[0] == -'"' && middle >= 0 && reachesBelow(c->ori_coord, middle))
+            c->Code[0] = kIdeographicFullStopClass;
+        before = c;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -327,19 +427,9 @@ int WidenMarksOfChineseAndJapanese(OCR_BLOCK* blocks)
         return 1;
     recheck::forEachSubBlock(blocks, [](OCR_SUBBLOCK* s) {
         for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
-            const OCR_CHAR* before = nullptr; // the last character that is no blank
-            for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
-                if (blank(c))
-                    continue;
-                if ((c->Code[0] == -':' || c->Code[0] == -';') && before && ownScript(before->Code[0])) {
-                    const OCR_CHAR* after = c->lpNext;
-                    while (after && blank(after))
-                        after = after->lpNext;
-                    if (!after || ownScript(after->Code[0]))
-                        c->Code[0] = c->Code[0] == -':' ? kColonClass : kSemicolonClass;
-                }
-                before = c;
-            }
+            widenColons(l);
+            if (nDudoLanguage == DUDO_CODEPAGE_BIG5)
+                traditionalMarks(l, s->nKind == OCR_DIR_HORIZONTAL);
         }
     });
     return 1;

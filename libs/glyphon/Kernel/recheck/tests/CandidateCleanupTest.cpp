@@ -12,7 +12,26 @@ namespace {
 using rechecktest::PageTest;
 using Codes = std::vector<int>;
 
-class CandidateCleanup : public PageTest {};
+class CandidateCleanup : public PageTest {
+protected:
+    // The first codes of a line of these characters (in this order) after
+    // the marks of its code page's text are written as its language writes
+    // them, the line standing alone in a sub-block of the direction.
+    static std::vector<int> marksWritten(const std::vector<OCR_CHAR*>& chars, int direction = OCR_DIR_HORIZONTAL)
+    {
+        OCR_LINE* line = makeLine({}, direction);
+        line->lpChar = chars.front();
+        for (size_t i = 0; i + 1 < chars.size(); ++i)
+            chars[i]->lpNext = chars[i + 1];
+        OCR_BLOCK* page = block({subBlock({line}, 119, 1, direction)});
+        EXPECT_EQ(WidenMarksOfChineseAndJapanese(page), 1);
+        std::vector<int> after;
+        for (const OCR_CHAR* ch : chars)
+            after.push_back(ch->Code[0]);
+        block_free(page);
+        return after;
+    }
+};
 
 TEST_F(CandidateCleanup, DataTypeFilterKeepsOnlyAllowedClasses)
 {
@@ -265,19 +284,83 @@ TEST_F(CandidateCleanup, ChineseAndJapaneseColonsBetweenTheirCharactersGoFullWid
         for (size_t i = 0; i < c.line.size(); ++i)
             chars.push_back(withCodes({c.line[i]}, c.line[i] == kBlank ? OCR_CHAR_TYPE_BLANK : 1,
                                       25 * static_cast<int>(i)));
-        OCR_LINE* line = makeLine({});
-        line->lpChar = chars.front();
-        for (size_t i = 0; i + 1 < chars.size(); ++i)
-            chars[i]->lpNext = chars[i + 1];
-        OCR_BLOCK* page = block({subBlock({line})});
-        EXPECT_EQ(WidenMarksOfChineseAndJapanese(page), 1);
-        std::vector<int> after;
-        for (const OCR_CHAR* ch : chars)
-            after.push_back(ch->Code[0]);
-        EXPECT_EQ(after, c.after);
-        block_free(page);
+        EXPECT_EQ(marksWritten(chars), c.after);
     }
     EXPECT_EQ(WidenMarksOfChineseAndJapanese(nullptr), 1);
+}
+
+// Running Traditional text writes the comma and the ideographic full stop: a
+// full-stop dot (full-width, small or single-byte) read between two
+// ideographs is the comma whose tail small or brush type blurred away, and
+// a quotation mark reaching well below the middle of a horizontal line's
+// ideographs is a ring set in the cell's middle whose thin top and bottom
+// the binarisation lost. Dots of numbers and Latin text, quotation marks at
+// the top of the line, vertical lines and the other code pages keep theirs.
+TEST_F(CandidateCleanup, TraditionalTextKeepsItsCommasAndFullStops)
+{
+    constexpr int kIdeograph = 5000, kBlank = OCR_CODE_BLANK;
+    constexpr int kComma = -3, kIdeographicFullStop = -1, kFullWidthStop = -8, kSmallStop = -24;
+    // Ideographs fill rows 0..44 of the line, their middle row 22.
+    struct Mark {
+        int code, top, bottom;
+    };
+    constexpr Mark ideograph{kIdeograph, 0, 44};
+    constexpr Mark blankMark{kBlank, 0, 44};
+    const auto at = [](int code) { return Mark{code, 36, 44}; };
+    struct Case {
+        const char* what;
+        int codePage;
+        int direction;
+        std::vector<Mark> line;
+        std::vector<int> after; // first codes
+    } const cases[] = {
+        {"full-width stop between ideographs", 0, OCR_DIR_HORIZONTAL, {ideograph, at(kFullWidthStop), ideograph},
+         {kIdeograph, kComma, kIdeograph}},
+        {"small stop between ideographs", 0, OCR_DIR_HORIZONTAL, {ideograph, at(kSmallStop), ideograph},
+         {kIdeograph, kComma, kIdeograph}},
+        {"single-byte stop between ideographs", 0, OCR_DIR_HORIZONTAL, {ideograph, at(-'.'), ideograph},
+         {kIdeograph, kComma, kIdeograph}},
+        {"blanks passed over", 0, OCR_DIR_HORIZONTAL, {ideograph, blankMark, at(kSmallStop), blankMark, ideograph},
+         {kIdeograph, kBlank, kComma, kBlank, kIdeograph}},
+        {"vertical line, by its neighbours", 0, OCR_DIR_VERTICAL, {ideograph, at(kSmallStop), ideograph},
+         {kIdeograph, kComma, kIdeograph}},
+        {"a number's point", 0, OCR_DIR_HORIZONTAL, {ideograph, at(-'3'), at(-'.'), at(-'5'), ideograph},
+         {kIdeograph, -'3', -'.', -'5', kIdeograph}},
+        {"before Latin text", 0, OCR_DIR_HORIZONTAL, {ideograph, at(-'.'), at(-'A')}, {kIdeograph, -'.', -'A'}},
+        {"ending the line", 0, OCR_DIR_HORIZONTAL, {ideograph, at(kFullWidthStop)}, {kIdeograph, kFullWidthStop}},
+        {"opening the line", 0, OCR_DIR_HORIZONTAL, {at(kSmallStop), ideograph}, {kSmallStop, kIdeograph}},
+        {"Simplified keeps its dots", 1, OCR_DIR_HORIZONTAL, {ideograph, at(kFullWidthStop), ideograph},
+         {kIdeograph, kFullWidthStop, kIdeograph}},
+        {"Japanese keeps its dots", 2, OCR_DIR_HORIZONTAL, {ideograph, at(kFullWidthStop), ideograph},
+         {kIdeograph, kFullWidthStop, kIdeograph}},
+        {"ring in the cell's middle read as a quotation mark", 0, OCR_DIR_HORIZONTAL,
+         {ideograph, {-'"', 17, 27}, ideograph}, {kIdeograph, kIdeographicFullStop, kIdeograph}},
+        {"ring at the cell's foot, ending the line", 0, OCR_DIR_HORIZONTAL, {ideograph, ideograph, {-'"', 34, 44}},
+         {kIdeograph, kIdeograph, kIdeographicFullStop}},
+        {"quotation mark at the top of the line", 0, OCR_DIR_HORIZONTAL, {ideograph, {-'"', 2, 14}, ideograph},
+         {kIdeograph, -'"', kIdeograph}},
+        {"quotation mark barely past the middle", 0, OCR_DIR_HORIZONTAL, {ideograph, {-'"', 10, 24}, ideograph},
+         {kIdeograph, -'"', kIdeograph}},
+        {"quotation mark of a vertical line", 0, OCR_DIR_VERTICAL, {ideograph, {-'"', 17, 27}, ideograph},
+         {kIdeograph, -'"', kIdeograph}},
+        {"quotation mark of a line without ideographs", 0, OCR_DIR_HORIZONTAL,
+         {at(-'A'), {-'"', 17, 27}, at(-'B')}, {-'A', -'"', -'B'}},
+        {"Simplified keeps its quotation marks", 1, OCR_DIR_HORIZONTAL, {ideograph, {-'"', 17, 27}, ideograph},
+         {kIdeograph, -'"', kIdeograph}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nDudoLanguage = static_cast<uint8_t>(c.codePage);
+        std::vector<OCR_CHAR*> chars;
+        for (size_t i = 0; i < c.line.size(); ++i) {
+            const Mark& m = c.line[i];
+            const int left = 50 * static_cast<int>(i);
+            OCR_CHAR* ch = makeChar(left, m.top, left + 44, m.bottom, m.code);
+            ch->nType = m.code == kBlank ? OCR_CHAR_TYPE_BLANK : 1;
+            chars.push_back(ch);
+        }
+        EXPECT_EQ(marksWritten(chars, c.direction), c.after);
+    }
 }
 
 } // namespace

@@ -414,7 +414,14 @@ TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
         const char* text;
         std::vector<Mark> marks;    // each read as often as it is written
         std::vector<uint16_t> none; // never in the reading
+        LineScan scan = {};
     };
+    // Traditional text's comma and ideographic full stop, never a full stop
+    // dot (single-byte, full-width or small) or a quotation mark.
+    const std::vector<uint16_t> notTraditional = {'.', '"', 0xA144, 0xA14F};
+    const char* const traditional = "他說明天會下雨，我們就不去公園了。老師說這個問題很簡單，大家都會做。\n"
+                                    "我們今天去學校，明天去圖書館。他們也去，我們很高興。這本書很好看，\n"
+                                    "你可以借去看看。工作完成以後，請把檔案存好。時間到了，大家回家吧。";
     const Case cases[] = {
         {"Korean words", 13, false, tk::Font::UnGraphic, "사과, 배, 포도. 우유, 빵. 물, 차. 끝",
          {{',', 4}, {'.', 3}}, {0xA3AC, 0xA3AE, 0xA1A3, 0xA1A2}},
@@ -435,11 +442,13 @@ TEST_F(GlyphonLibrary, PunctuationWidthFollowsTheLanguage)
          "他說：我們今天去公園；明天去學校。老師說：好。", {{0xA147, 2}, {0xA146, 1}}, {':', ';'}},
         {"Simplified Chinese colons", 12, false, tk::Font::WenQuanYiZenHei,
          "他说：我们今天去公园；明天去学校。老师说：好。", {{0xA3BA, 2}, {0xA3BB, 1}}, {':', ';'}},
+        {"Traditional Chinese marks in the cell's middle, brush face", 11, false, tk::Font::UKai, traditional,
+         {{0xA141, 7}, {0xA143, 7}}, notTraditional, {300, true, {}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         std::string read;
-        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, k.text, k.language, "marks.bmp", read));
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, k.text, k.language, "marks.bmp", read, k.scan));
         const std::vector<uint16_t> codes = codesOf(read, k.shiftJis);
         for (const Mark& m : k.marks)
             EXPECT_EQ(std::count(codes.begin(), codes.end(), m.code), m.count) << std::hex << m.code << ":\n" << read;
