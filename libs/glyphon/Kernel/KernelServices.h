@@ -128,7 +128,8 @@ int SpellingCheckPage(PAGEINFO* page, int level);
 int recog_ksc_similar_char(PAGEINFO* page, OCR_PAGE_IMAGE* image, int flag);
 // Every ideograph of a Traditional Chinese page's text settled among its
 // look-alikes by the neural classifier and the Traditional words' counts,
-// then each line's ideographs read as one Latin letter or digit read again.
+// then each line's ideographs read as one Latin letter or digit, or as two
+// side by side that are its halves, read again.
 int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* image);
 int process_capital_and_small_english(OCR_BLOCK* blocks);
 int process_alpha_numeric(OCR_PAGE_IMAGE* image, OCR_BLOCK* blocks);

@@ -42,6 +42,11 @@ constexpr int kTallHeightShare = 90;
 constexpr int kTallWidthShare = 60;
 constexpr int kWideWidthShare = 95;
 constexpr int kWideHeightShare = 75;
+// Two letters or digits side by side are an ideograph's halves only when
+// together they are no wider than about one cell: Latin pairs set beside
+// ideographs (A4, 12, ok) stand a cell and a quarter wide or more, when
+// they are as tall as the cells at all.
+constexpr int kPairWidthShare = 115;
 constexpr int kPercent = 100;
 
 bool blankRecord(const OCR_CHAR* c) { return c->Code[0] == OCR_CODE_BLANK; }
@@ -52,6 +57,10 @@ bool latinLetterOrDigit(int code)
     const int ascii = -code;
     return (ascii >= '0' && ascii <= '9') || (ascii >= 'A' && ascii <= 'Z') || (ascii >= 'a' && ascii <= 'z');
 }
+
+// A single-byte code of the marks an ideograph's left half is read as
+// beside its right half read as a letter or digit (扌 as + or *: 打 as +7).
+bool halfMark(int code) { return code == -'+' || code == -'*'; }
 
 // The middle of the values (0 when there are none).
 int middleOf(std::vector<int>& values)
@@ -131,28 +140,64 @@ int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScrip
     if (!lineCells(line, script.cell, l))
         return 0;
     const std::vector<OCR_CHAR*>& chars = l.chars;
-    int changed = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        OCR_CHAR* c = chars[i];
-        const bool latinBefore = i > 0 && latinLetterOrDigit(chars[i - 1]->Code[0]);
-        const bool latinAfter = i + 1 < chars.size() && latinLetterOrDigit(chars[i + 1]->Code[0]);
-        if (!latinLetterOrDigit(c->Code[0]) || latinBefore || latinAfter)
-            continue;
-        const auto atLeast = [](int value, int of, int share) { return value * kPercent >= of * share; };
-        const bool tall = atLeast(c->nHeight, l.height, kTallHeightShare) && atLeast(c->nWidth, l.width, kTallWidthShare);
-        const bool wide = atLeast(c->nWidth, l.width, kWideWidthShare) && atLeast(c->nHeight, l.height, kWideHeightShare);
-        if (!tall && !wide)
-            continue;
-        OCR_CHAR copy = *c;
+    const auto atLeast = [](int value, int of, int share) { return value * kPercent >= of * share; };
+    // Reads the box again as a CJK character, settled; true when that
+    // reading is a cell (in `copy`).
+    const auto readAsCell = [&](OCR_CHAR& copy) {
         copy.nType = RECOG_TYPE_CHINESE;
         copy.recog_method = 0;
         recognize_one_character(page, &copy, 0);
         if (copy.nCandidate < 1 || !script.reread(copy.Code[0]))
-            continue;
+            return false;
         script.settle(page, &copy);
-        if (!script.cell(copy.Code[0]))
+        return script.cell(copy.Code[0]);
+    };
+    // Where halves are tried, the marks a half is read as stand in a run too.
+    const auto inRun = [&](int code) { return latinLetterOrDigit(code) || (script.join && halfMark(code)); };
+    int changed = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        if (!inRun(chars[i]->Code[0]))
             continue;
-        *c = copy;
+        std::size_t end = i + 1; // the run of letters, digits and marks is i..end-1
+        while (end < chars.size() && inRun(chars[end]->Code[0]))
+            ++end;
+        const std::size_t run = end - i;
+        OCR_CHAR* c = chars[i];
+        i = end - 1;
+        if (run == 1) {
+            const bool tall =
+                atLeast(c->nHeight, l.height, kTallHeightShare) && atLeast(c->nWidth, l.width, kTallWidthShare);
+            const bool wide =
+                atLeast(c->nWidth, l.width, kWideWidthShare) && atLeast(c->nHeight, l.height, kWideHeightShare);
+            OCR_CHAR copy = *c;
+            if ((tall || wide) && readAsCell(copy)) {
+                *c = copy;
+                ++changed;
+            }
+            continue;
+        }
+        OCR_CHAR* n = chars[i];
+        if (run != 2 || !script.join || c->lpNext != n)
+            continue;
+        OCR_CHAR copy = *c;
+        copy.ori_coord = {std::min(c->ori_coord.left, n->ori_coord.left), std::min(c->ori_coord.top, n->ori_coord.top),
+                          std::max(c->ori_coord.right, n->ori_coord.right),
+                          std::max(c->ori_coord.bottom, n->ori_coord.bottom)};
+        copy.coord = {std::min(c->coord.left, n->coord.left), std::min(c->coord.top, n->coord.top),
+                      std::max(c->coord.right, n->coord.right), std::max(c->coord.bottom, n->coord.bottom)};
+        copy.nWidth = copy.coord.right - copy.coord.left + 1;
+        copy.nHeight = copy.coord.bottom - copy.coord.top + 1;
+        const bool cell = atLeast(copy.nHeight, l.height, kTallHeightShare) &&
+                          atLeast(copy.nWidth, l.width, kTallWidthShare) &&
+                          copy.nWidth * kPercent <= l.width * kPairWidthShare;
+        if (!cell || !readAsCell(copy))
+            continue;
+        script.join(c); // c now holds both halves' box and components
+        std::copy(std::begin(copy.Code), std::end(copy.Code), std::begin(c->Code));
+        std::copy(std::begin(copy.Distance), std::end(copy.Distance), std::begin(c->Distance));
+        c->nCandidate = copy.nCandidate;
+        c->nType = copy.nType;
+        c->recog_method = copy.recog_method;
         ++changed;
     }
     return changed;
@@ -192,10 +237,10 @@ extern "C" int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHA
     return glyphon::classify::settleAmongCandidates(page, ch, slots, n, kBig5);
 }
 
-extern "C" int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line)
+extern "C" int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line, void (*join)(OCR_CHAR* first))
 {
     if (!page || !line)
         return -2;
-    return glyphon::classify::settleCellsReadAsLatin(page, line,
-                                                     {big5Ideograph, big5Ideograph, settle_traditional_by_neural_engine});
+    return glyphon::classify::settleCellsReadAsLatin(
+        page, line, {big5Ideograph, big5Ideograph, settle_traditional_by_neural_engine, join});
 }

@@ -38,6 +38,10 @@ struct CellScript {
     bool (*cell)(int code);
     bool (*reread)(int code);
     int (*settle)(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
+    // Makes a character and the one after it one record (its box and
+    // components both); null where the script's cells are not tried as two
+    // halves.
+    void (*join)(OCR_CHAR* first) = nullptr;
 };
 
 // A line's cells that came out as one Latin letter or digit (니 as N, 了 as
@@ -47,8 +51,13 @@ struct CellScript {
 // read again as a CJK character and settled; it takes that reading when it
 // is a cell. Letters and digits beside one another (USB, 12) and those
 // smaller than a cell (the 3 of 제3장, the X of X선) keep their reading.
-// Answers how many characters changed; nothing changes without the neural
-// database.
+// With a join, two letters or digits side by side, alone as above, whose
+// joint box is a cell's (as tall as the cells, most of a cell's width and
+// no more than about one) are read again together, and become one
+// character when that reading is a cell: a left-right ideograph whose
+// halves the cutting parted (打 as f and 7). Pairs of Latin text are lower
+// than the cells (A4, 12) or wider than one. Answers how many characters
+// changed; nothing changes without the neural database.
 int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScript& script);
 
 } // namespace glyphon::classify
@@ -71,10 +80,12 @@ void move_candidate_first(OCR_CHAR* ch, int slot);
 int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
 
 // A Traditional Chinese line's ideographs that came out as one Latin letter
-// or digit (了 as 7, 之 as 2, 工 as i), read again as above; Latin text beside
-// them keeps its reading. Answers how many characters changed; -2 for a
-// null page or line.
-int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line);
+// or digit (了 as 7, 之 as 2, 工 as i), or as two whose halves join makes
+// (打 as f and 7; join makes a character and the next one record, null when
+// halves are not tried), read again as above; Latin text beside them keeps
+// its reading. Answers how many characters changed; -2 for a null page or
+// line.
+int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line, void (*join)(OCR_CHAR* first));
 
 #ifdef __cplusplus
 }

@@ -16,7 +16,9 @@
 #include "libs/glyphon/Kernel/classify/KoreanVowelStrokes.h"
 #include "libs/glyphon/Kernel/classify/NeuralSettling.h"
 #include "libs/glyphon/Kernel/recheck/KoreanWords.h"
+#include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
 #include "libs/glyphon/Kernel/classify/RecognitionEngines.h"
+#include "libs/glyphon/Kernel/cutting/Cutting.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 namespace {
 
 constexpr int kWhiteSquare = -6;
+constexpr int kAnyDataType = 119;
 
 bool textDirection(const OCR_SUBBLOCK* s) { return s->nKind == OCR_DIR_HORIZONTAL || s->nKind == OCR_DIR_VERTICAL; }
 
@@ -58,6 +61,9 @@ OCR_PAGE_IMAGE pageView(const PAGEINFO* page)
     view.nHeight = page->PageImg.wHeight;
     return view;
 }
+
+// A character and the one after it made one ideograph's record.
+void joinWithNext(OCR_CHAR* c) { merge_with_next_characters(c, RECOG_TYPE_CHINESE, kAnyDataType); }
 
 // The dictionary paths, of any length (empty when none is set).
 std::string path(const char* p) { return p ? std::string(p) : std::string(); }
@@ -137,7 +143,7 @@ int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* view)
             return;
         recheck::forEachChar(s, [&](OCR_CHAR* c) { settle_traditional_by_neural_engine(view, c); });
         for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
-            settle_traditional_read_as_latin(view, l);
+            settle_traditional_read_as_latin(view, l, joinWithNext);
     });
     return 1;
 }

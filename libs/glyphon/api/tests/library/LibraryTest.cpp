@@ -601,18 +601,21 @@ TEST_F(GlyphonLibrary, FrequentTraditionalCharactersBeatTheirLookAlikes)
 }
 
 // A Traditional Chinese ideograph whose image the Latin reading of the line
-// takes for one letter or digit (了 as 7, 之 as 2, 工 as i) is read as the
-// ideograph it is when it stands alone among ideographs and is as large as
-// they are, while Latin text among them (beside one another, or smaller
-// than an ideograph, as the 3 of 第3章) keeps its reading. Lines rendered in
+// takes for one letter or digit (了 as 7, 之 as 2, 工 as i), or for two whose
+// halves the cutting parted (打 as f and 7), is read as the ideograph it is
+// when it stands alone among ideographs and is as large as they are, while
+// Latin text among them (three or more side by side, pairs lower or wider
+// than an ideograph as A4 and 12, or smaller than an ideograph, as the 3 of
+// 第3章) keeps its reading. Lines rendered in
 // the faces the Traditional measures are chosen on, scanned in grey.
 TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsLatinLettersAreReadAsIdeographs)
 {
     namespace tk = glyphon::testkit;
     const char* const ideographs = "當然了這樣的測試結果也就沒什麼意義了。時間之間的關係，\n"
-                                   "使用者在系統上登入了，工具和工作都好了。他們之中有人來了。";
+                                   "使用者在系統上登入了，工具和工作都好了。他們之中有人來了。\n"
+                                   "打開檔案以後打印出來，我打算明天再打一次電話給他。";
     const std::vector<std::string> ideographWords = {"當然了", "意義了", "之間", "登入了", "工作", "好了", "之中",
-                                                     "來了"};
+                                                     "來了",   "打開",   "打印", "打算",   "再打"};
     const char* const mixed = "請用USB連接，第3章說明A4紙張的設定，版本12已經發布了。";
     const std::vector<std::string> mixedWords = {"USB", "第3章", "A4", "版本12", "發布了"};
     const struct {
