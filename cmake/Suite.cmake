@@ -273,6 +273,29 @@ function(suite_test_unity target)
   endforeach()
 endfunction()
 
+# The libraries and programs named in a suite_unity call compile their files
+# in batches of SUITE_UNITY_BATCH_SIZE the same way: a file of such a target
+# spends most of its compile reading the same headers as the file before it,
+# and at -O2 optimising again the same inline functions and templates.
+# This is shipped code, so a batch must compile to what the files do alone:
+# their file-local names are unique within the target (scripts/unity-clashes.sh
+# lists those that are not, from the target's objects built one file each:
+# -DSUITE_UNITY=OFF -DCMAKE_BUILD_TYPE=Debug), no file leaves a macro or a
+# file-scope `using namespace` for the next, and a file that cannot share a
+# translation unit has SKIP_UNITY_BUILD_INCLUSION with a comment saying why.
+# SUITE_UNITY=OFF compiles every file alone.
+option(SUITE_UNITY "Compile the libraries and programs named in suite_unity calls in batches of files" ON)
+set(SUITE_UNITY_BATCH_SIZE 8 CACHE STRING "Files per compile of a library or program named in a suite_unity call")
+function(suite_unity)
+  if(NOT SUITE_UNITY)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                          UNITY_BUILD_BATCH_SIZE ${SUITE_UNITY_BATCH_SIZE})
+  endforeach()
+endfunction()
+
 # A program marked SLOW has tests that take many seconds each (whole pages
 # recognised, databases built, programs driven): ctest starts its tests
 # before the others (a clean build has no costs measured yet), so that on a

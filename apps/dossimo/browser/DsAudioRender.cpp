@@ -19,11 +19,11 @@ class SilentAudioRender : public DsAudioRender {
   bool continuePlaying() override { return false; }
 };
 
-std::mutex& makerMutex() {
+std::mutex& renderMakerMutex() {
   static std::mutex m;
   return m;
 }
-DsAudioRender::Maker& installed() {
+DsAudioRender::Maker& installedRenderMaker() {
   static DsAudioRender::Maker maker;
   return maker;
 }
@@ -31,15 +31,15 @@ DsAudioRender::Maker& installed() {
 }  // namespace
 
 DsAudioRender::Maker DsAudioRender::setMaker(Maker maker) {
-  std::lock_guard g(makerMutex());
-  return std::exchange(installed(), std::move(maker));
+  std::lock_guard g(renderMakerMutex());
+  return std::exchange(installedRenderMaker(), std::move(maker));
 }
 
 std::unique_ptr<DsAudioRender> DsAudioRender::make() {
   Maker maker;
   {
-    std::lock_guard g(makerMutex());
-    maker = installed();
+    std::lock_guard g(renderMakerMutex());
+    maker = installedRenderMaker();
   }
   std::unique_ptr<DsAudioRender> render = maker ? maker() : nullptr;
   if (!render) render = std::make_unique<SilentAudioRender>();

@@ -9,7 +9,7 @@
 
 namespace {
 
-DsBetchRenameController::Presenter& presenter() {
+DsBetchRenameController::Presenter& renamePresenter() {
   static DsBetchRenameController::Presenter p;
   return p;
 }
@@ -27,8 +27,8 @@ bool IntNumFormatter::isPartialStringValid(std::string_view text) {
 }
 
 DsBetchRenameController::Presenter DsBetchRenameController::setPresenter(Presenter p) {
-  Presenter old = std::move(presenter());
-  presenter() = std::move(p);
+  Presenter old = std::move(renamePresenter());
+  renamePresenter() = std::move(p);
   return old;
 }
 
@@ -70,7 +70,7 @@ suite::plist::Dict DsBetchRenameController::showBetchRenameWindow() {
   prefixField_.clear();
   prefix_.reset();
   startNumber_.reset();
-  if (presenter().runRenameWindow) presenter().runRenameWindow(*this);
+  if (renamePresenter().runRenameWindow) renamePresenter().runRenameWindow(*this);
   suite::plist::Dict result;
   if (prefix_ && startNumber_) {
     result.set("prefix", *prefix_);
@@ -89,9 +89,9 @@ std::string DsBetchRenameController::alertTextFor(const std::string& textIn, con
 void DsBetchRenameController::showAlertForBetchRename(const std::string& fileName) {
   whichMessageForAlert_ = 0;
   applyToAll_ = false;
-  if (!presenter().runReplaceAlert) return;
+  if (!renamePresenter().runReplaceAlert) return;
   const auto [answer, all] =
-      presenter().runReplaceAlert(alertTextFor(suite::ui::localizedString("BetchRename.ReplaceAlert"), fileName));
+      renamePresenter().runReplaceAlert(alertTextFor(suite::ui::localizedString("BetchRename.ReplaceAlert"), fileName));
   whichMessageForAlert_ = answer == 1 || answer == 2 ? answer : 0;
   applyToAll_ = all;
 }

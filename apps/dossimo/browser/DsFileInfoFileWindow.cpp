@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string lowerExtension(const std::string& path) {
+std::string lowerFileExtension(const std::string& path) {
   std::string ext = std::filesystem::path(path).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
@@ -55,7 +55,7 @@ void DsFileInfoWindowController::setFileInfoValues() {
 
 void DsFileInfoWindowController::fillDimensions() {
   const auto picture = measured(item_);
-  unitsEnabled = picture && DsUtility().ISImageFile(picture->path()) && lowerExtension(picture->path()) != ".pdf";
+  unitsEnabled = picture && DsUtility().ISImageFile(picture->path()) && lowerFileExtension(picture->path()) != ".pdf";
   if (!unitsEnabled) {
     widthText = heightText = resolution = "--";
     return;

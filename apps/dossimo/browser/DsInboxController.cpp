@@ -18,7 +18,7 @@ namespace plist = suite::plist;
 
 namespace {
 
-plist::Dict readSettings() {
+plist::Dict readInboxSettings() {
   plist::Value v;
   if (plist::readFile(DsEnvironment::defaultDsEnvironment().dsDialogSettingFile(), v) != plist::Status::ok) return {};
   const auto* d = v.get<plist::Dict>();
@@ -46,11 +46,11 @@ std::optional<std::string> DsInboxController::seekInBoxSettingNameByKey(const pl
 }
 
 void DsInboxController::initInboxOptions() {
-  for (const auto& [name, entry] : readSettings()) setupInboxOptions(name);
+  for (const auto& [name, entry] : readInboxSettings()) setupInboxOptions(name);
 }
 
 void DsInboxController::setupInboxOptions(const std::string& name) {
-  plist::Dict settings = readSettings();
+  plist::Dict settings = readInboxSettings();
   plist::Value* value = settings.find(name);
   plist::Dict* entry = value ? value->get<plist::Dict>() : nullptr;
   if (!entry || entry->integer("allowInbox") != 1) return;
@@ -185,7 +185,7 @@ void DsInboxController::checkSettled(const std::string& folder) {
 bool DsInboxController::moveOneFile(const std::string& watchedFolder, const std::string& name) {
   if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos) return false;
   if (files::splitExtension(name).second == "app") return false;
-  const plist::Dict settings = readSettings();
+  const plist::Dict settings = readInboxSettings();
   const auto setting = seekInBoxSettingNameByKey(settings, watchedFolder, "inboxPath");
   if (!setting) return false;  // no inbox names this folder any more
   const auto* entry = settings.dict(*setting);

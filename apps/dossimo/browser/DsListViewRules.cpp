@@ -41,12 +41,12 @@ DsListVisibleRows DsListUpdateRegion(double scrollY, double clipHeight, double p
 
 namespace {
 
-bool contains(const DsRect& outer, const DsRect& inner) {
+bool rectContains(const DsRect& outer, const DsRect& inner) {
   return inner.width > 0 && inner.height > 0 && inner.minX() >= outer.minX() && inner.maxX() <= outer.maxX() &&
          inner.minY() >= outer.minY() && inner.maxY() <= outer.maxY();
 }
 
-bool contains(const DsRect& r, DsPoint p) {
+bool rectContains(const DsRect& r, DsPoint p) {
   return p.x >= r.minX() && p.x < r.maxX() && p.y >= r.minY() && p.y < r.maxY();
 }
 
@@ -65,11 +65,11 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
 
 DsListClick DsListClickAction(const DsRect& cell, DsPoint p, int clickCount) {
   const auto arrows = DsListStackArrowRects(cell);
-  if (contains(cell, arrows.upper) && contains(arrows.upper, p)) return DsListClick::PreviousStackPage;
-  if (contains(cell, arrows.lower) && contains(arrows.lower, p)) return DsListClick::NextStackPage;
+  if (rectContains(cell, arrows.upper) && rectContains(arrows.upper, p)) return DsListClick::PreviousStackPage;
+  if (rectContains(cell, arrows.lower) && rectContains(arrows.lower, p)) return DsListClick::NextStackPage;
   if (clickCount > 1) {
     const DsRect text{cell.x + 65, cell.y, cell.width - 85, cell.height};
-    return contains(cell, text) && contains(text, p) ? DsListClick::EditName : DsListClick::Open;
+    return rectContains(cell, text) && rectContains(text, p) ? DsListClick::EditName : DsListClick::Open;
   }
   return DsListClick::Table;
 }

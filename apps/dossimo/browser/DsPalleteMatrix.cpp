@@ -8,7 +8,7 @@
 
 namespace {
 
-bool contains(const DsRect& r, DsPoint p) { return p.x >= r.x && p.x < r.maxX() && p.y >= r.y && p.y < r.maxY(); }
+bool cellContains(const DsRect& r, DsPoint p) { return p.x >= r.x && p.x < r.maxX() && p.y >= r.y && p.y < r.maxY(); }
 
 bool intersects(const DsRect& a, const DsRect& b) {
   return a.x < b.maxX() && b.x < a.maxX() && a.y < b.maxY() && b.y < a.maxY();
@@ -28,7 +28,7 @@ double DsPalleteMatrix::sizeToCells(std::size_t columns, double enclosingWidth) 
 
 std::optional<int> DsPalleteMatrix::cellAtPoint(DsPoint p) const {
   for (std::size_t i = 0; i < cells_.size(); ++i)
-    if (contains(cellFrameAtRow(0, static_cast<int>(i)), p)) return static_cast<int>(i);
+    if (cellContains(cellFrameAtRow(0, static_cast<int>(i)), p)) return static_cast<int>(i);
   return std::nullopt;
 }
 

@@ -113,19 +113,19 @@ void DsPalleteSettingWindowController::okPalleteSetting() {
 }
 
 namespace {
-DsPalleteSettingWindowController::Presenter& presenter() {
+DsPalleteSettingWindowController::Presenter& settingPresenter() {
   static DsPalleteSettingWindowController::Presenter p;
   return p;
 }
 }  // namespace
 
 DsPalleteSettingWindowController::Presenter DsPalleteSettingWindowController::setPresenter(Presenter p) {
-  return std::exchange(presenter(), std::move(p));
+  return std::exchange(settingPresenter(), std::move(p));
 }
 
 bool DsPalleteSettingWindowController::runModal() {
-  if (!presenter()) return false;
-  if (!presenter()(*this)) return false;
+  if (!settingPresenter()) return false;
+  if (!settingPresenter()(*this)) return false;
   okPalleteSetting();
   return true;
 }

@@ -17,7 +17,7 @@ using suite::ui::localizedString;
 
 namespace {
 
-bool contains(const std::vector<DsSourceItemPtr>& list, const DsSourceItemPtr& item) {
+bool listHasItem(const std::vector<DsSourceItemPtr>& list, const DsSourceItemPtr& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -212,7 +212,7 @@ void DsPalleteViewController::afterSend(const DsPalleteSender& sender, bool canc
   if (sender.type() == 0 && !cancelled && showFolder_) showFolder_(sender.destPath());
   std::vector<DsSourceItemPtr> gone;
   for (const auto& item : sender.items())
-    if (!contains(failed, item) && !contains(sender.unsentItems(), item)) gone.push_back(item);
+    if (!listHasItem(failed, item) && !listHasItem(sender.unsentItems(), item)) gone.push_back(item);
   changeItems([&] { removeFromPool(gone); });
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 std::string settingsFile() { return DsEnvironment::defaultDsEnvironment().dsPreferenceSettingFile(); }
 
-plist::Dict readSettings() {
+plist::Dict readPreferenceSettings() {
   plist::Value root;
   if (plist::readFile(settingsFile(), root) == plist::Status::ok)
     if (const plist::Dict* d = root.get<plist::Dict>()) return *d;
@@ -61,7 +61,7 @@ DsPrefenceWindowController::DsPrefenceWindowController(std::string languageDataF
     : languageDataFolder_(std::move(languageDataFolder)) {}
 
 void DsPrefenceWindowController::showWindow() {
-  preferencePlistDic_ = readSettings();
+  preferencePlistDic_ = readPreferenceSettings();
   buildOCRLanList();
 }
 
@@ -81,7 +81,7 @@ DsSaveAsPDFController::DsSaveAsPDFController(std::string languageDataFolder)
     : languageDataFolder_(std::move(languageDataFolder)) {}
 
 void DsSaveAsPDFController::setUIStatus() {
-  const plist::Dict settings = readSettings();
+  const plist::Dict settings = readPreferenceSettings();
   const plist::Dict* pdf = settings.dict("PDFOption");
   saveDocAs = isDisableSaveCountButton_ ? 0 : entry(pdf, "Multi_PDFMatrix");
   saveDocAsEnabled = !isDisableSaveCountButton_;
@@ -108,7 +108,7 @@ void DsSaveAsPDFController::showPDFOptionDialog() {
 }
 
 void DsSaveAsPDFController::ok() {
-  plist::Dict settings = readSettings();
+  plist::Dict settings = readPreferenceSettings();
   const plist::Dict* old = settings.dict("PDFOption");
   plist::Dict options;
   if (isDisableSaveCountButton_ && old && old->find("Multi_PDFMatrix"))

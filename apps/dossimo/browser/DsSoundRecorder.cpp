@@ -68,11 +68,11 @@ void DsSyntheticSoundInput::deliverDue() {
 
 namespace {
 
-std::mutex& makerMutex() {
+std::mutex& inputMakerMutex() {
   static std::mutex m;
   return m;
 }
-DsSoundRecorder::InputMaker& installed() {
+DsSoundRecorder::InputMaker& installedInputMaker() {
   static DsSoundRecorder::InputMaker maker;
   return maker;
 }
@@ -80,8 +80,8 @@ DsSoundRecorder::InputMaker& installed() {
 }  // namespace
 
 DsSoundRecorder::InputMaker DsSoundRecorder::setInputMaker(InputMaker maker) {
-  std::lock_guard g(makerMutex());
-  return std::exchange(installed(), std::move(maker));
+  std::lock_guard g(inputMakerMutex());
+  return std::exchange(installedInputMaker(), std::move(maker));
 }
 
 DsSoundRecorder::DsSoundRecorder(std::string path) : soundFile_(std::move(path)) {}
@@ -97,8 +97,8 @@ void DsSoundRecorder::start() {
   writer_ = std::make_unique<DsWaveWriter>(soundFile_);
   InputMaker maker;
   {
-    std::lock_guard g(makerMutex());
-    maker = installed();
+    std::lock_guard g(inputMakerMutex());
+    maker = installedInputMaker();
   }
   input_ = maker ? maker() : nullptr;
   if (!input_) input_ = std::make_unique<DsSyntheticSoundInput>(DsSyntheticSoundInput::steadyClock());

@@ -17,7 +17,7 @@ namespace files = suite::files;
 
 namespace {
 
-bool contains(const std::vector<DsSourceItemPtr>& list, const DsSourceItemPtr& item) {
+bool listContainsItem(const std::vector<DsSourceItemPtr>& list, const DsSourceItemPtr& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
@@ -81,7 +81,7 @@ void DsTabViewController::reorderWithSelectItems(const std::vector<DsSourceItemP
   if (copy) return transferDropped(items, true, place);
   std::vector<DsSourceItemPtr> moving;
   for (const auto& item : items)
-    if (contains(list, item)) moving.push_back(item);
+    if (listContainsItem(list, item)) moving.push_back(item);
   itemPool_->deleteItemList(moving, false);
   place(moving);
   rebuild(true);
@@ -93,7 +93,7 @@ void DsTabViewController::stackDragSelectItems(const std::vector<DsSourceItemPtr
   const DsSourceItemPtr target = itemPool_->itemList()[static_cast<std::size_t>(index)];
   std::vector<DsSourceItemPtr> group;
   for (const auto& item : items)
-    if (item != target && contains(itemPool_->itemList(), item)) group.push_back(item);
+    if (item != target && listContainsItem(itemPool_->itemList(), item)) group.push_back(item);
   if (group.empty()) return rebuild(true);
   std::vector<DsSourceItemPtr> q = group;
   q.push_back(target);

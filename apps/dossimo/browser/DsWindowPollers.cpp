@@ -19,7 +19,7 @@ namespace ev = suite::events;
 
 namespace {
 
-constexpr OSType kViewerSignature = ev::fourCC("vTrL");
+constexpr OSType kRunningViewerSignature = ev::fourCC("vTrL");
 constexpr const char* kHelperProgram = "ocrrunner";
 
 }  // namespace
@@ -50,7 +50,7 @@ void DsWindowController::hideOrShowDsMainWindow(bool hide) {
 }
 
 // A program runs while its signature's lock is held, whatever its process is called.
-bool DsWindowController::whetherToShowDsMainUI() const { return !suite::process::isRunning(kViewerSignature); }
+bool DsWindowController::whetherToShowDsMainUI() const { return !suite::process::isRunning(kRunningViewerSignature); }
 
 bool DsWindowController::whetherToCloseOCRProcessingPanel() const {
   return !suite::process::isRunning(DsOCRRequest::kHelperSignature);

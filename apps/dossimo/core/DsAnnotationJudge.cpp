@@ -4,11 +4,11 @@
 
 namespace {
 
-std::mutex& makerMutex() {
+std::mutex& judgeMakerMutex() {
   static std::mutex m;
   return m;
 }
-DsAnnotationJudge::Maker& installedMaker() {
+DsAnnotationJudge::Maker& installedJudgeMaker() {
   static DsAnnotationJudge::Maker maker;
   return maker;
 }
@@ -16,17 +16,17 @@ DsAnnotationJudge::Maker& installedMaker() {
 }  // namespace
 
 DsAnnotationJudge::Maker DsAnnotationJudge::setJudgeMaker(Maker maker) {
-  std::lock_guard g(makerMutex());
-  Maker previous = std::move(installedMaker());
-  installedMaker() = std::move(maker);
+  std::lock_guard g(judgeMakerMutex());
+  Maker previous = std::move(installedJudgeMaker());
+  installedJudgeMaker() = std::move(maker);
   return previous;
 }
 
 std::unique_ptr<DsAnnotationJudge> DsAnnotationJudge::makeJudge() {
   Maker maker;
   {
-    std::lock_guard g(makerMutex());
-    maker = installedMaker();
+    std::lock_guard g(judgeMakerMutex());
+    maker = installedJudgeMaker();
   }
   return maker ? maker() : nullptr;
 }

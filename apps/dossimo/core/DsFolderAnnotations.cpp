@@ -38,9 +38,9 @@ struct Connection {
   sqlite3* db = nullptr;
   ~Connection() { sqlite3_close_v2(db); }
 };
-struct Statement {
+struct AnnotationStatement {
   sqlite3_stmt* stmt = nullptr;
-  ~Statement() { sqlite3_finalize(stmt); }
+  ~AnnotationStatement() { sqlite3_finalize(stmt); }
 };
 
 std::mutex& readerMutex() {
@@ -95,7 +95,7 @@ DsFolderAnnotations dsReadFolderAnnotations(const std::string& dbFile, const std
   sqlite3_busy_handler(c.db, onBusy, &wait);
   sqlite3_progress_handler(c.db, kCancelCheckSteps, onProgress,
                            const_cast<void*>(static_cast<const void*>(&cancelled)));
-  Statement s;
+  AnnotationStatement s;
   // A file without the viewer's tables fails here and answers nothing.
   if (sqlite3_prepare_v2(c.db, kFolderRowsQuery, -1, &s.stmt, nullptr) != SQLITE_OK) return answer;
   const std::string from = folder + "/";

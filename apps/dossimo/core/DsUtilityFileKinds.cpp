@@ -71,7 +71,7 @@ constexpr std::array kVideoKinds{DsTypeCode("MooV"), DsTypeCode("MPEG"), DsTypeC
 constexpr std::array kAudioKinds{DsTypeCode("WAVE"), DsTypeCode("AIFF"), DsTypeCode("Midi"), DsTypeCode("Mp3f")};
 
 template <class Array>
-bool contains(const Array& a, OSType t) {
+bool kindsContain(const Array& a, OSType t) {
   return std::find(a.begin(), a.end(), t) != a.end();
 }
 
@@ -149,17 +149,17 @@ bool DsUtility::isSupportFile(std::string_view path) const {
   return !upperExtension(path).empty() && getFileTypeByExtension(path) != 0;
 }
 
-bool DsUtility::ISImageFile(std::string_view path) const { return contains(kImageKinds, getFileTypeByExtension(path)); }
+bool DsUtility::ISImageFile(std::string_view path) const { return kindsContain(kImageKinds, getFileTypeByExtension(path)); }
 
 bool DsUtility::isSupportForVistrel(std::string_view path) const {
   const OSType t = getFileTypeByExtension(path);
   if (t == 0) return false;
-  return contains(kImageKinds, t) || contains(kViewerOnlyKinds, t);
+  return kindsContain(kImageKinds, t) || kindsContain(kViewerOnlyKinds, t);
 }
 bool DsUtility::bePrint(std::string_view path) const { return isSupportForVistrel(path); }
 bool DsUtility::canMerge(std::string_view path) const { return isSupportForVistrel(path); }
 
-bool DsUtility::isOfficeFile(std::string_view path) const { return contains(kOfficeKinds, getFileTypeByExtension(path)); }
+bool DsUtility::isOfficeFile(std::string_view path) const { return kindsContain(kOfficeKinds, getFileTypeByExtension(path)); }
 
 bool DsUtility::isIWorkFile(std::string_view path) const { return extensionIn(path, {"KEY", "NUMBERS", "PAGES"}); }
 
@@ -169,8 +169,8 @@ bool DsUtility::isSupportedPackageFile(std::string_view path) const {
 
 int DsUtility::getThumbnailTypeIndexForVideoOrAudio(std::string_view path) const {
   const OSType t = getFileTypeByExtension(path);
-  if (contains(kVideoKinds, t)) return 3;
-  if (contains(kAudioKinds, t)) return 2;
+  if (kindsContain(kVideoKinds, t)) return 3;
+  if (kindsContain(kAudioKinds, t)) return 2;
   return 1;
 }
 

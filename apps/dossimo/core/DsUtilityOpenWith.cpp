@@ -22,7 +22,7 @@ const std::string kSeparator = "-";
 // blank in display names.
 constexpr std::string_view kApplicationSuffix = ".desktop";
 
-bool contains(const std::vector<std::string>& list, const std::string& entry) {
+bool listContains(const std::vector<std::string>& list, const std::string& entry) {
   return std::find(list.begin(), list.end(), entry) != list.end();
 }
 
@@ -76,18 +76,18 @@ std::vector<std::string> DsUtility::interSectionPath(const std::vector<std::stri
                                                      const std::vector<std::string>& b) const {
   if (a.empty() || b.empty()) return {};
   if (a == b) return a;
-  if (a.size() == 1) return (a[0] != kSeparator && contains(b, a[0])) ? a : std::vector<std::string>{};
-  if (b.size() == 1) return (b[0] != kSeparator && contains(a, b[0])) ? b : std::vector<std::string>{};
+  if (a.size() == 1) return (a[0] != kSeparator && listContains(b, a[0])) ? a : std::vector<std::string>{};
+  if (b.size() == 1) return (b[0] != kSeparator && listContains(a, b[0])) ? b : std::vector<std::string>{};
   std::vector<std::string> out;
   if (a[1] == kSeparator && b[1] == kSeparator && a[0] == b[0]) {
     out = {a[0], kSeparator};
     const std::vector<std::string> restB(b.begin() + 2, b.end());
     for (auto it = a.begin() + 2; it != a.end(); ++it)
-      if (contains(restB, *it)) out.push_back(*it);
+      if (listContains(restB, *it)) out.push_back(*it);
     return out;
   }
   for (const std::string& e : a)
-    if (e != kSeparator && contains(b, e)) out.push_back(e);
+    if (e != kSeparator && listContains(b, e)) out.push_back(e);
   return out;
 }
 
@@ -129,7 +129,7 @@ std::vector<std::vector<std::string>> DsUtility::openWithApplications(const std:
   std::vector<std::vector<std::string>> lists;
   for (const std::string& path : paths) {
     const std::string ext = fsx::splitExtension(fsx::fileName(path)).second;
-    if (contains(seen, ext)) continue;
+    if (listContains(seen, ext)) continue;
     seen.push_back(ext);
     lists.push_back(deleteSameApplication(applicationsPathList(path)));
   }

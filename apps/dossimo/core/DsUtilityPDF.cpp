@@ -29,12 +29,12 @@ DsUtility::MergeRecognitionHandler& recognitionHandler() {
   return h;
 }
 
-std::string lower(std::string s) {
+std::string lowerText(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
   return s;
 }
 
-std::string extensionOf(std::string_view path) { return fsx::splitExtension(fsx::fileName(path)).second; }
+std::string pdfExtensionOf(std::string_view path) { return fsx::splitExtension(fsx::fileName(path)).second; }
 std::string stemOf(std::string_view path) { return fsx::splitExtension(fsx::fileName(path)).first; }
 
 std::string expandTilde(std::string_view path) {
@@ -229,7 +229,7 @@ std::optional<std::string> DsUtility::mergeFilesToPDF(std::string_view dest,
 
 std::vector<std::string> DsUtility::spliteSelectedFileToPDF(std::string_view source, std::string_view destName,
                                                             const StepProgress& progress) const {
-  if (lower(extensionOf(source)) == "pdf") return spliteMultiPDFToPDF(source, destName, progress);
+  if (lowerText(pdfExtensionOf(source)) == "pdf") return spliteMultiPDFToPDF(source, destName, progress);
   return splitMultiTiffToPDF(source, destName, progress);
 }
 

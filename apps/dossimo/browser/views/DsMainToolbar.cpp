@@ -14,7 +14,7 @@
 namespace {
 
 // Icon-theme names standing in for the item images the suite does not draw.
-const char* themeIcon(std::string_view identifier) {
+const char* toolbarIconName(std::string_view identifier) {
   static const std::pair<const char*, const char*> table[] = {
       {"Acquire", "scanner"},        {"Print", "document-print"},  {"Stack", "view-list-icons"},
       {"UnStack", "view-list-details"}, {"OCR", "document-edit"}, {"Trigly", "input-keyboard"},
@@ -27,7 +27,7 @@ const char* themeIcon(std::string_view identifier) {
 QIcon itemIcon(const DsToolbarItem& item) {
   const QImage named = dsNamedImage(item.image);
   if (!named.isNull()) return QIcon(QPixmap::fromImage(named));
-  return QIcon::fromTheme(QString::fromLatin1(themeIcon(item.identifier)));
+  return QIcon::fromTheme(QString::fromLatin1(toolbarIconName(item.identifier)));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 QString fromName(const std::string& name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
 
-QIcon themeIcon(const std::string& name) {
+QIcon sideBarIcon(const std::string& name) {
   return QIcon::fromTheme(fromName(name), QIcon::fromTheme(QStringLiteral("folder")));
 }
 
@@ -91,7 +91,7 @@ QVariant DsFolderTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   const DsTreeNode* n = node(index);
   if (role == Qt::DisplayRole || role == Qt::EditRole) return fromName(n->displayName());
-  if (role == Qt::DecorationRole) return themeIcon(n->nodeIcon());
+  if (role == Qt::DecorationRole) return sideBarIcon(n->nodeIcon());
   if (role == Qt::ToolTipRole) return fromName(n->fullNodeName());
   return {};
 }
@@ -263,7 +263,7 @@ void DsQuickLinkView::reloadData() {
   quiet_ = true;
   clear();
   for (const auto& link : controller_.linkNodeList()) {
-    auto* item = new QListWidgetItem(themeIcon(link->nodeIcon()), fromName(link->displayName()), this);
+    auto* item = new QListWidgetItem(sideBarIcon(link->nodeIcon()), fromName(link->displayName()), this);
     item->setToolTip(fromName(link->fullNodeName()));
   }
   quiet_ = false;
