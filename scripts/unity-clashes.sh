@@ -1,9 +1,11 @@
 #!/bin/sh
-# unity-clashes.sh <build folder> <test program>...
+# unity-clashes.sh <build folder> <target>...
 # Lists the file-local names (static and anonymous-namespace functions,
-# variables, types with code) that more than one of a test program's objects
-# defines, with the files defining each. The build folder must compile each
-# file alone (-DSUITE_TEST_UNITY=OFF). A program compiled in batches (UNITY in
+# variables, types with code) that more than one of a target's objects
+# (a test program's, a library's or a program's) defines, with the files
+# defining each. The build folder must compile each file alone
+# (-DSUITE_TEST_UNITY=OFF for a test program, -DSUITE_UNITY=OFF and a Debug
+# build for a library or program, whose objects are otherwise optimised). A program compiled in batches (UNITY in
 # its suite_test call) needs every such name unique: two files of one batch
 # share a translation unit, and a call in one could bind to the other's
 # overload. Build the objects at -O0 (-DSUITE_TEST_OPTIMIZE=-O0): at -Og a
@@ -21,7 +23,7 @@ for prog in "$@"; do
     exit 2
   fi
   if grep -q "$prog\.dir/Unity/unity_" "$build/build.ninja"; then
-    echo "unity-clashes: $prog in $build is built in batches; configure with -DSUITE_TEST_UNITY=OFF" >&2
+    echo "unity-clashes: $prog in $build is built in batches; configure with -DSUITE_TEST_UNITY=OFF (a test program) or -DSUITE_UNITY=OFF (a library or program)" >&2
     exit 2
   fi
   top=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")

@@ -61,7 +61,7 @@ std::string lastComponent(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string joinPath(const std::string& folder, const std::string& name) {
+std::string joinFolderName(const std::string& folder, const std::string& name) {
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
@@ -1066,7 +1066,7 @@ void DsDBManager::renameRecords(const std::string& newPath, const std::string& o
   // The folder itself: each file keeps its name under the new path.
   for (int id : recordsInFolder(old)) {
     if (failed()) return;
-    std::string file = joinPath(newPath, lastComponent(stringField("FilePath", id)));
+    std::string file = joinFolderName(newPath, lastComponent(stringField("FilePath", id)));
     qxUpdateRecordForString(kTable, "FolderPath", newPath.c_str(), kKey, id);
     qxUpdateRecordForString(kTable, "FilePath", file.c_str(), kKey, id);
   }
@@ -1080,10 +1080,10 @@ void DsDBManager::renameRecords(const std::string& newPath, const std::string& o
     if (failed()) return;
     std::string folder = stringField("FolderPath", id);
     if (folder.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string movedFolder = joinPath(newPath, folder.substr(prefix.size()));
+    std::string movedFolder = joinFolderName(newPath, folder.substr(prefix.size()));
     std::string file = stringField("FilePath", id);
-    std::string movedFile = file.compare(0, prefix.size(), prefix) == 0 ? joinPath(newPath, file.substr(prefix.size()))
-                                                                        : joinPath(movedFolder, lastComponent(file));
+    std::string movedFile = file.compare(0, prefix.size(), prefix) == 0 ? joinFolderName(newPath, file.substr(prefix.size()))
+                                                                        : joinFolderName(movedFolder, lastComponent(file));
     qxUpdateRecordForString(kTable, "FolderPath", movedFolder.c_str(), kKey, id);
     qxUpdateRecordForString(kTable, "FilePath", movedFile.c_str(), kKey, id);
   }
