@@ -335,6 +335,18 @@ static int greyReductionOf(int dpi, int script)
 // them) reduced by `factor` in both directions: each pixel the rounded mean
 // of the square it stands for (the last row and column of squares cut by the
 // page's edge average what lies on the page).
+// Adds the sums of each run of F pixels of `row` to `sums`, for `squares` runs.
+template <int F>
+static void addSquares(const uint8_t* row, uint32_t* sums, int squares)
+{
+    for (int X = 0; X < squares; ++X) {
+        uint32_t sum = 0;
+        for (int k = 0; k < F; ++k)
+            sum += row[X * F + k];
+        sums[X] += sum;
+    }
+}
+
 static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int height, int bits, int factor,
                              int& reducedWidth, int& reducedHeight)
 {
@@ -352,13 +364,26 @@ static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int
                 ConvertColorImageToGray(row, grey.data(), bits, width);
                 row = grey.data();
             }
-            int x = 0;
-            for (size_t X = 0; X < sums.size(); ++X) {
-                uint32_t sum = 0;
-                for (const int end = std::min(width, x + factor); x < end; ++x)
-                    sum += row[x];
-                sums[X] += sum;
+            const int full = width / factor;
+            switch (factor) {
+            case 2:
+                addSquares<2>(row, sums.data(), full);
+                break;
+            case 3:
+                addSquares<3>(row, sums.data(), full);
+                break;
+            case 4:
+                addSquares<4>(row, sums.data(), full);
+                break;
+            default:
+                for (int X = 0; X < full; ++X)
+                    for (int k = 0; k < factor; ++k)
+                        sums[static_cast<size_t>(X)] += row[X * factor + k];
+                break;
             }
+            // The square the page's right edge cuts.
+            for (int x = full * factor; x < width; ++x)
+                sums[static_cast<size_t>(full)] += row[x];
         }
         uint8_t* o = out.data() + static_cast<size_t>(Y) * reducedWidth;
         const int down = bottom - top;
