@@ -108,7 +108,13 @@ bool forEachPreparedPage(QX_ZEL_TAG* image, Measure measure)
     for (int i = 0; i < doc->wPageCount; ++i) {
         doc->wCurPage = static_cast<uint16_t>(i);
         Read_Page(doc, i, page);
+        // The kernel measures as for English (the language of its start):
+        // a grey or colour page is binarized as an English page is, never
+        // as the language of whatever recognition ran before in the process.
+        const int16_t recognised = mRecognizeLanguage;
+        mRecognizeLanguage = kEnglish;
         AccLoadImageFile(image);
+        mRecognizeLanguage = recognised;
         copyPath(page->szImageFile, sizeof page->szImageFile, OCR_CurrentRecognition()->imagePath);
         vzInitialPageInfoCommand();
         page->bForeignLanguage = 15;

@@ -3,8 +3,10 @@
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/ProfileSkew.h"
+#include "libs/glyphon/api/RecognitionState.h"
 #include "libs/glyphon/api/tests/FileBytes.h"
 
+#include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
@@ -355,6 +358,58 @@ TEST_F(DeskewService, EachLanguageStartsItsDetectionSet)
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(started, set) << language;
     }
+}
+
+// Black pixels of the page the measuring was shown.
+long measuredBlack = -1;
+int countingSkew(PAGEINFO* page, const OCR_COORDINATE*, float* angle, int)
+{
+    measuredBlack = 0;
+    const PAGEIMG& img = page->PageImg;
+    for (int y = 0; y < img.wHeight; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(img.nBinHandle, y, nullptr, 1));
+        for (int b = 0; row && b < img.wWidthByte; ++b)
+            measuredBlack += std::popcount(static_cast<unsigned>(row[b]));
+    }
+    *angle = 0.0f;
+    return 1;
+}
+
+// The measuring binarizes a grey page as for English whatever language the
+// recognition before it read: a soft-edged page, whose edges a Japanese
+// reading cuts nearer the ink than an English one, is shown to the
+// detectors the same after each (and after none).
+TEST_F(DeskewService, GreyPageIsMeasuredAsEnglishWhateverWasRecognisedBefore)
+{
+    const OCR_DESKEW_DETECTORS counting{countingSkew, fakeInit, fakeOrientation, fakeTerm, nullptr};
+    OCR_SetDeskewDetectors(&counting);
+    // Dark bars whose edges fade to the paper over six pixels.
+    const int width = 400, height = 240;
+    std::vector<uint8_t> grey(static_cast<size_t>(width) * height, 240);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int inBar = x % 40 < 20 && y > 40 && y < 200 ? std::min({x % 40, 19 - x % 40, y - 41, 199 - y}) : -1;
+            if (inBar >= 0)
+                grey[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(40 + 200 * std::max(0, 5 - inBar) / 6);
+        }
+    const auto blackAfter = [&](int16_t recognised) {
+        QX_ZEL_TAG* image = nullptr;
+        EXPECT_EQ(ACC_qxZelCreate(&image, 4, width, height, 300, 300, nullptr), 0);
+        for (int y = 0; y < height; ++y)
+            ACC_qxZelPutHorLine(image, 0, width - 1, y, grey.data() + static_cast<size_t>(y) * width);
+        // As a recognition of that language leaves the engine.
+        const int latin = OCR_CurrentRecognition()->latinLanguage;
+        OCR_RecognitionLanguageChanged(recognised, latin);
+        measuredBlack = -1;
+        ACC_qxZelRelease(rotate(image));
+        EXPECT_EQ(mRecognizeLanguage, recognised) << "the recognition's language is left as it was";
+        OCR_RecognitionLanguageChanged(0, latin);
+        return measuredBlack;
+    };
+    const long english = blackAfter(3);
+    ASSERT_GT(english, 1000);
+    EXPECT_EQ(blackAfter(0), english) << "after no recognition";
+    EXPECT_EQ(blackAfter(10), english) << "after a Japanese one";
 }
 
 TEST_F(DeskewService, OrientationTable)
