@@ -305,8 +305,11 @@ QX_ZEL_TAG* finelyTurned(QX_ZEL_TAG* image, double degrees)
     // Source positions are stepped along each row and kept shifted well
     // above zero, so that truncation rounds them to the nearest pixel.
     constexpr double kShift = double(1 << 20) + 0.5;
-    for (int y = 0; y < outHeight; ++y) {
+    // One output row; the pixel's byte count a constant of each
+    // instantiation, so that the copy of a pixel is a move, not a call.
+    auto turnRow = [&]<int kBytes>(int y, int pixelBytes) {
         std::fill(row.begin(), row.end(), uint8_t{0});
+        const size_t n = kBytes > 0 ? static_cast<size_t>(kBytes) : static_cast<size_t>(pixelBytes);
         const double dy = y - oy;
         double fx = cx - ox * c + dy * s + kShift, fy = cy + ox * s + dy * c + kShift;
         for (int x = 0; x < outWidth; ++x, fx += c, fy -= s) {
@@ -315,16 +318,24 @@ QX_ZEL_TAG* finelyTurned(QX_ZEL_TAG* image, double degrees)
             const long sy = static_cast<long>(fy) - (1L << 20);
             const bool inside = sx >= 0 && sy >= 0 && sx < width && sy < height;
             const uint8_t* from = inside ? source.data() + readSize * static_cast<size_t>(sy) : nullptr;
-            if (bytes == 0) {
+            if (pixelBytes == 0) {
                 const bool set = inside ? (from[sx / 8] >> (7 - sx % 8) & 1) != 0 : white[0] != 0;
                 if (set)
                     row[static_cast<size_t>(x) / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             } else {
-                std::memcpy(row.data() + static_cast<size_t>(x) * bytes,
-                            inside ? from + static_cast<size_t>(sx) * bytes : white.data(), static_cast<size_t>(bytes));
+                std::memcpy(row.data() + static_cast<size_t>(x) * n, inside ? from + static_cast<size_t>(sx) * n : white.data(),
+                            n);
             }
         }
         ACC_qxZelPutHorLine(out, 0, outWidth - 1, y, row.data());
+    };
+    for (int y = 0; y < outHeight; ++y) {
+        if (bytes == 1)
+            turnRow.operator()<1>(y, bytes);
+        else if (bytes == 4)
+            turnRow.operator()<4>(y, bytes);
+        else
+            turnRow.operator()<0>(y, bytes);
     }
     return out;
 }
