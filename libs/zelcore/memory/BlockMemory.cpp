@@ -25,18 +25,21 @@ namespace {
 // process: a program that starts and stops the library around every page
 // (the recognition engine does) finds its chunks mapped already instead of
 // having the system clear tens of megabytes of fresh memory for each page.
-// Address-checked builds give every chunk back, so that they still see a
-// use after the end.
+// Up to 128 MB (64 chunks of 2 MB): a colour A4 page at 300 dpi takes 35 MB
+// a copy, and turning it upright holds the page, its turned copy and then
+// the page read back, which 48 MB of spares left to be cleared anew for
+// every page. Address-checked builds give every chunk back, so that they
+// still see a use after the end.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr std::size_t kSpareChunks = 0;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
 constexpr std::size_t kSpareChunks = 0;
 #else
-constexpr std::size_t kSpareChunks = 24;
+constexpr std::size_t kSpareChunks = 64;
 #endif
 #else
-constexpr std::size_t kSpareChunks = 24;
+constexpr std::size_t kSpareChunks = 64;
 #endif
 
 // Never destroyed: a manager may still be stopped by another object's
