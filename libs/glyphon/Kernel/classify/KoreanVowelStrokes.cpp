@@ -3,6 +3,7 @@
 
 #include "libs/glyphon/Kernel/classify/KoreanJamo.h"
 #include "libs/glyphon/Kernel/classify/KoreanNeural.h"
+#include "libs/glyphon/Kernel/classify/CharacterInk.h"
 #include "libs/glyphon/Kernel/features/CharImage.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+using glyphon::classify::decodeAtPageSize;
+using glyphon::classify::InkImage;
 
 enum : int { kA = 313, kEo = 317, kO = 321, kYo = 325, kEu = 331, kI = 333 };
 
@@ -42,57 +46,6 @@ struct Measure {
     int height = 0;    // the image's height
 };
 
-class Image {
-public:
-    explicit Image(const OCR_CHAR_IMAGE& im) : im_(im), w_(im.coord.right - im.coord.left + 1), h_(im.coord.bottom + 1) {}
-    int width() const { return w_; }
-    int height() const { return h_; }
-    bool at(int x, int y) const
-    {
-        if (x < 0 || x >= w_ || y < 0 || y >= h_)
-            return false;
-        const int bit = im_.coord.left + x;
-        return (im_.bits[y * im_.row_bytes + bit / 8] >> (7 - bit % 8)) & 1;
-    }
-    // The longest black run of column x: its length, from row `from`.
-    int longestRun(int x, int& from) const
-    {
-        int best = 0, run = 0;
-        from = 0;
-        for (int y = 0; y <= h_; ++y) {
-            if (y < h_ && at(x, y)) {
-                ++run;
-                continue;
-            }
-            if (run > best) {
-                best = run;
-                from = y - run;
-            }
-            run = 0;
-        }
-        return best;
-    }
-
-private:
-    const OCR_CHAR_IMAGE& im_;
-    int w_, h_;
-};
-
-// The character's page rectangle at page size (the measures count page
-// pixels); null when it cannot be decoded so (a rectangle of
-// kPageSizeLimit pixels or more a side is sampled down).
-constexpr int kPageSizeLimit = 184;
-
-std::unique_ptr<OCR_CHAR_IMAGE> decodeAtPageSize(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch)
-{
-    const OCR_COORDINATE& k = ch->ori_coord;
-    auto im = std::make_unique<OCR_CHAR_IMAGE>();
-    if (std::max(k.right - k.left, k.bottom - k.top) >= kPageSizeLimit ||
-        seg_rectangle_decode(page, k.left, k.top, k.right, k.bottom, im.get(), 0) != 1)
-        return nullptr;
-    return im;
-}
-
 // The stroke beside the stem on one side: columns from `start` stepping by
 // `step` that hold a short black run inside rows a..b, the run's middle
 // staying on the row it started on (a horizontal stroke, not the slanting
@@ -105,7 +58,7 @@ constexpr int kJoined = -1;
 constexpr double kDrift = 1.5;
 constexpr double kFreeEnd = 2;
 
-int strokeBeside(const Image& image, int start, int step, int a, int b, int thickest)
+int strokeBeside(const InkImage& image, int start, int step, int a, int b, int thickest)
 {
     int length = 0;
     double row = -1;
@@ -149,7 +102,7 @@ bool measure(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, Measure& m)
     const auto im = decodeAtPageSize(page, ch);
     if (!im)
         return false;
-    const Image image(*im);
+    const InkImage image(*im);
     const int w = image.width(), h = image.height();
     if (h < kSmallestHeight || w < kSmallestHeight / 2)
         return false;
@@ -198,7 +151,7 @@ Crossings stemsOnBar(OCR_PAGE_IMAGE* page, const OCR_CHAR* ch, size_t rows)
     const auto im = decodeAtPageSize(page, ch);
     if (!im)
         return crossings;
-    const Image image(*im);
+    const InkImage image(*im);
     const int w = image.width(), h = image.height();
     if (h < kSmallestHeight || w < kSmallestHeight)
         return crossings;

@@ -3,6 +3,7 @@
 
 #include "libs/glyphon/Kernel/classify/CharacterCounts.h"
 #include "libs/glyphon/Kernel/classify/ChineseRecognizer.h"
+#include "libs/glyphon/Kernel/classify/CharacterInk.h"
 #include "libs/glyphon/Kernel/classify/ClassifierConfig.h"
 #include "libs/glyphon/Kernel/classify/NeuralDatabase.h"
 #include "libs/glyphon/Kernel/classify/RecognitionDispatch.h"
@@ -61,6 +62,68 @@ bool latinLetterOrDigit(int code)
 // A single-byte code of the marks an ideograph's left half is read as
 // beside its right half read as a letter or digit (扌 as + or *: 打 as +7).
 bool halfMark(int code) { return code == -'+' || code == -'*'; }
+
+// A box's measures: the share of its height (from the top and from the
+// bottom) in which a bar from edge to edge is looked for, how many pixels
+// the bar may stop short of either edge, and the share of the height about
+// the middle whose every row must cross exactly two strokes. Under the
+// smallest height a box's corners are a pixel or two and prove nothing.
+constexpr int kBarQuarter = 4;
+constexpr int kCornerSlack = 1;
+constexpr int kMiddleThird = 3;
+constexpr int kSmallestBox = 10;
+
+// The runs of black pixels of row y, with the first run's start and the last
+// one's end.
+struct RowRuns {
+    int count = 0, first = -1, last = -1;
+};
+RowRuns rowRuns(const glyphon::classify::InkImage& image, int y)
+{
+    RowRuns r;
+    for (int x = 0; x < image.width(); ++x) {
+        if (!image.at(x, y))
+            continue;
+        if (!image.at(x - 1, y)) {
+            ++r.count;
+            if (r.first < 0)
+                r.first = x;
+        }
+        r.last = x;
+    }
+    return r;
+}
+
+// Whether the character's binarised image is a closed box with square
+// corners: one row in its top and one in its bottom quarter that is a
+// single bar from its left edge to its right one, and every row of its
+// middle third crossing two strokes.
+bool squareBox(OCR_PAGE_IMAGE* page, const OCR_CHAR* c)
+{
+    const auto im = glyphon::classify::decodeAtPageSize(page, c);
+    if (!im)
+        return false;
+    const glyphon::classify::InkImage image(*im);
+    const int w = image.width(), h = image.height();
+    if (h < kSmallestBox || w < kSmallestBox / 2)
+        return false;
+    const auto bar = [&](int y) {
+        const RowRuns r = rowRuns(image, y);
+        return r.count == 1 && r.first <= kCornerSlack && r.last >= w - 1 - kCornerSlack;
+    };
+    const int quarter = std::max(1, h / kBarQuarter);
+    bool top = false, bottom = false;
+    for (int y = 0; y < quarter; ++y) {
+        top = top || bar(y);
+        bottom = bottom || bar(h - 1 - y);
+    }
+    if (!top || !bottom)
+        return false;
+    for (int y = h / kMiddleThird; y < h - h / kMiddleThird; ++y)
+        if (rowRuns(image, y).count != 2)
+            return false;
+    return true;
+}
 
 // The middle of the values (0 when there are none).
 int middleOf(std::vector<int>& values)
@@ -170,7 +233,7 @@ int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScrip
             const bool wide =
                 atLeast(c->nWidth, l.width, kWideWidthShare) && atLeast(c->nHeight, l.height, kWideHeightShare);
             OCR_CHAR copy = *c;
-            if ((tall || wide) && readAsCell(copy)) {
+            if ((tall || wide || (script.boxes && squareBox(page, c))) && readAsCell(copy)) {
                 *c = copy;
                 ++changed;
             }
@@ -242,5 +305,5 @@ extern "C" int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* 
     if (!page || !line)
         return -2;
     return glyphon::classify::settleCellsReadAsLatin(
-        page, line, {big5Ideograph, big5Ideograph, settle_traditional_by_neural_engine, join});
+        page, line, {big5Ideograph, big5Ideograph, settle_traditional_by_neural_engine, join, true});
 }

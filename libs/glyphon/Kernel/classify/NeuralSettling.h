@@ -42,6 +42,9 @@ struct CellScript {
     // components both); null where the script's cells are not tried as two
     // halves.
     void (*join)(OCR_CHAR* first) = nullptr;
+    // Whether a lone letter or digit smaller than a cell whose image is a
+    // closed box with square corners (口 read as D) is read again too.
+    bool boxes = false;
 };
 
 // A line's cells that came out as one Latin letter or digit (니 as N, 了 as
@@ -56,7 +59,12 @@ struct CellScript {
 // no more than about one) are read again together, and become one
 // character when that reading is a cell: a left-right ideograph whose
 // halves the cutting parted (打 as f and 7). Pairs of Latin text are lower
-// than the cells (A4, 12) or wider than one. Answers how many characters
+// than the cells (A4, 12) or wider than one. With boxes, a lone letter or
+// digit of any size whose binarised image is a box (a bar in its top and
+// one in its bottom quarter each running from its left edge to its right
+// one, and two strokes down its middle rows) is read again too: 口 is
+// smaller than a cell, and the letters it is read as (D, O, 0) curve where
+// its corners are square. Answers how many characters
 // changed; nothing changes without the neural database.
 int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScript& script);
 
@@ -82,7 +90,8 @@ int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch);
 // A Traditional Chinese line's ideographs that came out as one Latin letter
 // or digit (了 as 7, 之 as 2, 工 as i), or as two whose halves join makes
 // (打 as f and 7; join makes a character and the next one record, null when
-// halves are not tried), read again as above; Latin text beside them keeps
+// halves are not tried), or as a letter whose image is a box (口 as D), read
+// again as above; Latin text beside them keeps
 // its reading. Answers how many characters changed; -2 for a null page or
 // line.
 int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line, void (*join)(OCR_CHAR* first));

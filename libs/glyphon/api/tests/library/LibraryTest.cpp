@@ -568,8 +568,9 @@ TEST_F(GlyphonLibrary, FrequentKoreanSyllablesBeatTheirLookAlikes)
 // first (統 as 鮪, 數 as 敦, 項 as 頊, 間 as 閭, 算 as 筧, 零 as 雩, 稱 as
 // 稠): the Traditional words' counts let the frequent one win where the image
 // leaves the two close, while frequent look-alikes of each other (入 人, 日
-// 曰, 問) keep the T classifier's reading. Each word of the lines is found in
-// the reading. Lines rendered in the faces the Traditional measures are
+// 曰, 問) keep the T classifier's reading, and 口, smaller than an ideograph,
+// is read as itself, not as the Latin D of its serif face's square box.
+// Each word of the lines is found in the reading. Lines rendered in the faces the Traditional measures are
 // chosen on, scanned in grey at 300 and 200 dpi.
 TEST_F(GlyphonLibrary, FrequentTraditionalCharactersBeatTheirLookAlikes)
 {
@@ -579,7 +580,7 @@ TEST_F(GlyphonLibrary, FrequentTraditionalCharactersBeatTheirLookAlikes)
                              "這個選項的數值是零，計算的統計數字與項目名稱之間沒有問題。";
     const std::vector<std::string> words = {"系統", "統計", "項目", "數目", "計算", "時間", "關係",
                                             "登入", "名稱", "數字", "是零", "真的", "平常", "每日", "青菜",
-                                            "綠色", "選項", "數值", "問題"};
+                                            "綠色", "選項", "數值", "問題", "人口"};
     const struct {
         const char* name;
         tk::Font font;
@@ -606,7 +607,8 @@ TEST_F(GlyphonLibrary, FrequentTraditionalCharactersBeatTheirLookAlikes)
 // when it stands alone among ideographs and is as large as they are, while
 // Latin text among them (three or more side by side, pairs lower or wider
 // than an ideograph as A4 and 12, or smaller than an ideograph, as the 3 of
-// 第3章) keeps its reading. Lines rendered in
+// 第3章, the D of D槽 and the 0 of 0個, whose curves are no box's corners)
+// keeps its reading. Lines rendered in
 // the faces the Traditional measures are chosen on, scanned in grey.
 TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsLatinLettersAreReadAsIdeographs)
 {
@@ -616,8 +618,9 @@ TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsLatinLettersAreReadAsIdeograph
                                    "打開檔案以後打印出來，我打算明天再打一次電話給他。";
     const std::vector<std::string> ideographWords = {"當然了", "意義了", "之間", "登入了", "工作", "好了", "之中",
                                                      "來了",   "打開",   "打印", "打算",   "再打"};
-    const char* const mixed = "請用USB連接，第3章說明A4紙張的設定，版本12已經發布了。";
-    const std::vector<std::string> mixedWords = {"USB", "第3章", "A4", "版本12", "發布了"};
+    const char* const mixed = "請用USB連接，第3章說明A4紙張的設定，版本12已經發布了。\n"
+                              "檔案存到D槽以後，錯誤有0個。";
+    const std::vector<std::string> mixedWords = {"USB", "第3章", "A4", "版本12", "發布了", "D槽", "0個"};
     const struct {
         const char* name;
         tk::Font font;
