@@ -47,14 +47,6 @@ QIcon itemIcon(const std::string& icon) {
 TriglyStatusView::TriglyStatusView(AppController& controller)
     : controller_(controller), menu_(std::make_unique<QMenu>()) {
   menu_->setTitle("Trigly");
-  if (!showInTray()) {
-    // No tray yet: a desktop's tray may start after its programs.
-    trayWatch_ = std::make_unique<QTimer>();
-    QObject::connect(trayWatch_.get(), &QTimer::timeout, this, [this] {
-      if (showInTray()) trayWatch_->stop();
-    });
-    trayWatch_->start(kTrayWatch);
-  }
   panel_ = std::make_unique<QDialog>();
   panel_->setObjectName("ocrProcessingPanel");
   panel_->setWindowModality(Qt::ApplicationModal);
@@ -79,6 +71,16 @@ bool TriglyStatusView::showInTray() {
   tray_->show();
   if (trayAppeared_) trayAppeared_();
   return true;
+}
+
+void TriglyStatusView::showIcon() {
+  if (tray_ || trayWatch_ || showInTray()) return;
+  // No tray yet: a desktop's tray may start after its programs.
+  trayWatch_ = std::make_unique<QTimer>();
+  QObject::connect(trayWatch_.get(), &QTimer::timeout, this, [this] {
+    if (showInTray()) trayWatch_->stop();
+  });
+  trayWatch_->start(kTrayWatch);
 }
 
 bool TriglyStatusView::trayShown() const { return tray_ && tray_->isVisible(); }

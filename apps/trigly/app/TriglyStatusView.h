@@ -20,6 +20,12 @@ class TriglyStatusView : public QObject {
   explicit TriglyStatusView(AppController& controller);
   ~TriglyStatusView() override;
 
+  // The icon in the tray, or, while there is none, once one appears. Called
+  // once the program is ready to answer it: the icon is what the user
+  // reaches the program by, and a start's work after it kept a first click
+  // waiting.
+  void showIcon();
+
   // Builds the menu again from the model (items, titles, icons, enabling).
   void rebuildMenu();
   void showPanel(bool shown);

@@ -72,6 +72,8 @@ class Delegate : public suite::ui::ApplicationDelegate {
   }
   void applicationDidFinishLaunching() override {
     controller_.applicationDidFinishLaunching();
+    // Settings, projects, library and menu are ready: the icon answers at once.
+    view_->showIcon();
     poll_ = std::make_unique<QTimer>();
     QObject::connect(poll_.get(), &QTimer::timeout, [this] { controller_.pollHelper(); });
     poll_->start(kHelperPoll);
