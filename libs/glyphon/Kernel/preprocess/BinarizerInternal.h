@@ -32,6 +32,26 @@ struct RoundedDivider {
     uint64_t multiplier = 0;
 };
 
+// The same for windows of up to kMostFloatDividedCount pixels by one float
+// multiplication, which the compiler vectorises (a 64-bit product it does
+// not). The quotient floor((2 sum + count) / (2 count)) is below 256 and
+// 2 sum + count below 2^24, so exact in a float; the reciprocal is rounded
+// up, at most 2^-22 of itself above the true one. A quotient k that is
+// whole is then never computed below k, and one of k + 1 - 1/(2 count) or
+// less stays at least 1/(2 count) - 2^-14 below k + 1, above the half step
+// of a float at 256 (2^-16) while 2 count < 13107: truncation gives k.
+constexpr int kMostFloatDividedCount = 4096;
+struct FloatRoundedDivider {
+    explicit FloatRoundedDivider(int count);
+    uint8_t operator()(int32_t sum) const
+    {
+        return static_cast<uint8_t>(static_cast<int32_t>(static_cast<float>(2 * sum + count) * reciprocal));
+    }
+    int count;
+    bool exact = false;
+    float reciprocal = 0;
+};
+
 // Reports (a, b, c) through the registered percent callback, if any.
 void ShowPercent(int a, int b, int c);
 

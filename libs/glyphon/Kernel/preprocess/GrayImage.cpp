@@ -52,6 +52,14 @@ RoundedDivider::RoundedDivider(int c)
     }
 }
 
+FloatRoundedDivider::FloatRoundedDivider(int c)
+    : count(c)
+{
+    exact = count > 0 && count <= kMostFloatDividedCount;
+    if (exact)
+        reciprocal = std::nextafter(1.0f / static_cast<float>(2 * count), 1.0f);
+}
+
 } // namespace binarizer
 
 using namespace binarizer;
@@ -229,10 +237,14 @@ int SmoothBySimpleBlur(uint8_t** source, int width, int height, int windowWidth,
 
     const int count = windowWidth * windowHeight;
     const RoundedDivider divide(count);
+    const FloatRoundedDivider divideFloat(count);
     for (int y = 0;; ++y) {
         uint8_t* out = target[y];
         const int32_t* sums = columnSum.data();
-        if (divide.exact) {
+        if (divideFloat.exact) {
+            for (int x = 0; x < width; ++x)
+                out[x] = divideFloat(sums[x]);
+        } else if (divide.exact) {
             for (int x = 0; x < width; ++x)
                 out[x] = divide(sums[x]);
         } else {

@@ -224,6 +224,54 @@ int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int ha
     return 0;
 }
 
+// The black and white of a page of ordinary dark ink (the rule of the
+// pixel loop below for it): a pixel is ink when it lies at least
+// `paperThreshold` below the paper around it, and below it at all, except in
+// large objects, which keep the window's mean and the analysis's threshold.
+// Decided a row at a time, the paper spread to every pixel of the row and
+// the pixels compared in one pass that the compiler vectorises; the few
+// pixels of large objects are decided first, since `out` may be the grey
+// page itself.
+void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** threshold, uint8_t** category, int width,
+                  int height, int n, int paperThreshold, uint8_t** out)
+{
+    // "At least the threshold and above zero" as one bound; no pixel lies
+    // more than 255 below its paper.
+    constexpr int kDeepest = 255;
+    const int least = std::clamp(paperThreshold, 1, kDeepest + 1);
+    const int halfWidth = (width + 1) / 2;
+    std::vector<uint8_t> paperRow(2 * static_cast<size_t>(halfWidth));
+    std::vector<int> largeAt;
+    std::vector<uint8_t> largeOut;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* g = gray[y];
+        const uint8_t* p = paper[y >> 1];
+        const uint8_t* t = threshold[y >> 1];
+        const uint8_t* c = category[y >> 1];
+        uint8_t* o = out[y];
+        largeAt.clear();
+        largeOut.clear();
+        for (int X = 0; X < halfWidth; ++X) {
+            if (c[X] != AT_CATEGORY_LARGE)
+                continue;
+            for (int x = 2 * X; x < std::min(2 * X + 2, width); ++x) {
+                const int d = GetGlobalMean(bg, width, height, x, y, n, n, 1) - g[x];
+                largeAt.push_back(x);
+                largeOut.push_back(d >= t[X] && d > 0 ? 0 : 255);
+            }
+        }
+        uint8_t* spread = paperRow.data();
+        for (int X = 0; X < halfWidth; ++X) {
+            spread[2 * X] = p[X];
+            spread[2 * X + 1] = p[X];
+        }
+        for (int x = 0; x < width; ++x)
+            o[x] = static_cast<int>(spread[x]) - static_cast<int>(g[x]) >= least ? 0 : 255;
+        for (size_t i = 0; i < largeAt.size(); ++i)
+            o[largeAt[i]] = largeOut[i];
+    }
+}
+
 } // namespace
 
 } // namespace binarizer
@@ -311,6 +359,11 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
     const bool fromPaper = ExportContent == 1 && !invert && !bold;
     const int paperThreshold = std::max(AT_QuadeInfo.T, strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight)
                                                             * strokeEdgePercent() / 100);
+    if (fromPaper) {
+        cutFromPaper(gray, bg, paper, threshold.get(), category.get(), width, height, n, paperThreshold, out);
+        Despeckle(out, width, height);
+        return 1;
+    }
     for (int y = 0; y < height; ++y) {
         const uint8_t* g = gray[y];
         const uint8_t* b = bg[y];

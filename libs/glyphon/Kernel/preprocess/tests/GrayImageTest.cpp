@@ -77,6 +77,21 @@ TEST(GrayImageHelpers, FastDivisionMatchesAverage)
     }
 }
 
+// So does the float division of the smaller windows, on every sum of the
+// windows the blur is given at 150 to 300 dpi and up to the largest it
+// takes.
+TEST(GrayImageHelpers, FloatDivisionMatchesAverage)
+{
+    for (int count : {1, 2, 3, 9, 25, 961, 1369, 3721, 4095, binarizer::kMostFloatDividedCount}) {
+        binarizer::FloatRoundedDivider divide(count);
+        ASSERT_TRUE(divide.exact);
+        for (int sum = 0; sum <= 255 * count; ++sum)
+            ASSERT_EQ(divide(sum), Average(sum, count)) << sum << "/" << count;
+    }
+    EXPECT_FALSE(binarizer::FloatRoundedDivider(binarizer::kMostFloatDividedCount + 1).exact);
+    EXPECT_FALSE(binarizer::FloatRoundedDivider(0).exact);
+}
+
 uint8_t bruteBlur(const std::vector<std::vector<uint8_t>>& img, int x, int y, int ww, int wh)
 {
     int h = static_cast<int>(img.size()), w = static_cast<int>(img[0].size());
