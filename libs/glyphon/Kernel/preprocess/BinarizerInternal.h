@@ -7,6 +7,8 @@
 
 #include "libs/glyphon/Kernel/Matrix.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace binarizer {
@@ -50,6 +52,28 @@ struct FloatRoundedDivider {
     int count;
     bool exact = false;
     float reciprocal = 0;
+};
+
+// n / d for 0 <= n <= 255 x 255 and 1 <= d <= 255 by a multiplication: with
+// m = floor(2^24 / d) + 1 the product n m lies above n / d 2^24 by n (m d -
+// 2^24) / d, less than 2^24 / d while n d < 2^24, so its top bits are the
+// quotient (a division per pixel of the paper's level was a tenth of the
+// binarizer's own time).
+class ByteQuotients {
+public:
+    static constexpr int kShift = 24;
+    ByteQuotients()
+    {
+        for (uint32_t d = 1; d < multipliers.size(); ++d)
+            multipliers[d] = (uint32_t{1} << kShift) / d + 1;
+    }
+    int operator()(int n, int d) const
+    {
+        return static_cast<int>((static_cast<uint64_t>(n) * multipliers[static_cast<size_t>(d)]) >> kShift);
+    }
+
+private:
+    std::array<uint32_t, 256> multipliers{};
 };
 
 // Reports (a, b, c) through the registered percent callback, if any.

@@ -159,22 +159,25 @@ int estimatePaper(uint8_t** gray, uint8_t** mean, int width, int height, int n, 
     for (int Y = 0; Y < halfHeight; ++Y) {
         const uint8_t* g = gray[2 * Y];
         const uint8_t* m = mean[2 * Y];
+        uint8_t* lg = lightGrey.get()[Y];
+        uint8_t* ls = lightShare.get()[Y];
         for (int X = 0; X < halfWidth; ++X) {
             const bool light = g[2 * X] >= m[2 * X];
-            lightGrey.get()[Y][X] = light ? g[2 * X] : 0;
-            lightShare.get()[Y][X] = light ? 255 : 0;
+            lg[X] = light ? g[2 * X] : 0;
+            ls[X] = light ? 255 : 0;
         }
     }
     const int window = (n / 2) | 1;
     if (!SmoothBySimpleBlur(lightGrey.get(), halfWidth, halfHeight, window, window, paper)
         || !SmoothBySimpleBlur(lightShare.get(), halfWidth, halfHeight, window, window, share.get()))
         return 0;
+    const ByteQuotients quotients;
     for (int Y = 0; Y < halfHeight; ++Y) {
         const uint8_t* m = mean[2 * Y];
         const uint8_t* s = share.get()[Y];
         uint8_t* p = paper[Y];
         for (int X = 0; X < halfWidth; ++X) {
-            const int level = s[X] > 0 ? p[X] * 255 / s[X] : m[2 * X];
+            const int level = s[X] > 0 ? quotients(p[X] * 255, s[X]) : m[2 * X];
             p[X] = static_cast<uint8_t>(std::clamp(level, static_cast<int>(m[2 * X]), 255));
         }
     }
@@ -251,9 +254,11 @@ void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** thres
         uint8_t* o = out[y];
         largeAt.clear();
         largeOut.clear();
-        for (int X = 0; X < halfWidth; ++X) {
-            if (c[X] != AT_CATEGORY_LARGE)
-                continue;
+        // Large objects are few: found by a byte search of the row.
+        for (const uint8_t* at = c; (at = static_cast<const uint8_t*>(
+                                         std::memchr(at, AT_CATEGORY_LARGE, static_cast<size_t>(c + halfWidth - at))));
+             ++at) {
+            const int X = static_cast<int>(at - c);
             for (int x = 2 * X; x < std::min(2 * X + 2, width); ++x) {
                 const int d = GetGlobalMean(bg, width, height, x, y, n, n, 1) - g[x];
                 largeAt.push_back(x);

@@ -92,6 +92,16 @@ TEST(GrayImageHelpers, FloatDivisionMatchesAverage)
     EXPECT_FALSE(binarizer::FloatRoundedDivider(0).exact);
 }
 
+// The paper's level divides by a multiplication: every numerator and
+// divisor it is given.
+TEST(GrayImageHelpers, ByteQuotientsAreExact)
+{
+    const binarizer::ByteQuotients quotients;
+    for (int d = 1; d <= 255; ++d)
+        for (int n = 0; n <= 255 * 255; ++n)
+            ASSERT_EQ(quotients(n, d), n / d) << n << "/" << d;
+}
+
 uint8_t bruteBlur(const std::vector<std::vector<uint8_t>>& img, int x, int y, int ww, int wh)
 {
     int h = static_cast<int>(img.size()), w = static_cast<int>(img[0].size());
