@@ -284,7 +284,11 @@ int Despeckle(uint8_t** matrix, int width, int height)
     if (!matrix || width < 3 || height < 3)
         return 1;
     // The pass decides on the image as it was: keep the unmodified rows y - 1
-    // and y while row y is rewritten.
+    // and y while row y is rewritten. A white pixel none of whose eight
+    // neighbours is white turns black, a black one all of whose neighbours
+    // are white turns white; the rest keep their value. Every pixel of a row
+    // is decided the same branch-free way, which the compiler vectorises.
+    constexpr uint8_t kWhite = 255, kBlack = 0;
     std::vector<uint8_t> above(matrix[0], matrix[0] + width);
     std::vector<uint8_t> current(static_cast<size_t>(width));
     for (int y = 1; y < height - 1; ++y) {
@@ -294,18 +298,14 @@ int Despeckle(uint8_t** matrix, int width, int height)
         const uint8_t* mid = current.data();
         const uint8_t* down = matrix[y + 1];
         for (int x = 1; x < width - 1; ++x) {
-            uint8_t v = mid[x];
-            if (v != 0 && v != 255)
-                continue;
-            // Quick way out for pixels that agree with a side neighbour.
-            if (v == mid[x - 1] || v == mid[x + 1])
-                continue;
-            int white = (up[x - 1] == 255) + (up[x] == 255) + (up[x + 1] == 255) + (mid[x - 1] == 255)
-                        + (mid[x + 1] == 255) + (down[x - 1] == 255) + (down[x] == 255) + (down[x + 1] == 255);
-            if (v == 255 && white == 0)
-                row[x] = 0;
-            else if (v == 0 && white == 8)
-                row[x] = 255;
+            const uint8_t v = mid[x];
+            const bool allWhite = (up[x - 1] & up[x] & up[x + 1] & mid[x - 1] & mid[x + 1] & down[x - 1] & down[x]
+                                   & down[x + 1])
+                                  == kWhite;
+            const bool noneWhite = (up[x - 1] != kWhite) & (up[x] != kWhite) & (up[x + 1] != kWhite)
+                                   & (mid[x - 1] != kWhite) & (mid[x + 1] != kWhite) & (down[x - 1] != kWhite)
+                                   & (down[x] != kWhite) & (down[x + 1] != kWhite);
+            row[x] = v == kWhite && noneWhite ? kBlack : v == kBlack && allWhite ? kWhite : v;
         }
         above.swap(current);
     }
