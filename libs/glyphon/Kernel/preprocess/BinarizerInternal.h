@@ -76,6 +76,10 @@ private:
     std::array<uint32_t, 256> multipliers{};
 };
 
+// The eight bytes from `bytes` as the bits of one byte of a one-bit row,
+// the first byte's in the top bit: 1 where the byte is 0.
+uint8_t zeroBytesAsBits(const uint8_t* bytes);
+
 // Reports (a, b, c) through the registered percent callback, if any.
 void ShowPercent(int a, int b, int c);
 

@@ -60,6 +60,22 @@ FloatRoundedDivider::FloatRoundedDivider(int c)
         reciprocal = std::nextafter(1.0f / static_cast<float>(2 * count), 1.0f);
 }
 
+uint8_t zeroBytesAsBits(const uint8_t* bytes)
+{
+    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    // Multiplied by this, the lowest bit of byte i of a word goes to bit
+    // 63 - i, and no two products overlap there.
+    constexpr uint64_t kGather = 0x8040201008040201ull;
+    uint64_t word = 0;
+    for (int i = 0; i < 8; ++i)
+        word |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    // Top bit of each byte set where the byte is zero: adding 0x7F to its
+    // low seven bits reaches the top bit unless all are clear, and the
+    // byte's own top bit is taken in beside it.
+    const uint64_t zero = ~(((word & kLow7) + kLow7) | word | kLow7);
+    return static_cast<uint8_t>(((zero >> 7) * kGather) >> 56);
+}
+
 } // namespace binarizer
 
 using namespace binarizer;
@@ -151,7 +167,11 @@ int TransferGrayBufferToBinaryBank(const PAGEIMG* page, uint8_t** matrix, const 
             else
                 bits[x >> 3] &= static_cast<uint8_t>(~mask);
         }
-        // Whole bytes.
+        // Whole bytes; eight at a time when black is exactly 0, as the
+        // binarizer hands its pages over.
+        if (T == 1)
+            for (; x + 7 <= right; x += 8)
+                bits[x >> 3] = zeroBytesAsBits(gray + x);
         for (; x + 7 <= right; x += 8) {
             const uint8_t* g = gray + x;
             unsigned b = 0;

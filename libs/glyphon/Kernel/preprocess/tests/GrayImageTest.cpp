@@ -256,6 +256,36 @@ TEST_F(GrayImageOps, TransferSetsExactlyThePixelsBelowTheThreshold)
     EXPECT_EQ(TransferGrayBufferToBinaryBank(&none, m.get(), nullptr, 1), 0);
 }
 
+// Pages wide enough for whole bytes of bits, at every threshold the road
+// takes and either side of it, against the rule pixel by pixel.
+TEST_F(GrayImageOps, TransferOfWholeBytesSetsThePixelsBelowTheThreshold)
+{
+    const int w = 75, h = 6;
+    std::mt19937 random(11);
+    const uint8_t levels[] = {0, 1, 2, 127, 128, 254, 255};
+    for (int T : {1, 2, 128, 0, 256}) {
+        makePage(w, h, 8, 300, [&](int, int) { return levels[random() % std::size(levels)]; });
+        fillBank(0xA5);
+        MatrixHolder<uint8_t> m(h, w);
+        ASSERT_EQ(PrepareGrayImage(&page_, m.get()), 1);
+        TF_COORD rect{5, 0, 70, h - 1};
+        ASSERT_EQ(TransferGrayBufferToBinaryBank(&page_, m.get(), &rect, T), 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= 5 && x <= 70;
+                const bool before = (0xA5 >> (7 - (x & 7))) & 1;
+                EXPECT_EQ(black(x, y), inside ? m.get()[y][x] < T : before) << "T " << T << " at " << x << "," << y;
+            }
+    }
+    // Every byte pattern of 0 and non-0 bytes, one byte of bits each.
+    for (int pattern = 0; pattern < 256; ++pattern) {
+        uint8_t bytes[8];
+        for (int i = 0; i < 8; ++i)
+            bytes[i] = (pattern >> (7 - i) & 1) ? 0 : levels[1 + (pattern + i) % (std::size(levels) - 1)];
+        EXPECT_EQ(binarizer::zeroBytesAsBits(bytes), pattern) << pattern;
+    }
+}
+
 TEST_F(GrayImageOps, PrepareGrayImageReadsColourRowsAndRefusesOtherDepths)
 {
     makePage(9, 3, 24, 300, [](int x, int y) { return 20 * x + y; });
