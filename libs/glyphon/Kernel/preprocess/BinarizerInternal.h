@@ -104,6 +104,23 @@ constexpr int kKoreanStrokeEdgePercent = 50;
 // (SetGreyPageScript); halfway when none was given.
 int strokeEdgePercent();
 
+// A grey page made from a worn one-bit scan keeps the scan's cut strokes: a
+// thin stroke broken a pixel across (the top of an o, the bowl of an a, the
+// bar of an e) comes out of the blur as a faint grey bridge, short of the
+// cut, between two ends of ink. A pixel at least this share of the stroke's
+// depth below the paper that lies between ink on both sides (across, up and
+// down, on a diagonal) is inked on Latin pages. Wider cuts are left: two
+// pixels across are as often the gap between two letters, and a faint pixel
+// whose cut runs on to a second faint one below or above it joined more
+// letters than it mended. A pixel with ink on three or four of its sides is
+// left to the loader's mending of rough pages, which counts those notches to
+// tell a rough page. Other scripts keep their strokes as cut (0: no
+// bridging): their close strokes are not known to gain.
+constexpr int kLatinStrokeBridgePercent = 15;
+
+// The share for the script of the page now being binarized; 0 for none.
+int strokeBridgePercent();
+
 // Settings of the adaptive methods (SetQuadeParameter).
 extern int32_t bProcessInvertImage;
 extern int32_t bAccordingToNoise;

@@ -41,6 +41,8 @@ int strokeEdgePercent()
     }
 }
 
+int strokeBridgePercent() { return greyPageScript == BIN_SCRIPT_LATIN ? kLatinStrokeBridgePercent : 0; }
+
 namespace {
 
 ScannerParam scannerParam;
@@ -227,6 +229,34 @@ int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int ha
     return 0;
 }
 
+// Marks in the output while cut strokes are bridged: pixels faint enough to
+// bridge, and those decided to be inked (decided on the output as it was).
+constexpr uint8_t kInk = 0, kPaper = 255, kFaint = 128, kBridged = 64;
+
+// Inks the faint pixels (kFaint in out) that bridge a cut stroke, as
+// kLatinStrokeBridgePercent says, and turns the other faint ones to paper.
+void bridgeCutStrokes(uint8_t** out, int width, int height)
+{
+    auto ink = [out](int x, int y) { return out[y][x] == kInk; };
+    auto faint = [out](int x, int y) { return out[y][x] == kFaint || out[y][x] == kBridged; };
+    for (int y = 1; y < height - 1; ++y)
+        for (int x = 1; x < width - 1; ++x) {
+            if (!faint(x, y))
+                continue;
+            const bool left = ink(x - 1, y), right = ink(x + 1, y), up = ink(x, y - 1), down = ink(x, y + 1);
+            if ((left && right && (up || down)) || (up && down && (left || right)))
+                continue;  // a notch
+            const bool across = (left && right) || (up && down) || (ink(x - 1, y - 1) && ink(x + 1, y + 1)) ||
+                                (ink(x + 1, y - 1) && ink(x - 1, y + 1));
+            if (across)
+                out[y][x] = kBridged;
+        }
+    for (int y = 0; y < height; ++y)
+        for (uint8_t* o = out[y]; o < out[y] + width; ++o)
+            if (*o == kFaint || *o == kBridged)
+                *o = *o == kBridged ? kInk : kPaper;
+}
+
 // The black and white of a page of ordinary dark ink (the rule of the
 // pixel loop below for it): a pixel is ink when it lies at least
 // `paperThreshold` below the paper around it, and below it at all, except in
@@ -236,7 +266,7 @@ int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int ha
 // pixels of large objects are decided first, since `out` may be the grey
 // page itself.
 void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** threshold, uint8_t** category, int width,
-                  int height, int n, int paperThreshold, uint8_t** out)
+                  int height, int n, int paperThreshold, int bridgeDepth, uint8_t** out)
 {
     // "At least the threshold and above zero" as one bound; no pixel lies
     // more than 255 below its paper.
@@ -262,7 +292,7 @@ void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** thres
             for (int x = 2 * X; x < std::min(2 * X + 2, width); ++x) {
                 const int d = GetGlobalMean(bg, width, height, x, y, n, n, 1) - g[x];
                 largeAt.push_back(x);
-                largeOut.push_back(d >= t[X] && d > 0 ? 0 : 255);
+                largeOut.push_back(d >= t[X] && d > 0 ? kInk : kPaper);
             }
         }
         uint8_t* spread = paperRow.data();
@@ -270,8 +300,16 @@ void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** thres
             spread[2 * X] = p[X];
             spread[2 * X + 1] = p[X];
         }
-        for (int x = 0; x < width; ++x)
-            o[x] = static_cast<int>(spread[x]) - static_cast<int>(g[x]) >= least ? 0 : 255;
+        if (bridgeDepth > 0) {
+            // Short of the cut but this deep: faint, for bridgeCutStrokes.
+            for (int x = 0; x < width; ++x) {
+                const int d = static_cast<int>(spread[x]) - static_cast<int>(g[x]);
+                o[x] = d >= least ? kInk : d >= bridgeDepth ? kFaint : kPaper;
+            }
+        } else {
+            for (int x = 0; x < width; ++x)
+                o[x] = static_cast<int>(spread[x]) - static_cast<int>(g[x]) >= least ? kInk : kPaper;
+        }
         for (size_t i = 0; i < largeAt.size(); ++i)
             o[largeAt[i]] = largeOut[i];
     }
@@ -362,10 +400,18 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
     // crosses halfway to the ink; large objects, and light ink on a dark
     // ground, keep the rule of the window's mean.
     const bool fromPaper = ExportContent == 1 && !invert && !bold;
-    const int paperThreshold = std::max(AT_QuadeInfo.T, strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight)
-                                                            * strokeEdgePercent() / 100);
+    const int strokeDepth = strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight);
+    const int paperThreshold = std::max(AT_QuadeInfo.T, strokeDepth * strokeEdgePercent() / 100);
+    // Pixels of ordinary ink this deep below the paper but short of the cut
+    // may bridge a cut stroke (none when the script asks for no bridging).
+    const int bridgeDepth = fromPaper && strokeBridgePercent() > 0
+                                ? std::max(1, strokeDepth * strokeBridgePercent() / 100)
+                                : 0;
     if (fromPaper) {
-        cutFromPaper(gray, bg, paper, threshold.get(), category.get(), width, height, n, paperThreshold, out);
+        cutFromPaper(gray, bg, paper, threshold.get(), category.get(), width, height, n, paperThreshold, bridgeDepth,
+                     out);
+        if (bridgeDepth > 0)
+            bridgeCutStrokes(out, width, height);
         Despeckle(out, width, height);
         return 1;
     }
@@ -388,7 +434,7 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
                 d = std::abs(d);
             // A pixel no darker than its background is ground even when the
             // analysis found no threshold at all (T = 0 on a uniform page).
-            o[x] = d >= level && d > 0 ? 0 : 255;
+            o[x] = d >= level && d > 0 ? kInk : kPaper;
         }
     }
     Despeckle(out, width, height);

@@ -280,6 +280,83 @@ TEST_F(Binarizer, WornGreyLatinPageKeepsItsHairlines)
     EXPECT_EQ(gapsFilled, 0);
 }
 
+// A worn one-bit scan made grey: the thin bars of small serif type (the top
+// of an o, the bar of an e) cut a pixel across by the photocopy, and
+// beside them pairs of stems two pixels apart (two letters side by side),
+// all blurred by a scanner's grey mode. The cut comes out as a faint grey
+// bridge between the two ends, short of the Latin cut: a Latin page inks it,
+// so the letter comes out whole instead of in two pieces, while the gap
+// between two letters' stems stays open; other scripts keep the cut.
+TEST_F(Binarizer, WornGreyLatinPageBridgesCutThinBars)
+{
+    constexpr int kCell = 32, kBarTop = 6, kBarLeft = 4, kBarRight = 27, kStemTop = 14, kStemBottom = 29;
+    struct Cut {
+        int at, width, thickness;
+    };
+    // Cuts a pixel wide in bars one and two pixels thick.
+    const Cut cuts[] = {{12, 1, 2}, {12, 1, 1}, {20, 1, 2}};
+    for (const Cut& cut : cuts) {
+        const int w = 320, h = 256;
+        auto inCell = [](int v) { return v % kCell; };
+        auto ink = [&](int x, int y) {
+            if (x < kCell || y < kCell || x >= w - kCell || y >= h - kCell)
+                return false;
+            const int cx = inCell(x), cy = inCell(y);
+            const bool bar = cy >= kBarTop && cy < kBarTop + cut.thickness && cx >= kBarLeft && cx <= kBarRight &&
+                             (cx < cut.at || cx >= cut.at + cut.width);
+            // Stems three pixels wide, two pixels apart.
+            const bool stem = cy >= kStemTop && cy <= kStemBottom && ((cx >= 4 && cx <= 6) || (cx >= 9 && cx <= 11));
+            return bar || stem;
+        };
+        const double sigma = 0.7;
+        constexpr int kRadius = 3;
+        double weights[2 * kRadius + 1];
+        double sum = 0;
+        for (int i = -kRadius; i <= kRadius; ++i)
+            sum += weights[i + kRadius] = std::exp(-i * i / (2 * sigma * sigma));
+        auto draw = [&]() {
+            makePage(w, h, 8, 300, [&](int x, int y) {
+                double covered = 0;
+                for (int dy = -kRadius; dy <= kRadius; ++dy)
+                    for (int dx = -kRadius; dx <= kRadius; ++dx)
+                        covered += weights[dx + kRadius] * weights[dy + kRadius] * ink(x + dx, y + dy);
+                return static_cast<int>(std::lround(255 - 255 * covered / (sum * sum)));
+            });
+        };
+        // The cuts' pixels that come out black, and the pixels between the
+        // stems that do, over the page's cells.
+        auto counts = [&]() {
+            long long bridged = 0, cutPixels = 0, joined = 0;
+            for (int y = kCell; y < h - kCell; ++y)
+                for (int x = kCell; x < w - kCell; ++x) {
+                    const int cx = inCell(x), cy = inCell(y);
+                    if (cy >= kBarTop && cy < kBarTop + cut.thickness && cx >= cut.at && cx < cut.at + cut.width) {
+                        ++cutPixels;
+                        bridged += black(x, y);
+                    }
+                    joined += cy >= kStemTop && cy <= kStemBottom && (cx == 7 || cx == 8) && black(x, y);
+                }
+            return std::tuple{bridged, cutPixels, joined};
+        };
+        for (const int script : {BIN_SCRIPT_LATIN, BIN_SCRIPT_KOREAN}) {
+            SetGreyPageScript(script);
+            draw();
+            ASSERT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+            SetGreyPageScript(BIN_SCRIPT_UNKNOWN);
+            const auto [bridged, cutPixels, joined] = counts();
+            ASSERT_GT(cutPixels, 0);
+            if (script == BIN_SCRIPT_LATIN)
+                EXPECT_GE(bridged, cutPixels * 95 / 100)
+                    << "cut " << cut.width << " wide in a bar " << cut.thickness << " thick";
+            else
+                EXPECT_EQ(bridged, 0) << "cut " << cut.width << " wide in a bar " << cut.thickness << " thick";
+            EXPECT_EQ(joined, 0) << "script " << script << ", cut " << cut.width << " wide";
+            mem_close_bank();
+            mem_init_bank();
+        }
+    }
+}
+
 // The cut of each script is its own named share, and one-bit pages, which
 // the binarizer never sees, are not changed by any of them; a script the
 // binarizer does not know cuts halfway.
