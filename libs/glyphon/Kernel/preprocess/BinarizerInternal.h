@@ -116,7 +116,7 @@ int strokeEdgePercent();
 // left to the loader's mending of rough pages, which counts those notches to
 // tell a rough page. Other scripts keep their strokes as cut (0: no
 // bridging): their close strokes are not known to gain.
-constexpr int kLatinStrokeBridgePercent = 15;
+constexpr int kLatinStrokeBridgePercent = 10;
 
 // The share for the script of the page now being binarized; 0 for none.
 int strokeBridgePercent();
