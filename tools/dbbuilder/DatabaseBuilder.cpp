@@ -46,6 +46,7 @@ struct Sampler {
     const BuildOptions& options;
     WorkPage page;
     RenderStyle style; // of the rendering being passed on
+    long serial = 0;   // counts the renderings passed on, so that a value of one can be kept for it
 
     std::vector<RenderStyle> styles(size_t cls, size_t font) const
     {
@@ -95,6 +96,7 @@ struct Sampler {
                     transfer_image(&char_image, recog_turn);
                     cut_decode(&char_image, recog_image);
                     this->style = style;
+                    ++serial;
                     fn(static_cast<int>(c), static_cast<int>(f));
                     ++made;
                 }
@@ -266,22 +268,39 @@ private:
     std::array<Moments, 1 + kExpansionSets> sets_;
 };
 
+// The raw direction sums of the rendering being passed on, worked out once
+// for both families that measure them (T and new T): the second asks for
+// the same rendering's sums and gets the first one's, the same values.
+class DirectionSums {
+public:
+    explicit DirectionSums(const long& serial) : serial_(serial) {}
+    const int32_t* of()
+    {
+        if (at_ != serial_) {
+            std::fill(std::begin(sums_), std::end(sums_), 0);
+            glyphon::features::tDirectionSums(&char_image, recog_image, kTDim, sums_);
+            at_ = serial_;
+        }
+        return sums_;
+    }
+
+private:
+    const long& serial_;
+    long at_ = -1;
+    int32_t sums_[RECOG_T_DIM_MAX] = {};
+};
+
 // The directional T feature: "feat_arg.dat", "recog_p.inf", "recog.dbs".
 class TFamily : public Family {
 public:
     const char* name() const override { return "T"; }
-    TFamily(std::vector<int32_t> codes, std::vector<int> fontSets, const RenderStyle& current)
+    TFamily(std::vector<int32_t> codes, std::vector<int> fontSets, const RenderStyle& current, DirectionSums& sums)
         : classes_(static_cast<int>(codes.size())), codes_(std::move(codes)), fin_(classes_, kTDim, std::move(fontSets)),
-          current_(current)
+          current_(current), direction_(sums)
     {
         raw_.init(classes_, kTDim);
     }
-    void measure(int cls) override
-    {
-        int32_t sums[RECOG_T_DIM_MAX] = {};
-        glyphon::features::tDirectionSums(&char_image, recog_image, kTDim, sums);
-        raw_.add(cls, sums);
-    }
+    void measure(int cls) override { raw_.add(cls, direction_.of()); }
     void prepare() override
     {
         // Weights bring the bulk of each raw feature into the byte range;
@@ -333,6 +352,7 @@ private:
     Moments raw_;
     ExpandedMeans fin_;
     const RenderStyle& current_; // the rendering being collected
+    DirectionSums& direction_;
     int32_t weight_[kTDim] = {};
     uint8_t order_[kTDim] = {};
 };
@@ -342,8 +362,8 @@ private:
 class NewTFamily : public Family {
 public:
     const char* name() const override { return "new T"; }
-    NewTFamily(int classes, std::vector<int> fontSets, const RenderStyle& current)
-        : classes_(classes), fontSets_(std::move(fontSets)), current_(current)
+    NewTFamily(int classes, std::vector<int> fontSets, const RenderStyle& current, DirectionSums& sums)
+        : classes_(classes), fontSets_(std::move(fontSets)), current_(current), direction_(sums)
     {
         sums_.assign(static_cast<size_t>(classes) * kTDim, 0);
         counts_.assign(static_cast<size_t>(classes), 0);
@@ -351,8 +371,7 @@ public:
     }
     void measure(int cls) override
     {
-        int32_t raw[RECOG_T_DIM_MAX] = {};
-        glyphon::features::tDirectionSums(&char_image, recog_image, kTDim, raw);
+        const int32_t* raw = direction_.of();
         double x[kTDim];
         for (int k = 0; k < kTDim; ++k)
             x[k] = raw[k] / 10.0; // the engine projects the sums in tenths
@@ -433,6 +452,7 @@ private:
     std::vector<int32_t> factors_;
     std::vector<int> fontSets_;
     const RenderStyle& current_; // the rendering being collected
+    DirectionSums& direction_;
     ExpandedMeans fin_;
 };
 
@@ -1235,13 +1255,14 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
     }
 
     Sampler sampler{classes, fonts, options, {}, {}};
+    DirectionSums sums(sampler.serial); // outlives the families that read it
     std::vector<std::unique_ptr<Family>> families;
     const std::vector<int> sets = expansionSetsOf(fonts, options.page != CodePage::Latin);
     std::vector<int32_t> classCodes;
     for (const ClassEntry& e : classes)
         classCodes.push_back(e.code);
-    families.push_back(std::make_unique<TFamily>(classCodes, sets, sampler.style));
-    families.push_back(std::make_unique<NewTFamily>(n, sets, sampler.style));
+    families.push_back(std::make_unique<TFamily>(classCodes, sets, sampler.style, sums));
+    families.push_back(std::make_unique<NewTFamily>(n, sets, sampler.style, sums));
     const int spread = options.clusterSpread > 0 ? options.clusterSpread : clusterSpreadOf(options.page);
     families.push_back(std::make_unique<CosineFamily>(n, spread));
     if (options.peripheral)
