@@ -49,15 +49,61 @@ Matrix invertLower(const Matrix& l, int n)
 // Eigenvalues and eigenvectors (columns of v) of a symmetric matrix, by
 // cyclic Jacobi rotations. The eigenvectors are gathered as rows (vt, v's
 // transpose) while the rotations run: each rotation then walks two rows in
-// memory order instead of two columns across the whole matrix, which on the
-// builder's large feature matrices is most of its time; the arithmetic is the
-// same, value for value.
+// memory order instead of two columns across the whole matrix; the
+// arithmetic is the same, value for value.
+//
+// The rotations (p, q) of one p take turns on columns p and q of every row;
+// a row other than p and q is read by none of them in between (a rotation
+// reads rows p and q and the diagonal). So each row takes the column steps
+// of a p in one walk along the row, in the rotations' order, just before a
+// rotation reads it (row q before rotation (p, q)) or after the last
+// rotation of the p: the same operations on the same values in the same
+// order as one column walk a rotation, which on the builder's large feature
+// matrices was most of its time.
 void jacobi(Matrix a, int n, std::vector<double>& values, Matrix& v)
 {
     Matrix vt(static_cast<size_t>(n) * n, 0);
     for (int i = 0; i < n; ++i)
         vt[static_cast<size_t>(i) * n + i] = 1;
     auto at = [&](Matrix& m, int i, int j) -> double& { return m[static_cast<size_t>(i) * n + j]; };
+    // The rotations of the current p: turned[q] when rotation (p, q) ran, with its cosine and sine.
+    std::vector<double> cosines(static_cast<size_t>(n)), sines(static_cast<size_t>(n));
+    std::vector<char> turned(static_cast<size_t>(n), 0);
+    // Row k takes the column steps of the rotations (p, q), from <= q < to, that ran.
+    auto columnSteps = [&](int k, int p, int from, int to) {
+        double* row = &at(a, k, 0);
+        double akp = row[p];
+        for (int q = from; q < to; ++q) {
+            if (!turned[static_cast<size_t>(q)])
+                continue;
+            const double c = cosines[static_cast<size_t>(q)], s = sines[static_cast<size_t>(q)];
+            const double akq = row[q];
+            const double kp = c * akp - s * akq;
+            row[q] = s * akp + c * akq;
+            akp = kp;
+        }
+        row[p] = akp;
+    };
+    // The same for rows j and k at once: each row's steps wait on its own
+    // previous one, so two rows side by side go at nearly the pace of one.
+    auto columnStepsOfTwo = [&](int j, int k, int p, int from, int to) {
+        double* rowJ = &at(a, j, 0);
+        double* rowK = &at(a, k, 0);
+        double ajp = rowJ[p], akp = rowK[p];
+        for (int q = from; q < to; ++q) {
+            if (!turned[static_cast<size_t>(q)])
+                continue;
+            const double c = cosines[static_cast<size_t>(q)], s = sines[static_cast<size_t>(q)];
+            const double ajq = rowJ[q], akq = rowK[q];
+            const double jp = c * ajp - s * ajq, kp = c * akp - s * akq;
+            rowJ[q] = s * ajp + c * ajq;
+            rowK[q] = s * akp + c * akq;
+            ajp = jp;
+            akp = kp;
+        }
+        rowJ[p] = ajp;
+        rowK[p] = akp;
+    };
     for (int sweep = 0; sweep < 60; ++sweep) {
         double off = 0;
         for (int i = 0; i < n; ++i)
@@ -65,15 +111,21 @@ void jacobi(Matrix a, int n, std::vector<double>& values, Matrix& v)
                 off += at(a, i, j) * at(a, i, j);
         if (off < 1e-22)
             break;
-        for (int p = 0; p < n; ++p)
+        for (int p = 0; p < n; ++p) {
+            std::fill(turned.begin(), turned.end(), 0);
             for (int q = p + 1; q < n; ++q) {
+                columnSteps(q, p, p + 1, q);
                 const double apq = at(a, p, q);
                 if (std::fabs(apq) < 1e-300)
                     continue;
                 const double theta = (at(a, q, q) - at(a, p, p)) / (2 * apq);
                 const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
                 const double c = 1 / std::sqrt(t * t + 1), s = t * c;
-                for (int k = 0; k < n; ++k) {
+                turned[static_cast<size_t>(q)] = 1;
+                cosines[static_cast<size_t>(q)] = c;
+                sines[static_cast<size_t>(q)] = s;
+                // The column step of rows p and q here; of the other rows in columnSteps.
+                for (int k : {p, q}) {
                     const double akp = at(a, k, p), akq = at(a, k, q);
                     at(a, k, p) = c * akp - s * akq;
                     at(a, k, q) = s * akp + c * akq;
@@ -91,6 +143,21 @@ void jacobi(Matrix a, int n, std::vector<double>& values, Matrix& v)
                     vq[k] = s * vkp + c * vkq;
                 }
             }
+            // The column steps the rows have not taken yet: every rotation of
+            // this p for the rows above p, those after its own for the rows below.
+            int k = 0;
+            for (; k + 1 < p; k += 2)
+                columnStepsOfTwo(k, k + 1, p, p + 1, n);
+            if (k < p)
+                columnSteps(k, p, p + 1, n);
+            // Row k's step of rotation (p, k + 1) alone, then rows k and k + 1 together.
+            for (k = p + 1; k + 1 < n; k += 2) {
+                columnSteps(k, p, k + 1, k + 2);
+                columnStepsOfTwo(k, k + 1, p, k + 2, n);
+            }
+            if (k < n)
+                columnSteps(k, p, k + 1, n);
+        }
     }
     v.assign(static_cast<size_t>(n) * n, 0);
     for (int i = 0; i < n; ++i)
