@@ -269,8 +269,9 @@ private:
 };
 
 // The raw direction sums of the rendering being passed on, worked out once
-// for both families that measure them (T and new T): the second asks for
-// the same rendering's sums and gets the first one's, the same values.
+// for both families that measure and collect from them (T and new T): the
+// second asks for the same rendering's sums and gets the first one's, the
+// same values; the engine makes both features of them as it does of an image.
 class DirectionSums {
 public:
     explicit DirectionSums(const long& serial) : serial_(serial) {}
@@ -329,7 +330,7 @@ public:
     }
     void collect(int cls, int font) override
     {
-        fin_T_cal_feat(&char_image, recog_image);
+        glyphon::features::tFeatureOfSums(direction_.of());
         fin_.add(cls, font, current_, T_feat_fin);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
@@ -428,7 +429,7 @@ public:
     {
         if (redu_ < 1)
             return;
-        fin_new_T_cal_feat(&char_image, recog_image);
+        glyphon::features::newTFeatureOfSums(direction_.of());
         fin_.add(cls, font, current_, T_feat_fin);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override

@@ -26,6 +26,12 @@ int tGrid(const OCR_CHAR_IMAGE* image, int tDim, uint8_t hor[5], uint8_t ver[7])
 // directions each) after having the gradient map computed. Answers the
 // gradient computation's result.
 int tDirectionSums(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int tDim, int32_t* out);
+// The T feature (T_feat_fin) and the new T feature (T_os, then T_feat_fin)
+// of direction sums already worked out for the current tables' T_DIM, as
+// fin_T_cal_feat and fin_new_T_cal_feat make them from an image: for a
+// caller that needs both of one image.
+void tFeatureOfSums(const int32_t* sums);
+void newTFeatureOfSums(const int32_t* sums);
 
 // Sets the auxiliary feature's grid (the SDF and CLL cells across and down
 // and where each part of the vector begins) for 32 or 44 dimensions. false,

@@ -31,12 +31,20 @@ double T_os[RECOG_T_DIM_MAX];
 int fin_new_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap)
 {
     int32_t sums[RECOG_T_DIM_MAX] = {};
+    const int answer = glyphon::features::tDirectionSums(image, byteMap, T_DIM == 192 ? 192 : 128, sums);
+    glyphon::features::newTFeatureOfSums(sums);
+    return answer;
+}
+
+} // extern "C"
+
+void glyphon::features::newTFeatureOfSums(const int32_t* sums)
+{
     const int dim = T_DIM == 192 ? 192 : 128;
-    const int answer = glyphon::features::tDirectionSums(image, byteMap, dim, sums);
     for (int k = 0; k < RECOG_T_DIM_MAX; ++k)
         T_os[k] = k < dim ? sums[k] / 10.0 : 0.0;
     if (!bNTexist)
-        return answer;
+        return;
     const int redu = T_DIM_redu < RECOG_T_DIM_MAX ? T_DIM_redu : RECOG_T_DIM_MAX;
     const int ori = T_DIM_ori < RECOG_T_DIM_MAX ? T_DIM_ori : RECOG_T_DIM_MAX;
     for (int j = 0; j < redu; ++j) {
@@ -54,8 +62,9 @@ int fin_new_T_cal_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap)
             v = static_cast<int>(x); // truncation toward zero
         T_feat_fin[j] = static_cast<uint8_t>(v < -127 ? 0 : (v < 128 ? v + 127 : 254));
     }
-    return answer;
 }
+
+extern "C" {
 
 int cal_new_T_error(int classIndex, int count, int start, char font)
 {

@@ -128,12 +128,8 @@ int tDirectionSums(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int tDim
 
 namespace {
 
-int tFeature(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, const int32_t* weights, const uint8_t* order,
-             uint8_t* out)
+void weightedFeature(const int32_t* sums, int dim, const int32_t* weights, const uint8_t* order, uint8_t* out)
 {
-    int32_t sums[RECOG_T_DIM_MAX] = {};
-    const int dim = T_DIM == 192 ? 192 : 128;
-    const int answer = glyphon::features::tDirectionSums(image, byteMap, dim, sums);
     uint8_t raw[RECOG_T_DIM_MAX];
     for (int k = 0; k < dim; ++k) {
         const int64_t v = static_cast<int64_t>(sums[k]) * weights[k] / 10000;
@@ -141,6 +137,15 @@ int tFeature(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, const int32_t*
     }
     for (int i = 0; i < dim; ++i)
         out[i] = raw[order[i] < dim ? order[i] : 0];
+}
+
+int tFeature(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, const int32_t* weights, const uint8_t* order,
+             uint8_t* out)
+{
+    int32_t sums[RECOG_T_DIM_MAX] = {};
+    const int dim = T_DIM == 192 ? 192 : 128;
+    const int answer = glyphon::features::tDirectionSums(image, byteMap, dim, sums);
+    weightedFeature(sums, dim, weights, order, out);
     return answer;
 }
 
@@ -170,6 +175,11 @@ int tHandle(char font)
 }
 
 } // namespace
+
+void glyphon::features::tFeatureOfSums(const int32_t* sums)
+{
+    weightedFeature(sums, T_DIM == 192 ? 192 : 128, tu_it_var, tu_f_no, T_feat_fin);
+}
 
 extern "C" {
 
