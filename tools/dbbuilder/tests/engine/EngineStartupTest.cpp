@@ -63,6 +63,9 @@ protected:
             o.templates.sizes = {32};
             o.templates.searchSizes = {40};
             o.templates.variants = false;
+            // Start-up needs the VAROZ files, not the full set's many renderings.
+            o.varoz.sizes = {32};
+            o.varoz.variants = false;
             BuildReport report;
             std::string error;
             const bool ok = buildDatabase(o, report, error) == 1;
