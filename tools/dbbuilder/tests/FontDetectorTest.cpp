@@ -37,6 +37,13 @@ protected:
         o.detectorClasses = 300;
         o.checker.sizes = {32};
         o.checker.variants = false;
+        // The detector reads neither the templates nor the VAROZ set: small
+        // ones leave its files and the recognition set the same bytes.
+        o.templates.sizes = {32};
+        o.templates.searchSizes = {40};
+        o.templates.variants = false;
+        o.varoz.sizes = {32};
+        o.varoz.variants = false;
         std::string error;
         built_ = buildDatabase(o, report_, error) == 1;
         EXPECT_TRUE(built_) << error;
