@@ -554,10 +554,14 @@ public:
     }
     void measure(int cls) override
     {
+        std::array<float, kPherDim> values{};
+        glyphon::features::peripheralValues(&char_image, values.data());
         // Thousandths of the raw values, to fix the factors from.
         std::fill(std::begin(ClaFact), std::end(ClaFact), 1000);
-        PHER_cal_feat(&char_image);
+        glyphon::features::peripheralFeatureOfValues(values.data());
         raw_.add(cls, PherFeat);
+        if (classes_ >= kClusters)
+            measured_.push_back({cls, values});
     }
     void prepare() override
     {
@@ -574,13 +578,20 @@ public:
     {
         if (classes_ < kClusters)
             return;
-        PHER_cal_feat(&char_image);
+        // The collect pass makes the measure pass's renderings again, in
+        // the same order: each takes the values measured of it.
+        const size_t at = samples_.size();
+        if (at < measured_.size() && measured_[at].cls == cls)
+            glyphon::features::peripheralFeatureOfValues(measured_[at].values.data());
+        else
+            PHER_cal_feat(&char_image);
         scaled_.add(cls, PherFeat);
         samples_.push_back(cls);
         sampleFeatures_.insert(sampleFeatures_.end(), PherFeat, PherFeat + kPherDim);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
+        measured_ = {}; // collected: not needed any more
         if (classes_ < kClusters)
             return 1;
         const std::vector<double> points = presentClassMeans(scaled_, classes_);
@@ -619,6 +630,11 @@ private:
     std::array<int16_t, kPherDim> factors_{};
     std::vector<int> samples_;
     std::vector<int32_t> sampleFeatures_;
+    struct Measured {
+        int cls;
+        std::array<float, kPherDim> values;
+    };
+    std::vector<Measured> measured_; // the values of each rendering the measure pass saw
 };
 
 // The gradient cluster feature: "clus_t.dbs". Each value is scaled by its

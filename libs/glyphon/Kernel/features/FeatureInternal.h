@@ -32,6 +32,11 @@ int tDirectionSums(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int tDim
 // caller that needs both of one image.
 void tFeatureOfSums(const int32_t* sums);
 void newTFeatureOfSums(const int32_t* sums);
+// The peripheral feature's RECOG_PHER_DIM values of an image before their
+// factors (all zero for an image outside the maps), and PherFeat made of
+// them with the current factors (ClaFact): PHER_cal_feat is the two in turn.
+void peripheralValues(const OCR_CHAR_IMAGE* image, float* values);
+void peripheralFeatureOfValues(const float* values);
 
 // Sets the auxiliary feature's grid (the SDF and CLL cells across and down
 // and where each part of the vector begins) for 32 or 44 dimensions. false,

@@ -5,6 +5,7 @@
 
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,13 +17,12 @@ constexpr int kDepthSize = RECOG_MAP_ROWS + 2;
 struct Peripheral {
     int32_t hor[7] = {}, ver[7] = {};
     int fin = 0;
-    int32_t out[RECOG_PHER_DIM] = {};
+    float* out = nullptr; // the values before their factors (RECOG_PHER_DIM)
     int32_t left[kDepthSize] = {}, right[kDepthSize] = {}, top[kDepthSize] = {}, bottom[kDepthSize] = {};
 };
 
 inline bool black(int x, int y) { return recog_image[RECOG_MAP_STRIDE * y + x] == 1; }
 
-int32_t scaled(int k, float value) { return static_cast<int32_t>(static_cast<float>(ClaFact[k]) * value); }
 
 } // namespace
 
@@ -68,11 +68,11 @@ void featSDF(Peripheral& p, int H, int V)
         }
         sum += c[i];
         const int k = p.fin++;
-        p.out[k] = scaled(k, static_cast<float>(c[i]) / static_cast<float>(p.ver[i + 1] - p.ver[i] + 1));
+        p.out[k] = static_cast<float>(c[i]) / static_cast<float>(p.ver[i + 1] - p.ver[i] + 1);
     }
     for (int i = 0; i < V; ++i) {
         const int k = p.fin++;
-        p.out[k] = sum == 0 ? 0 : scaled(k, static_cast<float>(c[i]) / static_cast<float>(sum));
+        p.out[k] = sum == 0 ? 0.0f : static_cast<float>(c[i]) / static_cast<float>(sum);
     }
     sum = 0;
     for (int j = 0; j < H; ++j) {
@@ -86,11 +86,11 @@ void featSDF(Peripheral& p, int H, int V)
         }
         sum += c[j];
         const int k = p.fin++;
-        p.out[k] = scaled(k, static_cast<float>(c[j]) / static_cast<float>(p.hor[j + 1] - p.hor[j] + 1));
+        p.out[k] = static_cast<float>(c[j]) / static_cast<float>(p.hor[j + 1] - p.hor[j] + 1);
     }
     for (int j = 0; j < H; ++j) {
         const int k = p.fin++;
-        p.out[k] = sum == 0 ? 0 : scaled(k, static_cast<float>(c[j]) / static_cast<float>(sum));
+        p.out[k] = sum == 0 ? 0.0f : static_cast<float>(c[j]) / static_cast<float>(sum);
     }
 }
 
@@ -152,7 +152,7 @@ void featCLL(Peripheral& p, int H, int V)
         const int n = (p.ver[i + 1] - p.ver[i]) + W / 4 + 1;
         for (int v : s) {
             const int k = p.fin++;
-            p.out[k] = scaled(k, static_cast<float>(v) / static_cast<float>(n));
+            p.out[k] = static_cast<float>(v) / static_cast<float>(n);
         }
     }
     for (int j = 0; j < H; ++j) {
@@ -164,29 +164,41 @@ void featCLL(Peripheral& p, int H, int V)
         const int n = (p.hor[j + 1] - p.hor[j]) + Hh / 4 + 1;
         for (int v : s) {
             const int k = p.fin++;
-            p.out[k] = scaled(k, static_cast<float>(v) / static_cast<float>(n));
+            p.out[k] = static_cast<float>(v) / static_cast<float>(n);
         }
     }
 }
 
 } // namespace
 
-extern "C" {
-
-void PHER_cal_feat(const OCR_CHAR_IMAGE* image)
+void glyphon::features::peripheralValues(const OCR_CHAR_IMAGE* image, float* values)
 {
-    Peripheral p;
-    if (!glyphon::features::boxInMaps(image)) {
-        std::memset(PherFeat, 0, sizeof PherFeat);
+    std::fill(values, values + RECOG_PHER_DIM, 0.0f);
+    if (!boxInMaps(image))
         return;
-    }
+    Peripheral p;
+    p.out = values;
     p.fin = 0;
     pher_uniform_segm(image, 6, 6, p.hor, p.ver);
     featSDF(p, 6, 6);
     calRun(p, image);
     pher_uniform_segm(image, 3, 3, p.hor, p.ver);
     featCLL(p, 3, 3);
-    std::memcpy(PherFeat, p.out, sizeof PherFeat);
+}
+
+void glyphon::features::peripheralFeatureOfValues(const float* values)
+{
+    for (int k = 0; k < RECOG_PHER_DIM; ++k)
+        PherFeat[k] = static_cast<int32_t>(static_cast<float>(ClaFact[k]) * values[k]);
+}
+
+extern "C" {
+
+void PHER_cal_feat(const OCR_CHAR_IMAGE* image)
+{
+    float values[RECOG_PHER_DIM];
+    glyphon::features::peripheralValues(image, values);
+    glyphon::features::peripheralFeatureOfValues(values);
 }
 
 int32_t cal_pher_kmean_error(const int32_t* mean)
