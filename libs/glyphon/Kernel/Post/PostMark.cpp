@@ -134,6 +134,7 @@ void big5Sequence(POSTLIST* cursor, PAGEINFO* page, int32_t step, bool markAll)
     Unmark_Dic(cursor, kWordWindow, kShortestWord, 0);
     Unmark_pair(cursor);
     Change_CDic(cursor, 0, 335);
+    Change_function_word_BIG(cursor);
     if (step != POST_STEP_BIG5_NO_COUNT)
         count(cursor, page);
 }

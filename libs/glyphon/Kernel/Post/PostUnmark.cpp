@@ -321,6 +321,38 @@ int32_t Unmark_common_pattern_BIG(POSTLIST* cursor)
     return 1;
 }
 
+// An ideograph that stands in no word and is no function word, read where
+// a function word would stand alone among confirmed characters, while that
+// function word is its next candidate, is the function word: a particle
+// loses its short hook at low resolution (了 is read as 丁), and the
+// look-alike it turns into seldom stands alone.
+int32_t Change_function_word_BIG(POSTLIST* cursor)
+{
+    walkTriples(cursor, [](POSTLIST& p, POSTLIST& c, POSTLIST& n) {
+        if (!isMarked(c.ch) || isMarked(p.ch) || (isMarked(n.ch) && !symbol(n.ch)) || symbol(c.ch))
+            return;
+        const auto function = [](uint16_t code) {
+            return std::find(std::begin(kFunctionWords), std::end(kFunctionWords), code) != std::end(kFunctionWords);
+        };
+        if (function(firstCode(c.ch)))
+            return;
+        // The re-checks leave tag codes (negative) behind the first reading;
+        // the next candidate is the first real one after them.
+        int32_t slot = 1;
+        while (slot < candidateCount(c.ch) && c.ch->Code[slot] < 0)
+            ++slot;
+        if (slot >= candidateCount(c.ch))
+            return;
+        const int32_t next = c.ch->Code[slot];
+        if (!function(IndexToCode(next)))
+            return;
+        PushIndex(&c, 0, next);
+        if (firstIndex(c.ch) == next)
+            setMark(c.ch, 0);
+    });
+    return 1;
+}
+
 int32_t Unmark_symbol_single_BIG(POSTLIST* cursor)
 {
     // The reject code reads as '@', which lies in the single-byte symbol

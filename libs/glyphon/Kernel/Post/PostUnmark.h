@@ -35,6 +35,7 @@ int32_t WithinDistance_A(OCR_CHAR* character, int32_t distance, uint16_t code, i
 
 // --- Chinese and Korean pages ------------------------------------------------------------
 int32_t Unmark_common_pattern_BIG(POSTLIST* cursor);
+int32_t Change_function_word_BIG(POSTLIST* cursor);
 int32_t Unmark_symbol_single_BIG(POSTLIST* cursor);
 int32_t Unmark_digit(POSTLIST* cursor);
 int32_t Unmark_NonKanzi(POSTLIST* cursor);

@@ -144,6 +144,38 @@ TEST_F(PostMarking, ChineseAndKoreanRules)
     });
 }
 
+// At low resolution a particle loses its hook (了 is read as 丁); where the
+// reading stands in no word between confirmed characters and the particle
+// is its next candidate, the particle is the reading.
+TEST_F(PostMarking, FunctionWordLookAlikes)
+{
+    use(0);
+    const auto change = Change_function_word_BIG;
+    run({
+        {"a particle read as its look-alike", change, {"h:完丁{了}*書"}, "完了書", "..."},
+        {"before a marked symbol", change, {"h:完丁{了}*，*"}, "完了，", "..*"},
+        {"after a marked character", change, {"h:完*丁{了}*書"}, "完丁書", "**."},
+        {"before a marked ideograph", change, {"h:完丁{了}*書*"}, "完丁書", ".**"},
+        {"a reading a word confirmed", change, {"h:園丁{了}書"}, "園丁書", "..."},
+        {"the particle only third", change, {"h:完丁{下了}*書"}, "完丁書", ".*."},
+        {"a particle read as another", change, {"h:完的{了}*書"}, "完的書", ".*."},
+        {"a locked reading", change, {"h:完丁#{了}*書"}, "完丁書", ".*."},
+        {"the page's ends stay", change, {"h:丁{了}*完丁{了}*"}, "丁完丁", "*.*"},
+        {"a symbol read first", change, {"h:完，{了}*書"}, "完，書", ".*."},
+    });
+    // A re-check's tag behind the reading is no candidate: the particle
+    // after it is still the next one.
+    TextPage page({"h:完丁{了}*書"}, 0);
+    POSTLIST cursor = page.cursor();
+    OCR_CHAR* read = cursor.ch->lpNext;
+    ASSERT_EQ(read->nCandidate, 2);
+    read->Code[2] = read->Code[1];
+    read->Code[1] = -'^';
+    read->nCandidate = 3;
+    Change_function_word_BIG(&cursor);
+    EXPECT_EQ(page.firsts(), "完了書");
+}
+
 TEST_F(PostMarking, ConnectionUnmarkingAndTitles)
 {
     use(0);

@@ -351,6 +351,7 @@ struct LineScan {
     int dpi = resulttest::kDefaultDpi;
     bool grey = false;
     std::optional<glyphon::testkit::Font> fallback; // the face of characters the font lacks
+    double points = glyphon::testkit::TextOptions{}.pointSize;
 };
 // A grey scan's strokes softened and its levels, as the grey benches write
 // them.
@@ -372,6 +373,7 @@ testing::AssertionResult readRenderedLines(void* library, suite::test::Sandbox& 
     o.font = font;
     o.fallback = scan.fallback;
     o.dpi = scan.dpi;
+    o.pointSize = scan.points;
     o.width = 2200;
     o.height = 500;
     o.margin = 100;
@@ -642,6 +644,36 @@ TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsLatinLettersAreReadAsIdeograph
                                       {k.dpi, true, tk::Font::LiberationSans}));
         ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
         for (const std::string& w : k.words)
+            EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+    }
+}
+
+// A Traditional Chinese function word that a 200-dpi grey scan leaves close
+// to a look-alike (和 as 相) is read as the function word where the
+// look-alike would stand in no word between confirmed characters, while the
+// words around it keep their readings. Lines rendered in the faces the
+// Traditional measures are chosen on.
+TEST_F(GlyphonLibrary, TraditionalFunctionWordsBeatTheirLookAlikes)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "這個選項不能與選項一起使用，它可能與等價。要花費與每一次的時間。\n"
+                             "序列口和對應的裝置，檔案和目錄的名稱，結果與資料機自動溝通。";
+    const std::vector<std::string> words = {"序列口和對應", "檔案和目錄", "結果與資料機", "不能與"};
+    const struct {
+        const char* name;
+        tk::Font font;
+        double points;
+    } cases[] = {
+        {"serif, 12 pt", tk::Font::HanaMinA, 12.0},
+        {"sans, 11 pt", tk::Font::DroidSansFallback, 11.0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string read, utf8;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, text, 11, "function.bmp", read,
+                                      {200, true, {}, k.points}));
+        ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+        for (const std::string& w : words)
             EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
     }
 }
