@@ -192,11 +192,22 @@ const OCR_CHAR* nextMark(const OCR_CHAR* c)
     return after;
 }
 
-// Chinese and Japanese write a colon or semicolon between the characters of
-// their own script full width.
-void widenColons(OCR_LINE* l)
+// The last character of a line that is no blank (null for none).
+const OCR_CHAR* lastMark(const OCR_LINE* l)
 {
-    const OCR_CHAR* before = nullptr; // the last character that is no blank
+    const OCR_CHAR* last = nullptr;
+    for (const OCR_CHAR* c = l ? l->lpChar : nullptr; c; c = c->lpNext)
+        if (!blank(c))
+            last = c;
+    return last;
+}
+
+// Chinese and Japanese write a colon or semicolon between the characters of
+// their own script full width. Where the line broke between the colon and
+// the word it follows, that word ends the line before (`previous`).
+void widenColons(OCR_LINE* l, const OCR_LINE* previous)
+{
+    const OCR_CHAR* before = lastMark(previous); // the last character that is no blank
     for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
         if (blank(c))
             continue;
@@ -426,8 +437,8 @@ int WidenMarksOfChineseAndJapanese(OCR_BLOCK* blocks)
         nDudoLanguage != DUDO_CODEPAGE_JIS)
         return 1;
     recheck::forEachSubBlock(blocks, [](OCR_SUBBLOCK* s) {
-        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext) {
-            widenColons(l);
+        for (OCR_LINE *l = s->lpLine, *previous = nullptr; l; previous = l, l = l->lpNext) {
+            widenColons(l, previous);
             if (nDudoLanguage == DUDO_CODEPAGE_BIG5)
                 traditionalMarks(l, s->nKind == OCR_DIR_HORIZONTAL);
         }

@@ -289,6 +289,52 @@ TEST_F(CandidateCleanup, ChineseAndJapaneseColonsBetweenTheirCharactersGoFullWid
     EXPECT_EQ(WidenMarksOfChineseAndJapanese(nullptr), 1);
 }
 
+// A colon that opens a line where the line broke after the word it
+// follows takes the full-width class when that word, the last of the line
+// before, and the character after it are of the line's own script; after a
+// Latin word or a blank line, and before Latin text, it stays single-byte.
+TEST_F(CandidateCleanup, ColonsOpeningALineFollowTheLineBefore)
+{
+    constexpr int kIdeograph = 5000, kBlank = OCR_CODE_BLANK;
+    constexpr int kColonClass = -5, kSemicolonClass = -4;
+    struct Case {
+        const char* what;
+        std::vector<int> before; // the first codes of the line before
+        std::vector<int> line;
+        std::vector<int> after;
+    } const cases[] = {
+        {"after an ideograph", {kIdeograph, kIdeograph}, {-':', kIdeograph}, {kColonClass, kIdeograph}},
+        {"a semicolon", {kIdeograph}, {-';', kIdeograph}, {kSemicolonClass, kIdeograph}},
+        {"blanks ending the line before", {kIdeograph, kBlank}, {kBlank, -':', kIdeograph},
+         {kBlank, kColonClass, kIdeograph}},
+        {"after a Latin word", {kIdeograph, -'T', -'e', -'l'}, {-':', kIdeograph}, {-':', kIdeograph}},
+        {"after a line of blanks", {kBlank}, {-':', kIdeograph}, {-':', kIdeograph}},
+        {"before Latin text", {kIdeograph}, {-':', -'A'}, {-':', -'A'}},
+    };
+    nDudoLanguage = DUDO_CODEPAGE_BIG5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto lineOf = [](const std::vector<int>& codes) {
+            OCR_LINE* l = makeLine({});
+            OCR_CHAR** next = &l->lpChar;
+            for (size_t i = 0; i < codes.size(); ++i) {
+                *next = withCodes({codes[i]}, codes[i] == kBlank ? OCR_CHAR_TYPE_BLANK : 1, 25 * static_cast<int>(i));
+                next = &(*next)->lpNext;
+            }
+            l->nCharCount = static_cast<int>(codes.size());
+            return l;
+        };
+        OCR_LINE* second = lineOf(c.line);
+        OCR_BLOCK* page = block({subBlock({lineOf(c.before), second})});
+        EXPECT_EQ(WidenMarksOfChineseAndJapanese(page), 1);
+        std::vector<int> read;
+        for (const OCR_CHAR* ch = second->lpChar; ch; ch = ch->lpNext)
+            read.push_back(ch->Code[0]);
+        EXPECT_EQ(read, c.after);
+        block_free(page);
+    }
+}
+
 // Running Traditional text writes the comma and the ideographic full stop: a
 // full-stop dot (full-width, small or single-byte) read between two
 // ideographs is the comma whose tail small or brush type blurred away, and
