@@ -192,6 +192,20 @@ const OCR_CHAR* nextMark(const OCR_CHAR* c)
     return after;
 }
 
+// The full-width parentheses of the page's code page: the classes of
+// Simplified and Japanese text; Traditional text's own codes, the classes
+// giving Big5 the forms of vertical text.
+constexpr int kOpeningClass = -21;
+constexpr int kClosingClass = -22;
+constexpr uint16_t kBig5Opening = 0xA15D, kBig5Closing = 0xA15E;
+
+int fullWidthParenthesis(bool opening)
+{
+    if (nDudoLanguage == DUDO_CODEPAGE_BIG5)
+        return BIG5_to_index(opening ? kBig5Opening : kBig5Closing);
+    return opening ? kOpeningClass : kClosingClass;
+}
+
 // The last character of a line that is no blank (null for none).
 const OCR_CHAR* lastMark(const OCR_LINE* l)
 {
@@ -203,14 +217,24 @@ const OCR_CHAR* lastMark(const OCR_LINE* l)
 }
 
 // Chinese and Japanese write a colon or semicolon between the characters of
-// their own script full width. Where the line broke between the colon and
-// the word it follows, that word ends the line before (`previous`).
+// their own script full width, and the parentheses around them. Where the
+// line broke between a mark and the word it follows, that word ends the
+// line before (`previous`).
 void widenColons(OCR_LINE* l, const OCR_LINE* previous)
 {
     const OCR_CHAR* before = lastMark(previous); // the last character that is no blank
     for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
         if (blank(c))
             continue;
+        if (c->Code[0] == -'(' || c->Code[0] == -')') {
+            // A parenthesis between characters of the script, or between
+            // one and the line's end.
+            const OCR_CHAR* after = nextMark(c);
+            const bool scriptBefore = before && ownScript(before->Code[0]);
+            const bool scriptAfter = after && ownScript(after->Code[0]);
+            if ((scriptBefore && (!after || scriptAfter)) || (!before && scriptAfter))
+                c->Code[0] = fullWidthParenthesis(c->Code[0] == -'(');
+        }
         if ((c->Code[0] == -':' || c->Code[0] == -';') && before && ownScript(before->Code[0])) {
             const OCR_CHAR* after = nextMark(c);
             if (!after || ownScript(after->Code[0]))

@@ -289,6 +289,47 @@ TEST_F(CandidateCleanup, ChineseAndJapaneseColonsBetweenTheirCharactersGoFullWid
     EXPECT_EQ(WidenMarksOfChineseAndJapanese(nullptr), 1);
 }
 
+// A parenthesis read as its single-byte self around characters of a Chinese
+// or Japanese line's own script is written full width: Traditional text
+// takes Big5's own parentheses (its classes hold the forms of vertical
+// text), Simplified and Japanese the classes. Around Latin text, and on
+// Korean pages, it stays single-byte.
+TEST_F(CandidateCleanup, ChineseAndJapaneseParenthesesAroundTheirCharactersGoFullWidth)
+{
+    constexpr int kIdeograph = 5000, kBlank = OCR_CODE_BLANK;
+    constexpr int kOpeningClass = -21, kClosingClass = -22;
+    const int open5 = BIG5_to_index(0xA15D), close5 = BIG5_to_index(0xA15E);
+    struct Case {
+        const char* what;
+        int codePage;
+        std::vector<int> line; // first codes
+        std::vector<int> after;
+    } const cases[] = {
+        {"around ideographs, Traditional", 0, {kIdeograph, -'(', kIdeograph, -')', kIdeograph},
+         {kIdeograph, open5, kIdeograph, close5, kIdeograph}},
+        {"around ideographs, Simplified", 1, {kIdeograph, -'(', kIdeograph, -')', kIdeograph},
+         {kIdeograph, kOpeningClass, kIdeograph, kClosingClass, kIdeograph}},
+        {"Japanese, at the line's ends", 2, {-'(', kIdeograph, -')'}, {kOpeningClass, kIdeograph, kClosingClass}},
+        {"blanks passed over", 0, {kIdeograph, kBlank, -'(', kBlank, kIdeograph},
+         {kIdeograph, kBlank, open5, kBlank, kIdeograph}},
+        {"around a Latin word", 0, {kIdeograph, -'(', -'A', -'B', -')', kIdeograph},
+         {kIdeograph, -'(', -'A', -'B', -')', kIdeograph}},
+        {"after a Latin word", 1, {-'f', -'(', -'x', -')'}, {-'f', -'(', -'x', -')'}},
+        {"empty", 0, {kIdeograph, -'(', -')', kIdeograph}, {kIdeograph, -'(', -')', kIdeograph}},
+        {"Korean writes them single-byte", 3, {kIdeograph, -'(', kIdeograph, -')'},
+         {kIdeograph, -'(', kIdeograph, -')'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nDudoLanguage = static_cast<uint8_t>(c.codePage);
+        std::vector<OCR_CHAR*> chars;
+        for (size_t i = 0; i < c.line.size(); ++i)
+            chars.push_back(withCodes({c.line[i]}, c.line[i] == kBlank ? OCR_CHAR_TYPE_BLANK : 1,
+                                      25 * static_cast<int>(i)));
+        EXPECT_EQ(marksWritten(chars), c.after);
+    }
+}
+
 // A colon that opens a line where the line broke after the word it
 // follows takes the full-width class when that word, the last of the line
 // before, and the character after it are of the line's own script; after a
