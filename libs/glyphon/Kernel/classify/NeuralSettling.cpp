@@ -59,9 +59,10 @@ bool latinLetterOrDigit(int code)
     return (ascii >= '0' && ascii <= '9') || (ascii >= 'A' && ascii <= 'Z') || (ascii >= 'a' && ascii <= 'z');
 }
 
-// A single-byte code of the marks an ideograph's left half is read as
-// beside its right half read as a letter or digit (扌 as + or *: 打 as +7).
-bool halfMark(int code) { return code == -'+' || code == -'*'; }
+// A single-byte code of the marks an ideograph's half is read as beside
+// its other half read as a letter or digit (扌 as + or *: 打 as +7; 彳 as {:
+// 行 as {T; 卩 or 阝 as -: 即 as B-, 那 as 9-).
+bool halfMark(int code) { return code == -'+' || code == -'*' || code == -'{' || code == -'-'; }
 
 // A box's measures: the share of its height (from the top and from the
 // bottom) in which a bar from edge to edge is looked for, how many pixels

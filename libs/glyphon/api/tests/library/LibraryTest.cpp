@@ -678,6 +678,27 @@ TEST_F(GlyphonLibrary, TraditionalFunctionWordsBeatTheirLookAlikes)
     }
 }
 
+// A Traditional Chinese ideograph whose halves the cutting parted and the
+// Latin reading took for a letter and a mark (即 as B and -) is read as the
+// ideograph, while Latin text joined by hyphens among ideographs (B-2, A-B,
+// X-Y, C-) keeps its reading. Lines rendered in the sans face the
+// Traditional measures are chosen on, in 10 pt type scanned in grey at
+// 200 dpi.
+TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsALetterAndAMarkAreReadAsIdeographs)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "他立即退出程式，即使檔名正確也一樣。那些檔案都在這裡，那個目錄是空的。\n"
+                             "請看B-2號的說明，A-B兩種，X-Y軸，第C-組。";
+    const std::vector<std::string> words = {"立即退出", "即使檔名", "那些檔案", "B-2號", "A-B兩種", "X-Y軸", "C-組"};
+    std::string read, utf8;
+    // The sans face draws no Latin letters: they come from a Latin sans.
+    ASSERT_TRUE(readRenderedLines(handle_, sandbox, tk::Font::DroidSansFallback, text, 11, "halves.bmp", read,
+                                  {200, true, tk::Font::LiberationSans, 10.0}));
+    ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+    for (const std::string& w : words)
+        EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+}
+
 // A Korean syllable whose image the Latin reading of the line takes for one
 // letter or digit (어 as q, 로 as 2, 니 as N) is read as the syllable it is
 // when it stands alone among syllables and is as large as they are, while
