@@ -206,6 +206,15 @@ int fullWidthParenthesis(bool opening)
     return opening ? kOpeningClass : kClosingClass;
 }
 
+// The first character of a line that is no blank (null for none).
+const OCR_CHAR* firstMark(const OCR_LINE* l)
+{
+    const OCR_CHAR* c = l ? l->lpChar : nullptr;
+    while (c && blank(c))
+        c = c->lpNext;
+    return c;
+}
+
 // The last character of a line that is no blank (null for none).
 const OCR_CHAR* lastMark(const OCR_LINE* l)
 {
@@ -295,17 +304,20 @@ bool reachesBelow(const OCR_COORDINATE& box, int middle)
 // into a dot is read as a full stop, and a ring set in the middle of the
 // cell (as Taiwan's standard places it) whose thin top and bottom the
 // binarisation lost is read as a quotation mark. A full-stop dot between two
-// ideographs takes the comma; on a horizontal line, a quotation mark that
+// ideographs takes the comma (at a line's end or start the line broke
+// between the dot and one of them); on a horizontal line, a quotation mark that
 // reaches below the middle of the line's ideographs takes the ideographic
 // full stop.
-void traditionalMarks(OCR_LINE* l, bool horizontal)
+void traditionalMarks(OCR_LINE* l, bool horizontal, const OCR_LINE* previous)
 {
     const int middle = horizontal ? ideographMiddle(l) : -1;
-    const OCR_CHAR* before = nullptr;
+    const OCR_CHAR* before = lastMark(previous);
     for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext) {
         if (blank(c))
             continue;
         const OCR_CHAR* after = nextMark(c);
+        if (!after)
+            after = firstMark(l->lpNext);
         if (fullStopDot(c->Code[0]) && before && big5Ideograph(before->Code[0]) && after &&
             big5Ideograph(after->Code[0]))
             c->Code[0] = kCommaClass;
@@ -464,7 +476,7 @@ int WidenMarksOfChineseAndJapanese(OCR_BLOCK* blocks)
         for (OCR_LINE *l = s->lpLine, *previous = nullptr; l; previous = l, l = l->lpNext) {
             widenColons(l, previous);
             if (nDudoLanguage == DUDO_CODEPAGE_BIG5)
-                traditionalMarks(l, s->nKind == OCR_DIR_HORIZONTAL);
+                traditionalMarks(l, s->nKind == OCR_DIR_HORIZONTAL, previous);
         }
     });
     return 1;

@@ -330,6 +330,60 @@ TEST_F(CandidateCleanup, ChineseAndJapaneseParenthesesAroundTheirCharactersGoFul
     }
 }
 
+// Where a Traditional line broke beside a full-stop dot read for a comma,
+// the ideograph on the dot's other side is the last of the line before or
+// the first of the line after: the dot between them takes the comma. Beside
+// Latin text or a line of blanks it keeps its reading.
+TEST_F(CandidateCleanup, TraditionalFullStopDotsAtALineBreakTakeTheComma)
+{
+    constexpr int kIdeograph = 5000, kBlank = OCR_CODE_BLANK;
+    constexpr int kComma = -3, kFullWidthStop = -8, kSmallStop = -24;
+    struct Case {
+        const char* what;
+        std::vector<int> first, second; // the two lines' first codes
+        std::vector<int> firstAfter, secondAfter;
+    } const cases[] = {
+        {"ending the line", {kIdeograph, kFullWidthStop}, {kIdeograph, kIdeograph}, {kIdeograph, kComma},
+         {kIdeograph, kIdeograph}},
+        {"opening the line", {kIdeograph}, {kSmallStop, kIdeograph}, {kIdeograph}, {kComma, kIdeograph}},
+        {"blanks at the break", {kIdeograph, kFullWidthStop, kBlank}, {kBlank, kIdeograph},
+         {kIdeograph, kComma, kBlank}, {kBlank, kIdeograph}},
+        {"a Latin word after the break", {kIdeograph, kFullWidthStop}, {-'A', kIdeograph},
+         {kIdeograph, kFullWidthStop}, {-'A', kIdeograph}},
+        {"a line of blanks after", {kIdeograph, kFullWidthStop}, {kBlank}, {kIdeograph, kFullWidthStop}, {kBlank}},
+        {"a Latin word before the break", {kIdeograph, -'A'}, {-'.', kIdeograph}, {kIdeograph, -'A'},
+         {-'.', kIdeograph}},
+    };
+    nDudoLanguage = DUDO_CODEPAGE_BIG5;
+    const auto lineOf = [](const std::vector<int>& codes) {
+        OCR_LINE* l = makeLine({});
+        OCR_CHAR** next = &l->lpChar;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            *next = withCodes({codes[i]}, codes[i] == kBlank ? OCR_CHAR_TYPE_BLANK : 1, 50 * static_cast<int>(i));
+            (*next)->ori_coord = {50 * static_cast<int>(i), 36, 50 * static_cast<int>(i) + 20, 44};
+            next = &(*next)->lpNext;
+        }
+        l->nCharCount = static_cast<int>(codes.size());
+        return l;
+    };
+    const auto firsts = [](const OCR_LINE* l) {
+        std::vector<int> out;
+        for (const OCR_CHAR* ch = l->lpChar; ch; ch = ch->lpNext)
+            out.push_back(ch->Code[0]);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OCR_LINE* first = lineOf(c.first);
+        OCR_LINE* second = lineOf(c.second);
+        OCR_BLOCK* page = block({subBlock({first, second})});
+        EXPECT_EQ(WidenMarksOfChineseAndJapanese(page), 1);
+        EXPECT_EQ(firsts(first), c.firstAfter);
+        EXPECT_EQ(firsts(second), c.secondAfter);
+        block_free(page);
+    }
+}
+
 // A colon that opens a line where the line broke after the word it
 // follows takes the full-width class when that word, the last of the line
 // before, and the character after it are of the line's own script; after a
