@@ -216,6 +216,30 @@ int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScrip
         script.settle(page, &copy);
         return script.cell(copy.Code[0]);
     };
+    // Two records side by side read as one cell when together they are as
+    // large as one: c takes both halves' box, components and that reading.
+    const auto joinHalves = [&](OCR_CHAR* c, OCR_CHAR* n) {
+        OCR_CHAR copy = *c;
+        copy.ori_coord = {std::min(c->ori_coord.left, n->ori_coord.left), std::min(c->ori_coord.top, n->ori_coord.top),
+                          std::max(c->ori_coord.right, n->ori_coord.right),
+                          std::max(c->ori_coord.bottom, n->ori_coord.bottom)};
+        copy.coord = {std::min(c->coord.left, n->coord.left), std::min(c->coord.top, n->coord.top),
+                      std::max(c->coord.right, n->coord.right), std::max(c->coord.bottom, n->coord.bottom)};
+        copy.nWidth = copy.coord.right - copy.coord.left + 1;
+        copy.nHeight = copy.coord.bottom - copy.coord.top + 1;
+        const bool cell = atLeast(copy.nHeight, l.height, kTallHeightShare) &&
+                          atLeast(copy.nWidth, l.width, kTallWidthShare) &&
+                          copy.nWidth * kPercent <= l.width * kPairWidthShare;
+        if (!cell || !readAsCell(copy))
+            return false;
+        script.join(c); // c now holds both halves' box and components
+        std::copy(std::begin(copy.Code), std::end(copy.Code), std::begin(c->Code));
+        std::copy(std::begin(copy.Distance), std::end(copy.Distance), std::begin(c->Distance));
+        c->nCandidate = copy.nCandidate;
+        c->nType = copy.nType;
+        c->recog_method = copy.recog_method;
+        return true;
+    };
     // Where halves are tried, the marks a half is read as stand in a run too.
     const auto inRun = [&](int code) { return latinLetterOrDigit(code) || (script.join && halfMark(code)); };
     int changed = 0;
@@ -237,32 +261,25 @@ int settleCellsReadAsLatin(OCR_PAGE_IMAGE* page, OCR_LINE* line, const CellScrip
             if ((tall || wide || (script.boxes && squareBox(page, c))) && readAsCell(copy)) {
                 *c = copy;
                 ++changed;
+                continue;
+            }
+            // A mark beside a narrow cell reading: the cell's other half (言
+            // and + of 計), tried as the pair of halves below.
+            if (!script.join || !halfMark(c->Code[0]))
+                continue;
+            OCR_CHAR* before = i > 0 ? chars[i - 1] : nullptr;
+            OCR_CHAR* after = i + 1 < chars.size() ? chars[i + 1] : nullptr;
+            if (before && before->lpNext == c && script.cell(before->Code[0]) && joinHalves(before, c)) {
+                ++changed;
+            } else if (after && c->lpNext == after && script.cell(after->Code[0]) && joinHalves(c, after)) {
+                ++i; // the record after went into c
+                ++changed;
             }
             continue;
         }
         OCR_CHAR* n = chars[i];
-        if (run != 2 || !script.join || c->lpNext != n)
-            continue;
-        OCR_CHAR copy = *c;
-        copy.ori_coord = {std::min(c->ori_coord.left, n->ori_coord.left), std::min(c->ori_coord.top, n->ori_coord.top),
-                          std::max(c->ori_coord.right, n->ori_coord.right),
-                          std::max(c->ori_coord.bottom, n->ori_coord.bottom)};
-        copy.coord = {std::min(c->coord.left, n->coord.left), std::min(c->coord.top, n->coord.top),
-                      std::max(c->coord.right, n->coord.right), std::max(c->coord.bottom, n->coord.bottom)};
-        copy.nWidth = copy.coord.right - copy.coord.left + 1;
-        copy.nHeight = copy.coord.bottom - copy.coord.top + 1;
-        const bool cell = atLeast(copy.nHeight, l.height, kTallHeightShare) &&
-                          atLeast(copy.nWidth, l.width, kTallWidthShare) &&
-                          copy.nWidth * kPercent <= l.width * kPairWidthShare;
-        if (!cell || !readAsCell(copy))
-            continue;
-        script.join(c); // c now holds both halves' box and components
-        std::copy(std::begin(copy.Code), std::end(copy.Code), std::begin(c->Code));
-        std::copy(std::begin(copy.Distance), std::end(copy.Distance), std::begin(c->Distance));
-        c->nCandidate = copy.nCandidate;
-        c->nType = copy.nType;
-        c->recog_method = copy.recog_method;
-        ++changed;
+        if (run == 2 && script.join && c->lpNext == n && joinHalves(c, n))
+            ++changed;
     }
     return changed;
 }

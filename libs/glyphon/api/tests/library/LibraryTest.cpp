@@ -699,6 +699,27 @@ TEST_F(GlyphonLibrary, TraditionalIdeographsReadAsALetterAndAMarkAreReadAsIdeogr
         EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
 }
 
+// A plus sign beside an ideograph is read as one of an ideograph's halves
+// (言 and + of 計) only when the two together are no larger than one cell:
+// Latin text with plus signs (C++, 1+2) and a plus between two whole
+// ideographs keep their readings. Lines rendered in the faces the
+// Traditional measures are chosen on, scanned in grey at 200 dpi.
+TEST_F(GlyphonLibrary, TraditionalPlusSignsBesideWholeIdeographsKeepTheirReading)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "用C++寫的程式，算式1+2等於3，總計+5個，中+文。";
+    const std::vector<std::string> words = {"用C++寫", "算式1+2等於3", "總計+5個", "中+文"};
+    for (tk::Font font : {tk::Font::DroidSansFallback, tk::Font::HanaMinA}) {
+        SCOPED_TRACE(static_cast<int>(font));
+        std::string read, utf8;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, font, text, 11, "plus.bmp", read,
+                                      {200, true, tk::Font::LiberationSans}));
+        ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+        for (const std::string& w : words)
+            EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+    }
+}
+
 // A Korean syllable whose image the Latin reading of the line takes for one
 // letter or digit (어 as q, 로 as 2, 니 as N) is read as the syllable it is
 // when it stands alone among syllables and is as large as they are, while
