@@ -77,7 +77,13 @@ bool ScanRace::writeScanSettingToFile(const std::string& path) const {
   d.set("SavePath", savePath);
   d.set("ScanPrefixName", prefixName);
   d.set("ScanPrefixNumber", prefixNumber);
-  return plist::writeFile(path, plist::Value(d)) == noErr;
+  const plist::Value root(d);
+  // Every run's start stores each project's size position, nearly always
+  // the one its file already holds: such a file is left as it is, as the
+  // window waited on the disk for each project's replacement.
+  std::string stored;
+  if (files::readFile(path, stored) == noErr && stored == plist::toXml(root)) return true;
+  return plist::writeFile(path, root) == noErr;
 }
 
 bool ScanRace::isEqualtoScanRace(const ScanRace& o) const {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
 namespace plist = suite::plist;
 
 namespace {
@@ -80,4 +85,60 @@ TEST_F(ScanRaceTest, CustomDimensionsCountOnlyWithTheCustomSize) {
   const ScanRace e(file(d));
   EXPECT_FALSE(c.isEqualtoScanRace(e));
   EXPECT_FALSE(a.isEqualtoScanRace(c));
+}
+
+// A run's start stores each project's size position: a file that already
+// holds exactly the settings is left untouched (no replacement waits on the
+// disk), and any other file, damaged, short of keys or missing, is replaced
+// whole by the settings.
+TEST_F(ScanRaceTest, SettingsTheFileAlreadyHoldsLeaveItUntouched) {
+  const auto inode = [](const std::string& path) {
+    struct ::stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  plist::Dict d;
+  d.set("ScanSize", 2);
+  d.set("ScanResolution", 4);
+  ScanRace r(file(d));
+  const std::string path = sandbox.path("project/ScanSetting.plist");
+  suite::files::makeFolders(sandbox.path("project"));
+  ASSERT_TRUE(r.writeScanSettingToFile(path));
+  std::string first;
+  ASSERT_EQ(suite::files::readFile(path, first), noErr);
+  const ino_t written = inode(path);
+  ASSERT_NE(written, ino_t{0});
+
+  ASSERT_TRUE(r.writeScanSettingToFile(path));
+  EXPECT_EQ(inode(path), written) << "the same settings replaced the file";
+  std::string again;
+  ASSERT_EQ(suite::files::readFile(path, again), noErr);
+  EXPECT_EQ(again, first);
+
+  struct Case {
+    const char* what;
+    std::string stored;  // what the file holds before the write ("" : no file)
+    bool missing;
+  };
+  plist::Dict shortOfKeys;
+  shortOfKeys.set("ScanSize", 3);
+  const Case cases[] = {{"another position", first, false},
+                        {"damaged", "<plist><dict><key>ScanSize", false},
+                        {"short of keys", plist::toXml(plist::Value(shortOfKeys)), false},
+                        {"missing", "", true}};
+  r.scanSizeIndex = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    if (!c.missing) {
+      ASSERT_EQ(suite::files::writeFileAtomically(path, c.stored), noErr);
+    }
+    ASSERT_TRUE(r.writeScanSettingToFile(path));
+    const ScanRace back(path);
+    EXPECT_TRUE(back.isEqualtoScanRace(r));
+    EXPECT_EQ(back.scanSizeIndex, 3);
+    plist::Value v;
+    ASSERT_EQ(plist::readFile(path, v), plist::Status::ok);
+    ASSERT_NE(v.get<plist::Dict>(), nullptr);
+    EXPECT_EQ(v.get<plist::Dict>()->size(), 23u);
+  }
 }
