@@ -1,8 +1,9 @@
 // A scan whose pages are read on a thread of their own, so that the
 // program's window goes on answering, shows each page as it comes and can
-// stop the run: the library is opened and set on the main thread, the pages
-// are read and saved on the reading thread, and the run is ended (library
-// closed, alerts) back on the main thread.
+// stop the run: the library is opened and set, and the pages read and saved,
+// on the reading thread (what the opening tells the user and the check of
+// the scanner on the main thread), and the run is ended (library closed,
+// alerts) back on the main thread.
 #pragma once
 
 #include "libs/scanhost/ScanClient.h"
@@ -51,9 +52,12 @@ class BackgroundScan {
   BackgroundScan(const BackgroundScan&) = delete;
   BackgroundScan& operator=(const BackgroundScan&) = delete;
 
-  // On the main thread, with no run going: opens the library and passes the
-  // settings here. The outcome when the run ended before any page was read;
-  // none while the pages are read, `watch.finished` then tells the end.
+  // On the main thread, with no run going: the library is opened, the
+  // settings passed and the pages read on the reading thread; the opening's
+  // alerts and `hooks.checkScanner` run on the main thread, the reading
+  // thread waiting for each. An outcome only when a run is going already;
+  // otherwise `watch.finished` tells the end, also of a run that ended
+  // before any page was read.
   std::optional<ScanOutcome> start(const FKEntryPoints& fk, ScanClient& client, ScanSettings settings, ScanHooks hooks,
                                    Watch watch);
   // On the main thread: the run stops after the page in hand, the pages
@@ -64,6 +68,10 @@ class BackgroundScan {
 
  private:
   struct Shared;
+  // On the reading thread: `work` run on the main thread, waited for; false
+  // when the scan went before the main thread got to it.
+  static bool onMainThread(const std::shared_ptr<Shared>& shared, const MainThreadPoster& post,
+                           std::function<void()> work);
   void finish();
 
   void pageSaved(const std::string& page, std::size_t pagesSaved);

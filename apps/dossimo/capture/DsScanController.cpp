@@ -138,7 +138,9 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   fault_.reset();
   hooks.fault = [this](const scanhost::ScanFault& f) { fault_ = f; };
   hooks.keptFolder = dest;
-  hooks.checkScanner = [this, &fk](scanhost::ScanSettings& settings) {
+  // The check may run once this call has returned, the library opened on
+  // the reading thread: it holds its own copy of the entry points.
+  hooks.checkScanner = [this, fk](scanhost::ScanSettings& settings) {
     const std::int16_t status = AdjustScanPopupSize(true, fk);
     if (status != 0 || !settings.noneUI) return status;
     const auto& state = DsScanSizeState::shared();

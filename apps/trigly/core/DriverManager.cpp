@@ -3,10 +3,14 @@
 #include "libs/scanhost/ScanSequence.h"
 #include "libs/scanhost/UniqueName.h"
 
+#include <memory>
+
 namespace {
 
 // The formats the compression value is passed with: JPEG, TIFF, PNG, PICT.
 constexpr int kLastCompressedFormat = 3;
+// The result of a scan whose size filter failed.
+constexpr std::int16_t kFilterFailed = -1;
 // The titles of the two alerts that carry one.
 constexpr const char* kSpacedTitle = " ";
 
@@ -77,7 +81,8 @@ int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
   s.typeIndex = r.saveFormat;
   s.compression = r.saveFormat <= kLastCompressedFormat ? r.compValue : -1;
 
-  bool filterFailed = false;
+  // A failed filter acquires nothing: the last acquisition's pages stay.
+  const auto filterFailed = std::make_shared<bool>(false);
   scanhost::ScanHooks hooks;
   hooks.alert = [this](const std::string& key) {
     if (!hooks_.alert) return;
@@ -87,12 +92,14 @@ int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
   hooks.causeAlerts = true;
   fault_.reset();
   hooks.fault = [this](const scanhost::ScanFault& f) { fault_ = f; };
-  hooks.checkScanner = [&](scanhost::ScanSettings& settings) -> std::int16_t {
-    const OfferedSizes offered = hooks_.filterScanSizeList ? hooks_.filterScanSizeList(*fk) : OfferedSizes{true, {}, {}};
+  // The check may run once this call has returned, the library opened on
+  // the reading thread: it holds its own copies of what it reads.
+  hooks.checkScanner = [this, fk = *fk, r, filterFailed](scanhost::ScanSettings& settings) -> std::int16_t {
+    const OfferedSizes offered = hooks_.filterScanSizeList ? hooks_.filterScanSizeList(fk) : OfferedSizes{true, {}, {}};
     if (!offered.ok) {
-      filterFailed = true;
+      *filterFailed = true;
       if (hooks_.alert) hooks_.alert("", "Alert_Scan_Err");
-      return -1;
+      return kFilterFailed;
     }
     if (!settings.noneUI) return 0;
     if (r.isCustomSize == 1) {
@@ -110,17 +117,17 @@ int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
   fileNumber_ = imgNum;
   if (!background_) {
     const scanhost::ScanOutcome out = scanhost::runScan(*fk, client_->host(), s, hooks);
-    return filterFailed ? -1 : runResult(out);
+    return *filterFailed ? kFilterFailed : runResult(out);
   }
   scanhost::BackgroundScan::Watch watch;
-  watch.finished = [this](const scanhost::ScanOutcome& out) {
+  watch.finished = [this, filterFailed](const scanhost::ScanOutcome& out) {
     if (out.pending()) return;  // the library tells its end itself
-    const int result = runResult(out);
+    const int result = *filterFailed ? kFilterFailed : runResult(out);
     if (hooks_.runEnded) hooks_.runEnded(result);
   };
   const auto ended = background_->start(*fk, *client_, s, std::move(hooks), std::move(watch));
-  if (filterFailed) return -1;
-  return ended ? runResult(*ended) : scanhost::kAsynchronousScan;
+  if (!ended) return scanhost::kAsynchronousScan;
+  return *filterFailed ? kFilterFailed : runResult(*ended);
 }
 
 int DriverManager::runResult(const scanhost::ScanOutcome& out) {
