@@ -53,7 +53,7 @@ std::vector<int32_t> ids(sqlite3* db, const char* sql, int32_t key = 0) {
   return out;
 }
 
-std::string text(sqlite3* db, const char* sql, int32_t key) {
+std::string backupText(sqlite3* db, const char* sql, int32_t key) {
   Statement st(db, sql);
   if (!st) return {};
   sqlite3_bind_int(st.get(), 1, key);
@@ -292,7 +292,7 @@ void DsVtBackupController::backupCustomStamps() {
   for (const int32_t recID : ids(src_->connection(), "select RecID from StampTable where CanModify = 1 order by rowid;")) {
     const int32_t index = src_->fieldStampTableStampIndex(recID);
     if (dst_->recordIDWithStampIndex(index) >= 0) continue;
-    const std::string name = text(src_->connection(), "select StampName from StampTable where RecID = ?1;", recID);
+    const std::string name = backupText(src_->connection(), "select StampName from StampTable where RecID = ?1;", recID);
     const int32_t type = src_->fieldStampType(recID);
     if (type == kTextStamp) {
       dst_->addCustomTextStamp(name, index, src_->fielStampTextContents(recID), src_->fieldStampTextFont(recID),
@@ -317,7 +317,7 @@ std::map<int32_t, int32_t> DsVtBackupController::restoreCustomStamps() {
   const std::string folder = isJPStamp_ ? places_.jpStampFolder : places_.enStampFolder;
   for (const int32_t recID : ids(src_->connection(), "select RecID from StampTable order by rowid;")) {
     int32_t index = src_->fieldStampTableStampIndex(recID);
-    const std::string name = text(src_->connection(), "select StampName from StampTable where RecID = ?1;", recID);
+    const std::string name = backupText(src_->connection(), "select StampName from StampTable where RecID = ?1;", recID);
     const int32_t type = src_->fieldStampType(recID);
     if (type != kTextStamp && type != kImageStamp) continue;
     const std::string stored = type == kImageStamp ? src_->fieldStampImagePath(recID) : std::string();
@@ -329,7 +329,7 @@ std::map<int32_t, int32_t> DsVtBackupController::restoreCustomStamps() {
     const std::string picture = type == kImageStamp ? fsx::joinPath(folder, file) : std::string();
     if (const int32_t there = dst_->recordIDWithStampIndex(index); there >= 0) {
       // The same stamp is there already.
-      const std::string thereName = text(dst_->connection(), "select StampName from StampTable where RecID = ?1;", there);
+      const std::string thereName = backupText(dst_->connection(), "select StampName from StampTable where RecID = ?1;", there);
       const bool same = dst_->fieldStampType(there) == type && thereName == name &&
                         (type == kTextStamp ? dst_->fielStampTextContents(there) == src_->fielStampTextContents(recID)
                                             : fsx::fileName(dst_->fieldStampImagePath(there)) == file);

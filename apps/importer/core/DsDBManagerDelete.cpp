@@ -15,11 +15,11 @@ namespace importer {
 
 namespace {
 
-fbl::REC_ID idOf(fbl::I_Field& field) { return static_cast<fbl::REC_ID>(field.get_Value()->get_Long()); }
+fbl::REC_ID recordIdOf(fbl::I_Field& field) { return static_cast<fbl::REC_ID>(field.get_Value()->get_Long()); }
 
 // A companion's name is used only when it is one plain file name: a name
 // from the database never leads out of the companion's folder.
-bool isPlainName(const std::string& name) {
+bool isPlainNameToDelete(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
 }
@@ -95,7 +95,7 @@ std::int16_t DsDBManager::DB_UnStackOneFile(fbl::REC_ID id) {
   if (id == 0 || !t.get_RecordExists(id)) return 0;
   fbl::REC_ID first = GetFirstStackID(id);
   if (!t.GoToRecord(id)) return 0;
-  fbl::REC_ID successor = idOf(t.stackID);
+  fbl::REC_ID successor = recordIdOf(t.stackID);
   t.stackID.get_Value(fbl::forUpdate)->put_Long(0);
   t.stackIndex.get_Value(fbl::forUpdate)->put_Long(0);
   t.fileType.get_Value(fbl::forUpdate)->put_Long(2);
@@ -115,7 +115,7 @@ std::int16_t DsDBManager::DB_UnStackOneFile(fbl::REC_ID id) {
   fbl::REC_ID member = first == id ? successor : first;
   for (int index = 1; member != 0 && seen.insert(member).second; ++index) {
     if (!t.GoToRecord(member)) return -1;
-    fbl::REC_ID next = idOf(t.stackID);
+    fbl::REC_ID next = recordIdOf(t.stackID);
     if (index == 1 && next != 0) {
       t.stackIndex.get_Value(fbl::forUpdate)->put_Long(1);
     } else if (index == 1) {
@@ -151,7 +151,7 @@ void DsDBManager::DeleteAttachmentFile(fbl::REC_ID id) {
     names.emplace_back(Str255Text(text), c.folder);
   }
   for (const auto& [name, folderOf] : names) {
-    if (!isPlainName(name)) continue;
+    if (!isPlainNameToDelete(name)) continue;
     FSSpec folder = folderOf();
     long dirID = 0;
     if (!GetFolderID(folder, dirID)) continue;

@@ -29,7 +29,7 @@ constexpr int kFreeNameLimit = 10000;
 
 // A name from the database or a dump is used as a file name only when it
 // is one plain name.
-bool plainName(const std::string& name) {
+bool isPlainStampName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
 }
@@ -105,7 +105,7 @@ bool EqualStampNames(std::string_view a, std::string_view b) { return folded(a) 
 
 OSErr CopyFileAs(const std::string& from, const std::string& folder, const std::string& name, ECopyAction action,
                  std::string* copied) {
-  if (!plainName(name) || !files::isRegularFile(from) || !files::isDirectory(folder)) return paramErr;
+  if (!isPlainStampName(name) || !files::isRegularFile(from) || !files::isDirectory(folder)) return paramErr;
   std::string target = files::joinPath(folder, name);
   if (action == kCopyRename && files::exists(target)) {
     // The number goes before the extension: "A" -> "A1", "memo.aiff" -> "memo1.aiff".
@@ -156,12 +156,12 @@ void DsDBManager::CopyStampImageToTempFolder(const DsStampInfo& stamp) {
   if (!stamp.picture) return;
   const std::string folder = stampPictureFolder(true);
   const std::string name = Str255Text(stamp.stampName);
-  if (folder.empty() || !plainName(name)) return;  // carried without its picture
+  if (folder.empty() || !isPlainStampName(name)) return;  // carried without its picture
   std::string source;
   const std::string locationName(reinterpret_cast<const char*>(stamp.location.name + 1),
                                  std::min<std::size_t>(stamp.location.name[0], kStr63Max));
   FSSpec located{};
-  if (plainName(locationName) &&
+  if (isPlainStampName(locationName) &&
       FSMakeFSSpec(stamp.location.vRefNum, stamp.location.parID, locationName.c_str(), &located) == noErr &&
       files::isRegularFile(located.path))
     source = located.path;
@@ -187,7 +187,7 @@ void DsDBManager::CopyStampImageToTempFolder(const DsStampInfo& stamp) {
 void DsDBManager::LoadStampImageFromTempFolder(ZelRecord& picture, bool loadMask, ZelRecord& mask, const Str255 name) {
   const std::string folder = stampPictureFolder(false);
   const std::string n = Str255Text(name);
-  if (folder.empty() || !files::isDirectory(folder) || !plainName(n)) return;
+  if (folder.empty() || !files::isDirectory(folder) || !isPlainStampName(n)) return;
   FSSpec file{};
   if (FSMakeSpecInFolder(folder.c_str(), n.c_str(), &file) != noErr || !files::isRegularFile(file.path)) return;
   QX_ZEL_TAG* image = nullptr;
@@ -210,7 +210,7 @@ bool DsDBManager::CopyDs7UBStampToDs(const Str255 name, FSSpec& out) {
   // The version 7 folder is looked at, never made: it is the user's.
   const FSSpec ds7 = GetDs7UBDataBase();
   const std::string n = Str255Text(name);
-  if (IsEmptySpec(ds7) || !plainName(n)) return false;
+  if (IsEmptySpec(ds7) || !isPlainStampName(n)) return false;
   const std::string source = files::joinPath(files::joinPath(ds7.path, kStampZELName), n);
   if (!files::isRegularFile(source)) return false;
   Str255 newName{};

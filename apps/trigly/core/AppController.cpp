@@ -19,11 +19,11 @@ namespace files = suite::files;
 
 namespace {
 
-constexpr const char* kProgram = "Trigly";
+constexpr const char* kAppProgram = "Trigly";
 // The menu's fixed items before the projects.
 constexpr int kFirstProjectPosition = 2;
 
-std::string text(const char* key) { return suite::ui::localizedString(key, kProgram); }
+std::string text(const char* key) { return suite::ui::localizedString(key, kAppProgram); }
 
 bool insideFolder(const std::string& path, const std::string& folder) {
   return !folder.empty() && files::parentPath(path) == files::normalizePath(folder);

@@ -1,7 +1,7 @@
 #include "apps/trigly/core/SWListViewController.h"
 
 namespace {
-constexpr int kApplication = 0, kFolder = 1, kEmail = 2, kPrinter = 3;
+constexpr int kListApplication = 0, kListFolder = 1, kListEmail = 2, kListPrinter = 3;
 }
 
 void SWListViewController::setProjectArray(const Projects& projects) {
@@ -11,18 +11,18 @@ void SWListViewController::setProjectArray(const Projects& projects) {
     names_.push_back(p->projectName);
     std::string icon;
     switch (p->actionType()) {
-      case kApplication:
+      case kListApplication:
         if (const auto* app = dynamic_cast<const SWAppAction*>(p->theAction.get())) icon = app->appPath();
         break;
-      case kEmail:
+      case kListEmail:
         if (const auto* mail = dynamic_cast<const SWEmailAction*>(p->theAction.get())) icon = mail->appPath();
         break;
-      case kFolder: icon = "folder"; break;
-      case kPrinter: icon = "printer"; break;
+      case kListFolder: icon = "folder"; break;
+      case kListPrinter: icon = "printer"; break;
       default: break;
     }
     // An application that cannot be found still shows an application's icon.
-    if (icon.empty() && (p->actionType() == kApplication || p->actionType() == kEmail)) icon = kNoApplicationIcon;
+    if (icon.empty() && (p->actionType() == kListApplication || p->actionType() == kListEmail)) icon = kNoApplicationIcon;
     icons_.push_back(std::move(icon));
   }
 }

@@ -26,7 +26,7 @@ constexpr const char* kCopyName = "add";
 constexpr int kLastImageFormat = 4;
 constexpr int kPDFFormat = 5;
 
-std::optional<plist::Dict> readDict(const std::string& path) {
+std::optional<plist::Dict> readProjectDict(const std::string& path) {
   plist::Value v;
   if (plist::readFile(path, v) != plist::Status::ok || !v.get<plist::Dict>()) return std::nullopt;
   return *v.get<plist::Dict>();
@@ -270,7 +270,7 @@ SWProjectFactory& SWProjectFactory::defaultSWProjectFactory() {
 }
 
 std::unique_ptr<SWProject> SWProjectFactory::createSWProjectWithSettingFile(const std::string& folder) const {
-  const auto info = readDict(files::joinPath(folder, kInfoFile));
+  const auto info = readProjectDict(files::joinPath(folder, kInfoFile));
   if (!info || !files::isRegularFile(files::joinPath(folder, kScanFile))) {
     suite::events::logLine("Trigly: a project folder without its settings is skipped: " + folder);
     return nullptr;

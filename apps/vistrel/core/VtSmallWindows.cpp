@@ -12,7 +12,7 @@ namespace plist = suite::plist;
 
 namespace {
 
-constexpr const char* kSettingFile = "/VistrelSetting.plist";
+constexpr const char* kSmallWindowSettingFile = "/VistrelSetting.plist";
 
 // The settings as a dictionary; `ok` tells whether the file could be read.
 plist::Dict readSettings(const std::string& file, plist::Status* status = nullptr) {
@@ -67,7 +67,7 @@ void VtAlertController::alertButtonAction(int button) {
 // ---- PDF options -------------------------------------------------------------------------------
 
 VtSavePDFOptionController::VtSavePDFOptionController(std::string settingsFolder, std::string dsPreferenceFile)
-    : settingFile_(std::move(settingsFolder) + kSettingFile), dsPreferenceFile_(std::move(dsPreferenceFile)) {}
+    : settingFile_(std::move(settingsFolder) + kSmallWindowSettingFile), dsPreferenceFile_(std::move(dsPreferenceFile)) {}
 
 void VtSavePDFOptionController::showPDFOptionDialog() {
   setUIStatus();
@@ -120,7 +120,7 @@ void VtSavePDFOptionController::okOrCancelButtonAction(bool ok) {
 // ---- annotation saving -------------------------------------------------------------------------
 
 VtSaveAnnotationSettingController::VtSaveAnnotationSettingController(std::string settingsFolder)
-    : settingFile_(std::move(settingsFolder) + kSettingFile) {}
+    : settingFile_(std::move(settingsFolder) + kSmallWindowSettingFile) {}
 
 void VtSaveAnnotationSettingController::showSaveAnnotationSettingDialog() {
   readSettingsAndUpdateToUI();
@@ -166,7 +166,7 @@ bool vtWriteOCRLanguage(const std::string& file, int language, bool createWhenMi
 }
 
 VtSetOCRLanController::VtSetOCRLanController(std::string settingsFolder, std::string dsPreferenceFile)
-    : settingFile_(std::move(settingsFolder) + kSettingFile), dsPreferenceFile_(std::move(dsPreferenceFile)) {}
+    : settingFile_(std::move(settingsFolder) + kSmallWindowSettingFile), dsPreferenceFile_(std::move(dsPreferenceFile)) {}
 
 void VtSetOCRLanController::showSetOCRLanDialog() {
   buildOCRLanList();

@@ -25,8 +25,8 @@ namespace plist = suite::plist;
 namespace {
 constexpr OSType kDossimoSignature = ev::fourCC("Ds9x");
 constexpr OSType kShowWindowEvent = ev::fourCC("DsSW");
-constexpr const char* kSettingFile = "VistrelSetting.plist";
-constexpr const char* kTempDir = "VistrelTempDir";
+constexpr const char* kWindowSettingFile = "VistrelSetting.plist";
+constexpr const char* kWindowTempDir = "VistrelTempDir";
 constexpr double kZoomStepsPerUnitBelowOne = -10;
 
 // What the open panel offers, in this order.
@@ -40,7 +40,7 @@ const std::vector<std::string>& openPanelTypes() {
 
 // A date as its description, "YYYY-MM-DD HH:MM:SS +0000" (UTC), the text
 // the utilities store with a result: stored and current dates compare as text.
-std::string dateText(std::time_t t) {
+std::string windowDateText(std::time_t t) {
   std::tm tm{};
   gmtime_r(&t, &tm);
   std::array<char, 40> buf{};
@@ -50,12 +50,12 @@ std::string dateText(std::time_t t) {
 
 // The file's creation and modification dates (links followed); the
 // modification date stands in where the file system keeps no birth time.
-std::pair<std::string, std::string> fileDates(const std::string& path) {
+std::pair<std::string, std::string> windowFileDates(const std::string& path) {
   struct statx sx {};
   if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0) return {};
   const std::time_t modified = sx.stx_mtime.tv_sec;
   const std::time_t born = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : modified;
-  return {dateText(born), dateText(modified)};
+  return {windowDateText(born), windowDateText(modified)};
 }
 
 bool recognisable(const std::string& path) {
@@ -232,7 +232,7 @@ VtWindowController::~VtWindowController() {
   if (navBar_) navBar_->releaseAllObjects();
 }
 
-std::string VtWindowController::settingFile() const { return settingsFolder_ + "/" + kSettingFile; }
+std::string VtWindowController::settingFile() const { return settingsFolder_ + "/" + kWindowSettingFile; }
 
 // ---- start-up --------------------------------------------------------------------------------
 
@@ -498,7 +498,7 @@ std::string VtWindowController::ocrAEFromDs() {
     }
     if (searchOCRResultForFile(path, page) && dbManager_) {
       const int32_t id = dbManager_->fileIDInObjectTable(path, page);
-      const auto [created, modified] = fileDates(path);
+      const auto [created, modified] = windowFileDates(path);
       if (dbManager_->fieldModifiedDate(id) == modified) {
         flags += 'N';
         continue;
@@ -703,7 +703,7 @@ void VtWindowController::perform(const std::string& operation, int argument) {
 
 void VtWindowController::removeAllTempFiles() {
   std::error_code ec;
-  const std::string temp = settingsFolder_ + "/" + kTempDir;
+  const std::string temp = settingsFolder_ + "/" + kWindowTempDir;
   if (std::filesystem::exists(temp, ec)) std::filesystem::remove_all(temp, ec);
 }
 

@@ -40,7 +40,7 @@ struct ImageType {
   const char* imageExtension;  // from an image
   const char* pdfExtension;    // from a PDF page
 };
-constexpr ImageType kImageTypes[] = {
+constexpr ImageType kSavedImageTypes[] = {
     {"JPEG", ".jpg", ".jpeg"}, {"TIFF", ".tiff", ".tiff"},     {"PICT", ".pict", ".pict"}, {"BMP", ".bmp", ".bmp"},
     {"PNG", ".png", ".png"},   {"PDF", ".pdf", ".pdf"},        {"GIF", ".gif", ".gif"},    {"JPEG-2000", ".jp2", ".jp2"},
     {"OpenEXR", ".exr", ".exr"}, {"TGA", ".tga", ".tga"},      {"SGI", ".sgi", ".sgi"},    {"PSD", ".psd", ".psd"},
@@ -49,17 +49,17 @@ constexpr ImageType kImageTypes[] = {
 constexpr int kJPEGType = 0, kPDFType = 5, kJPEG2000Type = 7;
 constexpr double kDefaultQuality = 0.85;
 constexpr const char* kPrintFileName = "tempPrint.jpg";
-constexpr const char* kTempDir = "VistrelTempDir";
+constexpr const char* kSavingTempDir = "VistrelTempDir";
 
 bool takesQuality(int code) { return code == kJPEGType || code == kJPEG2000Type; }
 
-std::string lower(std::string s) {
+std::string asLowerCase(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
 // The path without its extension.
-std::string withoutExtension(const std::string& path) { return fs::path(path).replace_extension().string(); }
+std::string pathWithoutExtension(const std::string& path) { return fs::path(path).replace_extension().string(); }
 
 std::string folderOf(const std::string& path) {
   const std::string f = fs::path(path).parent_path().string();
@@ -77,7 +77,7 @@ void tell(const std::string& messageKey, const std::string& path = {}) {
 
 // The text formats offered for a text page of that extension (first: PDF).
 std::vector<std::string> textFormatTitles(const std::string& extension) {
-  const std::string e = lower(extension);
+  const std::string e = asLowerCase(extension);
   if (e == "txt") return {"PDF", "TXT"};
   if (e == "rtfd") return {"PDF", "Rich Text With Graphics Format(RTFD)", "Web Archive"};
   return {"PDF", "Rich Text Format(RTF)", "HTML", "Word Format", "Word XML Format"};
@@ -108,20 +108,20 @@ std::string textSavedFileName(int code) {
 
 std::vector<std::string> VtWindowController::imageFormatTitles(bool forPDF) {
   std::vector<std::string> titles;
-  for (int i = 0; i < kImageTypeCount + (forPDF ? 1 : 0); ++i) titles.emplace_back(kImageTypes[i].title);
+  for (int i = 0; i < kImageTypeCount + (forPDF ? 1 : 0); ++i) titles.emplace_back(kSavedImageTypes[i].title);
   return titles;
 }
 
 std::string VtWindowController::imageSavedFileName(int code) {
-  return code >= 0 && code < kImageTypeCount ? kImageTypes[code].imageExtension : "";
+  return code >= 0 && code < kImageTypeCount ? kSavedImageTypes[code].imageExtension : "";
 }
 
 std::string VtWindowController::pdfSavedFileName(int code) {
-  return code >= 0 && code <= kPDFTextType ? kImageTypes[code].pdfExtension : "";
+  return code >= 0 && code <= kPDFTextType ? kSavedImageTypes[code].pdfExtension : "";
 }
 
 int VtWindowController::croppedFileExtensionType(const std::string& extension) {
-  std::string e = lower(extension);
+  std::string e = asLowerCase(extension);
   if (!e.empty() && e[0] == '.') e.erase(0, 1);
   static const std::pair<const char*, int> table[] = {
       {"jpg", 0},  {"jpeg", 0}, {"jpe", 0}, {"tif", 1}, {"tiff", 1}, {"pict", 2}, {"pct", 2}, {"bmp", 3},
@@ -292,8 +292,8 @@ void VtWindowController::saveImageToOtherType() {
   panel.fileName = fs::path(*current).filename().replace_extension(".jpg").string();
   ui::PanelFormatPopUp popUp;
   for (int c = 0; c < kImageTypeCount; ++c) {
-    popUp.titles.emplace_back(kImageTypes[c].title);
-    popUp.extensions.emplace_back(kImageTypes[c].imageExtension + 1);
+    popUp.titles.emplace_back(kSavedImageTypes[c].title);
+    popUp.extensions.emplace_back(kSavedImageTypes[c].imageExtension + 1);
     popUp.takesQuality.push_back(takesQuality(c));
     popUp.showsButton.push_back(true);
   }
@@ -310,7 +310,7 @@ void VtWindowController::saveImageToOtherType() {
   if (!result.ok || result.paths.empty()) return;
   const int code = static_cast<int>(result.formatSelected.value_or(0));
   if (code < 0 || code >= kImageTypeCount) return;
-  const std::string target = withoutExtension(result.paths[0]) + imageSavedFileName(code);
+  const std::string target = pathWithoutExtension(result.paths[0]) + imageSavedFileName(code);
   if (!canWrite(folderOf(target), std::nullopt) || !enoughSpace(folderOf(target))) return;
   plist::Value root;
   plist::readFile(settingFile(), root);
@@ -338,8 +338,8 @@ void VtWindowController::convertPDFToOtherType() {
   panel.fileName = fs::path(*current).filename().replace_extension(".jpg").string();
   ui::PanelFormatPopUp popUp;
   for (int c = 0; c <= kPDFTextType; ++c) {
-    popUp.titles.emplace_back(kImageTypes[c].title);
-    popUp.extensions.emplace_back(kImageTypes[c].pdfExtension + 1);
+    popUp.titles.emplace_back(kSavedImageTypes[c].title);
+    popUp.extensions.emplace_back(kSavedImageTypes[c].pdfExtension + 1);
     popUp.takesQuality.push_back(takesQuality(c));
   }
   popUp.quality = kDefaultQuality;
@@ -347,7 +347,7 @@ void VtWindowController::convertPDFToOtherType() {
   const ui::PanelResult result = ui::runPanel(panel);
   if (!result.ok || result.paths.empty()) return;
   const int code = static_cast<int>(result.formatSelected.value_or(0));
-  const std::string base = withoutExtension(result.paths[0]);
+  const std::string base = pathWithoutExtension(result.paths[0]);
   const std::string target = base + pdfSavedFileName(code);
   if (!canWrite(folderOf(target), std::nullopt) || !enoughSpace(folderOf(target))) return;
   bool written = false;
@@ -392,7 +392,7 @@ void VtWindowController::saveTextFile(bool withPanel) {
   if (!result.ok || result.paths.empty()) return;
   const std::size_t selected = result.formatSelected.value_or(0);
   const int format = selected < titles.size() ? decideFileIndexType(titles[selected]) : -1;
-  const std::string base = withoutExtension(result.paths[0]);
+  const std::string base = pathWithoutExtension(result.paths[0]);
   if (format < 0 || !canWrite(folderOf(base), std::nullopt) || !enoughSpace(folderOf(base))) return;
   ocrPage_.saveAsOtherFormat(base, format);
 }
@@ -424,7 +424,7 @@ void VtWindowController::saveCurrentFileAsPDF() {
   panel.formatPopUp = std::move(popUp);
   const ui::PanelResult result = ui::runPanel(panel);
   if (!result.ok || result.paths.empty()) return;
-  const std::string target = withoutExtension(result.paths[0]) + ".pdf";
+  const std::string target = pathWithoutExtension(result.paths[0]) + ".pdf";
   if (!canWrite(folderOf(target), std::nullopt) || !enoughSpace(folderOf(target))) return;
   std::error_code ec;
   if (fs::exists(target, ec)) {
@@ -448,7 +448,7 @@ void VtWindowController::saveCurrentFileAsPDF() {
     auto [picture, dpi] = canvas.fitToPageSizeCGImageRef();
     if (!writePicture(picture, target, kPDFType, static_cast<float>(dpi))) tell("PDFSaveFailedMsg", target);
   } else {
-    ocrPage_.saveAsOtherFormat(withoutExtension(target), 0);
+    ocrPage_.saveAsOtherFormat(pathWithoutExtension(target), 0);
   }
 }
 
@@ -548,7 +548,7 @@ void VtWindowController::printSelectedFile() {
     if (auto source = suite::imageio::ImageSource::open(canvas.vtOriginImagePath()))
       if (auto properties = source->properties(canvas.multiTiffIndex()))
         picture = suite::imageio::turnUpright(std::move(picture), properties->orientation);
-    const std::string folder = settingsFolder_ + "/" + kTempDir;
+    const std::string folder = settingsFolder_ + "/" + kSavingTempDir;
     std::error_code ec;
     fs::create_directories(folder, ec);
     printCopy = folder + "/" + kPrintFileName;

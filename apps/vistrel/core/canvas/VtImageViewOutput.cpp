@@ -22,8 +22,8 @@ using suite::imageio::Bitmap;
 
 namespace {
 
-constexpr double kHighlightAlpha = 0.4;
-constexpr float kEraserWidth = 5;
+constexpr double kOutputHighlightAlpha = 0.4;
+constexpr float kOutputEraserWidth = 5;
 // PDF pages: a landscape page is this wide, any other this high (points).
 constexpr double kPDFLandscapeWidth = 595;
 constexpr double kPDFPortraitHeight = 770;
@@ -140,7 +140,7 @@ Bitmap VtImageView::currentNSImage() {
       if (auto e = std::dynamic_pointer_cast<EraserObject>(item)) {
         std::vector<VtPoint> pts;
         for (VtPoint p : e->eraser()) pts.push_back(row(mapPoint(*e, p)));
-        paintStroke(out, pts, kEraserWidth, e->eraserColor());
+        paintStroke(out, pts, kOutputEraserWidth, e->eraserColor());
       }
     // Selections: white where cut, their picture where they lie.
     for (const auto& item : list(VtListKind::select).items)
@@ -208,7 +208,7 @@ void VtImageView::saveAnnotationsToFile(Bitmap& image) {
                   l->objLineWidth(), l->lineColor());
   for (const auto& item : list(VtListKind::highlight).items)
     if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item))
-      blendRect(image, rows(mapRect(*h, h->currentObjectRect())), h->highlightColor(), kHighlightAlpha);
+      blendRect(image, rows(mapRect(*h, h->currentObjectRect())), h->highlightColor(), kOutputHighlightAlpha);
   for (const auto& item : list(VtListKind::stamp).items)
     if (auto st = std::dynamic_pointer_cast<AnnotationStampObject>(item)) {
       const VtRect r = rows(mapRect(*st, st->currentStampRect()));

@@ -17,12 +17,12 @@ using suite::imageio::Bitmap;
 namespace {
 
 // The eraser's width in image units.
-constexpr float kEraserWidth = 5;
-constexpr float kHighlightAlpha = 0.4f;
+constexpr float kToolEraserWidth = 5;
+constexpr float kToolHighlightAlpha = 0.4f;
 constexpr float kHighlightFrameWidth = 2;
 const VtColor kHighlightFrameColour{0, 0, 1, 1};
 // Annotation selection types of the kinds drawn here.
-constexpr int kHighlightType = 6, kFreehandType = 7, kStraightLineType = 8;
+constexpr int kToolHighlightType = 6, kToolFreehandType = 7, kToolStraightLineType = 8;
 
 // The canvas's quarter index: 0, 90 or -270, 180 or -180, 270 or -90.
 int canvasQuarter(int angle) {
@@ -44,8 +44,8 @@ VtRect normalised(VtPoint a, VtPoint b) {
 
 bool contains(const VtRect& r, VtPoint p) { return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height; }
 
-VtPoint divided(VtPoint p, double z) { return vtPoint(p.x / z, p.y / z); }
-VtRect divided(const VtRect& r, double z) { return {r.x / z, r.y / z, r.width / z, r.height / z}; }
+VtPoint zoomDivided(VtPoint p, double z) { return vtPoint(p.x / z, p.y / z); }
+VtRect zoomDivided(const VtRect& r, double z) { return {r.x / z, r.y / z, r.width / z, r.height / z}; }
 
 }  // namespace
 
@@ -177,7 +177,7 @@ void VtImageView::mouseDragged(VtPoint p, double dx, double dy) {
         l.items.push_back(vtOneWholeEraser_);
         ++l.currentIndex;
       }
-      vtOneWholeEraser_->setOnePointToEraseList(divided(p, z));
+      vtOneWholeEraser_->setOnePointToEraseList(zoomDivided(p, z));
       break;
     }
     case kVtToolHighlighter:
@@ -193,7 +193,7 @@ void VtImageView::mouseDragged(VtPoint p, double dx, double dy) {
         l.items.push_back(vtCurveLineObj_);
         ++l.currentIndex;
       }
-      vtCurveLineObj_->addPointToLineObject(divided(p, z));
+      vtCurveLineObj_->addPointToLineObject(zoomDivided(p, z));
       break;
     }
     case kVtToolStraightLine: {
@@ -201,12 +201,12 @@ void VtImageView::mouseDragged(VtPoint p, double dx, double dy) {
         vtSLineObj_ = newOriented<AnnotationLineObject>();
         vtSLineObj_->setLineColor(vtColor_);
         vtSLineObj_->setObjLineWidth(vtLineWidth_);
-        vtSLineObj_->addPointToSLineObject(divided(p, z), 0);
+        vtSLineObj_->addPointToSLineObject(zoomDivided(p, z), 0);
         VtObjectList& l = list(VtListKind::sLine);
         l.items.push_back(vtSLineObj_);
         ++l.currentIndex;
       } else {
-        vtSLineObj_->updateEndPointOfline(divided(p, z));
+        vtSLineObj_->updateEndPointOfline(zoomDivided(p, z));
       }
       break;
     }
@@ -257,7 +257,7 @@ void VtImageView::mouseUp(VtPoint) {
         selection->markNewPosition(vtPoint(vtCurrentSelectionRect_.x / z, vtCurrentSelectionRect_.y / z));
         recordAnnotationStep(kVtSelectionMovedStep, list(VtListKind::select).currentIndex);
       } else if (!vtIsInCurrentSelectonRect_) {
-        const VtRect r = divided(vtCurrentSelectionRect_, z);
+        const VtRect r = zoomDivided(vtCurrentSelectionRect_, z);
         if (r.width > 0 || r.height > 0) {
           auto s = std::make_shared<SelectObject>();
           s->setFlipH(vtHFlip_);
@@ -279,20 +279,20 @@ void VtImageView::mouseUp(VtPoint) {
       break;
     case kVtToolHighlighter: {
       auto h = newOriented<AnnotationHighlightTool>();
-      h->setOriginalObjectRect(divided(vtHighLightRect_, z));
+      h->setOriginalObjectRect(zoomDivided(vtHighLightRect_, z));
       h->setHighlightColor(vtColor_);
       list(VtListKind::highlight).items.push_back(h);
       vtHighLightRect_ = {};
       highlightDragging_ = false;
       recordAnnotationStep(kVtHighlightAddedStep, vtHighlighterListCount() - 1);
-      recordLastAdded(kHighlightType, VtListKind::highlight);
+      recordLastAdded(kToolHighlightType, VtListKind::highlight);
       break;
     }
     case kVtToolFreehand:
       if (vtCurveLineObj_) {
         vtCurveLineObj_->markObjectPosition(0, 0);
         recordAnnotationStep(kVtCurveLineAddedStep, vtCurveLineListCount() - 1);
-        recordLastAdded(kFreehandType, VtListKind::curveLine);
+        recordLastAdded(kToolFreehandType, VtListKind::curveLine);
       }
       vtCurveLineObj_.reset();
       break;
@@ -300,7 +300,7 @@ void VtImageView::mouseUp(VtPoint) {
       if (vtSLineObj_) {
         vtSLineObj_->reSetStartAndEndPoint();
         recordAnnotationStep(kVtSLineAddedStep, vtSLineListCount() - 1);
-        recordLastAdded(kStraightLineType, VtListKind::sLine);
+        recordLastAdded(kToolStraightLineType, VtListKind::sLine);
       }
       vtSLineObj_.reset();
       break;
@@ -352,7 +352,7 @@ std::string VtImageView::storeSelectedImage(const VtRect& rubberBand) {
 Bitmap VtImageView::croppedImage(bool useGiven, const VtRect& given) {
   VtRect r = useGiven ? VtRect{std::trunc(given.x), std::trunc(given.y), std::trunc(given.width), std::trunc(given.height)}
                       : vtCurrentSelectionRect_;
-  // Cut at the page's own resolution: the rectangle divided by the zoom.
+  // Cut at the page's own resolution: the rectangle zoomDivided by the zoom.
   const double z = vtZoomValue_;
   VtRect page{std::round(r.x / z), std::round(r.y / z), std::round(r.width / z), std::round(r.height / z)};
   if (!(page.width >= 1 && page.height >= 1)) return {};
@@ -390,7 +390,7 @@ Bitmap VtImageView::croppedImage(bool useGiven, const VtRect& given) {
       if ((vtVFlip_ != 0) != (e->flipV() != 0)) q.y = static_cast<float>(H - q.y);
       pts.push_back(vtPoint(q.x - page.x, page.height - (q.y - page.y)));
     }
-    paintStroke(out, pts, kEraserWidth, e->eraserColor());
+    paintStroke(out, pts, kToolEraserWidth, e->eraserColor());
   }
   return out;
 }
@@ -516,7 +516,7 @@ std::vector<VtCanvasMark> VtImageView::drawing() const {
     if (auto e = std::dynamic_pointer_cast<EraserObject>(item)) {
       VtCanvasMark m;
       for (VtPoint p : e->eraser()) m.points.push_back(mapPoint(*e, p));
-      m.width = static_cast<float>(kEraserWidth * z);
+      m.width = static_cast<float>(kToolEraserWidth * z);
       m.colour = e->eraserColor();
       marks.push_back(std::move(m));
     }
@@ -534,7 +534,7 @@ std::vector<VtCanvasMark> VtImageView::drawing() const {
   for (const auto& item : list(VtListKind::highlight).items)
     if (auto h = std::dynamic_pointer_cast<AnnotationHighlightTool>(item)) {
       VtColor c = h->highlightColor();
-      c.alpha = kHighlightAlpha;
+      c.alpha = kToolHighlightAlpha;
       marks.push_back(vtRectMark(VtCanvasMark::filledRect, mapRect(*h, h->currentObjectRect()), 0, c));
     }
   for (const auto& item : list(VtListKind::curveLine).items)

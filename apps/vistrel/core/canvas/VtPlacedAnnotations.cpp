@@ -6,7 +6,7 @@
 
 namespace {
 template <class T>
-void moveLast(std::vector<T>& from, std::vector<T>& to, std::size_t keep) {
+void moveLastKept(std::vector<T>& from, std::vector<T>& to, std::size_t keep) {
   if (from.size() <= keep) return;
   to.push_back(std::move(from.back()));
   from.pop_back();
@@ -22,10 +22,10 @@ void VtRectHistory::replaceCurrent(const VtRect& r) {
   if (rects_.empty()) rects_.push_back(r);
   else rects_.back() = r;
 }
-void VtRectHistory::undo() { moveLast(rects_, redo_, 1); }
-void VtRectHistory::redo() { moveLast(redo_, rects_, 0); }
-void VtTextHistory::undo() { moveLast(texts_, redo_, 1); }
-void VtTextHistory::redo() { moveLast(redo_, texts_, 0); }
+void VtRectHistory::undo() { moveLastKept(rects_, redo_, 1); }
+void VtRectHistory::redo() { moveLastKept(redo_, rects_, 0); }
+void VtTextHistory::undo() { moveLastKept(texts_, redo_, 1); }
+void VtTextHistory::redo() { moveLastKept(redo_, texts_, 0); }
 
 // ---- stamps ----
 

@@ -12,7 +12,7 @@ using suite::ui::NotificationCenter;
 
 namespace {
 constexpr OSType kOCRRequest = ev::fourCC("OCRU");
-constexpr OSType kHelperSignature = ev::fourCC("OCRU");
+constexpr OSType kNavBarHelperSignature = ev::fourCC("OCRU");
 enum UpdateType : int { pdfUpdate = 1, imageUpdate = 2 };
 constexpr int kCurrentPageOnly = -1;
 }  // namespace
@@ -248,7 +248,7 @@ void VtNavBarController::sendFileToocrrunner(const std::vector<std::string>& pat
   }
   // A helper that is not running is started and the request sent once it
   // serves; nothing waits here for either.
-  if (sendToHelper) sendToHelper(ev::AppleEvent::make(kOCRRequest, kHelperSignature, std::move(items)));
+  if (sendToHelper) sendToHelper(ev::AppleEvent::make(kOCRRequest, kNavBarHelperSignature, std::move(items)));
   window_.setSelfWindowActive();
   if (!needOCR || needOCR->find('Y') != std::string::npos) window_.showOCRProcessingPanel();
 }
