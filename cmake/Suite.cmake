@@ -280,9 +280,12 @@ endfunction()
 # This is shipped code, so a batch must compile to what the files do alone:
 # their file-local names are unique within the target (scripts/unity-clashes.sh
 # lists those that are not, from the target's objects built one file each:
-# -DSUITE_UNITY=OFF -DCMAKE_BUILD_TYPE=Debug), no file leaves a macro or a
-# file-scope `using namespace` for the next, and a file that cannot share a
-# translation unit has SKIP_UNITY_BUILD_INCLUSION with a comment saying why.
+# -DSUITE_UNITY=OFF -DCMAKE_BUILD_TYPE=Debug), no file leaves a macro for the
+# next, nor a file-scope `using namespace` of any namespace but the target's
+# own (the imaging library's files name their group's), every function of the
+# batches calls what it calls alone (scripts/unity-samecode.py), and a file
+# that cannot share a translation unit has SKIP_UNITY_BUILD_INCLUSION with a
+# comment saying why.
 # SUITE_UNITY=OFF compiles every file alone.
 option(SUITE_UNITY "Compile the libraries and programs named in suite_unity calls in batches of files" ON)
 set(SUITE_UNITY_BATCH_SIZE 8 CACHE STRING "Files per compile of a library or program named in a suite_unity call")

@@ -272,7 +272,7 @@ void put16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void put32(std::vector<uint8_t>& out, uint32_t v) {
+void append32(std::vector<uint8_t>& out, uint32_t v) {
   put16(out, static_cast<uint16_t>(v));
   put16(out, static_cast<uint16_t>(v >> 16));
 }
@@ -320,7 +320,7 @@ FKTiffPageStream::FKTiffPageStream(const FKPage& shape, const std::string& file,
   const size_t directoryAt = (kTiffDataOffset + pageBytes_ + 1) & ~size_t{1};
   std::vector<uint8_t> header = {'I', 'I'};
   put16(header, 42);
-  put32(header, static_cast<uint32_t>(directoryAt));
+  append32(header, static_cast<uint32_t>(directoryAt));
   if (!writeAt(fd_, header.data(), header.size(), 0)) fail(errno);
 }
 
@@ -358,24 +358,24 @@ OSErr FKTiffPageStream::commit() {
   const auto entry = [&d](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
     put16(d, tag);
     put16(d, type);
-    put32(d, count);
+    append32(d, count);
     if (type == kTiffShort && count == 1) {
       put16(d, static_cast<uint16_t>(value));
       put16(d, 0);
     } else {
-      put32(d, value);
+      append32(d, value);
     }
   };
   const auto longs = [&](uint32_t count, const std::function<uint32_t(uint32_t)>& value) -> uint32_t {
     if (count == 1) return value(0);
     std::vector<uint8_t> v;
-    for (uint32_t i = 0; i < count; ++i) put32(v, value(i));
+    for (uint32_t i = 0; i < count; ++i) append32(v, value(i));
     return place(v);
   };
   const auto rational = [&](int whole) {
     std::vector<uint8_t> v;
-    put32(v, static_cast<uint32_t>(whole));
-    put32(v, 1);
+    append32(v, static_cast<uint32_t>(whole));
+    append32(v, 1);
     return place(v);
   };
   const auto bits = static_cast<uint16_t>(shape_.bitsPerSample);
@@ -405,7 +405,7 @@ OSErr FKTiffPageStream::commit() {
   }
   entry(284, kTiffShort, 1, PLANARCONFIG_CONTIG);
   if (resolution) entry(296, kTiffShort, 1, RESUNIT_INCH);
-  put32(d, 0);  // no further directory
+  append32(d, 0);  // no further directory
   d.insert(d.end(), after.begin(), after.end());
   // Written past the last row: rows nothing put are the file's zeros.
   if (!writeAt(fd_, d.data(), d.size(), directoryAt)) fail(errno);

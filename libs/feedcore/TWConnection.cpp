@@ -25,13 +25,13 @@ bool gateOpen() { return Initialized == 1 && DSMOpen == 1 && pDSM_Entry; }
 // whatever the manager wrote there.
 std::string identityText(const TW_STR32& field) { return suite::twain::counted(field); }
 
-void copyCounted(unsigned char* out, const std::string& text) {
+void twCopyCounted(unsigned char* out, const std::string& text) {
   const size_t n = std::min<size_t>(text.size(), 255);
   out[0] = static_cast<unsigned char>(n);
   std::memcpy(out + 1, text.data(), n);
 }
 
-std::string countedText(const unsigned char* name) {
+std::string twCountedText(const unsigned char* name) {
   return std::string(reinterpret_cast<const char*>(name + 1), name[0]);
 }
 
@@ -188,7 +188,7 @@ int16_t xSetDesiredDS(const unsigned char* name) {
     *DSIdentityAddr = {};
     return 0;
   }
-  const std::string wanted = countedText(name);
+  const std::string wanted = twCountedText(name);
   TW_IDENTITY scratch{};
   int guard = 0;  // a manager whose list never ends still ends the walk
   for (int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &scratch); rc == TWRC_SUCCESS && ++guard < 65536;
@@ -205,7 +205,7 @@ int16_t xGetDefaultDriver(unsigned char* buffer) {
   if (!buffer) return -50;
   TW_IDENTITY id{};
   const int16_t rc = TWMessageDSM(DG_CONTROL, DAT_IDENTITY, MSG_GETDEFAULT, &id);
-  if (rc == TWRC_SUCCESS) copyCounted(buffer, identityText(id.ProductName));
+  if (rc == TWRC_SUCCESS) twCopyCounted(buffer, identityText(id.ProductName));
   return rc;
 }
 
@@ -246,7 +246,7 @@ int16_t TWGetDeviceNameList(unsigned char** names, int16_t* count, unsigned char
       result = -108;
       break;
     }
-    copyCounted(buffer, identityText(scratch.ProductName));
+    twCopyCounted(buffer, identityText(scratch.ProductName));
     names[(*count)++] = buffer;
   }
   xGetDefaultDriver(defaultName);

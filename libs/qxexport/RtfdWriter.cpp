@@ -121,7 +121,7 @@ void claim(Grid& g, void* item, int c0, int c1, int r0, int r1) {
 }
 
 // The phrase's characters as the byte string of their codes.
-std::string byteString(const EM_Phrase* p) {
+std::string rtfdByteString(const EM_Phrase* p) {
   std::string out;
   for (const EM_Char* c = p->FirstChar; c; c = c->Next) out += codeBytes(c->Data);
   return out;
@@ -238,7 +238,7 @@ int32_t EM_RTFD_WritePhrase(EM_Phrase* p, std::FILE* f, uint32_t textDir, uint32
   if (p->FontStyle & 0x2000) std::fputs("\\super", f);
   std::fputc(' ', f);
   if (p->CharSet < 255) {
-    writeEscaped(f, byteString(p));
+    writeEscaped(f, rtfdByteString(p));
   } else {
     // One fallback character after every unit, as the header's \uc1 says
     // the reader skips; nothing between units, or it would be text.

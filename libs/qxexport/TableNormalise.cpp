@@ -36,7 +36,7 @@ struct Borders {
   }
 };
 
-EM_Cell* cellAt(EM_BlockItem* table, uint16_t row, uint16_t col) {
+EM_Cell* normalisedCellAt(EM_BlockItem* table, uint16_t row, uint16_t col) {
   for (EM_Cell* c = table->Table.FirstCell; c; c = c->Next)
     if (c->RowIndex == row && c->ColIndex == col) return c;
   return nullptr;
@@ -132,7 +132,7 @@ void EM_FixTableIndex(EM_BlockItem* table) {
         if (r == 0 && k == 0) continue;
         const auto row = static_cast<uint16_t>(c->RowIndex + r);
         const auto col = static_cast<uint16_t>(c->ColIndex + k);
-        EM_Cell* covered = cellAt(table, row, col);
+        EM_Cell* covered = normalisedCellAt(table, row, col);
         if (!covered) {
           covered = EM_NewCell();
           if (!covered) continue;
@@ -153,7 +153,7 @@ void EM_FixTableIndex(EM_BlockItem* table) {
   // Holes get empty cells without borders.
   for (uint16_t col = 1; col <= table->Table.ColCount; ++col) {
     for (uint16_t row = 1; row <= table->Table.RowCount; ++row) {
-      if (cellAt(table, row, col)) continue;
+      if (normalisedCellAt(table, row, col)) continue;
       EM_Cell* cell = EM_NewCell();
       if (!cell) continue;
       cell->RowIndex = row;

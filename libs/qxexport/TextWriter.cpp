@@ -18,7 +18,7 @@ using namespace qxexport::text;
 namespace {
 
 // A grid larger than this is treated as memory that cannot be had.
-constexpr int64_t kMaxGridCells = int64_t{1} << 26;
+constexpr int64_t kMaxTextGridCells = int64_t{1} << 26;
 
 void writeUnit16(std::FILE* f, uint32_t unit) {
   std::fputc(static_cast<int>(unit & 0xFF), f);
@@ -42,7 +42,7 @@ void writeCode(std::FILE* f, uint32_t code, int32_t variant) {
   for (; shift >= 0; shift -= 8) std::fputc(static_cast<int>((code >> shift) & 0xFF), f);
 }
 
-void lineEnd(std::FILE* f, int32_t variant) { EM_TEXT_WriteSymbol(f, 10, variant); }
+void writeLineEnd(std::FILE* f, int32_t variant) { EM_TEXT_WriteSymbol(f, 10, variant); }
 
 void writePhraseChars(std::FILE* f, const EM_Phrase* p, int32_t variant) {
   for (const EM_Char* c = p->FirstChar; c; c = c->Next) EM_TEXT_WriteChar(f, c, variant);
@@ -53,9 +53,9 @@ void writePhraseChars(std::FILE* f, const EM_Phrase* p, int32_t variant) {
 void writeVerticalList(std::FILE* f, const EM_Phrase* first, int32_t variant) {
   for (const EM_Phrase* p = first; p; p = p->Next) {
     writePhraseChars(f, p, variant);
-    if (p->IndentR >= 0 || !p->Next) lineEnd(f, variant);
+    if (p->IndentR >= 0 || !p->Next) writeLineEnd(f, variant);
   }
-  lineEnd(f, variant);
+  writeLineEnd(f, variant);
 }
 
 void writeVerticalText(std::FILE* f, EM_Layout* page, int32_t variant) {
@@ -98,7 +98,7 @@ int32_t writeGrid(std::FILE* f, EM_Layout* page, int32_t variant) {
     rows = std::max<int64_t>(rows, int64_t{e.RowEnd} + 1);
   }
   if (cols <= 0 || rows <= 0) return EM_OK;
-  if (cols * rows > kMaxGridCells) return EM_ERR_NO_MEMORY;
+  if (cols * rows > kMaxTextGridCells) return EM_ERR_NO_MEMORY;
 
   // Cells hold 0 (empty), a character code (any 32-bit value, so a packed
   // four-byte UTF-8 sequence stays a character) or -1 for the second column
@@ -142,7 +142,7 @@ int32_t writeGrid(std::FILE* f, EM_Layout* page, int32_t variant) {
         EM_TEXT_WriteSymbol(f, 32, variant);
       }
     }
-    lineEnd(f, variant);
+    writeLineEnd(f, variant);
   }
   return EM_OK;
 }
@@ -173,7 +173,7 @@ int32_t EM_TEXT_DumpText(EM_Layout* firstPage, int32_t variant, FILE* file) {
   const auto writePhrases = [&](const EM_Phrase* p) {
     for (; p; p = p->Next) {
       writePhraseChars(file, p, variant);
-      if (p->IndentR != -1) lineEnd(file, variant);
+      if (p->IndentR != -1) writeLineEnd(file, variant);
     }
   };
   for (EM_Layout* page = firstPage; page; page = page->Next) {
@@ -187,7 +187,7 @@ int32_t EM_TEXT_DumpText(EM_Layout* firstPage, int32_t variant, FILE* file) {
         uint32_t row = 0;
         for (EM_Cell* c = b->Table.FirstCell; c; c = c->Next) {
           if (!firstCell) {
-            if (c->RowIndex != row) lineEnd(file, variant);
+            if (c->RowIndex != row) writeLineEnd(file, variant);
             else EM_TEXT_WriteSymbol(file, 9, variant);
           }
           firstCell = false;
@@ -197,8 +197,8 @@ int32_t EM_TEXT_DumpText(EM_Layout* firstPage, int32_t variant, FILE* file) {
       } else {
         continue;
       }
-      lineEnd(file, variant);
-      lineEnd(file, variant);
+      writeLineEnd(file, variant);
+      writeLineEnd(file, variant);
     }
   }
   return 0;
@@ -229,7 +229,7 @@ int32_t EM_TEXT_WriteBody(EM_Document* doc, const char* path, int32_t variant) {
   for (EM_Layout* page = first; page; page = page->Next) {
     const int32_t r = writeGrid(f, page, variant);
     if (r != EM_OK) return r;
-    lineEnd(f, variant);
+    writeLineEnd(f, variant);
     writeVerticalText(f, page, variant);
     if (page->Next) EM_TEXT_WriteSymbol(f, 12, variant);
   }

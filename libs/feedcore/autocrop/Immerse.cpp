@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ACCOORD kEmptyBox{32767, 32767, -32767, -32767};
+constexpr ACCOORD kEmptyImmerseBox{32767, 32767, -32767, -32767};
 constexpr char kEdge = static_cast<char>(254), kOpen = static_cast<char>(255);
 
 // A working image with its row-pointer table.
@@ -91,7 +91,7 @@ bool DetectObjectsAmongBackgroundArea(char** out, char** in, LPACIMAGE img, LPAC
       int end = 0;
       FindAllNeighbor(out, y, x, list.data(), 2, &end);
       if (end <= 15) continue;
-      ACCOORD rc = kEmptyBox;
+      ACCOORD rc = kEmptyImmerseBox;
       for (int k = 0; k < end; ++k) {
         rc.x1 = std::min<short>(rc.x1, static_cast<short>(list[k].x - b));
         rc.x2 = std::max<short>(rc.x2, static_cast<short>(list[k].x - b));

@@ -19,10 +19,10 @@ namespace {
 
 using zel::file::x_zoom;
 
-struct CloseFio {
+struct CloseBmpFio {
   void operator()(QX_FASTFIO_REF_TAG* ref) const { qxFastFioClose(ref); }
 };
-using Fio = std::unique_ptr<QX_FASTFIO_REF_TAG, CloseFio>;
+using BmpFio = std::unique_ptr<QX_FASTFIO_REF_TAG, CloseBmpFio>;
 
 struct FreeZoom {
   void operator()(x_zoom* z) const { zel::file::xzoom_del(z); }
@@ -38,7 +38,7 @@ struct Header {
   bool rle() const { return info.compressionField == 1 || info.compressionField == 2; }
 };
 
-int16_t openHeader(FSSpec* spec, Fio* fio, Header* header) {
+int16_t openHeader(FSSpec* spec, BmpFio* fio, Header* header) {
   fio->reset(qxFastFioOpen(spec, 1));
   if (!*fio) return QX_FILE_ERR_CANNOT_OPEN;
   return xGetBMPInfo(fio->get(), &header->info);
@@ -219,7 +219,7 @@ using namespace zel::bmp;
 
 QX_API int16_t qxGetBmpInfo(FSSpec* spec, QX_IMAGE_INFO_TAG* info) {
   if (!spec || !info) return QX_FILE_ERR_NULL_SPEC;
-  Fio fio;
+  BmpFio fio;
   Header h;
   if (int16_t st = openHeader(spec, &fio, &h)) return st;
   if (h.info.compressionField == 2 || h.info.compressionField > 3) return QX_FILE_ERR_UNSUPPORTED;
@@ -234,7 +234,7 @@ QX_API int16_t qxGetBmpInfo(FSSpec* spec, QX_IMAGE_INFO_TAG* info) {
 QX_API int16_t qxOpenBMPFile(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t start, int32_t end,
                              char* userData) {
   if (!spec || !image) return QX_FILE_ERR_NULL_SPEC;
-  Fio fio;
+  BmpFio fio;
   Header h;
   if (int16_t st = openHeader(spec, &fio, &h)) return st;
   QX_ZEL_TAG* record = nullptr;
@@ -256,7 +256,7 @@ QX_API int16_t qxOpenBMPFile(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC 
 
 QX_API int16_t qxGetThumbnailFromBMPFile(FSSpec* spec, QX_ZEL_TAG** image, int32_t width, int32_t height) {
   if (!spec || !image) return QX_FILE_ERR_NULL_SPEC;
-  Fio fio;
+  BmpFio fio;
   Header h;
   if (int16_t st = openHeader(spec, &fio, &h)) return st;
   const int32_t rows = h.rows();

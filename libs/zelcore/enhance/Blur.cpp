@@ -127,7 +127,7 @@ void blurDown(const Kernel& k, const uint8_t* strip, size_t rowLen, int32_t rows
     for (size_t i = 0; i < rowLen; i += 4) out[i] = 255;
 }
 
-int16_t copyRows(QX_ZEL_TAG* dest, QX_ZEL_TAG* source) {
+int16_t copyBlurRows(QX_ZEL_TAG* dest, QX_ZEL_TAG* source) {
   std::vector<uint8_t> row(static_cast<size_t>(source->width) * 4 + 128);
   for (int32_t y = 0; y < source->height; ++y) {
     if (int16_t st = qxZelGetHorLine(source, 0, source->width - 1, y, row.data())) return st;
@@ -145,7 +145,7 @@ int16_t xGaussianBlur(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* 
   QX_ZEL_TAG* dest = *destination;
   const int32_t w = source->width, hgt = source->height;
   // A line one pixel long has nothing to blur against: the copy is the result.
-  if (w < 2 || hgt < 2) return copyRows(dest, source);
+  if (w < 2 || hgt < 2) return copyBlurRows(dest, source);
   Kernel k(radius);
   const int32_t bpp = pixelBytes(source->mode);
   std::vector<uint8_t> line, out, pad8;
@@ -250,7 +250,7 @@ int16_t xUnsharpMask(QX_ZEL_TAG** destination, QX_ZEL_TAG* source, QX_ZEL_TAG* m
   std::vector<uint8_t> s(static_cast<size_t>(w) * 4 + 128), b(s.size()), m(static_cast<size_t>(w) + 128, 0);
   double radius = std::abs(radiusTenths / 10.0);
   QX_ZEL_TAG* dest = *destination;
-  if (radius == 0) return copyRows(dest, source);
+  if (radius == 0) return copyBlurRows(dest, source);
   if (int16_t st = xGaussianBlur(destination, source, mask, radius, nullptr, progress, start, end, userData))
     return st;
   for (int32_t y = 0; y < source->height; ++y) {

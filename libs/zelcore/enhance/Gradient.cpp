@@ -118,7 +118,7 @@ struct Layout {
   bool byte0;
 };
 
-Layout layoutOf(int16_t mode) {
+Layout gradientLayoutOf(int16_t mode) {
   if (mode == QX_MODE_RGB48) return {6, {0, 2, 4}, false};
   return {4, {1, 2, 3}, true};
 }
@@ -170,7 +170,7 @@ int16_t xGradRGB(QX_ZEL_TAG* out, QX_ZEL_TAG* source, uint8_t* colour1, uint8_t*
   }
 
   const int64_t width = source->width, height = source->height;
-  const Layout px = layoutOf(source->mode);
+  const Layout px = gradientLayoutOf(source->mode);
   std::vector<uint8_t> row, grad;
   std::vector<Band> bands;
   try {

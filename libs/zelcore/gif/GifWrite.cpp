@@ -98,7 +98,7 @@ int16_t xGetNextLine(QX_ZEL_TAG* image, int32_t y, std::vector<uint8_t>& stored,
   return QX_OK;
 }
 
-int16_t encode(FILE* f, QX_ZEL_TAG* image, CodeWriter& out) {
+int16_t encodeGif(FILE* f, QX_ZEL_TAG* image, CodeWriter& out) {
   constexpr int kClear = 256, kEnd = 257;
   std::vector<uint8_t> stored(static_cast<size_t>(image->rowBytes) + 8), pixels(static_cast<size_t>(image->width));
   auto table = std::make_unique<StringTable>();
@@ -194,7 +194,7 @@ QX_API int16_t qxSaveGIFFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG
   int16_t status = QX_OK;
   if (ok) {
     CodeWriter out(f.get());
-    status = encode(f.get(), image, out);
+    status = encodeGif(f.get(), image, out);
     out.raw(0x3B);
     ok = out.ok();
   }

@@ -75,19 +75,19 @@ constexpr int16_t kLibjpegError = 4014;
 int32_t g_lXRES = 0;
 int32_t g_lYRES = 0;
 
-struct FileCloser {
+struct JpegFileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
-using File = std::unique_ptr<FILE, FileCloser>;
+using JpegFile = std::unique_ptr<FILE, JpegFileCloser>;
 
-File openForReading(const FSSpec* spec) {
+JpegFile openJpegForReading(const FSSpec* spec) {
   const std::string path = zel::util::specPath(spec);
   if (path.empty()) return nullptr;
-  return File(std::fopen(path.c_str(), "rb"));
+  return JpegFile(std::fopen(path.c_str(), "rb"));
 }
 
 // Everything one decompression needs, kept outside the setjmp frame.
-struct Decode {
+struct JpegDecode {
   jpeg_decompress_struct cinfo;
   ErrorRecord error;
   QX_ZEL_TAG* record;
@@ -97,7 +97,7 @@ struct Decode {
   uint8_t* line;
 };
 
-void freeDecode(Decode* d) {
+void freeJpegDecode(JpegDecode* d) {
   qxZelRelease(d->record);
   d->record = nullptr;
   std::free(d->row);
@@ -120,7 +120,7 @@ void chooseOutput(jpeg_decompress_struct& cinfo) {
 
 // Header, colour space and size. Kept free of objects with destructors: a
 // libjpeg error jumps back here.
-int16_t readHeader(Decode* d, FILE* file, QX_IMAGE_INFO_TAG* info) {
+int16_t readHeader(JpegDecode* d, FILE* file, QX_IMAGE_INFO_TAG* info) {
   d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
   if (setjmp(d->error.jump)) {
     jpeg_destroy_decompress(&d->cinfo);
@@ -149,7 +149,7 @@ int16_t readHeader(Decode* d, FILE* file, QX_IMAGE_INFO_TAG* info) {
 
 // Header, colour space and the start of decompression. A libjpeg error
 // jumps back to the caller's setjmp point; nothing here has a destructor.
-int16_t startDecoding(Decode* d, FILE* file) {
+int16_t startDecoding(JpegDecode* d, FILE* file) {
   jpeg_create_decompress(&d->cinfo);
   jpeg_stdio_src(&d->cinfo, file);
   jpeg_read_header(&d->cinfo, TRUE);
@@ -162,11 +162,11 @@ int16_t startDecoding(Decode* d, FILE* file) {
   return QX_OK;
 }
 
-int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
+int16_t decodeWhole(JpegDecode* d, FILE* file, zel::file::RowProgress* progress) {
   d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
   if (setjmp(d->error.jump)) {
     jpeg_destroy_decompress(&d->cinfo);
-    freeDecode(d);
+    freeJpegDecode(d);
     return kLibjpegError;
   }
   if (const int16_t status = startDecoding(d, file); status != QX_OK) return status;
@@ -203,11 +203,11 @@ int16_t decodeWhole(Decode* d, FILE* file, zel::file::RowProgress* progress) {
   return QX_OK;
 }
 
-int16_t decodeThumbnail(Decode* d, FILE* file, int32_t width, int32_t height) {
+int16_t decodeThumbnail(JpegDecode* d, FILE* file, int32_t width, int32_t height) {
   d->cinfo.err = zel::jpeg::useErrorRecord(&d->error);
   if (setjmp(d->error.jump)) {
     jpeg_destroy_decompress(&d->cinfo);
-    freeDecode(d);
+    freeJpegDecode(d);
     return kLibjpegError;
   }
   if (const int16_t status = startDecoding(d, file); status != QX_OK) return status;
@@ -269,12 +269,12 @@ int16_t decodeThumbnail(Decode* d, FILE* file, int32_t width, int32_t height) {
 }
 
 // Hands the record over (or releases it for a null destination) and frees the rest.
-void handOver(Decode* d, QX_ZEL_TAG** image) {
+void handOverJpeg(JpegDecode* d, QX_ZEL_TAG** image) {
   if (image) {
     *image = d->record;
     d->record = nullptr;
   }
-  freeDecode(d);
+  freeJpegDecode(d);
 }
 
 }  // namespace
@@ -285,9 +285,9 @@ QX_API int16_t qxGetJPGInfo(FSSpec* spec, QX_IMAGE_INFO_TAG* info) {
   if (!spec) return QX_FILE_ERR_NULL_SPEC;
   int32_t exifX = 0, exifY = 0;
   const bool exif = zel::jpeg::exifResolution(spec, &exifX, &exifY);
-  File file = openForReading(spec);
+  JpegFile file = openJpegForReading(spec);
   if (!file) return QX_FILE_ERR_CANNOT_OPEN;
-  auto d = std::make_unique<Decode>();
+  auto d = std::make_unique<JpegDecode>();
   QX_IMAGE_INFO_TAG found{};
   const int16_t status = readHeader(d.get(), file.get(), &found);
   if (status != QX_OK) return status;
@@ -309,7 +309,7 @@ QX_API int16_t qxOpenJPGFile(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC 
                              char* userData) {
   if (!spec) return QX_FILE_ERR_NULL_SPEC;
   qxGetJPGInfo(spec, nullptr);
-  File file = openForReading(spec);
+  JpegFile file = openJpegForReading(spec);
   if (!file) return QX_FILE_ERR_CANNOT_OPEN;
   return qxOpenJPGFile1(file.get(), image, proc, start, end, userData);
 }
@@ -317,21 +317,21 @@ QX_API int16_t qxOpenJPGFile(FSSpec* spec, QX_ZEL_TAG** image, QX_PROGRESS_PROC 
 QX_API int16_t qxOpenJPGFile1(FILE* file, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t start, int32_t end,
                               char* userData) {
   if (!file) return QX_FILE_ERR_NULL_SPEC;
-  auto d = std::make_unique<Decode>();
+  auto d = std::make_unique<JpegDecode>();
   zel::file::RowProgress progress{proc, start, end, userData, 0.0f, 0.0f, 0};
   const int16_t status = decodeWhole(d.get(), file, &progress);
-  if (status == QX_OK) handOver(d.get(), image);
-  freeDecode(d.get());
+  if (status == QX_OK) handOverJpeg(d.get(), image);
+  freeJpegDecode(d.get());
   return status;
 }
 
 QX_API int16_t qxGetThumbnailFromJpgFile(FSSpec* spec, QX_ZEL_TAG** image, int32_t width, int32_t height) {
-  File file = openForReading(spec);
+  JpegFile file = openJpegForReading(spec);
   if (!file) return QX_FILE_ERR_CANNOT_OPEN;
-  auto d = std::make_unique<Decode>();
+  auto d = std::make_unique<JpegDecode>();
   const int16_t status = decodeThumbnail(d.get(), file.get(), width, height);
-  if (status == QX_OK) handOver(d.get(), image);
-  freeDecode(d.get());
+  if (status == QX_OK) handOverJpeg(d.get(), image);
+  freeJpegDecode(d.get());
   return status;
 }
 

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr OSType kJpegType = 0x4A504547;  // 'JPEG'
-constexpr int16_t kLibjpegError = 4014;
+constexpr int16_t kLibjpegWriteError = 4014;
 
-struct Encode {
+struct JpegEncode {
   jpeg_compress_struct cinfo;
   zel::jpeg::ErrorRecord error;
   FILE* file;
@@ -27,14 +27,14 @@ struct Encode {
 uint16_t density(int32_t dpi) { return static_cast<uint16_t>(dpi < 0 ? 0 : dpi > 65535 ? 65535 : dpi); }
 
 // Kept free of objects with destructors: a libjpeg error jumps back here.
-int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, int quality, zel::file::RowProgress* progress) {
+int16_t encodeJpeg(JpegEncode* e, const char* path, QX_ZEL_TAG* image, int quality, zel::file::RowProgress* progress) {
   e->cinfo.err = zel::jpeg::useErrorRecord(&e->error);
   if (setjmp(e->error.jump)) {
     jpeg_destroy_compress(&e->cinfo);
     if (e->file) std::fclose(e->file);
     e->file = nullptr;
     std::remove(path);
-    return kLibjpegError;
+    return kLibjpegWriteError;
   }
   jpeg_create_compress(&e->cinfo);
   e->file = std::fopen(path, "wb");
@@ -75,7 +75,7 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, int quality, zel:
   jpeg_destroy_compress(&e->cinfo);
   if (!closed) {
     std::remove(path);
-    return kLibjpegError;
+    return kLibjpegWriteError;
   }
   return QX_OK;
 }
@@ -92,9 +92,9 @@ QX_API int16_t qxSaveJPGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TAG
   if (zel::file::createNewFile(spec, kJpegType, options) == QX_FILE_ERR_DELETE) return QX_FILE_ERR_DELETE;
   image->sourceFormat = QX_FILE_JPEG;
   const int quality = options ? options->option : 75;
-  auto e = std::make_unique<Encode>();
+  auto e = std::make_unique<JpegEncode>();
   zel::file::RowProgress progress{proc, start, end, userData, 0.0f, 0.0f, 0};
-  const int16_t status = encode(e.get(), path.c_str(), image, quality, &progress);
+  const int16_t status = encodeJpeg(e.get(), path.c_str(), image, quality, &progress);
   std::free(e->row);
   return status;
 }

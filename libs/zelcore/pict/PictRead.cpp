@@ -23,10 +23,10 @@ namespace {
 
 constexpr int64_t kHeaderBytes = 512;
 
-struct CloseFio {
+struct ClosePictFio {
   void operator()(QX_FASTFIO_REF_TAG* f) const { qxFastFioClose(f); }
 };
-using Fio = std::unique_ptr<QX_FASTFIO_REF_TAG, CloseFio>;
+using PictFio = std::unique_ptr<QX_FASTFIO_REF_TAG, ClosePictFio>;
 using Pal = zel::OwnedPalette;
 using Zel = zel::OwnedImage;
 struct FreeParams {
@@ -306,7 +306,7 @@ int16_t XOpenCompressedPICTFile(FSSpec* spec, QX_ZEL_TAG** out, int16_t mode, QX
   if (!qxUtilOpen(spec, 1, &ref)) return QX_FILE_ERR_CANNOT_OPEN;
   std::vector<uint8_t> picture;
   {
-    Fio whole(qxFastFioOpen(spec, 1));
+    PictFio whole(qxFastFioOpen(spec, 1));
     qxUtilClose(ref);
     if (!whole) return QX_FILE_ERR_CANNOT_OPEN;
     if (whole->fileLength < kHeaderBytes + 12) return QX_FILE_ERR_READ;
@@ -373,7 +373,7 @@ using namespace zel::pict;
 
 QX_API int16_t qxGetPICTInfo(FSSpec* spec, QX_IMAGE_INFO_TAG* info) {
   if (!spec) return QX_PICT_ERR_NULL_SPEC;
-  Fio f(qxFastFioOpen(spec, 1));
+  PictFio f(qxFastFioOpen(spec, 1));
   if (!f) return QX_FILE_ERR_CANNOT_OPEN;
   qxFastFioSetFPos(f.get(), 1, 512);
   skip(f.get(), 10);
@@ -425,7 +425,7 @@ QX_API int16_t qxGetPICTInfo(FSSpec* spec, QX_IMAGE_INFO_TAG* info) {
 
 QX_API int16_t qxOpenSimplePICTFile(FSSpec* spec, QX_ZEL_TAG** image) {
   if (!spec) return QX_PICT_ERR_NULL_SPEC;
-  Fio f(qxFastFioOpen(spec, 1));
+  PictFio f(qxFastFioOpen(spec, 1));
   if (!f) return QX_FILE_ERR_CANNOT_OPEN;
   if (f->fileLength < 524) return QX_FILE_ERR_READ;
   int16_t mode = 9;

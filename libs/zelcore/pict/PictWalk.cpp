@@ -10,7 +10,7 @@ namespace zel::pict {
 
 namespace {
 
-int64_t positionOf(const QX_FASTFIO_REF_TAG* f) {
+int64_t walkPositionOf(const QX_FASTFIO_REF_TAG* f) {
   return int64_t{f->blockIndex} * kFastFioBufferSize + f->blockOffset;
 }
 
@@ -18,7 +18,7 @@ int64_t positionOf(const QX_FASTFIO_REF_TAG* f) {
 
 bool xProcessOpcode(QX_FASTFIO_REF_TAG* file, uint16_t opcode, int32_t* size) {
   if (!file) return false;
-  const int64_t at = positionOf(file);
+  const int64_t at = walkPositionOf(file);
   uint8_t peek[4] = {};
   int32_t n = 4;
   qxFastFioRead(file, &n, peek);

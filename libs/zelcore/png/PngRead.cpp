@@ -103,7 +103,7 @@ int16_t reportedMode(int colorType, int depth) {
   }
 }
 
-int32_t dpiOf(png_uint_32 perMetre) {
+int32_t dpiOfPerMetre(png_uint_32 perMetre) {
   return static_cast<int32_t>(static_cast<float>(perMetre) / 39.37f + 0.5f);
 }
 
@@ -120,8 +120,8 @@ void readLayout(Decode* d, FILE* file) {
   png_uint_32 x = 0, y = 0;
   int unit = 0;
   if (png_get_pHYs(d->png, d->info, &x, &y, &unit) && unit == PNG_RESOLUTION_METER) {
-    l.xdpi = dpiOf(x);
-    l.ydpi = dpiOf(y);
+    l.xdpi = dpiOfPerMetre(x);
+    l.ydpi = dpiOfPerMetre(y);
   }
 }
 

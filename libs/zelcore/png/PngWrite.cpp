@@ -17,11 +17,11 @@
 
 namespace {
 
-constexpr int16_t kFailed = 1;
+constexpr int16_t kPngWriteFailed = 1;
 constexpr OSType kPngType = 0x504E4766;      // 'PNGf'
 constexpr OSType kAnyCreator = 0x3F3F3F3F;   // '????'
 
-struct Encode {
+struct PngEncode {
   png_structp png;
   png_infop info;
   FILE* file;
@@ -30,7 +30,7 @@ struct Encode {
   uint8_t* maskRow;   // the linked mask's row
 };
 
-void freeEncode(Encode* e) {
+void freePngEncode(PngEncode* e) {
   if (e->png) png_destroy_write_struct(&e->png, &e->info);
   e->png = nullptr;
   if (e->file) std::fclose(e->file);
@@ -62,14 +62,14 @@ png_uint_32 perMetre(int32_t dpi) {
   return v < 0.0f ? 0 : static_cast<png_uint_32>(v);
 }
 
-int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowProgress* progress) {
+int16_t encodePng(PngEncode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowProgress* progress) {
   e->file = std::fopen(path, "wb");
-  if (!e->file) return kFailed;
+  if (!e->file) return kPngWriteFailed;
   e->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!e->png) return kFailed;
+  if (!e->png) return kPngWriteFailed;
   e->info = png_create_info_struct(e->png);
-  if (!e->info) return kFailed;
-  if (setjmp(png_jmpbuf(e->png))) return kFailed;
+  if (!e->info) return kPngWriteFailed;
+  if (setjmp(png_jmpbuf(e->png))) return kPngWriteFailed;
   png_init_io(e->png, e->file);
 
   const int16_t mode = image->mode;
@@ -117,7 +117,7 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowPro
   e->out = static_cast<uint8_t*>(std::malloc(size_t(image->width) * 6 + 8));
   e->row = static_cast<uint8_t*>(std::malloc(size_t(image->rowBytes)));
   e->maskRow = static_cast<uint8_t*>(std::malloc(size_t(image->rowBytes)));
-  if (!e->out || !e->row || !e->maskRow) return kFailed;
+  if (!e->out || !e->row || !e->maskRow) return kPngWriteFailed;
   progress->begin(image->height);
   for (int32_t y = 0; y < image->height; ++y) {
     if (qxZelGetHorLine(image, 0, image->width - 1, y, e->row) != QX_OK) png_error(e->png, "row cannot be read");
@@ -144,23 +144,23 @@ int16_t encode(Encode* e, const char* path, QX_ZEL_TAG* image, zel::file::RowPro
   e->png = nullptr;
   const bool closed = std::fclose(e->file) == 0;
   e->file = nullptr;
-  return closed ? int16_t{QX_OK} : kFailed;
+  return closed ? int16_t{QX_OK} : kPngWriteFailed;
 }
 
 }  // namespace
 
 QX_API int16_t qxSavePNGFile(FSSpec* spec, QX_ZEL_TAG* image, QX_PROGRESS_PROC proc, int32_t start,
                                         int32_t end, char* userData) {
-  if (!image || image->mode < QX_MODE_FIRST || image->mode > QX_MODE_GRAY16BIT) return kFailed;
+  if (!image || image->mode < QX_MODE_FIRST || image->mode > QX_MODE_GRAY16BIT) return kPngWriteFailed;
   const std::string path = zel::util::specPath(spec);
-  if (path.empty()) return kFailed;
+  if (path.empty()) return kPngWriteFailed;
   QX_SAVE_OPTION_TAG options{};
   options.creator = kAnyCreator;
   if (zel::file::createNewFile(spec, kPngType, &options) == QX_FILE_ERR_DELETE) return QX_FILE_ERR_DELETE;
-  auto e = std::make_unique<Encode>();
+  auto e = std::make_unique<PngEncode>();
   zel::file::RowProgress progress{proc, start, end, userData, 0.0f, 0.0f, 0};
-  const int16_t status = encode(e.get(), path.c_str(), image, &progress);
-  freeEncode(e.get());
+  const int16_t status = encodePng(e.get(), path.c_str(), image, &progress);
+  freePngEncode(e.get());
   if (status != QX_OK) std::remove(path.c_str());
   return status;
 }

@@ -15,7 +15,7 @@ using namespace zel::tiff;
 
 namespace {
 
-constexpr OSType kTiffType = 0x54494646;  // 'TIFF'
+constexpr OSType kTiffWriteType = 0x54494646;  // 'TIFF'
 
 struct Choice {
   OSType creator = 0;
@@ -167,7 +167,7 @@ QX_API int16_t qxSaveTiffFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_TA
   if (!usableImage(image)) return QX_FILE_ERR_BAD_IMAGE;
   const Choice c = choiceOf(options);
   qxUtilDelete(spec);
-  if (!qxUtilCreate(spec, c.creator, kTiffType)) return QX_FILE_ERR_CREATE;
+  if (!qxUtilCreate(spec, c.creator, kTiffWriteType)) return QX_FILE_ERR_CREATE;
   TiffFile file = qxTiffOpenSpec(spec, (std::string("w") + c.order).c_str());
   if (!file) {
     qxUtilDelete(spec);
@@ -193,7 +193,7 @@ QX_API int16_t qxAppendTiffFile(FSSpec* spec, QX_ZEL_TAG* image, QX_SAVE_OPTION_
   if (tifUtilGetFullPathFromFSSpec_OSX(spec, path) != 0) return QX_FILE_ERR_CREATE;
   struct stat st{};
   const bool exists = ::stat(path, &st) == 0;
-  if (!exists && !qxUtilCreate(spec, c.creator, kTiffType)) return QX_FILE_ERR_CREATE;
+  if (!exists && !qxUtilCreate(spec, c.creator, kTiffWriteType)) return QX_FILE_ERR_CREATE;
   // "a" adds a directory after the existing ones (a new file gets a header).
   TiffFile file = qxTiffOpenSpec(spec, (std::string("a") + c.order).c_str());
   if (!file) return QX_FILE_ERR_OPEN_WRITE;
