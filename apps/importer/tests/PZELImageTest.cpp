@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FSSpec specOf(const std::string& path) {
+FSSpec pzelSpecOf(const std::string& path) {
   FSSpec s{};
   FSPathMakeSpec(path.c_str(), &s);
   return s;
@@ -33,7 +33,7 @@ QX_ZEL_TAG* make(std::int16_t mode, int w, int h, int xdpi, int ydpi) {
 
 QX_IMAGE_INFO_TAG infoOf(const std::string& path) {
   QX_IMAGE_INFO_TAG info{};
-  FSSpec s = specOf(path);
+  FSSpec s = pzelSpecOf(path);
   EXPECT_EQ(qxGetFileInfo(&s, &info), 0) << path;
   return info;
 }
@@ -42,7 +42,7 @@ class PZELImageTest : public suite::test::SandboxTest {
  protected:
   void SetUp() override {
     fs::create_directories(sandbox.path("zeltemp"));
-    FSSpec temp = specOf(sandbox.path("zeltemp"));
+    FSSpec temp = pzelSpecOf(sandbox.path("zeltemp"));
     ASSERT_EQ(qxZelInit(&temp), 0);
   }
   void TearDown() override { qxZelTerm(); }
@@ -57,7 +57,7 @@ TEST_F(PZELImageTest, SavesAtASquareResolution) {
   for (const Case& c : cases) {
     PZELImage image(make(8, 1000, 800, c.xdpi, c.ydpi));
     const std::string path = sandbox.path("out-" + std::to_string(c.xdpi) + ".tif");
-    ASSERT_EQ(image.SaveImage(specOf(path), FInfo{Code("TIFF"), 0}), 0);
+    ASSERT_EQ(image.SaveImage(pzelSpecOf(path), FInfo{Code("TIFF"), 0}), 0);
     const QX_IMAGE_INFO_TAG info = infoOf(path);
     EXPECT_EQ(info.width, c.width);
     EXPECT_EQ(info.height, c.height);
@@ -70,12 +70,12 @@ TEST_F(PZELImageTest, GreyOrRGBByTheSourceAndRetriesInRGB) {
   PZELImage holder;
   QX_ZEL_TAG* rgb = make(8, 20, 10, 72, 72);
   const std::string grey = sandbox.path("grey.tif"), colour = sandbox.path("colour.tif"), other = sandbox.path("x.out");
-  EXPECT_EQ(holder.SaveIndexImageByZEL(specOf(grey), FInfo{Code("TIFF"), 0}, rgb, 2), 0);
+  EXPECT_EQ(holder.SaveIndexImageByZEL(pzelSpecOf(grey), FInfo{Code("TIFF"), 0}, rgb, 2), 0);
   EXPECT_EQ(infoOf(grey).mode, 4);
-  EXPECT_EQ(holder.SaveIndexImageByZEL(specOf(colour), FInfo{Code("TIFF"), 0}, rgb, 3), 0);
+  EXPECT_EQ(holder.SaveIndexImageByZEL(pzelSpecOf(colour), FInfo{Code("TIFF"), 0}, rgb, 3), 0);
   EXPECT_EQ(infoOf(colour).mode, 8);
   // An unknown type saves TIFF.
-  EXPECT_EQ(holder.SaveIndexImageByZEL(specOf(other), FInfo{Code("zzzz"), 0}, rgb, 8), 0);
+  EXPECT_EQ(holder.SaveIndexImageByZEL(pzelSpecOf(other), FInfo{Code("zzzz"), 0}, rgb, 8), 0);
   EXPECT_EQ(infoOf(other).format, 5);
   EXPECT_EQ(FormatForType(Code("JPEG")), 2);
   EXPECT_EQ(FormatForType(Code("BMPf")), 1);
@@ -84,14 +84,14 @@ TEST_F(PZELImageTest, GreyOrRGBByTheSourceAndRetriesInRGB) {
   // JPEG refuses a 16-colour record: saved once more, in RGB.
   PZELImage palette(make(3, 16, 16, 72, 72));
   const std::string jpeg = sandbox.path("p.jpg");
-  EXPECT_EQ(palette.SaveImage(specOf(jpeg), FInfo{Code("JPEG"), 0}), 0);
+  EXPECT_EQ(palette.SaveImage(pzelSpecOf(jpeg), FInfo{Code("JPEG"), 0}), 0);
   EXPECT_EQ(infoOf(jpeg).mode, 8);
   // Any other failure: -2.
   PZELImage plain(make(8, 4, 4, 72, 72));
-  EXPECT_EQ(plain.SaveImage(specOf(sandbox.path("no/such/folder/a.tif")), FInfo{Code("TIFF"), 0}),
+  EXPECT_EQ(plain.SaveImage(pzelSpecOf(sandbox.path("no/such/folder/a.tif")), FInfo{Code("TIFF"), 0}),
             PZELImage::kSaveFailed);
   PZELImage empty;
-  EXPECT_EQ(empty.SaveImage(specOf(jpeg), FInfo{}), PZELImage::kNoRecord);
+  EXPECT_EQ(empty.SaveImage(pzelSpecOf(jpeg), FInfo{}), PZELImage::kNoRecord);
 }
 
 TEST_F(PZELImageTest, DensityHelpersAndErasing) {

@@ -16,7 +16,7 @@ using suite::test::readAll;
 
 namespace {
 
-EM_BlockItem* textBlock(EM_Layout* page, std::vector<EM_Phrase*> lines, uint32_t x, uint32_t y) {
+EM_BlockItem* sheetTextBlock(EM_Layout* page, std::vector<EM_Phrase*> lines, uint32_t x, uint32_t y) {
   EM_BlockItem* b = EM_NewBlock(EM_BLOCK_TEXT);
   b->LocalX = x;
   b->LocalY = y;
@@ -58,11 +58,11 @@ EM_BlockItem* table(EM_Layout* page, int rows, int cols, const std::vector<std::
 DocPtr csvDocument(bool unicode) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {textLine("He said \"hi\", ok", 10, 10), codeLine({'l', 'i', 'n', 'e', '\n', 't', 'w', 'o'}, 10, 40)},
+  sheetTextBlock(page, {textLine("He said \"hi\", ok", 10, 10), codeLine({'l', 'i', 'n', 'e', '\n', 't', 'w', 'o'}, 10, 40)},
             10, 10);
-  textBlock(page, {codeLine({'c', 'a', 'f', 0xE9}, 10, 100)}, 10, 100);
+  sheetTextBlock(page, {codeLine({'c', 'a', 'f', 0xE9}, 10, 100)}, 10, 100);
   table(page, 2, 2, {"a,b", "=SUM(A1:A3)", "", "@x"}, 10, 200);
-  if (unicode) textBlock(page, {codeLine({0x65E5, 0x672C, 0x1F600}, 10, 400, 256)}, 10, 400);
+  if (unicode) sheetTextBlock(page, {codeLine({0x65E5, 0x672C, 0x1F600}, 10, 400, 256)}, 10, 400);
   return doc;
 }
 
@@ -96,13 +96,13 @@ TEST_F(SheetWriters, CsvFieldsReadBackThroughPythonInEveryEncoding) {
 TEST_F(SheetWriters, CsvBytesOfTheFieldsAndLineBreaks) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {textLine("a\"b", 0, 0)}, 0, 0);
+  sheetTextBlock(page, {textLine("a\"b", 0, 0)}, 0, 0);
   const std::string path = sandbox.path("q.csv");
   ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 6), EM_OK);
   EXPECT_EQ(readAll(path), "\"a\"\"b\"\r\n\r\n\r\n\r\n");
 
   DocPtr doc16 = newDoc(&page);
-  textBlock(page, {textLine("a\"", 0, 0)}, 0, 0);
+  sheetTextBlock(page, {textLine("a\"", 0, 0)}, 0, 0);
   ASSERT_EQ(EM_WriteDoc(doc16.get(), path.c_str(), 14), EM_OK);
   EXPECT_EQ(readAll(path), std::string("\xFF\xFE\"\0a\0\"\0\"\0\"\0\r\0\n\0\r\0\n\0\r\0\n\0\r\0\n\0", 28));
 }
@@ -119,7 +119,7 @@ TEST_F(SheetWriters, SylkRecords) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   table(page, 2, 3, {"a", "b;c", "d", "e", "f", "g"}, 10, 10);
-  textBlock(page, {codeLine({'x', '\n', 'y', 0x07}, 10, 300)}, 10, 300);
+  sheetTextBlock(page, {codeLine({'x', '\n', 'y', 0x07}, 10, 300)}, 10, 300);
   const std::string path = sandbox.path("t.slk");
   ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 7), EM_OK);
   const std::string out = readAll(path);
@@ -184,7 +184,7 @@ TEST_F(SheetWriters, ExcelLongTextContinuesInTheNextColumnsAndTheBoundIsPatched)
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
   std::string longText(600, 'w');
-  textBlock(page, {textLine(longText, 0, 0)}, 0, 0);
+  sheetTextBlock(page, {textLine(longText, 0, 0)}, 0, 0);
   table(page, 1, 2, {"p", "q"}, 0, 100);
   const std::string path = sandbox.path("l.xls");
   ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 8), EM_OK);
@@ -226,7 +226,7 @@ TEST_F(SheetWriters, ExcelKeepsTheLinesOfACellApart) {
   DocPtr doc = newDoc(&page);
   EM_Phrase* runOn = textLine("line ", 0, 60);
   runOn->IndentR = -1;
-  textBlock(page, {textLine("line one", 0, 0), textLine("line two", 0, 30), runOn, textLine("three", 50, 60)}, 0, 0);
+  sheetTextBlock(page, {textLine("line one", 0, 0), textLine("line two", 0, 30), runOn, textLine("three", 50, 60)}, 0, 0);
   EM_BlockItem* t = table(page, 1, 2, {"cell one", "next"}, 0, 200);
   EM_AddPhraseToCell(t->Table.FirstCell, textLine("cell two", 5, 230));
   const std::string path = sandbox.path("lines.xls");
@@ -249,9 +249,9 @@ TEST_F(SheetWriters, ExcelKeepsEachLineWholeInItsCell) {
     texts.push_back(std::string(60, letter));
     lines.push_back(textLine(texts.back(), 0, 30u * static_cast<uint32_t>(lines.size())));
   }
-  textBlock(page, lines, 0, 0);
+  sheetTextBlock(page, lines, 0, 0);
   // 200 two-byte Shift-JIS characters: 400 bytes in one line.
-  EM_BlockItem* kana = textBlock(page, {codeLine(std::vector<uint32_t>(200, 0x82A0), 0, 200, 128)}, 0, 200);
+  EM_BlockItem* kana = sheetTextBlock(page, {codeLine(std::vector<uint32_t>(200, 0x82A0), 0, 200, 128)}, 0, 200);
   kana->Text.FirstPhrase->CharSet = 128;
   const std::string path = sandbox.path("whole.xls");
   ASSERT_EQ(EM_WriteDoc(doc.get(), path.c_str(), 8), EM_OK);
@@ -279,7 +279,7 @@ TEST_F(SheetWriters, ExcelKeepsEachLineWholeInItsCell) {
 TEST_F(SheetWriters, MissingPathsAndUnopenableFiles) {
   EM_Layout* page = nullptr;
   DocPtr doc = newDoc(&page);
-  textBlock(page, {textLine("a", 0, 0)}, 0, 0);
+  sheetTextBlock(page, {textLine("a", 0, 0)}, 0, 0);
   const std::string bad = sandbox.path("none/x");
   for (int32_t format : {6, 7, 8, 13, 14}) EXPECT_EQ(EM_WriteDoc(doc.get(), bad.c_str(), format), EM_ERR_OPEN) << format;
   EXPECT_EQ(EM_XLS_WriteHeader(doc.get(), "", 0), EM_ERR_MISSING);

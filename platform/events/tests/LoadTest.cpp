@@ -25,7 +25,7 @@ using suite::test::Child;
 
 namespace {
 
-std::string testProgram(const std::string& name) { return suite::test::buildDir() + "/tests/" + name; }
+std::string loadTestProgram(const std::string& name) { return suite::test::buildDir() + "/tests/" + name; }
 
 class BusLoad : public suite::test::SandboxTest {
  protected:
@@ -70,14 +70,14 @@ auto onLoop(RunLoop& loop, F f) {
 
 TEST_F(BusLoad, EveryEventWhoseSenderWasToldItWentArrivesAndTheRestGotAnError) {
   // A small cap per process, so that part of the burst is refused.
-  Child sink(testProgram("events_sink"), {"SINK", "4"});
+  Child sink(loadTestProgram("events_sink"), {"SINK", "4"});
   ASSERT_EQ(sink.line(), "ready");
   ASSERT_EQ(::kill(sink.pid(), SIGSTOP), 0);
 
   // 20 processes, each sending 10 events at once while the receiver is paused.
   std::vector<std::unique_ptr<Child>> senders;
   for (int p = 0; p < 20; ++p)
-    senders.push_back(std::make_unique<Child>(testProgram("events_burst"),
+    senders.push_back(std::make_unique<Child>(loadTestProgram("events_burst"),
                                               std::vector<std::string>{"SINK", "p" + std::to_string(p), "10", "1",
                                                                        "1800"}));
   // Give them a moment to queue up behind the paused receiver (not required

@@ -24,7 +24,7 @@ std::uint16_t be16(const std::string& b, std::size_t at) {
   return static_cast<std::uint16_t>((static_cast<std::uint8_t>(b[at]) << 8) | static_cast<std::uint8_t>(b[at + 1]));
 }
 
-std::string make(const QJsonArray& damage, QJsonObject& manifest) {
+std::string makeDumpedLibrary(const QJsonArray& damage, QJsonObject& manifest) {
   const QJsonObject stamp{{"kind", "stamp"}, {"stamp", "Pic"}, {"frame", QJsonArray{1, 2, 3, 4}}, {"style", 2}};
   QJsonArray files{QJsonObject{{"name", "a.txt"}, {"kind", "text"}, {"author", "Ann"},
                                {"annotations", QJsonArray{stamp, QJsonObject{{"kind", "freehand"},
@@ -52,7 +52,7 @@ class OldLibraryDumpTest : public suite::test::SandboxTest {};
 
 TEST_F(OldLibraryDumpTest, RecordsAnnotationsAndOneStampBlock) {
   QJsonObject manifest;
-  const std::string b = make({}, manifest);
+  const std::string b = makeDumpedLibrary({}, manifest);
   const std::string dump = manifest["dump"].toString().toStdString();
   EXPECT_NE(dump.find("Dossimo Preferences/Ds7DataBase/DsDatabase"), std::string::npos);
   for (const char* e : {".blb", ".dat", ".ind"}) EXPECT_TRUE(suite::files::exists(dump + e));
@@ -86,20 +86,20 @@ TEST_F(OldLibraryDumpTest, RecordsAnnotationsAndOneStampBlock) {
 
 TEST_F(OldLibraryDumpTest, DamageOptions) {
   QJsonObject manifest;
-  const std::string whole = make({}, manifest);
+  const std::string whole = makeDumpedLibrary({}, manifest);
   {
     suite::test::Sandbox box;
-    const std::string cut = make({"cut:1000"}, manifest);
+    const std::string cut = makeDumpedLibrary({"cut:1000"}, manifest);
     EXPECT_EQ(cut.size(), 1000u);
   }
   {
     suite::test::Sandbox box;
-    const std::string later = make({"stamp-later"}, manifest);
+    const std::string later = makeDumpedLibrary({"stamp-later"}, manifest);
     EXPECT_EQ(later.size(), whole.size() + 1);  // a present byte 0, then the block with the next entry
   }
   {
     suite::test::Sandbox box;
-    const std::string named = make({"name-200", "count-max"}, manifest);
+    const std::string named = makeDumpedLibrary({"name-200", "count-max"}, manifest);
     const std::size_t at = 4 + be32(named, 0);
     EXPECT_EQ(static_cast<std::uint8_t>(named[at + 6]), 200);
     EXPECT_EQ(be32(named, at + 920), 0xFFFFFFFFu);
@@ -110,9 +110,9 @@ TEST_F(OldLibraryDumpTest, SeventyThousandRecords) {
   // More records than a 16-bit count holds: the two described files, then
   // copies of the first without annotations, each with its own id.
   QJsonObject manifest;
-  const std::string whole = make({}, manifest);
+  const std::string whole = makeDumpedLibrary({}, manifest);
   suite::test::Sandbox box;
-  const std::string many = make({"records:70000"}, manifest);
+  const std::string many = makeDumpedLibrary({"records:70000"}, manifest);
   EXPECT_EQ(manifest["dumpRecords"].toInt(), 70000);
   EXPECT_EQ(many.size(), whole.size() + std::size_t{69998} * 920);
   importer::PPCObjectList objects;

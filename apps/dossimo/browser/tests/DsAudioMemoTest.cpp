@@ -21,7 +21,7 @@ TEST(DsAudioMemoTest, TimeText) {
 
 class DsWaveTest : public suite::test::SandboxTest {};
 
-std::uint32_t le32(const std::string& b, std::size_t at) {
+std::uint32_t memoLe32(const std::string& b, std::size_t at) {
   return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
          static_cast<std::uint8_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
 }
@@ -52,11 +52,11 @@ TEST_F(DsWaveTest, ATakeWithAPauseIsOneWaveFileOfBothParts) {
   EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
   EXPECT_EQ(le16(b, 20), 1);       // PCM
   EXPECT_EQ(le16(b, 22), 2);       // channels
-  EXPECT_EQ(le32(b, 24), 44100u);  // sample rate
+  EXPECT_EQ(memoLe32(b, 24), 44100u);  // sample rate
   EXPECT_EQ(le16(b, 34), 16);      // bits
   EXPECT_EQ(b.substr(36, 4), "data");
-  EXPECT_EQ(le32(b, 40), b.size() - 44);
-  EXPECT_EQ(le32(b, 4), b.size() - 8);
+  EXPECT_EQ(memoLe32(b, 40), b.size() - 44);
+  EXPECT_EQ(memoLe32(b, 4), b.size() - 8);
   EXPECT_NEAR((b.size() - 44) / (4.0 * 44100), 60, 0.5);
   // The next memo gets the next free name.
   EXPECT_EQ(suite::files::fileName(soundUniqueFile()), "sound_1.WAV");

@@ -16,7 +16,7 @@ namespace {
 using namespace ocrrunner::test;
 namespace ev = suite::events;
 
-constexpr OSType kHelper = fourCC("OCRU");
+constexpr OSType kRunningHelper = fourCC("OCRU");
 
 class OCRRunningProgramTest : public OCRScanWorkflowTest {
  protected:
@@ -29,14 +29,14 @@ class OCRRunningProgramTest : public OCRScanWorkflowTest {
   bool startHelper(const std::string& program) {
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     if (posix_spawn(&helper, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    return suite::process::waitUntilServing(kHelper, std::chrono::seconds(20));
+    return suite::process::waitUntilServing(kRunningHelper, std::chrono::seconds(20));
   }
   void stopHelper() {
     if (helper <= 0) return;
     // Quit waits for clients: the listeners go first.
     listeners.clear();
-    ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), kHelper, ev::Descriptor::list()));
-    suite::process::waitUntilGone(kHelper, std::chrono::seconds(10));
+    ev::sendEvent(ev::AppleEvent::make(fourCC("OCRQ"), kRunningHelper, ev::Descriptor::list()));
+    suite::process::waitUntilGone(kRunningHelper, std::chrono::seconds(10));
     ::waitpid(helper, nullptr, 0);
     helper = 0;
   }
@@ -62,7 +62,7 @@ class OCRRunningProgramTest : public OCRScanWorkflowTest {
   static constexpr std::chrono::seconds kAnswerWait{150};
   std::string ask(OSType code, Descriptor items) {
     received.clear();
-    if (ev::sendEvent(ev::AppleEvent::make(code, kHelper, std::move(items))) != noErr) return "not sent";
+    if (ev::sendEvent(ev::AppleEvent::make(code, kRunningHelper, std::move(items))) != noErr) return "not sent";
     loop.runUntil([&] { return !received.empty(); }, kAnswerWait);
     return received.size() == 1 ? received[0] : std::to_string(received.size()) + " answers";
   }
