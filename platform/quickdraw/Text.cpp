@@ -308,7 +308,7 @@ Layout layOut(const TextStyle& style, std::string_view utf8, bool render, const 
   return out;
 }
 
-uint8_t blend(uint8_t under, uint8_t over, uint32_t alpha) {
+uint8_t blendText(uint8_t under, uint8_t over, uint32_t alpha) {
   return static_cast<uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
 }
 
@@ -328,8 +328,8 @@ void composite(GWorld& world, const std::vector<uint8_t>& cov, int32_t ox, int32
           continue;
         }
         const uint32_t p = row[x];
-        row[x] = static_cast<uint32_t>(blend(p >> 16 & 0xFF, c >> 16 & 0xFF, a)) << 16 |
-                 static_cast<uint32_t>(blend(p >> 8 & 0xFF, c >> 8 & 0xFF, a)) << 8 | blend(p & 0xFF, c & 0xFF, a);
+        row[x] = static_cast<uint32_t>(blendText(p >> 16 & 0xFF, c >> 16 & 0xFF, a)) << 16 |
+                 static_cast<uint32_t>(blendText(p >> 8 & 0xFF, c >> 8 & 0xFF, a)) << 8 | blendText(p & 0xFF, c & 0xFF, a);
       }
     }
 }

@@ -28,7 +28,7 @@ namespace files = suite::files;
 
 namespace {
 
-constexpr std::int16_t kColAuthor = 20, kColKeywords = 21, kColMemo = 22, kColZoomSize = 25, kColHasAnno = 26;
+constexpr std::int16_t kDumpColAuthor = 20, kDumpColKeywords = 21, kDumpColMemo = 22, kDumpColZoomSize = 25, kDumpColHasAnno = 26;
 
 bool plainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
@@ -194,11 +194,11 @@ void CAppearanceApp::ImportDatabaseRecord(const PPCObjectList& objects, const An
     }
     report.carried(ImportThing::file);
 
-    db.SetStringFieldInfoInObject(record, kColAuthor, o.author);
-    db.SetStringFieldInfoInObject(record, kColKeywords, o.keywords);
-    db.SetStringFieldInfoInObject(record, kColMemo, o.memo);
-    db.SetLongFieldInfoInObject(record, kColZoomSize, o.zoomSize);
-    db.SetBooleanFieldInfoInObject(record, kColHasAnno, o.hasAnno != 0 ? 1 : 0);
+    db.SetStringFieldInfoInObject(record, kDumpColAuthor, o.author);
+    db.SetStringFieldInfoInObject(record, kDumpColKeywords, o.keywords);
+    db.SetStringFieldInfoInObject(record, kDumpColMemo, o.memo);
+    db.SetLongFieldInfoInObject(record, kDumpColZoomSize, o.zoomSize);
+    db.SetBooleanFieldInfoInObject(record, kDumpColHasAnno, o.hasAnno != 0 ? 1 : 0);
 
     if (!o.soundName.empty()) {
       FSSpec sound{};

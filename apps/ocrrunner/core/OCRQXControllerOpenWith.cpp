@@ -12,7 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-enum : std::int16_t { kEngineRTF = 3, kEngineRTFD = 7 };
+enum : std::int16_t { kOpenWithEngineRTF = 3, kOpenWithEngineRTFD = 7 };
 
 bool openWithDesktop(const std::string& path, const std::string& application) {
   std::string error;
@@ -30,7 +30,7 @@ void OCRQXController::processFileAndOpenWithSpecifiedAppForVt(const suite::event
   const std::string application = ocrrunner::textItem(&request, 4);
   if (!ocrrunner::isUsablePath(image)) return;
   std::string result;
-  std::int16_t type = kEngineRTFD;
+  std::int16_t type = kOpenWithEngineRTFD;
   if (ocrrunner::intItem(&request, 2) != 0) {
     const std::string folder =
         suite::files::joinPath(suite::files::preferencesFolder(), "Dossimo Preferences/Ds9/VistrelSetting/OCRResult");
@@ -38,7 +38,7 @@ void OCRQXController::processFileAndOpenWithSpecifiedAppForVt(const suite::event
     result = suite::files::joinPath(folder, suite::files::splitExtension(suite::files::fileName(image)).first + ".rtf");
     std::error_code ec;
     if (fs::exists(fs::symlink_status(result, ec))) fs::remove_all(result, ec);
-    type = kEngineRTF;
+    type = kOpenWithEngineRTF;
   } else {
     result = createOCRResultPath(image);
     suite::files::makeFolders(suite::files::parentPath(result));
@@ -70,7 +70,7 @@ void OCRQXController::processFileAndOpenWithSpecifiedAppForDs(const suite::event
     if (!ocrrunner::isUsablePath(image)) continue;
     const std::string result = uniqueName(resultPath);
     ocrrunner::ocrLog("--Prepare to do OCR!");
-    const EngineStep step = recognize(image, result, kEngineRTFD, nullptr);
+    const EngineStep step = recognize(image, result, kOpenWithEngineRTFD, nullptr);
     if (step == EngineStep::load) return;  // no engine: nothing of this request is opened
     if (step == EngineStep::done)
       ocrrunner::ocrLog("--Terminate Recognize successfully!");

@@ -42,7 +42,7 @@ namespace {
 
 constexpr int kListWidth = 200;
 
-QString text(const char* key) { return QString::fromStdString(suite::ui::localizedString(key, "Trigly")); }
+QString settingText(const char* key) { return QString::fromStdString(suite::ui::localizedString(key, "Trigly")); }
 
 QIcon themeIcon(const std::vector<std::string>& names) {
   const std::string file = suite::launch::themeIconFile(names, 16);
@@ -57,7 +57,7 @@ QJsonObject frame(const QRect& r) {
 
 SWScanSettingWindow::SWScanSettingWindow(AppController& app, QWidget* parent) : QDialog(parent), app_(app) {
   setObjectName("swScanSettingWindow");
-  setWindowTitle(text("ScanSettingTitle"));
+  setWindowTitle(settingText("ScanSettingTitle"));
   setWindowModality(Qt::ApplicationModal);
 
   SWScanSettingController::Hooks h;
@@ -85,15 +85,15 @@ SWScanSettingWindow::SWScanSettingWindow(AppController& app, QWidget* parent) : 
   copy_ = new QPushButton(themeIcon({"list-add"}), QString(), this);
   if (copy_->icon().isNull()) copy_->setText("+");
   copy_->setObjectName("copyButton");
-  copy_->setToolTip(text("CopyProject"));
+  copy_->setToolTip(settingText("CopyProject"));
   delete_ = new QPushButton(themeIcon({"list-remove"}), QString(), this);
   if (delete_->icon().isNull()) delete_->setText("-");
   delete_->setObjectName("deleteButton");
-  delete_->setToolTip(text("DeleteProject"));
+  delete_->setToolTip(settingText("DeleteProject"));
   setDefault_ = new QComboBox(this);
   setDefault_->setObjectName("setDefaultButton");
   setDefault_->addItem(themeIcon({"preferences-system", "emblem-system"}), QString());
-  setDefault_->addItem(text("RestoreSettings"));
+  setDefault_->addItem(settingText("RestoreSettings"));
   listButtons->addWidget(copy_);
   listButtons->addWidget(delete_);
   listButtons->addWidget(setDefault_);
@@ -103,21 +103,21 @@ SWScanSettingWindow::SWScanSettingWindow(AppController& app, QWidget* parent) : 
   tabs_->setObjectName("settingTabView");
   scanTab_ = new SWScanTabView(tabs, tabs_);
   destinationTab_ = new SWDestinationTabView(tabs.destinationTabController(), tabs_);
-  tabs_->addTab(scanTab_, text("ScanSettingsTab"));
-  tabs_->addTab(destinationTab_, text("DestinationTab"));
+  tabs_->addTab(scanTab_, settingText("ScanSettingsTab"));
+  tabs_->addTab(destinationTab_, settingText("DestinationTab"));
   body->addWidget(tabs_);
 
   auto* bottom = new QHBoxLayout;
   layout->addLayout(bottom);
-  startup_ = new QCheckBox(text("StartAtLogin"), this);
+  startup_ = new QCheckBox(settingText("StartAtLogin"), this);
   startup_->setObjectName("startupCheckBox");
   bottom->addWidget(startup_);
   bottom->addStretch();
-  cancel_ = new QPushButton(text("CANCEL_BUTTON"), this);
+  cancel_ = new QPushButton(settingText("CANCEL_BUTTON"), this);
   cancel_->setObjectName("cancelButton");
-  apply_ = new QPushButton(text("APPLY_BUTTON"), this);
+  apply_ = new QPushButton(settingText("APPLY_BUTTON"), this);
   apply_->setObjectName("applyButton");
-  ok_ = new QPushButton(text("OK_BUTTON"), this);
+  ok_ = new QPushButton(settingText("OK_BUTTON"), this);
   ok_->setObjectName("okButton");
   ok_->setDefault(true);
   for (QPushButton* b : {cancel_, apply_, ok_}) bottom->addWidget(b);

@@ -27,17 +27,17 @@ namespace {
 
 constexpr const char* kFieldKeys[3] = {"brightness", "contrast", "threshold"};
 
-QString text(const char* key) { return QString::fromStdString(suite::ui::localizedString(key, "Trigly")); }
+QString scanTabText(const char* key) { return QString::fromStdString(suite::ui::localizedString(key, "Trigly")); }
 
-QComboBox* popUp(QWidget* parent, const char* name, std::initializer_list<const char*> keys) {
+QComboBox* scanPopUp(QWidget* parent, const char* name, std::initializer_list<const char*> keys) {
   auto* c = new QComboBox(parent);
   c->setObjectName(name);
-  for (const char* k : keys) c->addItem(text(k));
+  for (const char* k : keys) c->addItem(scanTabText(k));
   return c;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* key) {
-  auto* c = new QCheckBox(text(key), parent);
+  auto* c = new QCheckBox(scanTabText(key), parent);
   c->setObjectName(name);
   return c;
 }
@@ -57,20 +57,20 @@ SWScanTabView::SWScanTabView(SWSettingTabController& tabs, QWidget* parent) : QW
   auto* columns = new QHBoxLayout(this);
   auto* form = new QFormLayout;
   columns->addLayout(form);
-  type_ = popUp(this, "scanTypePopButton",
+  type_ = scanPopUp(this, "scanTypePopButton",
                 {"ScanType.0", "ScanType.1", "ScanType.2", "ScanType.3", "ScanType.4", "ScanType.5", "ScanType.6"});
-  mode_ = popUp(this, "scanModePopButton", {"ScanMode.0", "ScanMode.1", "ScanMode.2"});
+  mode_ = scanPopUp(this, "scanModePopButton", {"ScanMode.0", "ScanMode.1", "ScanMode.2"});
   size_ = new QComboBox(this);
   size_->setObjectName("scanSizePopButton");
   resolution_ = new QComboBox(this);
   resolution_->setObjectName("scanResoPopButton");
   for (int dpi : scanhost::kResolutions) resolution_->addItem(QString("%1 dpi").arg(dpi));
-  autoCrop_ = popUp(this, "autoCropIndexPopButton", {"AutoCrop.0", "AutoCrop.1", "AutoCrop.2", "AutoCrop.3"});
-  form->addRow(text("ScanTypeLabel"), type_);
-  form->addRow(text("ScanModeLabel"), mode_);
-  form->addRow(text("ScanSizeLabel"), size_);
-  form->addRow(text("ScanResolutionLabel"), resolution_);
-  form->addRow(text("AutoCropLabel"), autoCrop_);
+  autoCrop_ = scanPopUp(this, "autoCropIndexPopButton", {"AutoCrop.0", "AutoCrop.1", "AutoCrop.2", "AutoCrop.3"});
+  form->addRow(scanTabText("ScanTypeLabel"), type_);
+  form->addRow(scanTabText("ScanModeLabel"), mode_);
+  form->addRow(scanTabText("ScanSizeLabel"), size_);
+  form->addRow(scanTabText("ScanResolutionLabel"), resolution_);
+  form->addRow(scanTabText("AutoCropLabel"), autoCrop_);
   noneUI_ = checkBox(this, "isNoneUICheckButton", "isNoneUI");
   feeder_ = checkBox(this, "isDocFeederCheckButton", "isFeeder");
   duplex_ = checkBox(this, "isDuplexScanCheckButton", "isDuplexScan");
@@ -106,15 +106,15 @@ SWScanTabView::SWScanTabView(SWSettingTabController& tabs, QWidget* parent) : QW
     auto* row = new QHBoxLayout;
     row->addWidget(sliders_[i]);
     row->addWidget(fields_[i]);
-    sliders->addRow(text(labels[i]), row);
+    sliders->addRow(scanTabText(labels[i]), row);
     connect(sliders_[i], &QSlider::valueChanged, this, [this, i] { sliderMoved(i); });
     connect(fields_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { fieldTyped(i, t); });
     connect(fields_[i], &QLineEdit::editingFinished, this, [this, i] { fieldConfirmed(i); });
   }
   auto* profiles = new QHBoxLayout;
-  auto* save = new QPushButton(text("SaveProfile"), this);
+  auto* save = new QPushButton(scanTabText("SaveProfile"), this);
   save->setObjectName("saveScanProfileButton");
-  auto* load = new QPushButton(text("LoadProfile"), this);
+  auto* load = new QPushButton(scanTabText("LoadProfile"), this);
   load->setObjectName("loadScanProfileButton");
   profiles->addWidget(save);
   profiles->addWidget(load);
@@ -236,21 +236,21 @@ void SWScanTabView::sizeChosen(int index) {
 void SWScanTabView::runCustomSizeDialog() {
   QDialog dialog(this);
   dialog.setObjectName("customWindow");
-  dialog.setWindowTitle(text("SizeList.Custom"));
+  dialog.setWindowTitle(scanTabText("SizeList.Custom"));
   auto* form = new QFormLayout(&dialog);
   auto* width = new QLineEdit(&dialog);
   width->setObjectName("CustomWidthTextField");
   auto* height = new QLineEdit(&dialog);
   height->setObjectName("CustomHeightTextField");
-  QComboBox* unit = popUp(&dialog, "CustomUnitPopButton", {"UnitInches", "UnitMillimetres"});
-  auto* ok = new QPushButton(text("OK_BUTTON"), &dialog);
+  QComboBox* unit = scanPopUp(&dialog, "CustomUnitPopButton", {"UnitInches", "UnitMillimetres"});
+  auto* ok = new QPushButton(scanTabText("OK_BUTTON"), &dialog);
   ok->setObjectName("CustomSizeOKButton");
   ok->setDefault(true);
-  auto* cancel = new QPushButton(text("CANCEL_BUTTON"), &dialog);
+  auto* cancel = new QPushButton(scanTabText("CANCEL_BUTTON"), &dialog);
   cancel->setObjectName("CustomSizeCancelButton");
-  form->addRow(text("CustomWidthLabel"), width);
-  form->addRow(text("CustomHeightLabel"), height);
-  form->addRow(text("CustomUnitLabel"), unit);
+  form->addRow(scanTabText("CustomWidthLabel"), width);
+  form->addRow(scanTabText("CustomHeightLabel"), height);
+  form->addRow(scanTabText("CustomUnitLabel"), unit);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cancel);

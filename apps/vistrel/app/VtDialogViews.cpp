@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kAnnotationRows = 3;
 
-QString text(const char* key) { return QString::fromStdString(suite::ui::localizedString(key)); }
+QString dialogText(const char* key) { return QString::fromStdString(suite::ui::localizedString(key)); }
 
 QComboBox* popUp(QDialog& d, const char* name, const QStringList& items) {
   auto* box = new QComboBox(&d);
@@ -29,9 +29,9 @@ QComboBox* popUp(QDialog& d, const char* name, const QStringList& items) {
 // OK and Cancel, each ending the modal session with its answer.
 QHBoxLayout* buttons(QDialog& d, const char* ok, const char* cancel) {
   auto* row = new QHBoxLayout;
-  auto* cancelButton = new QPushButton(text("Cancel"), &d);
+  auto* cancelButton = new QPushButton(dialogText("Cancel"), &d);
   cancelButton->setObjectName(cancel);
-  auto* okButton = new QPushButton(text("OK"), &d);
+  auto* okButton = new QPushButton(dialogText("OK"), &d);
   okButton->setObjectName(ok);
   okButton->setDefault(true);
   QObject::connect(okButton, &QPushButton::clicked, &d, &QDialog::accept);
@@ -49,11 +49,11 @@ void vtRunPDFOptionDialog(VtSavePDFOptionController& c, QWidget* parent) {
   d.setObjectName("PDFSaveOptionDialog");
   d.setWindowTitle(" ");
   auto* form = new QFormLayout;
-  QComboBox* as = popUp(d, "saveDocAsPopButton", {text("PDFDocument")});
-  QComboBox* size = popUp(d, "saveDocSizePopButton", {text("PDFOriginalSize"), text("PDFA4Size"), text("PDFLetterSize")});
+  QComboBox* as = popUp(d, "saveDocAsPopButton", {dialogText("PDFDocument")});
+  QComboBox* size = popUp(d, "saveDocSizePopButton", {dialogText("PDFOriginalSize"), dialogText("PDFA4Size"), dialogText("PDFLetterSize")});
   // In the order of the helper's text modes the index is handed over as: 1
   // the recognised text with the page's pictures, 2 the text under the image.
-  QComboBox* option = popUp(d, "ocrOptionPopButton", {text("PDFWithoutOCR"), text("PDFTextOnly"), text("PDFTextUnderImage")});
+  QComboBox* option = popUp(d, "ocrOptionPopButton", {dialogText("PDFWithoutOCR"), dialogText("PDFTextOnly"), dialogText("PDFTextUnderImage")});
   QStringList languages;
   for (const VtLanguageRecord& r : c.lanArray()) languages << QString::fromStdString(r.lanName);
   QComboBox* language = popUp(d, "ocrLanguagePopButton", languages);
@@ -67,10 +67,10 @@ void vtRunPDFOptionDialog(VtSavePDFOptionController& c, QWidget* parent) {
     c.ocrOptionPopButtonChanged(i);
     language->setEnabled(c.ocrLanguageEnabled);
   });
-  form->addRow(text("PDFSaveAs"), as);
-  form->addRow(text("PDFPageSize"), size);
-  form->addRow(text("PDFOCROption"), option);
-  form->addRow(text("OCRLanguage"), language);
+  form->addRow(dialogText("PDFSaveAs"), as);
+  form->addRow(dialogText("PDFPageSize"), size);
+  form->addRow(dialogText("PDFOCROption"), option);
+  form->addRow(dialogText("OCRLanguage"), language);
   auto* layout = new QVBoxLayout(&d);
   layout->addLayout(form);
   layout->addLayout(buttons(d, "okButton", "cancelButton"));
@@ -93,7 +93,7 @@ void vtRunSaveAnnotationSettingDialog(VtSaveAnnotationSettingController& c, QWid
                                        image ? "AnnoKeepInDatabase" : "AnnoSaveNowhere", "AnnoSaveNowhere"};
   const int rows = image ? kAnnotationRows : kAnnotationRows - 1;
   for (int i = 0; i < rows; ++i) {
-    auto* radio = new QRadioButton(text(keys[i]), &d);
+    auto* radio = new QRadioButton(dialogText(keys[i]), &d);
     radio->setObjectName(QString("row%1").arg(i));
     group->addButton(radio, i);
     layout->addWidget(radio);

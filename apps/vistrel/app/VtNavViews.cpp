@@ -22,7 +22,7 @@ const QColor kButViewGrey(188, 188, 188);
 const QColor kSelectionFrame(2, 151, 200);
 constexpr double kSplitBackgroundAlpha = VtSplitView::kBackgroundAlpha;
 constexpr int kGradientTileHeight = 8;
-constexpr int kWheelStep = 40;
+constexpr int kNavWheelStep = 40;
 
 QPainterPath toQPath(const DsPath& path, const std::function<QPointF(DsPoint)>& map) {
   QPainterPath q;
@@ -274,7 +274,7 @@ void VtExtensionNavViewWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 void VtExtensionNavViewWidget::wheelEvent(QWheelEvent* e) {
   const int steps = e->angleDelta().y() / 120;
-  model_.scrollTo(model_.visibleY() + steps * kWheelStep);
+  model_.scrollTo(model_.visibleY() + steps * kNavWheelStep);
   update();
   e->accept();
 }

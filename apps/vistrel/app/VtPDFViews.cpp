@@ -26,10 +26,10 @@
 
 namespace {
 // The view's background: a dark grey around the page.
-const QColor kBackground(79, 79, 79);
+const QColor kPdfBackground(79, 79, 79);
 constexpr double kOverlayLineWidth = 2;
 constexpr double kSelectionFillAlpha = 0.1;
-constexpr int kPanelWidth = 200, kPanelHeight = 120;
+constexpr int kPdfPanelWidth = 200, kPdfPanelHeight = 120;
 constexpr int kCloseInsetX = 15, kCloseInsetY = 16;
 
 QRectF toQ(const VtPDFRect& r) { return {r.x, r.y, r.width, r.height}; }
@@ -144,7 +144,7 @@ const QImage& VtPDFViewWidget::pageImage() {
 
 void VtPDFViewWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.fillRect(rect(), kBackground);
+  p.fillRect(rect(), kPdfBackground);
   VtPDFView& view = page_.vtPDFView();
   const VtPDFView::Overlay overlay = view.drawPage();
   const VtPageGeometry g = view.geometry();
@@ -258,9 +258,9 @@ VtPDFAddTextPanel::VtPDFAddTextPanel(VtAddTextAnnoController& controller, QWidge
   close->setAutoRaise(true);
   close->setText("x");
   close->setFocusPolicy(Qt::NoFocus);
-  close->setGeometry(kPanelWidth - kCloseInsetX, kPanelHeight - kCloseInsetY - (kPanelHeight - kCloseSide - 3), kCloseSide,
+  close->setGeometry(kPdfPanelWidth - kCloseInsetX, kPdfPanelHeight - kCloseInsetY - (kPdfPanelHeight - kCloseSide - 3), kCloseSide,
                      kCloseSide);
-  resize(kPanelWidth, kPanelHeight);
+  resize(kPdfPanelWidth, kPdfPanelHeight);
   QObject::connect(close, &QToolButton::clicked, this, [this] { controller_.closeAnnoSettingPanel(); });
   QObject::connect(text_, &QTextEdit::textChanged, this, [this] {
     if (!syncing_) controller_.textDidChange(text_->toPlainText().toStdString());
@@ -268,7 +268,7 @@ VtPDFAddTextPanel::VtPDFAddTextPanel(VtAddTextAnnoController& controller, QWidge
   controller_.shownText = [this] { return text_->toPlainText().toStdString(); };
   controller_.panelChanged = [this] { sync(); };
   if (controller_.textPanelFrame() == VtPDFRect{})
-    controller_.setTextPanelFrame({static_cast<double>(x()), static_cast<double>(y()), kPanelWidth, kPanelHeight});
+    controller_.setTextPanelFrame({static_cast<double>(x()), static_cast<double>(y()), kPdfPanelWidth, kPdfPanelHeight});
   sync();
 }
 

@@ -37,7 +37,7 @@ QJsonObject& lastState() {
   return state;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* key) {
+QPushButton* formButton(QWidget* parent, const char* name, const char* key) {
   auto* b = new QPushButton(dsLocalized(key), parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
@@ -71,8 +71,8 @@ class NewFormDialog : public QDialog {
     name_->setObjectName("newFormNameField");
     v->addWidget(name_);
     auto* row = new QHBoxLayout;
-    auto* cancel = button(this, "addNewFormCancel", "CANCEL_BUTTON");
-    ok_ = button(this, "addNewFormOK", "OK_BUTTON");
+    auto* cancel = formButton(this, "addNewFormCancel", "CANCEL_BUTTON");
+    ok_ = formButton(this, "addNewFormOK", "OK_BUTTON");
     ok_->setEnabled(false);
     row->addStretch();
     row->addWidget(cancel);
@@ -109,9 +109,9 @@ class WizardDialog : public QDialog {
     formList_ = list(w1, "formList");
     l1->addWidget(formList_);
     auto* r1 = new QHBoxLayout;
-    auto* add = button(w1, "addFormButton", "FormDSAddForm");
-    edit_ = button(w1, "editFormButton", "FormDSEditForm");
-    remove_ = button(w1, "removeFormButton", "FormDSRemoveForm");
+    auto* add = formButton(w1, "addFormButton", "FormDSAddForm");
+    edit_ = formButton(w1, "editFormButton", "FormDSEditForm");
+    remove_ = formButton(w1, "removeFormButton", "FormDSRemoveForm");
     r1->addWidget(add);
     r1->addWidget(edit_);
     r1->addWidget(remove_);
@@ -127,8 +127,8 @@ class WizardDialog : public QDialog {
     templateList_ = list(w2, "templateList");
     left->addWidget(templateList_);
     auto* r2 = new QHBoxLayout;
-    auto* addTemplate = button(w2, "addTemplate", "FormDSAddTemplate");
-    delete_ = button(w2, "deleteTemplate", "FormDSDeleteTemplate");
+    auto* addTemplate = formButton(w2, "addTemplate", "FormDSAddTemplate");
+    delete_ = formButton(w2, "deleteTemplate", "FormDSDeleteTemplate");
     r2->addWidget(addTemplate);
     r2->addWidget(delete_);
     left->addLayout(r2);
@@ -148,14 +148,14 @@ class WizardDialog : public QDialog {
     folder_->setObjectName("imageFolderPath");
     folder_->setReadOnly(true);
     l3->addWidget(folder_);
-    auto* change = button(w3, "changeFolderPath", "FormDSChangeFolder");
+    auto* change = formButton(w3, "changeFolderPath", "FormDSChangeFolder");
     l3->addWidget(change, 0, Qt::AlignRight);
     tabs_->addWidget(w3);
 
     auto* bottom = new QHBoxLayout;
-    cancel_ = button(this, "cancelButton", "FormDSButtonClose");
-    back_ = button(this, "backButton", "FormDSButtonBack");
-    next_ = button(this, "nextButton", "FormDSButtonNext");
+    cancel_ = formButton(this, "cancelButton", "FormDSButtonClose");
+    back_ = formButton(this, "backButton", "FormDSButtonBack");
+    next_ = formButton(this, "nextButton", "FormDSButtonNext");
     bottom->addWidget(cancel_);
     bottom->addStretch();
     bottom->addWidget(back_);
@@ -268,8 +268,8 @@ class ResultDialog : public QDialog {
     }
     v->addWidget(table);
     auto* bottom = new QHBoxLayout;
-    auto* exportButton = button(this, "exportButton", "FormDSExport");
-    auto* ok = button(this, "okButton", "OK_BUTTON");
+    auto* exportButton = formButton(this, "exportButton", "FormDSExport");
+    auto* ok = formButton(this, "okButton", "OK_BUTTON");
     bottom->addWidget(exportButton);
     bottom->addStretch();
     bottom->addWidget(ok);

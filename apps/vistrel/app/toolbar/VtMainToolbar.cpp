@@ -23,7 +23,7 @@
 
 namespace {
 
-QString text(const std::string& key) { return QString::fromStdString(suite::ui::localizedString(key)); }
+QString toolbarText(const std::string& key) { return QString::fromStdString(suite::ui::localizedString(key)); }
 
 // The desktop theme's icon for each plain item (the toolbar shows icon and label).
 QIcon iconFor(const std::string& identifier) {
@@ -68,7 +68,7 @@ QWidget* VtMainToolbar::segmented(const char* name, const std::vector<const char
   for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
     auto* b = new QToolButton(box);
     b->setObjectName(QString("segment%1").arg(i));
-    b->setText(text(keys[static_cast<std::size_t>(i)]));
+    b->setText(toolbarText(keys[static_cast<std::size_t>(i)]));
     b->setCheckable(true);
     connect(b, &QToolButton::clicked, this, [this, i, toolControl, pdf] {
       VtWindowController* c = controller();
@@ -139,14 +139,14 @@ void VtMainToolbar::rebuild() {
     if (item.isView()) {
       // A view item's own size is its width; its label goes in the tool tip.
       QWidget* view = viewItem(id, item.viewWidth, item.viewHeight);
-      if (!item.toolTip.empty()) view->setToolTip(text(item.toolTip));
+      if (!item.toolTip.empty()) view->setToolTip(toolbarText(item.toolTip));
       addWidget(view)->setObjectName(name);
       continue;
     }
-    QAction* action = addAction(iconFor(id), item.label.empty() ? name : text(item.label));
+    QAction* action = addAction(iconFor(id), item.label.empty() ? name : toolbarText(item.label));
     action->setObjectName(name);
     if (QWidget* button = widgetForAction(action)) button->setObjectName(name);
-    if (!item.toolTip.empty()) action->setToolTip(text(item.toolTip));
+    if (!item.toolTip.empty()) action->setToolTip(toolbarText(item.toolTip));
     if (item.action.empty()) {
       action->setEnabled(false);  // a bare item of an identifier outside the table
       continue;
@@ -202,7 +202,7 @@ void VtMainToolbar::validate() {
 VtCustomizeToolbarDialog::VtCustomizeToolbarDialog(VtWindowController& controller, QWidget* parent)
     : QDialog(parent), controller_(controller) {
   setObjectName("customizeToolbarDialog");
-  setWindowTitle(text("CustomizeToolbar"));
+  setWindowTitle(toolbarText("CustomizeToolbar"));
   auto* layout = new QVBoxLayout(this);
   auto* lists = new QHBoxLayout;
   allowed_ = new QListWidget(this);
@@ -214,7 +214,7 @@ VtCustomizeToolbarDialog::VtCustomizeToolbarDialog(VtWindowController& controlle
   layout->addLayout(lists);
   auto* buttons = new QHBoxLayout;
   auto button = [&](const char* name, const char* key, void (VtCustomizeToolbarDialog::*act)()) {
-    auto* b = new QPushButton(text(key), this);
+    auto* b = new QPushButton(toolbarText(key), this);
     b->setObjectName(name);
     connect(b, &QPushButton::clicked, this, [this, act] { (this->*act)(); });
     buttons->addWidget(b);
@@ -222,7 +222,7 @@ VtCustomizeToolbarDialog::VtCustomizeToolbarDialog(VtWindowController& controlle
   button("addButton", "AddToolbarItem", &VtCustomizeToolbarDialog::addSelected);
   button("removeButton", "RemoveToolbarItem", &VtCustomizeToolbarDialog::removeSelected);
   button("defaultButton", "DefaultToolbarItems", &VtCustomizeToolbarDialog::restoreDefault);
-  auto* done = new QPushButton(text("OK"), this);
+  auto* done = new QPushButton(toolbarText("OK"), this);
   done->setObjectName("doneButton");
   done->setDefault(true);
   connect(done, &QPushButton::clicked, this, &QDialog::accept);
@@ -237,11 +237,11 @@ void VtCustomizeToolbarDialog::fill() {
   const int kind = controller_.currentFileType();
   const bool result = controller_.isCurrentOCRResultView();
   for (const std::string& id : VtToolbarController::decideToolbarItems(false, kind, result)) {
-    auto* row = new QListWidgetItem(id == kVtToolbarSpaceItem ? text("Space") : text(id), allowed_);
+    auto* row = new QListWidgetItem(id == kVtToolbarSpaceItem ? toolbarText("Space") : toolbarText(id), allowed_);
     row->setData(Qt::UserRole, QString::fromStdString(id));
   }
   for (const std::string& id : controller_.toolbar().items()) {
-    auto* row = new QListWidgetItem(id == kVtToolbarSpaceItem ? text("Space") : text(id), shown_);
+    auto* row = new QListWidgetItem(id == kVtToolbarSpaceItem ? toolbarText("Space") : toolbarText(id), shown_);
     row->setData(Qt::UserRole, QString::fromStdString(id));
   }
 }
@@ -276,7 +276,7 @@ void VtCustomizeToolbarDialog::restoreDefault() {
 
 VtLineWidthPanel::VtLineWidthPanel(VtAppController& app, QWidget* parent) : QWidget(parent, Qt::Tool), app_(app) {
   setObjectName("lineWidthPanel");
-  setWindowTitle(text("LineWidth"));
+  setWindowTitle(toolbarText("LineWidth"));
   auto* layout = new QHBoxLayout(this);
   slider_ = new QSlider(Qt::Horizontal, this);
   slider_->setObjectName("lineWidthSlider");
