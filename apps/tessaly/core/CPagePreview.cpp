@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr double K = kPointsPerMM;
+constexpr double kPagePointsPerMM = kPointsPerMM;
 // The page's drawing area in the view: 376 x 390 at (10, 11).
 constexpr std::int32_t kAreaWidth = 376, kAreaHeight = 390;
 constexpr std::int32_t kAreaLeft = 10, kAreaTop = 11;
 constexpr qd::RGBColor kGreen{0, 0x8000, 0x1100};
-constexpr qd::RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
-constexpr qd::RGBColor kBlack{0, 0, 0};
+constexpr qd::RGBColor kPageWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr qd::RGBColor kPageBlack{0, 0, 0};
 constexpr double kTitlePoints = 12;
 // No page shows more cells than this (a hand-edited layout).
 constexpr long kMaxCellsPerPage = 10000;
@@ -43,8 +43,8 @@ CPagePreview::~CPagePreview() = default;
 
 void CPagePreview::SetPaperView(float w, float h) {
   if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) return;
-  paperPointsW_ = static_cast<std::int32_t>(0.5 + w * K);
-  paperPointsH_ = static_cast<std::int32_t>(0.5 + h * K);
+  paperPointsW_ = static_cast<std::int32_t>(0.5 + w * kPagePointsPerMM);
+  paperPointsH_ = static_cast<std::int32_t>(0.5 + h * kPagePointsPerMM);
   paperAspect_ = static_cast<double>(w) / h;
   if (paperAspect_ < pgpPreviewRatio) {
     paperWidth_ = static_cast<std::int32_t>(paperAspect_ * kAreaHeight);
@@ -57,8 +57,8 @@ void CPagePreview::SetPaperView(float w, float h) {
   const auto top = static_cast<std::int32_t>((kAreaHeight - paperHeight_ + 0.5) / 2 + kAreaTop);
   paper_ = {left, top, left + paperWidth_, top + paperHeight_};
   scale_ = paperPointsW_ > 0 ? static_cast<double>(paperWidth_) / paperPointsW_ : 0;
-  cellWidth_ = static_cast<std::int32_t>(style_.cellWidth * scale_ * K);
-  cellHeight_ = static_cast<std::int32_t>(style_.cellHeight * scale_ * K);
+  cellWidth_ = static_cast<std::int32_t>(style_.cellWidth * scale_ * kPagePointsPerMM);
+  cellHeight_ = static_cast<std::int32_t>(style_.cellHeight * scale_ * kPagePointsPerMM);
 }
 
 std::int16_t CPagePreview::TitleSize() const { return static_cast<std::int16_t>(kTitlePoints * paperAspect_); }
@@ -81,9 +81,9 @@ void CPagePreview::CreateObjectArray() {
 
 void CPagePreview::CreatePreviewArray() {
   if (cellsPerPage_ <= 0 || cellWidth_ <= 0 || cellHeight_ <= 0) return;
-  const auto startLeft = static_cast<std::int32_t>(style_.leftMargin * scale_ * K + paper_.left);
+  const auto startLeft = static_cast<std::int32_t>(style_.leftMargin * scale_ * kPagePointsPerMM + paper_.left);
   std::int32_t left = startLeft;
-  auto top = static_cast<std::int32_t>(style_.topMargin * scale_ * K + paper_.top);
+  auto top = static_cast<std::int32_t>(style_.topMargin * scale_ * kPagePointsPerMM + paper_.top);
   for (int r = 0; r < style_.rows; ++r) {
     for (int c = 0; c < style_.columns; ++c) {
       SPaneInfo info;
@@ -95,10 +95,10 @@ void CPagePreview::CreatePreviewArray() {
       auto* cell = Adopt(std::make_unique<CCellPreview>(info));
       cell->AddListener(this);
       cells_.push_back(cell);
-      left += static_cast<std::int32_t>(style_.horizontalGap * scale_ * K) + cellWidth_;
+      left += static_cast<std::int32_t>(style_.horizontalGap * scale_ * kPagePointsPerMM) + cellWidth_;
     }
     left = startLeft;
-    top += static_cast<std::int32_t>(style_.verticalGap * scale_ * K) + cellHeight_;
+    top += static_cast<std::int32_t>(style_.verticalGap * scale_ * kPagePointsPerMM) + cellHeight_;
   }
 }
 
@@ -194,10 +194,10 @@ void CPagePreview::DrawSelf(qd::GWorld& port) {
   CalcLocalFrameRect(local);
   const qd::Rect frame{local.top, local.left, local.bottom, local.right};
   port.fillRect(frame, kGreen);
-  port.foreColor = kBlack;
+  port.foreColor = kPageBlack;
   port.frameRect(frame);
   const qd::Rect paper{paper_.top, paper_.left, paper_.bottom, paper_.right};
-  port.fillRect(paper, kWhite);
+  port.fillRect(paper, kPageWhite);
   port.frameRect({paper.top - 1, paper.left - 1, paper.bottom + 1, paper.right + 1});
   if (titleFlag_ && CheckGrapToShowTitle(&style_)) {
     qd::TextStyle style;
@@ -208,7 +208,7 @@ void CPagePreview::DrawSelf(qd::GWorld& port) {
     const std::int32_t width = qd::textWidth(style, text);
     port.foreColor = {title_.red, title_.green, title_.blue};
     qd::drawText(port, style, paper_.left - 1 + paperWidth_ / 2 - width / 2,
-                 static_cast<std::int32_t>(6 + (style_.topMargin * K - 9) / 2), text);
-    port.foreColor = kBlack;
+                 static_cast<std::int32_t>(6 + (style_.topMargin * kPagePointsPerMM - 9) / 2), text);
+    port.foreColor = kPageBlack;
   }
 }

@@ -8,11 +8,11 @@
 namespace {
 
 constexpr qd::RGBColor kGrey{46080, 46080, 46080};
-constexpr qd::RGBColor kBlack{0, 0, 0};
+constexpr qd::RGBColor kPaperBlack{0, 0, 0};
 constexpr qd::RGBColor kRed{0xFFFF, 0, 0};
-constexpr qd::RGBColor kWhite{0xFFFF, 0xFFFF, 0xFFFF};
+constexpr qd::RGBColor kPaperWhite{0xFFFF, 0xFFFF, 0xFFFF};
 // The classic palette's green (341).
-constexpr qd::RGBColor kGreen{0, 0x8000, 0x1100};
+constexpr qd::RGBColor kPaperGreen{0, 0x8000, 0x1100};
 // A preview area of a view-resource paper preview, and of a thumbnail.
 constexpr SDimension32 kResourceArea{366, 393};
 constexpr SPoint32 kResourceAreaOffset{9, 10};
@@ -85,14 +85,14 @@ void CPaperPreview::DrawPaper(qd::GWorld& port) {
   const qd::Rect frame{local.top, local.left, local.bottom, local.right};
   if (!empty_) {
     const bool bad = !CheckPaper(&style_) || !valid_;
-    port.fillRect(frame, bad ? kRed : grey_ ? kGrey : kGreen);
-    port.foreColor = kBlack;
+    port.fillRect(frame, bad ? kRed : grey_ ? kGrey : kPaperGreen);
+    port.foreColor = kPaperBlack;
     port.frameRect(frame);
   }
   if (!valid_ || empty_ || scale_ == 0) return;
   const qd::Rect paper{paper_.top, paper_.left, paper_.bottom, paper_.right};
-  port.fillRect(paper, kWhite);
-  port.foreColor = kBlack;
+  port.fillRect(paper, kPaperWhite);
+  port.foreColor = kPaperBlack;
   port.frameRect({paper.top - 2, paper.left - 2, paper.bottom + 2, paper.right + 2});
   // Cells, drawn even where they run off the paper; at most a sane number.
   if (style_.rows < 1 || style_.columns < 1 || style_.rows > 100 || style_.columns > 100) return;
@@ -118,7 +118,7 @@ void CPaperPreview::DrawPaper(qd::GWorld& port) {
     x = x0;
     y = static_cast<std::int32_t>(style_.verticalGap * scale_ + cellHeight_ + y);
   }
-  port.foreColor = kBlack;
+  port.foreColor = kPaperBlack;
 }
 
 void CPaperPreview::DrawSelf(qd::GWorld& port) { DrawPaper(port); }
@@ -152,13 +152,13 @@ void CPaperPreviewD::DrawSelf(qd::GWorld& port) {
   SPaneRect local;
   CalcLocalFrameRect(local);
   const qd::Rect frame{local.top, local.left, local.bottom, local.right};
-  port.fillRect(frame, kWhite);
+  port.fillRect(frame, kPaperWhite);
   DrawPaper(port);
   if (selected_) {
     for (int i = 0; i < kSelectionFrame; ++i) {
       port.foreColor = kRed;
       port.frameRect({frame.top + i, frame.left + i, frame.bottom - i, frame.right - i});
     }
-    port.foreColor = kBlack;
+    port.foreColor = kPaperBlack;
   }
 }

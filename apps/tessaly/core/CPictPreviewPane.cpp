@@ -10,8 +10,8 @@
 namespace {
 
 // The classic palette's black (33) and red (205).
-constexpr qd::RGBColor kBlack{0, 0, 0};
-constexpr qd::RGBColor kRed{0xFFFF, 0, 0};
+constexpr qd::RGBColor kPaneBlack{0, 0, 0};
+constexpr qd::RGBColor kPaneRed{0xFFFF, 0, 0};
 // Converting a bi-level thumbnail to RGB keeps each pixel's value.
 constexpr CVTMETHOD kKeepValues = QX_CVT_METHOD(4, 0);
 
@@ -68,13 +68,13 @@ void CPictPreviewPane::DrawSelf(qd::GWorld& port) {
   const qd::Rect frame{local.top, local.left, local.bottom, local.right};
   port.penWidth = port.penHeight = 1;
   port.fillRect(frame, qd::RGBColor{background_.red, background_.green, background_.blue});
-  port.foreColor = kBlack;
+  port.foreColor = kPaneBlack;
   port.frameRect(frame);
   if (selected_) {
-    port.foreColor = kRed;
+    port.foreColor = kPaneRed;
     port.frameRect(inset(frame, 1));
     port.frameRect(inset(frame, 2));
-    port.foreColor = kBlack;
+    port.foreColor = kPaneBlack;
   }
 
   if (!image_ || !file_ || image_->width <= 0 || image_->height <= 0) return;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr PaneIDT kPushButtonIDs[3] = {100, 101, 102};
 constexpr PaneIDT kTotalField = 103;
-constexpr PaneIDT kScrollBar = 105;
+constexpr PaneIDT kNumberScrollBar = 105;
 constexpr PaneIDT kFirstPicturePane = 400;
 constexpr PaneIDT kFirstCountField = 500;
 constexpr PaneIDT kFirstArrowButton = 600;
@@ -70,7 +70,7 @@ void CSetNumberDlg::FinishCreateSelf() {
     ups_[i] = ThrowIfNil_(dynamic_cast<LButton*>(FindPaneByID(kFirstArrowButton + 2 * i)));
     downs_[i] = ThrowIfNil_(dynamic_cast<LButton*>(FindPaneByID(kFirstArrowButton + 2 * i + 1)));
   }
-  scrollBar_ = ThrowIfNil_(dynamic_cast<LScrollBar*>(FindPaneByID(kScrollBar)));
+  scrollBar_ = ThrowIfNil_(dynamic_cast<LScrollBar*>(FindPaneByID(kNumberScrollBar)));
 
   for (int i = 0; i < kSlots; ++i) {
     SPaneInfo info;

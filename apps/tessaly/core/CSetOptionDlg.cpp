@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr PaneIDT kOK = 100, kCancel = 102, kPreview = 200;
+constexpr PaneIDT kOK = 100, kCancel = 102, kOptionPreview = 200;
 constexpr PaneIDT kFirstAlignment = 250;
 constexpr PaneIDT kRotations[3] = {214, 215, 216};
 constexpr PaneIDT kEffects[4] = {205, 206, 208, 207};  // effect 1, 2, 3, 4
@@ -35,7 +35,7 @@ void CSetOptionDlg::FinishCreateSelf() {
   picturePane_ = ThrowIfNil_(dynamic_cast<LPicture*>(FindPaneByID(kPicture)));
   ok_ = ThrowIfNil_(dynamic_cast<LPushButton*>(FindPaneByID(kOK)));
   cancel_ = ThrowIfNil_(dynamic_cast<LPushButton*>(FindPaneByID(kCancel)));
-  preview_ = ThrowIfNil_(dynamic_cast<CCellPreview*>(FindPaneByID(kPreview)));
+  preview_ = ThrowIfNil_(dynamic_cast<CCellPreview*>(FindPaneByID(kOptionPreview)));
   showName_ = ThrowIfNil_(dynamic_cast<LCheckBox*>(FindPaneByID(kShowName)));
   showDate_ = ThrowIfNil_(dynamic_cast<LCheckBox*>(FindPaneByID(kShowDate)));
   frame_ = ThrowIfNil_(dynamic_cast<LCheckBox*>(FindPaneByID(kFrame)));

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr PaneIDT kFrameShape = 10012;
-constexpr PaneIDT kButtons[5] = {10007, 10008, 10009, 10010, 10011};
+constexpr PaneIDT kPaperButtons[5] = {10007, 10008, 10009, 10010, 10011};
 constexpr PaneIDT kRadioGroup = 10002, kPortrait = 10003, kLandscape = 10004;
 constexpr PaneIDT kPreview = 10200, kFirstField = 10201;
 constexpr MessageT msg_Save = 10007, msg_SaveAs = 10008, msg_Delete = 10009, msg_EditOK = 10010, msg_EditCancel = 10011;
@@ -66,7 +66,7 @@ CSetPaperDlg::~CSetPaperDlg() = default;
 
 void CSetPaperDlg::FinishCreateSelf() {
   frameShape_ = ThrowIfNil_(dynamic_cast<LPopupButton*>(FindPaneByID(kFrameShape)));
-  for (int i = 0; i < 5; ++i) buttons_[i] = ThrowIfNil_(dynamic_cast<LPushButton*>(FindPaneByID(kButtons[i])));
+  for (int i = 0; i < 5; ++i) buttons_[i] = ThrowIfNil_(dynamic_cast<LPushButton*>(FindPaneByID(kPaperButtons[i])));
   preview_ = ThrowIfNil_(dynamic_cast<CPaperPreview*>(FindPaneByID(kPreview)));
   radioGroup_ = ThrowIfNil_(FindPaneByID(kRadioGroup));
   portrait_ = ThrowIfNil_(dynamic_cast<LRadioButton*>(FindPaneByID(kPortrait)));

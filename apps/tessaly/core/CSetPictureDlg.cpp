@@ -30,12 +30,12 @@ constexpr PaneIDT kTitleButton = 150, kPrintButton = 151, kButton152 = 152, kOpt
 constexpr PaneIDT kCustomButton = 169, kChooserButton = 1001;
 constexpr PaneIDT kPageButtons[4] = {2000, 2001, 2002, 2003};
 constexpr PaneIDT kCropMarks = 161;
-constexpr PaneIDT kRadioGroup = 165, kPortrait = 166, kLandscape = 167;
+constexpr PaneIDT kPictureRadioGroup = 165, kPicturePortrait = 166, kPictureLandscape = 167;
 constexpr PaneIDT kFirstThumb = 200;
 constexpr PaneIDT kModeIcons[3] = {158, 159, 160};
 constexpr PaneIDT kStripBar = 154, kPageBar = 155;
 constexpr PaneIDT kNoPicture = 157;
-constexpr PaneIDT kPopup = 156;
+constexpr PaneIDT kPicturePopup = 156;
 
 constexpr MessageT msg_Title = 150, msg_Print = 151, msg_Options = 153, msg_StripBar = 154, msg_PageBar = 155;
 constexpr MessageT msg_Popup = 156, msg_CropMarks = 161, msg_Portrait = 166, msg_Landscape = 167;
@@ -48,7 +48,7 @@ const SPaneInfo kPrintPreviewPaneInfo{10101, 397, 413, true, true, 124, 62, 0};
 
 // The window's frame: red and 3 wide once the page text is set, grey and 1
 // wide after a page change.
-constexpr qd::RGBColor kRed{0xDD6B, 0x08C2, 0x06A2};
+constexpr qd::RGBColor kPictureRed{0xDD6B, 0x08C2, 0x06A2};
 constexpr qd::RGBColor kGray{0x7FFF, 0x7FFF, 0x7FFF};
 
 // Strip scroll bar parts.
@@ -89,16 +89,16 @@ void CSetPictureDlg::FinishCreateSelf() {
   chooserButton_ = ThrowIfNil_(dynamic_cast<LPushButton*>(FindPaneByID(kChooserButton)));
   for (int i = 0; i < 4; ++i) pageButtons_[i] = ThrowIfNil_(dynamic_cast<LPushButton*>(FindPaneByID(kPageButtons[i])));
   cropMarks_ = ThrowIfNil_(dynamic_cast<LCheckBox*>(FindPaneByID(kCropMarks)));
-  radioGroupView_ = ThrowIfNil_(FindPaneByID(kRadioGroup));
-  portrait_ = ThrowIfNil_(dynamic_cast<LRadioButton*>(FindPaneByID(kPortrait)));
-  landscape_ = ThrowIfNil_(dynamic_cast<LRadioButton*>(FindPaneByID(kLandscape)));
+  radioGroupView_ = ThrowIfNil_(FindPaneByID(kPictureRadioGroup));
+  portrait_ = ThrowIfNil_(dynamic_cast<LRadioButton*>(FindPaneByID(kPicturePortrait)));
+  landscape_ = ThrowIfNil_(dynamic_cast<LRadioButton*>(FindPaneByID(kPictureLandscape)));
   for (int i = 0; i < kStripSlots; ++i)
     thumbs_[i] = ThrowIfNil_(dynamic_cast<CPictSelectPane*>(FindPaneByID(kFirstThumb + i)));
   for (int i = 0; i < 3; ++i) modeIcons_[i] = ThrowIfNil_(dynamic_cast<CIconSelectPane*>(FindPaneByID(kModeIcons[i])));
   stripBar_ = ThrowIfNil_(dynamic_cast<LScrollBar*>(FindPaneByID(kStripBar)));
   pageBar_ = ThrowIfNil_(dynamic_cast<LScrollBar*>(FindPaneByID(kPageBar)));
   noPicture_ = ThrowIfNil_(dynamic_cast<CIconSelectPane*>(FindPaneByID(kNoPicture)));
-  popup_ = ThrowIfNil_(dynamic_cast<LPopupButton*>(FindPaneByID(kPopup)));
+  popup_ = ThrowIfNil_(dynamic_cast<LPopupButton*>(FindPaneByID(kPicturePopup)));
 
   for (LBroadcaster* b : std::initializer_list<LBroadcaster*>{titleButton_, printButton_, button152_, optionsButton_,
                                                                customButton_, chooserButton_, cropMarks_, portrait_,
@@ -312,7 +312,7 @@ void CSetPictureDlg::SetPageText() {
   ShowPageCount();
   framed_ = pen_;
   hasFrame_ = true;
-  pen_ = {kRed, 3};
+  pen_ = {kPictureRed, 3};
   Refresh();
 }
 

@@ -20,7 +20,7 @@
 namespace {
 
 constexpr ResIDT kAlertNoLayoutList = 135;
-constexpr int kLengthDecimals = 4;
+constexpr int kStyleLengthDecimals = 4;
 // Anything larger is no sheet of paper (millimetres) or grid.
 constexpr float kMaxLength = 10000.0f;
 constexpr std::int16_t kMaxCells = 100;
@@ -36,12 +36,12 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::int16_t toShort(double v) {
+std::int16_t styleToShort(double v) {
   if (!std::isfinite(v) || v > INT16_MAX || v < INT16_MIN) return 0;
   return static_cast<std::int16_t>(v);
 }
 
-std::uint8_t categoryOf(double v) {
+std::uint8_t styleCategoryOf(double v) {
   if (!std::isfinite(v) || std::fabs(v) > 1e9) return 0xFF;
   return static_cast<std::uint8_t>(static_cast<long long>(v));
 }
@@ -120,7 +120,7 @@ short CLstProfile::QueryNumOfItems(const PaperStyleObject* record) {
     MakeCurrent(i);
     if (GetLineSize() <= 1) continue;
     double category = 0;
-    if (GetProfileKeyNum(&category) == 0 && categoryOf(category) == record->category) ++count;
+    if (GetProfileKeyNum(&category) == 0 && styleCategoryOf(category) == record->category) ++count;
   }
   return count;
 }
@@ -132,7 +132,7 @@ std::size_t CLstProfile::Find(const PaperStyleObject* record) {
     if (GetLineSize() <= 1) continue;
     double category = 0;
     Str255 lineName = {0};
-    if (GetProfileKeyNum(&category) != 0 || categoryOf(category) != record->category) continue;
+    if (GetProfileKeyNum(&category) != 0 || styleCategoryOf(category) != record->category) continue;
     if (GetProfileKeyStr(lineName) == 0 && lower(PP_FromStr255(lineName)) == name) return i;
   }
   return lines_.size();
@@ -193,7 +193,7 @@ bool CLstProfile::GetLayoutAt(std::size_t index, PaperStyleObject& out) {
   if (GetLineSize() <= 1) return false;
   double v = 0;
   if (GetProfileKeyNum(&v) != 0) return false;
-  out.category = categoryOf(v);
+  out.category = styleCategoryOf(v);
   Str255 name = {0};
   GetProfileKeyStr(name);
   PP_ToStr255(PP_CutUTF8(PP_FromStr255(name), kLayoutNameMax), out.name);
@@ -206,10 +206,10 @@ bool CLstProfile::GetLayoutAt(std::size_t index, PaperStyleObject& out) {
   };
   for (float* f : {&out.paperHeight, &out.paperWidth, &out.topMargin, &out.leftMargin})
     *f = static_cast<float>(number());
-  for (std::int16_t* s : {&out.rows, &out.columns}) *s = toShort(number());
+  for (std::int16_t* s : {&out.rows, &out.columns}) *s = styleToShort(number());
   for (float* f : {&out.cellHeight, &out.cellWidth, &out.verticalGap, &out.horizontalGap})
     *f = static_cast<float>(number());
-  out.frameShape = toShort(number());
+  out.frameShape = styleToShort(number());
   return true;
 }
 
@@ -226,7 +226,7 @@ void CLstProfile::ReplaceLineTexts(const std::vector<std::pair<std::size_t, std:
 void CLstProfile::Data2String(const PaperStyleObject* r, Str255 out) {
   auto number = [](float v) {
     Str255 t;
-    CommonUtil::FloatToString(v, t, kLengthDecimals);
+    CommonUtil::FloatToString(v, t, kStyleLengthDecimals);
     return PP_FromStr255(t);
   };
   std::string line = std::string(1, static_cast<char>('0' + r->category)) + "," + PP_FromStr255(r->name) + ", ";

@@ -28,7 +28,7 @@ namespace {
 
 PrintingManager* gManager = nullptr;
 
-constexpr double K = kPointsPerMM;
+constexpr double kPrintPointsPerMM = kPointsPerMM;
 constexpr std::int16_t kTextSize = 12;
 constexpr std::int32_t kCropMark = 12;
 constexpr std::int32_t kTitleRoom = 20;
@@ -39,12 +39,12 @@ constexpr double kCaptionRoom = 5;
 constexpr long kBlockSlack = 4;
 // Pictures are resampled for the device, up to this many pixels an inch.
 constexpr double kMaxPrintPPI = 300;
-constexpr double kPointsPerInch = 72;
+constexpr double kPrintPointsPerInch = 72;
 // Paper sizes this close (points) are the same paper (Letter in inches and
 // in millimetres).
 constexpr double kSamePaperPoints = 3;
 // What a failed job could not do, in the failure alert's sentence.
-constexpr char kPrintAction[] = "print";
+constexpr char kPrintingAction[] = "print";
 constexpr char kBorderlessAction[] = "use the borderless settings in %@";
 // The longest side (mm) a borderless profile may give any paper.
 constexpr double kMostPaperMM = 2000;
@@ -61,7 +61,7 @@ long toLong(double v) { return static_cast<long>(v); }
 PrintingManager* GetPrintingManager() { return gManager; }
 void SetPrintingManager(PrintingManager* manager) { gManager = manager; }
 
-bool CheckGrapToShowTitle(const PaperStyleObject* l) { return toLong(l->topMargin * K - 9) >= kTitleRoom; }
+bool CheckGrapToShowTitle(const PaperStyleObject* l) { return toLong(l->topMargin * kPrintPointsPerMM - 9) >= kTitleRoom; }
 
 bool CheckGrapToShowString(const PaperStyleObject* l) {
   const double below = l->paperHeight - l->topMargin - l->rows * l->cellHeight - (l->rows - 1) * l->verticalGap;
@@ -70,17 +70,17 @@ bool CheckGrapToShowString(const PaperStyleObject* l) {
 
 bool CheckGrapToPrintTombo(const PaperStyleObject* l) {
   if (l->rows == 1 && l->columns == 1) return false;
-  if (l->rows > 1 && l->verticalGap * K < kMarkGap) return false;
-  if (l->columns > 1 && l->horizontalGap * K < kMarkGap) return false;
-  if (toLong(l->leftMargin * K - 9) <= kMarkRoom) return false;
-  if (toLong(l->topMargin * K - 9) <= kMarkRoom) return false;
+  if (l->rows > 1 && l->verticalGap * kPrintPointsPerMM < kMarkGap) return false;
+  if (l->columns > 1 && l->horizontalGap * kPrintPointsPerMM < kMarkGap) return false;
+  if (toLong(l->leftMargin * kPrintPointsPerMM - 9) <= kMarkRoom) return false;
+  if (toLong(l->topMargin * kPrintPointsPerMM - 9) <= kMarkRoom) return false;
   const double right = toLong(l->paperWidth - (l->columns - 1) * l->horizontalGap - l->columns * l->cellWidth -
                               l->leftMargin);
-  if (toLong(K * right) - 9 <= kMarkRoom) return false;
+  if (toLong(kPrintPointsPerMM * right) - 9 <= kMarkRoom) return false;
   // As the layouts were always checked: the top margin twice and no "- 9".
   const double bottom = toLong(l->paperHeight - 2 * l->topMargin - l->rows * l->cellHeight -
                                (l->rows - 1) * l->verticalGap);
-  return toLong(K * bottom) > kMarkRoom;
+  return toLong(kPrintPointsPerMM * bottom) > kMarkRoom;
 }
 
 OSStatus FlattenAndSavePageFormat(const PMPageFormat& format) {
@@ -90,7 +90,7 @@ OSStatus FlattenAndSavePageFormat(const PMPageFormat& format) {
 }
 
 void SetLayoutPaper(PMPageFormat& format, const PaperStyleObject& layout) {
-  const double w = layout.paperWidth * K, h = layout.paperHeight * K;
+  const double w = layout.paperWidth * kPrintPointsPerMM, h = layout.paperHeight * kPrintPointsPerMM;
   format.paperWidth = std::min(w, h);
   format.paperHeight = std::max(w, h);
   format.landscape = layout.paperWidth > layout.paperHeight;
@@ -155,8 +155,8 @@ void CarbonPrintUtil::SetCurrentImage(QX_ZEL_TAG* image) {
 
 void CarbonPrintUtil::ComputeCells() {
   cellsPerPage_ = static_cast<long>(layout_.rows) * layout_.columns;
-  cellWidth_ = toLong(layout_.cellWidth * K);
-  cellHeight_ = toLong(layout_.cellHeight * K);
+  cellWidth_ = toLong(layout_.cellWidth * kPrintPointsPerMM);
+  cellHeight_ = toLong(layout_.cellHeight * kPrintPointsPerMM);
   captionFlag_ = CheckGrapToShowString(&layout_);
 }
 
@@ -306,7 +306,7 @@ bool CarbonPrintUtil::DoPrint() {
         format.unadjustedPaper = rect;
         status = pm->ValidatePageFormat(format);
         const PMRect& least = format.printerMargins;
-        const double margin = std::max({least.top, least.left, least.bottom, least.right}) / K;
+        const double margin = std::max({least.top, least.left, least.bottom, least.right}) / kPrintPointsPerMM;
         if (status == noErr && margin > 0) {
           // The printer prints no nearer the paper's edge than its margins:
           // the layout fills its printable area, centred, rather than running
@@ -366,7 +366,7 @@ bool CarbonPrintUtil::DoPrint() {
   if (status != noErr && status != kPMCancel) {
     // A job that failed says so; a cancelled one stays silent.
     suite::events::logLine("Tessaly: printing failed (" + std::to_string(status) + "): " + pm->LastError());
-    suite::ui::alertFailureMessage(kPrintAction, "", pm->LastError());
+    suite::ui::alertFailureMessage(kPrintingAction, "", pm->LastError());
     return false;
   }
   return true;
@@ -384,7 +384,7 @@ OSStatus CarbonPrintUtil::DoPrintLoop(PMPageFormat& format, PMPrintSettings& set
   if (status != noErr) return status;
   paper_ = format.paperRect;
   // Pictures are resampled for the device rather than to one pixel a point.
-  deviceScale_ = std::clamp(format.deviceResolution, kPointsPerInch, kMaxPrintPPI) / kPointsPerInch;
+  deviceScale_ = std::clamp(format.deviceResolution, kPrintPointsPerInch, kMaxPrintPPI) / kPrintPointsPerInch;
   CreateFrameMask();
   for (long page = first; page <= last && status == noErr; ++page) {
     PrintPort* port = nullptr;
@@ -424,8 +424,8 @@ void CarbonPrintUtil::DrawPage(PrintPort& port, std::uint32_t pageNumber) {
   if (titleFlag_ && CheckGrapToShowTitle(&layout_)) {
     const std::string text = PP_FromStr255(title_.text);
     const long width = toLong(port.TextWidth(text, title_.font, kTextSize, title_.face));
-    const long x = toLong((layout_.paperWidth * K - 18) / 2 - width / 2);
-    const long y = toLong(6 + (layout_.topMargin * K - 9) / 2);
+    const long x = toLong((layout_.paperWidth * kPrintPointsPerMM - 18) / 2 - width / 2);
+    const long y = toLong(6 + (layout_.topMargin * kPrintPointsPerMM - 9) / 2);
     port.Text(x, y, text, title_.font, kTextSize, title_.face, title_.red, title_.green, title_.blue);
   }
   list_->ResetTo(static_cast<long>(pageNumber - 1) * cellsPerPage_);
@@ -448,19 +448,19 @@ std::vector<tagRECT> CarbonPrintUtil::CellRects(const PaperStyleObject& layout, 
                                                 std::size_t maxCells) {
   std::vector<tagRECT> cells;
   if (layout.rows <= 0 || layout.columns <= 0) return cells;
-  const long cellW = toLong(layout.cellWidth * K), cellH = toLong(layout.cellHeight * K);
-  const long startLeft = toLong(layout.leftMargin * K + paper.left);
+  const long cellW = toLong(layout.cellWidth * kPrintPointsPerMM), cellH = toLong(layout.cellHeight * kPrintPointsPerMM);
+  const long startLeft = toLong(layout.leftMargin * kPrintPointsPerMM + paper.left);
   long left = startLeft;
-  long top = toLong(layout.topMargin * K + paper.top);
+  long top = toLong(layout.topMargin * kPrintPointsPerMM + paper.top);
   for (int r = 0; r < layout.rows; ++r) {
     for (int c = 0; c < layout.columns; ++c) {
       if (cells.size() >= maxCells) return cells;
       cells.push_back({static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                        static_cast<std::int32_t>(left + cellW), static_cast<std::int32_t>(top + cellH)});
-      left = toLong(K * (layout.cellWidth + layout.horizontalGap) + left);
+      left = toLong(kPrintPointsPerMM * (layout.cellWidth + layout.horizontalGap) + left);
     }
     left = startLeft;
-    top = toLong(K * (layout.cellHeight + layout.verticalGap) + top);
+    top = toLong(kPrintPointsPerMM * (layout.cellHeight + layout.verticalGap) + top);
   }
   return cells;
 }
@@ -590,7 +590,7 @@ void CarbonPrintUtil::AdjustSizeInCell(PrintObject* entry) {
   };
   switch (entry->sizeMode) {
     case 1: {
-      const long aw = toLong(w * kPointsPerInch / ixr), ah = toLong(h * kPointsPerInch / iyr);
+      const long aw = toLong(w * kPrintPointsPerInch / ixr), ah = toLong(h * kPrintPointsPerInch / iyr);
       if (aw <= cellWidth_ && ah <= cellHeight_) {
         drawnWidth_ = aw;
         drawnHeight_ = ah;
