@@ -650,10 +650,17 @@ public:
     }
     void measure(int cls) override
     {
+        float values[RECOG_TGRAD_DIM_MAX] = {};
+        Measured m{cls};
+        m.count = glyphon::features::gradientValues(&char_image, values, m.total);
         std::fill(std::begin(TGradVari), std::end(TGradVari), 1.0f);
         TGradDim = kDim;
-        TGrad_cal_feat(&char_image);
+        glyphon::features::gradientFeatureOfValues(m.count, values, m.total);
         raw_.add(cls, TGrad_feat);
+        if (m.count > kDim)
+            m.cls = -1; // more values than kept: the collect pass works them out again
+        std::copy_n(values, kDim, m.values.begin());
+        measured_.push_back(m);
     }
     void prepare() override
     {
@@ -668,13 +675,19 @@ public:
     }
     void collect(int cls, int) override
     {
-        TGrad_cal_feat(&char_image);
+        // The measure pass's values of the same rendering, as the peripheral family takes them.
+        const size_t at = samples_.size();
+        if (at < measured_.size() && measured_[at].cls == cls)
+            glyphon::features::gradientFeatureOfValues(measured_[at].count, measured_[at].values.data(), measured_[at].total);
+        else
+            TGrad_cal_feat(&char_image);
         scaled_.add(cls, TGrad_feat);
         samples_.push_back(cls);
         sampleFeatures_.insert(sampleFeatures_.end(), TGrad_feat, TGrad_feat + kDim);
     }
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
+        measured_ = {}; // collected: not needed any more
         const std::vector<double> points = presentClassMeans(scaled_, classes_);
         const int n = static_cast<int>(points.size() / kDim);
         const int clusters = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
@@ -699,6 +712,13 @@ private:
     std::array<float, kDim> scales_{};
     std::vector<int> samples_;
     std::vector<float> sampleFeatures_;
+    struct Measured {
+        int cls;
+        int count = 0;
+        float total = 0;
+        std::array<float, kDim> values{};
+    };
+    std::vector<Measured> measured_; // the values of each rendering the measure pass saw
 };
 
 // The auxiliary feature (32 values): "arecog_p.inf" (the weights that bring

@@ -37,6 +37,14 @@ void newTFeatureOfSums(const int32_t* sums);
 // them with the current factors (ClaFact): PHER_cal_feat is the two in turn.
 void peripheralValues(const OCR_CHAR_IMAGE* image, float* values);
 void peripheralFeatureOfValues(const float* values);
+// The gradient cluster feature's values of an image (3 x 3 bands, four
+// folded directions) before their spreads, and their total; answers how
+// many, kGradientOfNoImage for an image outside the maps, or a negative
+// count when the bands do not fit. TGrad_feat made of them with the current
+// spreads (TGradVari): TGrad_cal_feat is the two in turn.
+constexpr int kGradientOfNoImage = -1;
+int gradientValues(const OCR_CHAR_IMAGE* image, float* values, float& total);
+void gradientFeatureOfValues(int count, const float* values, float total);
 
 // Sets the auxiliary feature's grid (the SDF and CLL cells across and down
 // and where each part of the vector begins) for 32 or 44 dimensions. false,

@@ -70,16 +70,22 @@ void TGrad_uniform_segm(const OCR_CHAR_IMAGE* image, int columns, int rows)
     bands.vLength = rows;
 }
 
-int TGrad_cal_T_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int m)
+} // extern "C"
+
+namespace {
+
+// The values of the current bands before their spreads and their total, or
+// kBandsDoNotFit (nothing measured).
+constexpr int kBandsDoNotFit = -2;
+int bandValues(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int m, float* values, float& total)
 {
     const int H = bands.hLength, V = bands.vLength;
     if (H < 1 || V < 1 || H * V * m > RECOG_TGRAD_DIM_MAX || bands.hor[H] >= RECOG_MAP_STRIDE ||
         bands.ver[V] >= RECOG_MAP_ROWS)
-        return 0;
+        return kBandsDoNotFit;
     calculate_gradient_for_T_feature(image, byteMap, bands.ver[0], bands.ver[V], bands.hor[0], bands.hor[H]);
-    float values[RECOG_TGRAD_DIM_MAX] = {};
     int count = 0;
-    float total = 0;
+    total = 0;
     for (int i = 0; i < V; ++i) {
         for (int j = 0; j < H; ++j) {
             const float h = static_cast<float>(bands.ver[i + 1] - bands.ver[i] + 1);
@@ -109,20 +115,50 @@ int TGrad_cal_T_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int m)
             }
         }
     }
+    return count;
+}
+
+} // namespace
+
+int glyphon::features::gradientValues(const OCR_CHAR_IMAGE* image, float* values, float& total)
+{
+    if (!boxInMaps(image)) // not an image of the decoders
+        return kGradientOfNoImage;
+    TGrad_uniform_segm(image, 3, 3);
+    return bandValues(image, recog_image, 4, values, total);
+}
+
+void glyphon::features::gradientFeatureOfValues(int count, const float* values, float total)
+{
+    if (count == kGradientOfNoImage) {
+        for (float& v : TGrad_feat)
+            v = 0;
+        return;
+    }
+    // Bands that did not fit (a negative count) leave the feature as it was.
     for (int k = 0; k < count; ++k)
         TGrad_feat[k] = total == 0 ? 0.0f : values[k] / (TGradVari[k] * total);
+}
+
+extern "C" {
+
+int TGrad_cal_T_feat(const OCR_CHAR_IMAGE* image, const uint8_t* byteMap, int m)
+{
+    float values[RECOG_TGRAD_DIM_MAX] = {};
+    float total = 0;
+    const int count = bandValues(image, byteMap, m, values, total);
+    if (count < 0)
+        return 0;
+    glyphon::features::gradientFeatureOfValues(count, values, total);
     return count;
 }
 
 void TGrad_cal_feat(const OCR_CHAR_IMAGE* image)
 {
-    if (!glyphon::features::boxInMaps(image)) { // not an image of the decoders
-        for (float& v : TGrad_feat)
-            v = 0;
-        return;
-    }
-    TGrad_uniform_segm(image, 3, 3);
-    TGrad_cal_T_feat(image, recog_image, 4);
+    float values[RECOG_TGRAD_DIM_MAX] = {};
+    float total = 0;
+    const int count = glyphon::features::gradientValues(image, values, total);
+    glyphon::features::gradientFeatureOfValues(count, values, total);
 }
 
 float cal_TGrad_kmean_error(const float* mean)
