@@ -543,6 +543,21 @@ std::vector<uint8_t> nearestClusterSets(const std::vector<int>& samples, int cla
     return sets;
 }
 
+// What the collect pass checks before it takes a rendering's values from
+// the measure pass (which made the same renderings in the same order): the
+// class and the character's box in the work image.
+struct RenderingKey {
+    int cls = -1;
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    static RenderingKey of(int cls)
+    {
+        const OCR_COORDINATE& c = char_image.coord;
+        return {cls, static_cast<int16_t>(c.left), static_cast<int16_t>(c.top), static_cast<int16_t>(c.right),
+                static_cast<int16_t>(c.bottom)};
+    }
+    bool operator==(const RenderingKey&) const = default;
+};
+
 // The peripheral feature and its 80 clusters: "clas_p.dbs", "clas_p.dat",
 // "clas_p.fac". A set of fewer classes than clusters leaves the feature out.
 class PeripheralFamily : public Family {
@@ -561,7 +576,7 @@ public:
         glyphon::features::peripheralFeatureOfValues(values.data());
         raw_.add(cls, PherFeat);
         if (classes_ >= kClusters)
-            measured_.push_back({cls, values});
+            measured_.push_back({RenderingKey::of(cls), values});
     }
     void prepare() override
     {
@@ -581,7 +596,7 @@ public:
         // The collect pass makes the measure pass's renderings again, in
         // the same order: each takes the values measured of it.
         const size_t at = samples_.size();
-        if (at < measured_.size() && measured_[at].cls == cls)
+        if (at < measured_.size() && measured_[at].key == RenderingKey::of(cls))
             glyphon::features::peripheralFeatureOfValues(measured_[at].values.data());
         else
             PHER_cal_feat(&char_image);
@@ -631,7 +646,7 @@ private:
     std::vector<int> samples_;
     std::vector<int32_t> sampleFeatures_;
     struct Measured {
-        int cls;
+        RenderingKey key;
         std::array<float, kPherDim> values;
     };
     std::vector<Measured> measured_; // the values of each rendering the measure pass saw
@@ -651,14 +666,14 @@ public:
     void measure(int cls) override
     {
         float values[RECOG_TGRAD_DIM_MAX] = {};
-        Measured m{cls};
+        Measured m{RenderingKey::of(cls)};
         m.count = glyphon::features::gradientValues(&char_image, values, m.total);
         std::fill(std::begin(TGradVari), std::end(TGradVari), 1.0f);
         TGradDim = kDim;
         glyphon::features::gradientFeatureOfValues(m.count, values, m.total);
         raw_.add(cls, TGrad_feat);
         if (m.count > kDim)
-            m.cls = -1; // more values than kept: the collect pass works them out again
+            m.key.cls = -1; // more values than kept: the collect pass works them out again
         std::copy_n(values, kDim, m.values.begin());
         measured_.push_back(m);
     }
@@ -677,7 +692,7 @@ public:
     {
         // The measure pass's values of the same rendering, as the peripheral family takes them.
         const size_t at = samples_.size();
-        if (at < measured_.size() && measured_[at].cls == cls)
+        if (at < measured_.size() && measured_[at].key == RenderingKey::of(cls))
             glyphon::features::gradientFeatureOfValues(measured_[at].count, measured_[at].values.data(), measured_[at].total);
         else
             TGrad_cal_feat(&char_image);
@@ -713,7 +728,7 @@ private:
     std::vector<int> samples_;
     std::vector<float> sampleFeatures_;
     struct Measured {
-        int cls;
+        RenderingKey key;
         int count = 0;
         float total = 0;
         std::array<float, kDim> values{};
