@@ -65,6 +65,10 @@ DsScanController::~DsScanController() {
   *self_ = nullptr;
   // A run still reading stops after its page in hand, before the host goes.
   background_.reset();
+  // A PDF still being written is finished and filed (the window is not told).
+  if (converter_.joinable()) converter_.join();
+  if (converted_ && !converted_->filed)
+    pdfWritten(converted_->pages, converted_->made, converted_->multiPDF, Filing::closing);
   // A page's record still being written is stored before the controller goes.
   DsDBManager::defaultDBManager().finishWriting();
 }
@@ -83,6 +87,8 @@ std::int16_t DsScanController::scanImage() {
 }
 
 std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
+  // The last run ends once its PDF is filed; Acquire is not offered before.
+  if (filingApart_) return scanhost::kAsynchronousScan;
   // Jobs the helper finished or dropped since the last scan are settled first.
   ocrPanelClosed();
   prefs_ = DsScanPrefs::current();
@@ -163,7 +169,7 @@ std::int16_t DsScanController::acquire(const scanhost::FKEntryPoints& fk) {
   watch.finished = [this](const scanhost::ScanOutcome& out) {
     if (out.pending()) return;  // the library tells its end itself
     scanEnded(out);
-    if (window_.scanDidFinish) window_.scanDidFinish();
+    if (!filingApart_ && window_.scanDidFinish) window_.scanDidFinish();
   };
   const auto ended = background_->start(fk, *client_, s, std::move(hooks), std::move(watch));
   return ended ? scanEnded(*ended) : scanhost::kAsynchronousScan;
@@ -183,6 +189,10 @@ std::int16_t DsScanController::scanEnded(const scanhost::ScanOutcome& out) {
                : out.status;
   }
   filePages(out.paths);
+  if (filingApart_) {
+    fault_ = fault;  // told once the pages are filed
+    return 0;
+  }
   if (fault) scanhost::alertScanFailure(fault->action, {}, fault->reason, fault->keptPages, fault->keptFolder);
   return 0;
 }
@@ -201,7 +211,7 @@ void DsScanController::scanFinisthWithRelsut(const std::vector<std::string>& pat
   if (!paths.empty()) filePages(paths);
   else finishJob();
   scanFinisthAndTerminate();
-  if (window_.scanDidFinish) window_.scanDidFinish();
+  if (!filingApart_ && window_.scanDidFinish) window_.scanDidFinish();
 }
 
 void DsScanController::showAlertMessage() { alertOK("Alert_ScanSizeMoreLarge_Err"); }

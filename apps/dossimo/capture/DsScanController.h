@@ -19,8 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class DsScanController {
@@ -138,6 +140,22 @@ class DsScanController {
   // Files what a run saved and tells of its fault; the status the scan answers.
   std::int16_t scanEnded(const scanhost::ScanOutcome& out);
   void filePages(std::vector<std::string> pages);
+  // A PDF scan's pages converted on a thread of their own while the window
+  // answers; `pdfWritten` files them once the PDFs are written.
+  void convertApart(std::vector<std::string> pages, std::vector<PDFSource> sources, bool multiPDF);
+  // Where a PDF scan's pages are filed from: as the run ends, once their
+  // conversion apart is done (the run's end is told then), or as the
+  // controller goes (nothing is shown).
+  enum class Filing { atRunEnd, afterConversion, closing };
+  // What a PDF scan's conversion made: the pages go, and the PDFs are
+  // stacked, or the pages are kept as images.
+  void pdfWritten(const std::vector<std::string>& pages, const std::vector<std::string>& made, bool multiPDF,
+                  Filing filing);
+  // The pages converted into `dest`; `errnoValue` the errno of a failed write.
+  static std::vector<std::string> convertPages(const std::vector<PDFSource>& sources, const std::string& dest,
+                                               bool multiPDF, int& errnoValue);
+  // The run's end told to the window: its fault, then scanDidFinish.
+  void runFiled();
   void handToOCR(std::vector<std::string> pages);
   // The pages moved into the destination, numbered, never replacing, and filed there.
   void fileAsImages(const std::vector<std::string>& pages, const std::string& destination, const std::string& why);
@@ -198,4 +216,17 @@ class DsScanController {
   scanhost::ScanClient::Poster post_;
   // Hands work to the window thread from another (the scan's reader, the library's writer).
   scanhost::BackgroundScan::MainThreadPoster toWindow_;
+  // A PDF scan's conversion going on apart: what it made is handed back
+  // through `converted_` (under its lock) and filed on the window thread.
+  struct Conversion {
+    std::mutex lock;
+    bool done = false, filed = false;
+    std::vector<std::string> pages, made;
+    bool multiPDF = false;
+    int errnoValue = 0;
+  };
+  std::shared_ptr<Conversion> converted_;
+  std::thread converter_;
+  // The run's pages are being converted: its end is told once they are filed.
+  bool filingApart_ = false;
 };

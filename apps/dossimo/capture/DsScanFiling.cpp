@@ -136,26 +136,90 @@ void DsScanController::filePages(std::vector<std::string> pages) {
   const double dpi = scanhost::resolutionAt(prefs_.scanResolution);
   std::vector<PDFSource> sources;
   for (const auto& p : pages) sources.push_back({p, dpi, dpi});
+  if (toWindow_) {
+    convertApart(std::move(pages), std::move(sources), options.multiPDF != 0);
+    return;
+  }
   const auto made = convertFilesToPDF(sources, destPath_, options.pdfSize, options.multiPDF != 0);
+  pdfWritten(pages, made, options.multiPDF != 0, Filing::atRunEnd);
+}
+
+void DsScanController::convertApart(std::vector<std::string> pages, std::vector<PDFSource> sources, bool multiPDF) {
+  // Decoding ten pages and writing and reading back their PDF held the
+  // window for seconds: it is done apart, and the run ends (Acquire offered
+  // again, the folder refreshed) once the PDF is filed.
+  if (converter_.joinable()) converter_.join();  // the last one has handed back its PDF
+  auto conversion = std::make_shared<Conversion>();
+  conversion->pages = std::move(pages);
+  conversion->multiPDF = multiPDF;
+  converted_ = conversion;
+  filingApart_ = true;
+  std::weak_ptr<DsScanController*> self = self_;
+  auto back = toWindow_;
+  converter_ = std::thread([conversion, sources = std::move(sources), dest = destPath_, self, back] {
+    int err = 0;
+    std::vector<std::string> made = convertPages(sources, dest, conversion->multiPDF, err);
+    {
+      const std::lock_guard<std::mutex> hold(conversion->lock);
+      conversion->made = std::move(made);
+      conversion->errnoValue = err;
+      conversion->done = true;
+    }
+    back([self, conversion] {
+      const auto alive = self.lock();
+      if (!alive || !*alive || conversion->filed) return;
+      DsScanController& c = **alive;
+      if (c.converter_.joinable()) c.converter_.join();
+      c.pdfWritten(conversion->pages, conversion->made, conversion->multiPDF, Filing::afterConversion);
+    });
+  });
+}
+
+void DsScanController::pdfWritten(const std::vector<std::string>& pages, const std::vector<std::string>& made,
+                                  bool multiPDF, Filing filing) {
+  if (filing != Filing::atRunEnd && converted_) {
+    const std::lock_guard<std::mutex> hold(converted_->lock);
+    conversionErrno_ = converted_->errnoValue;
+    converted_->filed = true;
+  }
+  // The window going, nothing is shown: the files and records alone.
+  if (filing == Filing::closing) window_ = {};
   // One PDF per page: each page is in its own; one for all: the destination holds them all.
-  const bool complete = options.multiPDF != 0 ? made.size() == pages.size() : !made.empty();
+  const bool complete = multiPDF ? made.size() == pages.size() : !made.empty();
   if (!complete) {
     // What did convert stays; every page goes into the destination as an image.
     for (const auto& pdf : made) files::removeAll(pdf);
-    keepAfterFailure(pages, savedFolderPath_, "save", destPath_, scanhost::reasonForErrno(conversionErrno_),
-                     "the PDF could not be written", &job_);
+    if (filing == Filing::closing)
+      fileAsImages(pages, savedFolderPath_, "the PDF could not be written");
+    else
+      keepAfterFailure(pages, savedFolderPath_, "save", destPath_, scanhost::reasonForErrno(conversionErrno_),
+                       "the PDF could not be written", &job_);
   } else {
     // Every page is held by a PDF read back sound: only now do they go.
     for (const auto& page : pages) files::removeAll(page);
     stack(made);
   }
   finishJob();
+  if (filing == Filing::atRunEnd) return;
+  filingApart_ = false;
+  if (filing == Filing::afterConversion) runFiled();
+}
+
+void DsScanController::runFiled() {
+  if (const std::optional<scanhost::ScanFault> fault = std::exchange(fault_, std::nullopt))
+    scanhost::alertScanFailure(fault->action, {}, fault->reason, fault->keptPages, fault->keptFolder);
+  if (window_.scanDidFinish) window_.scanDidFinish();
 }
 
 std::vector<std::string> DsScanController::convertFilesToPDF(const std::vector<PDFSource>& sources,
                                                              const std::string& dest, int, bool multiPDF) {
+  return convertPages(sources, dest, multiPDF, conversionErrno_);
+}
+
+std::vector<std::string> DsScanController::convertPages(const std::vector<PDFSource>& sources, const std::string& dest,
+                                                        bool multiPDF, int& errnoValue) {
   std::vector<std::string> made;
-  conversionErrno_ = 0;
+  errnoValue = 0;
   const DsUtility util;
   std::vector<const PDFSource*> usable;
   for (const auto& s : sources)
@@ -197,7 +261,7 @@ std::vector<std::string> DsScanController::convertFilesToPDF(const std::vector<P
       suite::pdf::verifyDocument(dest, parts.size(), &error))
     made.push_back(dest);
   else if (ok)
-    conversionErrno_ = error.errnoValue;
+    errnoValue = error.errnoValue;
   files::removeAll(work);
   return made;
 }

@@ -229,3 +229,50 @@ TEST_F(SaneScanTest, PagesAreStoredAndListedAsTheyArrive) {
   db.closeDataBase();
   db.setItemFactory(nullptr);
 }
+
+// A PDF scan read in the background writes its PDF apart: once the pages
+// are read the window thread answers while the PDF is written, and the run
+// ends (the window told, Acquire offered again) with the PDF written and the
+// pages gone. A controller that goes while the PDF is written finishes and
+// files it first, telling the window nothing.
+TEST_F(SaneScanTest, APDFScanReadInTheBackgroundIsWrittenWhileTheWindowAnswers) {
+  ASSERT_NE(handle_, nullptr);
+  prefs.set("savedType", DsScanPrefs::kPDF);
+  for (const bool controllerGoes : {false, true}) {
+    SCOPED_TRACE(controllerGoes ? "the controller goes while the PDF is written" : "the run ends");
+    fs::remove_all(dest);
+    fs::create_directories(dest);
+    window = RecordingWindow{};
+    window.folder = dest;
+    servePages(10);
+    auto c = make();
+    ThreadInbox inbox;
+    RecordingProgress panel;
+    c->readPagesInBackground(inbox.poster(), panel.view());
+    ASSERT_EQ(c->doScan(), scanhost::kAsynchronousScan);
+    ASSERT_TRUE(inbox.runUntil([&] { return panel.closed == 1; }));
+    EXPECT_FALSE(c->readingPages());
+    if (controllerGoes) {
+      c.reset();
+      EXPECT_EQ(window.finished, 0);
+    } else {
+      // Work posted now runs before the run's end: the window thread is free.
+      bool probed = false;
+      int finishedWhenProbed = -1;
+      inbox.poster()([&] {
+        probed = true;
+        finishedWhenProbed = window.finished;
+      });
+      ASSERT_TRUE(inbox.runUntil([&] { return probed; }));
+      EXPECT_EQ(finishedWhenProbed, 0) << "the PDF was written on the window thread";
+      // Another Acquire meanwhile starts nothing; the run in hand ends as before.
+      EXPECT_EQ(c->doScan(), scanhost::kAsynchronousScan);
+      ASSERT_TRUE(inbox.runUntil([&] { return window.finished == 1; }));
+      EXPECT_EQ(window.finished, 1);
+    }
+    EXPECT_EQ(names(), std::vector<std::string>{"Scan001.pdf"});
+    EXPECT_TRUE(suite::pdf::verifyDocument(dest + "/Scan001.pdf", 10));
+    EXPECT_TRUE(noJobLeft());
+    EXPECT_TRUE(alerts.empty()) << alerts.front();
+  }
+}
