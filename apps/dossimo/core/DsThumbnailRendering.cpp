@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <exception>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace th = suite::thumbnails;
@@ -29,6 +32,31 @@ void storeLater(std::function<void()> store) {
     store();
 }
 
+// A file's facts to the nanosecond. The cache records a file's modification
+// time in whole seconds, so a picture saved over in place within the second
+// and at the same length passes its check; these tell whether the file a
+// picture was rendered from is still the file there.
+struct FineStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t mtimeSeconds = 0, mtimeNanoseconds = 0;
+  std::int64_t ctimeSeconds = 0, ctimeNanoseconds = 0;
+  bool operator==(const FineStamp&) const = default;
+};
+
+std::optional<FineStamp> fineStampOf(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FineStamp{st.st_dev,
+                   st.st_ino,
+                   st.st_size,
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                   static_cast<std::int64_t>(st.st_mtim.tv_nsec),
+                   static_cast<std::int64_t>(st.st_ctim.tv_sec),
+                   static_cast<std::int64_t>(st.st_ctim.tv_nsec)};
+}
+
 template <class Bitmap>
 DsImagePtr toImage(Bitmap&& bitmap) {
   auto image = std::make_shared<DsImage>();
@@ -47,9 +75,11 @@ DsImagePtr fromCache(const suite::thumbnails::Bitmap& bitmap, int maxPixels) {
 // file as it is now, else one rendered by `render` at the cache size that
 // covers it (and stored for every program; a file that renders nothing is
 // recorded as failed and not tried again until it changes); reduced to
-// `maxPixels`.
+// `maxPixels`. `opened` is the file's stamp taken before its decoder opened
+// it: the picture is stored only for the file it was rendered from.
 template <class Render>
-DsImagePtr thumbnailThroughCache(const std::string& path, int maxPixels, Render render) {
+DsImagePtr thumbnailThroughCache(const std::string& path, const std::optional<FineStamp>& opened, int maxPixels,
+                                 Render render) {
   const auto source = th::sourceOf(suite::files::normalizePath(path));
   if (!source) return nullptr;
   if (auto stored = th::lookup(*source, maxPixels)) return fromCache(std::move(*stored), maxPixels);
@@ -62,10 +92,16 @@ DsImagePtr thumbnailThroughCache(const std::string& path, int maxPixels, Render 
   }
   th::Bitmap picture{rendered->width, rendered->height, std::move(rendered->pixels)};
   DsImagePtr shown = fromCache(picture, maxPixels);
-  storeLater([size, source = *source, picture = std::move(picture)] {
-    // A file that changed while it was read is not stored under its old facts.
-    if (const auto after = th::sourceOf(source.path); after && after->mtime == source.mtime && after->size == source.size)
-      th::store(size, source, picture, {{}, kCacheProgram});
+  if (!opened) return shown;
+  storeLater([size, source = *source, stamp = *opened, picture = std::move(picture)] {
+    // A file that changed since it was opened is not stored under its new
+    // facts: with the second and the length alike, every later look-up would
+    // hand out the old picture for the new file.
+    if (fineStampOf(source.path) != stamp) return;
+    th::store(size, source, picture, {{}, kCacheProgram});
+    // A save that came during the store may have had its cache entries
+    // forgotten before this one was written: the entry goes again.
+    if (fineStampOf(source.path) != stamp) ::unlink(th::thumbnailPath(size, source.uri).c_str());
   });
   return shown;
 }
@@ -85,13 +121,14 @@ int DsThumbnailMaxPixelSize(DsSize size) {
 
 DsImageRendering DsRenderImageFile(const std::string& path, int index, DsSize size) {
   DsImageRendering out;
+  const auto opened = fineStampOf(path);
   auto source = suite::imageio::ImageSource::open(path);
   if (!source) return out;
   out.opened = true;
   out.imageCount = source->count();
   const int maxPixels = DsThumbnailMaxPixelSize(size);
   if (cacheable(index, maxPixels))
-    out.thumbnail = thumbnailThroughCache(path, maxPixels, [&](int edge) { return source->thumbnail(index, edge); });
+    out.thumbnail = thumbnailThroughCache(path, opened, maxPixels, [&](int edge) { return source->thumbnail(index, edge); });
   else if (maxPixels > 0)
     if (auto bitmap = source->thumbnail(index, maxPixels)) out.thumbnail = toImage(std::move(*bitmap));
   if (auto p = source->properties(index)) {
@@ -103,6 +140,7 @@ DsImageRendering DsRenderImageFile(const std::string& path, int index, DsSize si
 
 DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size) {
   DsImageRendering out;
+  const auto opened = fineStampOf(path);
   auto doc = suite::pdf::Document::open(path);
   if (!doc) return out;
   out.opened = true;
@@ -110,7 +148,7 @@ DsImageRendering DsRenderPDFPage(const std::string& path, int index, DsSize size
   const int maxPixels = std::min(DsThumbnailMaxPixelSize(size), suite::pdf::kMaxRenderPixels);
   if (cacheable(index, maxPixels))
     out.thumbnail = thumbnailThroughCache(
-        path, maxPixels, [&](int edge) { return doc->renderPage(index, std::min(edge, suite::pdf::kMaxRenderPixels)); });
+        path, opened, maxPixels, [&](int edge) { return doc->renderPage(index, std::min(edge, suite::pdf::kMaxRenderPixels)); });
   else if (maxPixels > 0)
     if (auto bitmap = doc->renderPage(index, maxPixels)) out.thumbnail = toImage(std::move(*bitmap));
   return out;

@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <fcntl.h>
 
 namespace io = suite::imageio;
 namespace th = suite::thumbnails;
@@ -72,4 +75,46 @@ TEST_F(DsThumbnailRenderingTest, AFileChangedBeforeTheDeferredStoreIsNotStored) 
     ASSERT_EQ(::utimes(path.c_str(), times), 0);
   }
   EXPECT_FALSE(fs::exists(cached(path)));
+}
+
+// Another program saves over the picture in place while its thumbnail waits
+// to be stored: the new picture has the old one's length and its time falls
+// in the same second, which is all the cache records of a file. The old
+// picture must not be stored for it, or every later look-up shows it.
+TEST_F(DsThumbnailRenderingTest, APictureSavedOverWithinTheSecondAtItsLengthIsNotStoredForTheNewOne) {
+  constexpr std::uint32_t kBlue = 0xff0000ffu, kRed = 0xffff0000u;
+  constexpr int kPictureSide = 32;
+  const auto bytesOf = [&](std::uint32_t colour) {
+    const std::string made = sandbox.path("made.png");
+    const std::size_t count = static_cast<std::size_t>(kPictureSide) * kPictureSide;
+    EXPECT_TRUE(io::writeImage(made, io::Bitmap{kPictureSide, kPictureSide, std::vector<std::uint32_t>(count, colour)}));
+    std::ifstream in(made, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto middle = [](const DsImageRendering& r) -> std::uint32_t {
+    return r.thumbnail && !r.thumbnail->pixels.empty() ? r.thumbnail->pixels[r.thumbnail->pixels.size() / 2] : 0u;
+  };
+  // Both saves within one second, apart by a few nanoseconds.
+  constexpr time_t kSecond = 1'500'000'000;
+  const auto stampAt = [&](const std::string& path, long nanoseconds) {
+    const struct timespec times[2] = {{kSecond, nanoseconds}, {kSecond, nanoseconds}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+  };
+  const std::string blue = bytesOf(kBlue), red = bytesOf(kRed);
+  ASSERT_EQ(blue.size(), red.size()) << "the two pictures must have one length";
+  const std::string path = sandbox.path("shown.png");
+  {
+    std::ofstream(path, std::ios::binary) << blue;
+  }
+  ASSERT_TRUE(stampAt(path, 100));
+  {
+    DsThumbnailStoreDeferral defer;
+    EXPECT_EQ(middle(render(path)), kBlue);
+    {
+      std::ofstream over(path, std::ios::binary | std::ios::trunc);
+      over << red;
+    }
+    ASSERT_TRUE(stampAt(path, 200));
+  }
+  EXPECT_EQ(middle(render(path)), kRed) << "the old picture was stored for the new file";
 }
