@@ -34,6 +34,8 @@ constexpr const char* kJpegModule = "JPEG";
 constexpr const char* kTiffModule = "TIFF";
 // Pixels are handed over from the library this many rows at a time.
 constexpr std::size_t kExportBandRows = 256;
+// The alpha of a pixel that hides what lies beneath it.
+constexpr std::uint32_t kOpaqueAlpha = 0xff;
 constexpr std::array<const char*, 15> kAllowedModules = {"BMP",  "EXR", "GIF", "ICON", "JP2",  "JPEG", "PCX", "PICT",
                                                          "PNG",  "PNM", "PSD", "SGI",  "TGA",  "TIFF", "WEBP"};
 
@@ -366,18 +368,25 @@ std::optional<Bitmap> exportPixels(Image* image, Error* error) {
   // A band of rows at a time: a large picture is never held a second time
   // whole as bytes beside its pixels.
   const std::size_t band = std::min(h, kExportBandRows);
-  std::vector<unsigned char> rgba(w * band * 4);
+  // An image without alpha is opaque whatever its pixels' alpha field holds:
+  // the library's palette readers fill in only the colour of each pixel, and
+  // the rest keeps what the memory held before.
+  const bool hasAlpha = image->matte != MagickFalse;
+  const std::size_t samples = hasAlpha ? 4 : 3;
+  std::vector<unsigned char> bytes(w * band * samples);
   for (std::size_t y = 0; y < h; y += band) {
     const std::size_t rows = std::min(band, h - y);
-    if (!ExportImagePixels(image, 0, static_cast<ssize_t>(y), w, rows, "RGBA", CharPixel, rgba.data(), e.get()) ||
+    if (!ExportImagePixels(image, 0, static_cast<ssize_t>(y), w, rows, hasAlpha ? "RGBA" : "RGB", CharPixel,
+                           bytes.data(), e.get()) ||
         isSevere(e.get())) {
       if (error) *error = errorFrom(e.get(), ErrorCode::corrupt);
       return std::nullopt;
     }
     std::uint32_t* target = out.pixels.data() + y * w;
     for (std::size_t i = 0; i < w * rows; ++i) {
-      const unsigned char* p = &rgba[i * 4];
-      target[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      const unsigned char* p = &bytes[i * samples];
+      const std::uint32_t alpha = hasAlpha ? p[3] : kOpaqueAlpha;
+      target[i] = (alpha << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     }
   }
   return out;

@@ -370,6 +370,34 @@ TEST_F(ImageIOTest, GreyAndBilevelPagesKeepTheirDepth) {
   }
 }
 
+TEST_F(ImageIOTest, PalettePicturesReadBackOpaqueAfterTranslucentOnes) {
+  // A palette file has no alpha: every pixel read back is opaque, even when
+  // the memory its pixels come to was last held by a translucent picture.
+  constexpr int kSide = 256;
+  constexpr std::uint32_t kTranslucentGrey = 0x38808080u;
+  io::WriteOptions translucent;
+  translucent.colour = io::WriteOptions::Colour::asGiven;
+  const io::Bitmap veiled{kSide, kSide, std::vector<std::uint32_t>(kSide * kSide, kTranslucentGrey)};
+  const std::string veil = make("veil.png", {veiled}, translucent);
+  io::Bitmap ramp{kSide, kSide, std::vector<std::uint32_t>(kSide * kSide)};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) ramp.pixels[static_cast<std::size_t>(y) * kSide + x] = 0xff000000u | 0x010101u * x;
+  io::WriteOptions grey;
+  grey.colour = io::WriteOptions::Colour::grey;
+  const std::string palette = make("ramp.bmp", {ramp}, grey);
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto first = io::ImageSource::open(veil)->image(0);
+    ASSERT_TRUE(first);
+    ASSERT_EQ(at(*first, 0, 0), kTranslucentGrey);
+    const auto back = io::ImageSource::open(palette)->image(0);
+    ASSERT_TRUE(back);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < back->pixels.size(); ++i) wrong += back->pixels[i] != ramp.pixels[i];
+    EXPECT_EQ(wrong, 0u) << "round " << round;
+  }
+}
+
 TEST_F(ImageIOTest, GreyFilesAreToldFromColourFiles) {
   // A colour file of grey pixels is still a colour file.
   io::Bitmap page{8, 8, std::vector<std::uint32_t>(64, 0xff808080u)};
