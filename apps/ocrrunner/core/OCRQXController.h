@@ -141,6 +141,10 @@ class OCRQXController {
   // Recognises the image into a searchable PDF in the work folder; its path,
   // or empty when the engine is missing or any step failed.
   std::string ocrAndSavePDF(const std::string& imagePath);
+  // Whether the engine loads; when it does not, the usable scans among
+  // `scans` become the request's failed items (a searchable PDF asked for is
+  // never made of the images alone).
+  bool recognitionCanRun(const std::vector<std::string>& scans);
   // 'MERG': every file as a PDF copied into the destination folder (an image
   // recognised first), answered with 'OMER' and the copies made.
   void processFileForDsMergeToPDF(const suite::events::Descriptor& request);

@@ -100,6 +100,19 @@ struct ReleaseImage {
 
 }  // namespace
 
+bool OCRQXController::recognitionCanRun(const std::vector<std::string>& scans) {
+  std::string why;
+  if (engine.load(why)) return true;
+  // A searchable PDF was asked for: pages of the image alone would be a PDF
+  // the user takes for searchable. The scans stay as they are and the
+  // answer names them, so the scanning program keeps them and says why.
+  for (const std::string& path : scans)
+    if (ocrrunner::isUsablePath(path) && isFile(path)) failedItems.push_back(path);
+  ocrrunner::ocrLog("The recognition engine cannot be loaded (" + why + "); " + std::to_string(failedItems.size()) +
+                    " scan(s) left as they are, no searchable PDF made");
+  return false;
+}
+
 bool OCRQXController::saveImageFileAs(const std::string& imagePath, const std::string& savedPath, int savedType,
                                       float dpi) const {
   FSSpec spec{};
@@ -136,6 +149,7 @@ void OCRQXController::processImageFile(const Descriptor& request) {
   failedItems.clear();
   // Without a destination nothing is made, and no scan is touched.
   if (!ocrrunner::isUsablePath(folder)) return;
+  if (type == kPDFType && andOrUnder != 0 && !recognitionCanRun(paths)) return;
   files::makeFolders(workDirPath);
 
   struct Scan {
@@ -297,7 +311,7 @@ void OCRQXController::processFileFromDsScanAndSave(const Descriptor& request) {
   andOrUnder = ocrrunner::intItem(&request, 10);
   emptyScanResultPath();
   failedItems.clear();
-  if (!ocrrunner::isUsablePath(folder)) {
+  if (!ocrrunner::isUsablePath(folder) || (type == kPDFType && andOrUnder != 0 && !recognitionCanRun(paths))) {
     sendScannedImageListToDs();
     return;
   }

@@ -39,8 +39,12 @@ TEST_F(OCRScanWorkflowTest, ScannedImagesBecomeNumberedResults) {
        false, 0, false},
       // No engine: no text documents, so the scans stay and the answer names them as failed.
       {"no engine, text asked", false, "OCRS", 6, 2, 0, 2, {}, "TgTS to TrgL", {}, true, 0, false},
-      // No engine: a PDF of the images alone.
-      {"no engine, PDF asked", false, "OCRP", 5, 2, 0, 2, {}, "DsSP to Ds9x", {"Doc001.pdf"}, false, 2, false},
+      // No engine: a searchable PDF cannot be made, and one of the images alone would pass
+      // for it; the scans stay and the answer names them as failed.
+      {"no engine, searchable PDF asked", false, "OCRP", 5, 2, 0, 2, {}, "DsSP to Ds9x", {}, true, 0, false},
+      // No text asked: the images alone are what was asked, engine or none.
+      {"no engine, image-only PDF asked", false, "OCRP", 5, 0, 0, 2, {}, "DsSP to Ds9x", {"Doc001.pdf"}, false, 2,
+       false},
   };
   const std::string engine = ocrrunner::test::installedRecordsEngine(sandbox);
   for (const Case& c : cases) {
