@@ -127,7 +127,9 @@ void releaseFarThumbnails(const std::vector<DsSourceItemPtr>& items, int base, i
   }
 }
 
-// Makes one item's facts and thumbnail and tells the main thread.
+// Makes one item's thumbnail and tells the main thread. Its facts are read
+// only when it has no thumbnail, and before it is made: they then describe
+// the file the thumbnail shows, whatever is saved over it after.
 void parseOne(const std::shared_ptr<State>& shared, const std::vector<DsSourceItemPtr>& items, int index, DsSize size) {
   const DsSourceItemPtr& item = items[static_cast<std::size_t>(index)];
   if (!item->thumbnail()) item->parseItemInfo();
@@ -232,9 +234,11 @@ void parseOnce(State& state, const std::shared_ptr<State>& shared, unsigned gen,
       std::lock_guard g(state.mutex);
       size = state.thumbnailSize;
     }
-    items[i]->parseThumbnailWithSize(size);
-    items[i]->parseItemInfo();
-    deliverLater(shared, static_cast<int>(i));
+    // Facts before the thumbnail and only with it, as in the content area:
+    // facts read after it, or on a pass that keeps it, could be those of a
+    // file saved over meanwhile, and a refresh would then keep the old
+    // file's thumbnail.
+    parseOne(shared, items, static_cast<int>(i), size);
   }
 }
 

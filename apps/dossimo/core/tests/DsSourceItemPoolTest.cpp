@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -52,11 +56,14 @@ class ProbeItem : public DsSourceItem {
     lastSize = size;
     std::this_thread::sleep_for(2ms);
     DsSourceItem::parseThumbnailWithSize(size);
+    if (afterParsing) afterParsing();
     --log_->inParse;
   }
   DsSize lastSize{};
   // Run inside the parse, counted as parsing (an item whose read takes long).
   std::function<void()> whileParsing;
+  // Run once the thumbnail is made, before the parse returns.
+  std::function<void()> afterParsing;
 
  private:
   ParseLog* log_;
@@ -571,6 +578,64 @@ TEST_F(DsSourceItemPoolTest, PaletteParserWalksEveryItemOnceAndEnds) {
   EXPECT_EQ(log.facts, 3);
   EXPECT_FALSE(pool.isParsing());
   pool.stopThumbnailParser();
+}
+
+// A program saving a picture over itself (in place, at the same length,
+// within the same second) while the palette reads it: the palette keeps the
+// facts of the file its thumbnail was made from, so that the refresh the
+// save brings finds the file changed and has the thumbnail made again.
+TEST_F(DsSourceItemPoolTest, APaletteItemSavedOverAfterItsThumbnailIsMadeIsMadeAgainOnRefresh) {
+  constexpr long kNanosecondsPerSecond = 1'000'000'000;
+  constexpr long kHalfSecond = kNanosecondsPerSecond / 2;
+  struct Case {
+    const char* name;
+    bool savedWhileMade;  // else saved after the pass, before a second one
+  };
+  const Case cases[] = {
+      {"saved between its thumbnail and its facts", true},
+      {"saved before a later pass that keeps its thumbnail", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DsSourceItemLinerPool pool;
+    PoolRecorder events;
+    const std::string path = sandbox.write(std::string("lib/saved") + (c.savedWhileMade ? "1" : "2") + ".jpg", "old picture");
+    auto item = std::make_shared<ProbeItem>(path, &log);
+    // Another picture of the same length written into the same file, its
+    // time moved within the second the old one had.
+    const auto saveOver = [&] {
+      struct stat before{};
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+      {
+        std::FILE* f = std::fopen(path.c_str(), "r+");
+        ASSERT_NE(f, nullptr);
+        std::fputs("new picture", f);
+        std::fclose(f);
+      }
+      const timespec times[2] = {before.st_atim,
+                                 {before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + kHalfSecond) % kNanosecondsPerSecond}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+      struct stat after{};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      ASSERT_EQ(after.st_ino, before.st_ino);
+      ASSERT_EQ(after.st_size, before.st_size);
+    };
+    if (c.savedWhileMade) item->afterParsing = saveOver;
+    pool.addItem(item);
+    pool.setDelegate(&events);
+    pool.startThumbnailParser();
+    ASSERT_TRUE(waitFor([&] { return events.count("end") == 1; }));
+    ASSERT_TRUE(item->thumbnail());
+    if (!c.savedWhileMade) {
+      saveOver();
+      pool.startThumbnailParser();
+      ASSERT_TRUE(waitFor([&] { return events.count("end") == 2; }));
+      ASSERT_TRUE(item->thumbnail());
+    }
+    pool.stopThumbnailParser();
+    pool.refreshItems(sandbox.path("lib"));
+    EXPECT_FALSE(item->thumbnail()) << "the old file's thumbnail stays after the refresh";
+  }
 }
 
 TEST_F(DsSourceItemPoolTest, ADestroyedPoolTellsItsDelegateNothingMore) {
