@@ -1026,6 +1026,21 @@ std::string softGreyBitmap(const glyphon::testkit::BitPage& page, int dpi, doubl
     return bmp;
 }
 
+// The sample paragraph in Liberation Serif on a strip of page that keeps its
+// size in inches whatever the resolution.
+std::optional<glyphon::testkit::TextPage> serifSamplePage(int dpi, int pointSize)
+{
+    namespace tk = glyphon::testkit;
+    tk::TextOptions options;
+    options.font = tk::Font::LiberationSerif;
+    options.pointSize = pointSize;
+    options.dpi = dpi;
+    options.width = 1600 * dpi / 300;
+    options.height = 600 * dpi / 300;
+    options.margin = 60 * dpi / 300;
+    return tk::renderText(tk::sampleParagraph(120, 23), options);
+}
+
 // A page scanned at 400 or 600 dpi is read at the recognisers' resolution
 // and its characters come back where they lie on the page: nearly every
 // character read sits on the glyph it was read from, in the scan's own
@@ -1039,14 +1054,7 @@ TEST_F(GlyphonLibrary, FineScansGiveCharactersAtTheirPlacesOnThePage)
     constexpr double kLeastPlaced = 0.9;
     for (int dpi : {400, 600}) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi");
-        tk::TextOptions options;
-        options.font = tk::Font::LiberationSerif;
-        options.pointSize = 10;
-        options.dpi = dpi;
-        options.width = 1600 * dpi / 300;
-        options.height = 600 * dpi / 300;
-        options.margin = 60 * dpi / 300;
-        const auto text = tk::renderText(tk::sampleParagraph(120, 23), options);
+        const auto text = serifSamplePage(dpi, 10);
         ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
         std::string bmp = resulttest::minIsBlackBitmap(text->page, text->page.width);
         setBitmapResolution(bmp, dpi);
@@ -1072,14 +1080,7 @@ TEST_F(GlyphonLibrary, CoarseGreyScansGiveCharactersAtTheirPlacesOnThePage)
     constexpr int kNoiseLevels = 8;
     for (int dpi : {150, 200}) {
         SCOPED_TRACE(testing::Message() << dpi << " dpi");
-        tk::TextOptions options;
-        options.font = tk::Font::LiberationSerif;
-        options.pointSize = 11;
-        options.dpi = dpi;
-        options.width = 1600 * dpi / 300;
-        options.height = 600 * dpi / 300;
-        options.margin = 60 * dpi / 300;
-        const auto text = tk::renderText(tk::sampleParagraph(120, 23), options);
+        const auto text = serifSamplePage(dpi, 11);
         ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
         const std::string bmp = softGreyBitmap(text->page, dpi, kBlurSigma, kNoiseLevels, 7);
         size_t placed = 0, glyphs = 0;
