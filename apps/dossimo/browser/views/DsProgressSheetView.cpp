@@ -3,6 +3,7 @@
 #include "apps/dossimo/browser/views/DsViewResources.h"
 #include "apps/dossimo/core/DsUtility.h"
 
+#include <QProgressBar>
 #include <QProgressDialog>
 
 DsProgressSheetView::~DsProgressSheetView() { closeSheet(); }
@@ -18,6 +19,9 @@ void DsProgressSheetView::showSheet(const std::string& title, std::function<void
   dialog_->setMinimumDuration(0);
   dialog_->setAutoClose(false);
   dialog_->setAutoReset(false);
+  // The bar is moved on its own (see updateSheet); the dialog owns it.
+  bar_ = new QProgressBar(dialog_);
+  dialog_->setBar(bar_);
   dialog_->setRange(0, 1000);
   QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, [cancel] {
     if (cancel) cancel();
@@ -36,9 +40,13 @@ void DsProgressSheetView::updateSheet(const DsProgress& p) {
                      .replace("%3", QString::fromStdString(DsUtility::formatFreeSize(float(p.bytesDone))))
                      .replace("%4", QString::fromStdString(DsUtility::formatFreeSize(float(p.bytesTotal))));
   dialog_->setLabelText(text);
-  // Last: a window-modal dialog's setValue runs the event loop, where the
-  // work's end may close the sheet and clear dialog_.
-  dialog_->setValue(static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000));
+  // The bar itself, not the dialog's setValue: a window-modal dialog's
+  // setValue runs the event loop, inside this call from the main thread's
+  // queue, which then runs nothing else it was handed until the update
+  // returns. Whatever waited there for the work's end (its close of the
+  // sheet is queued behind this update) waited for good. The work runs on
+  // a thread of its own, so the window stays live without that loop.
+  if (bar_) bar_->setValue(static_cast<int>(std::clamp(share, 0.0, 1.0) * 1000));
 }
 
 void DsProgressSheetView::closeSheet() {
@@ -51,4 +59,5 @@ void DsProgressSheetView::closeSheet() {
     dialog_->deleteLater();
   }
   dialog_ = nullptr;
+  bar_ = nullptr;
 }

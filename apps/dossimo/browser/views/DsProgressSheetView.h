@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+class QProgressBar;
 class QProgressDialog;
 class QWidget;
 
@@ -21,4 +22,5 @@ class DsProgressSheetView : public DsProgressPresenter {
  private:
   QWidget* window_;
   QPointer<QProgressDialog> dialog_;
+  QPointer<QProgressBar> bar_;
 };
