@@ -313,8 +313,19 @@ bool DsSourceItem::isContentEixt(const DsListedPaths* listed) const {
 
 DsSourceItemPtr DsSourceItem::updateWithContent(const DsListedPaths* listed) {
   if (!isContentEixt(listed)) return nullptr;
-  // Only a thumbnail can be out of date: an item without one asks the disk nothing more.
-  if (thumbnail() && isContentModify()) {
+  // Only a thumbnail can be out of date: an item without one asks the disk
+  // nothing more. But a reader stopped for this refresh may still be making
+  // its first one from the file as it was before the change that brought
+  // the refresh; what it makes is not kept, so that the next reader reads
+  // the file (and its facts) again.
+  {
+    std::lock_guard g(lock_);
+    if (!thumbnail_) {
+      ++thumbnailChanges_;
+      return shared_from_this();
+    }
+  }
+  if (isContentModify()) {
     emptyThumbnail();
     DsForgetCachedThumbnails(path());
   }

@@ -133,7 +133,8 @@ class DsSourceItem : public DsDBItem, public std::enable_shared_from_this<DsSour
   // the same second counts too. An item whose facts were never read compares
   // its modifyDate.
   virtual bool isContentModify() const;
-  // This item (a changed file's thumbnail dropped), or nothing when the file
+  // This item (a changed file's thumbnail dropped, and a first thumbnail
+  // still being made dropped when it comes), or nothing when the file
   // is gone. A stack may answer its single remaining member. `listed`, when
   // given, is the folder's listing just read (see isContentEixt).
   virtual DsSourceItemPtr updateWithContent(const DsListedPaths* listed);

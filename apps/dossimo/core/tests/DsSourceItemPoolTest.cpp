@@ -69,6 +69,22 @@ class ProbeItem : public DsSourceItem {
   ParseLog* log_;
 };
 
+// An item whose thumbnail shows what its file held when it was read (its
+// width is the file's length), and that can be held between that read and
+// handing the thumbnail in: a reader taking long over a page.
+class ReadOnceItem : public DsSourceItem {
+ public:
+  using DsSourceItem::DsSourceItem;
+  DsImagePtr genarateThumbnailWithSize(DsSize) override {
+    auto image = std::make_shared<DsImage>();
+    image->width = static_cast<int>(suite::test::readAll(path()).size());
+    image->height = 1;
+    if (afterRead) afterRead();
+    return image;
+  }
+  std::function<void()> afterRead;
+};
+
 class PoolRecorder : public DsSourceItemPoolDelegate {
  public:
   void thumbnailParseBegin() override {
@@ -564,6 +580,58 @@ TEST_F(DsSourceItemPoolTest, AStopReturnsWhileAnItemIsReadAndTheNextLoopBeginsAf
   EXPECT_EQ(log.mostAtOnce, 1);
   EXPECT_EQ(recorder.count("begin"), 2);
   for (const auto& item : pool.itemList()) EXPECT_TRUE(item->thumbnail()) << item->name();
+}
+
+// The window's refresh after a save stops the parser while a reader still
+// makes the saved picture's first thumbnail from the file as it was. What
+// that stale reader hands in is dropped, and the next walk makes the
+// thumbnail from the saved file; the walk passes every cell it covers, so
+// the window is not left waiting for a thumbnail that never comes.
+TEST_F(DsSourceItemPoolTest, ALatePictureOfAFileSavedMeanwhileIsDroppedAndTheNextWalkMakesIt) {
+  constexpr auto kHeldAtMost = 10s;
+  const std::string saved = "a longer saved picture";
+  DsSourceItemPool pool;
+  std::vector<std::shared_ptr<ReadOnceItem>> items;
+  for (const char* name : {"a.png", "b.png", "c.png"}) items.push_back(DsSourceItem::make<ReadOnceItem>(file(name)));
+  for (const auto& item : items) pool.addItem(item);
+  const std::size_t before = suite::test::readAll(items[0]->path()).size();
+  ASSERT_NE(before, saved.size());
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> held{false};
+  items[0]->afterRead = [&] {
+    if (held.exchange(true)) return;  // only the first read is held
+    released.wait_for(kHeldAtMost);
+  };
+  pool.setDelegate(&recorder);
+  constexpr int kVisibleCells = 3;
+  pool.setLoopBase(0, kVisibleCells);
+  pool.startThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return held.load(); }));
+
+  // The refresh the save brings, as the window makes it.
+  pool.stopThumbnailParser();
+  sandbox.write("lib/a.png", saved);
+  pool.refreshItems(sandbox.path("lib"));
+  ASSERT_EQ(pool.itemCount(), items.size());
+  pool.setLoopBase(0, kVisibleCells);
+  pool.startThumbnailParser();
+  release.set_value();
+
+  // Done: every cell the walk covers has its thumbnail or has been passed.
+  const auto walkDone = [&] {
+    const auto shown = pool.notHiddenItemList();
+    const auto end = std::min<std::size_t>(static_cast<std::size_t>(pool.loopEnd()), shown.size());
+    for (std::size_t i = static_cast<std::size_t>(pool.loopBase()); i < end; ++i)
+      if (!shown[i]->thumbnail() && static_cast<int>(i) >= pool.loopDone()) return false;
+    return true;
+  };
+  ASSERT_TRUE(waitFor([&] { return walkDone() && items[0]->thumbnail(); })) << "the window stays busy";
+  pool.stopThumbnailParser();
+  ASSERT_TRUE(waitFor([&] { return !pool.isParsing(); }));
+  EXPECT_EQ(items[0]->thumbnail()->width, static_cast<int>(saved.size())) << "the thumbnail shows the file before its save";
+  EXPECT_FALSE(items[0]->isContentModify());
+  for (const auto& item : items) EXPECT_TRUE(item->thumbnail()) << item->name();
 }
 
 TEST_F(DsSourceItemPoolTest, PaletteParserWalksEveryItemOnceAndEnds) {

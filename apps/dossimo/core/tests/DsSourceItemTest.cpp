@@ -11,7 +11,11 @@
 #include "platform/thumbnails/ThumbnailCache.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +40,25 @@ class CountingItem : public DsSourceItem {
 
  protected:
   DsSourceItemPtr newItemWithPath(const std::string& path) const override { return make<CountingItem>(path); }
+};
+
+// An item whose thumbnail shows what its file held when it was read (its
+// width is the file's length), and that can be held between that read and
+// handing the thumbnail in: a reader taking long over a page.
+class ReadingItem : public DsSourceItem {
+ public:
+  using DsSourceItem::DsSourceItem;
+  DsImagePtr genarateThumbnailWithSize(DsSize) override {
+    auto image = std::make_shared<DsImage>();
+    image->width = static_cast<int>(readAll(path()).size());
+    image->height = 1;
+    if (afterRead) afterRead();
+    return image;
+  }
+  std::function<void()> afterRead;
+
+ protected:
+  DsSourceItemPtr newItemWithPath(const std::string& path) const override { return make<ReadingItem>(path); }
 };
 
 class DsSourceItemTest : public suite::test::SandboxTest {
@@ -368,6 +391,36 @@ TEST_F(DsSourceItemTest, ARewriteWithinTheSameSecondDropsTheThumbnail) {
     EXPECT_EQ(item->thumbnail() == nullptr, c.changed) << c.name;
     EXPECT_EQ(fs::exists(cached), !c.changed) << c.name;
   }
+}
+
+// A refresh brought by a save comes while a stopped reader still makes the
+// item's first thumbnail from the file as it was: the next reader makes it
+// again from the file as it is, rather than find the old one in place.
+TEST_F(DsSourceItemTest, ARefreshWhileTheFirstThumbnailIsMadeHasItMadeAgain) {
+  const std::string a = sandbox.write("lib/a.png", "abcd");
+  const std::string saved = "abcdefgh";
+  auto item = DsSourceItem::make<ReadingItem>(a);
+  std::promise<void> read, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> held{false};
+  item->afterRead = [&] {
+    if (held.exchange(true)) return;  // only the first reader is held
+    read.set_value();
+    released.wait();
+  };
+  item->parseItemInfo();
+  std::thread reader([&] { item->parseThumbnailWithSize({256, 256}); });
+  read.get_future().wait();
+  sandbox.write("lib/a.png", saved);
+  EXPECT_EQ(item->updateWithContent(), item);
+  release.set_value();
+  reader.join();
+  // The next reader, as the parser walks an item.
+  if (!item->thumbnail()) item->parseItemInfo();
+  item->parseThumbnailWithSize({256, 256});
+  ASSERT_NE(item->thumbnail(), nullptr);
+  EXPECT_EQ(item->thumbnail()->width, static_cast<int>(saved.size())) << "the thumbnail shows the file before its save";
+  EXPECT_FALSE(item->isContentModify());
 }
 
 TEST_F(DsSourceItemTest, FetchByPath) {
