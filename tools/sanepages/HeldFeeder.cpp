@@ -54,6 +54,15 @@ std::map<std::string, std::string> HeldFeeder::environment() const {
   return {{"LD_LIBRARY_PATH", suite::test::buildDir() + "/sanepages"}};
 }
 
+pid_t launchOnAFullDisk(suite::test::X11Session& x, const std::string& program, std::uintmax_t bytes,
+                        const std::map<std::string, std::string>& env) {
+  // The program's path goes as the shell's $0, never into the command's text.
+  return x.launch("/bin/sh",
+                  {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " -- \"$0\"",
+                   suite::test::buildDir() + "/bin/" + program},
+                  env);
+}
+
 SearchablePdf readSearchablePdf(const std::string& pdf, int pages, const std::vector<std::string>& expected) {
   SearchablePdf out;
   std::istringstream images(suite::test::runProgram("/usr/bin/pdfimages", {"-list", pdf}).out);

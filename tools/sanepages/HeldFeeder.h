@@ -8,7 +8,10 @@
 #include "tools/testkit/Sandbox.h"
 #include "tools/testkit/X11Session.h"
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +47,13 @@ class HeldFeeder {
   int runs_ = 0;
   bool ready_ = false;
 };
+
+// Starts `program` of the build tree in the session under a file-size limit
+// of `bytes`, so that every write past it fails as on a full disk: the
+// signal such a write raises is ignored, as a shell's ulimit leaves it, and
+// the program sees the write fail. Its process id, 0 when it did not start.
+pid_t launchOnAFullDisk(suite::test::X11Session& x, const std::string& program, std::uintmax_t bytes,
+                        const std::map<std::string, std::string>& env);
 
 // What a searchable PDF holds, as the poppler tools read it.
 struct SearchablePdf {

@@ -23,4 +23,8 @@ struct GreyPages {
 // missing); false when one could not be written.
 bool writeGreyPages(const std::string& folder, const GreyPages& pages = {});
 
+// Writes page `index` (p<index>.png in `folder`) as grey noise `side`
+// pixels square: no compression brings it under a small file-size limit.
+bool writeNoisePage(const std::string& folder, int index, int side);
+
 }  // namespace sanepages

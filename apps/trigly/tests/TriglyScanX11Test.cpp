@@ -4,15 +4,18 @@
 // N is in the scanner, ends the run after that page with a PDF of just the N
 // pages and nothing of the run left elsewhere. The round trips of the
 // program's window thread are timed through its status icon throughout
-// (printed and recorded, not judged here).
+// (printed and recorded, not judged here). A full disk mid-run is told and
+// keeps the page before it.
 #include "platform/pdf/PDFDocuments.h"
 #include "tools/sanepages/HeldFeeder.h"
+#include "tools/sanepages/ServedPages.h"
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/WindowPing.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
@@ -101,6 +104,46 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     ::kill(trigly, SIGTERM);
     EXPECT_TRUE(x.waitForExit(trigly, 30s).has_value());
   }
+}
+
+// "Scan to PDF" onto a disk that cannot take the run's second page (the
+// program runs under a file-size limit the first page's picture passes):
+// the run ends in the alert of a full disk naming where the first page is
+// kept, and the Documents folder holds that page alone: no part of the
+// second, no PDF, no job folder. The window answers throughout.
+TEST_F(TriglyScanX11Test, AFullDiskMidRunKeepsThePageBeforeItAndSaysSo) {
+  constexpr std::uintmax_t kFileSizeLimit = 1u << 20;
+  constexpr int kNoisySide = 2000;
+  sanepages::HeldFeeder feeder(sandbox, {});
+  ASSERT_TRUE(feeder.ready());
+  ASSERT_TRUE(sanepages::writeNoisePage(sandbox.path("pages"), 1, kNoisySide));
+  feeder.holdAt(0);
+  X11Session::Options o;
+  o.tray = true;
+  X11Session x(sandbox, o);
+  ASSERT_TRUE(x.started()) << x.error();
+  fs::create_directories(sandbox.path("home/Documents"));
+  const pid_t trigly = sanepages::launchOnAFullDisk(x, "Trigly", kFileSizeLimit, feeder.environment());
+  ASSERT_NE(trigly, 0);
+  const std::string icon = statusIcon(x);
+  ASSERT_FALSE(icon.empty()) << x.errorOutput(trigly) << x.grab("no-status-icon");
+  const WindowPinger ping(x.display(), icon, stacksWhenLate(trigly, "full-disk"));
+  ASSERT_FALSE(runProject(x, kScanToPDF).empty()) << x.errorOutput(trigly) << x.grab("no-panel");
+  const std::string alert = x.waitForWindow(windowNamed("^Could not "), 120s);
+  ASSERT_FALSE(alert.empty()) << x.errorOutput(trigly) << x.grab("no-alert");
+  x.grab("full-disk-alert");
+  EXPECT_EQ(x.windowName(alert), "Could not save the scanned pages.");
+  const std::vector<std::string> kept{"Scan001.tiff"};
+  EXPECT_TRUE(waitUntil([&] { return documents() == kept; }, 30s, 100ms));
+  EXPECT_EQ(documents(), kept);
+  recordRoundTrips("windowLongestMsFullDisk", "full disk at page 2", ping);
+  ASSERT_TRUE(x.activate(alert));
+  x.key("Return");
+  EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not "), 10s));
+  // The alert ends the run, not the program.
+  EXPECT_TRUE(x.running(trigly));
+  ::kill(trigly, SIGTERM);
+  EXPECT_TRUE(x.waitForExit(trigly, 30s).has_value());
 }
 
 // "Searchable PDF" from the status menu over a ten-page Letter feeder run of

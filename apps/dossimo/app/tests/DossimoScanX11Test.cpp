@@ -564,23 +564,11 @@ TEST_F(DossimoScanX11Test, AFullDiskMidRunKeepsThePagesBeforeItAndSaysSo) {
   constexpr std::uintmax_t kFileSizeLimit = 1u << 20;
   constexpr int kNoisySide = 2000;
   // The second page is noise, which no JPEG shrinks under the limit.
-  QImage noise(kNoisySide, kNoisySide, QImage::Format_Grayscale8);
-  std::uint32_t seed = 1;
-  for (int y = 0; y < noise.height(); ++y) {
-    uchar* row = noise.scanLine(y);
-    for (int x = 0; x < noise.width(); ++x) row[x] = static_cast<uchar>((seed = seed * 1664525u + 1013904223u) >> 24);
-  }
-  ASSERT_TRUE(noise.save(QString::fromStdString(sandbox.path("pages") + "/p" + scanhost::paddedNumber(1) + ".png")));
+  ASSERT_TRUE(sanepages::writeNoisePage(sandbox.path("pages"), 1, kNoisySide));
   feeder.holdAt(0);
   X11Session x(sandbox);
   ASSERT_TRUE(x.started()) << x.error();
-  // Writes past the limit fail rather than end the program (the signal
-  // they raise is ignored, as a shell's ulimit leaves it).
-  const pid_t dossimo =
-      x.launch("/bin/sh",
-               {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(kFileSizeLimit) + " -- \"$0\"",
-                suite::test::buildDir() + "/bin/Dossimo"},
-               feeder.environment());
+  const pid_t dossimo = sanepages::launchOnAFullDisk(x, "Dossimo", kFileSizeLimit, feeder.environment());
   ASSERT_NE(dossimo, 0);
   const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
   ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
