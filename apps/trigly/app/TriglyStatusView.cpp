@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -35,11 +36,17 @@ QIcon appIcon() {
   return QIcon(pixmap);
 }
 
-QIcon itemIcon(const std::string& icon) {
-  if (icon == "folder") return QIcon::fromTheme("folder");
-  if (icon == "printer") return QIcon::fromTheme("printer");
+// The theme icon of a project item's icon ("folder", "printer", a desktop
+// entry's path), "" for none.
+std::string themeIconName(const std::string& icon) {
+  if (icon == "folder" || icon == "printer") return icon;
   if (icon.empty()) return {};
-  return QIcon::fromTheme("application-x-executable");
+  return "application-x-executable";
+}
+
+// Whether two items look the same in the menu, whatever their enabling.
+bool sameFace(const AppController::MenuItem& a, const AppController::MenuItem& b) {
+  return a.kind == b.kind && a.title == b.title && a.icon == b.icon;
 }
 
 }  // namespace
@@ -85,9 +92,26 @@ void TriglyStatusView::showIcon() {
 
 bool TriglyStatusView::trayShown() const { return tray_ && tray_->isVisible(); }
 
+const QIcon& TriglyStatusView::itemIcon(const std::string& icon) {
+  const std::string name = themeIconName(icon);
+  auto found = icons_.find(name);
+  if (found == icons_.end())
+    found = icons_.emplace(name, name.empty() ? QIcon() : QIcon::fromTheme(QString::fromStdString(name))).first;
+  return found->second;
+}
+
 void TriglyStatusView::rebuildMenu() {
+  auto items = controller_.menuItems();
+  const QList<QAction*> actions = menu_->actions();
+  if (items.size() == shown_.size() && static_cast<std::size_t>(actions.size()) == items.size() &&
+      std::equal(items.begin(), items.end(), shown_.begin(), sameFace)) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].kind != AppController::MenuItem::separator)
+        actions[static_cast<qsizetype>(i)]->setEnabled(items[i].enabled);
+    shown_ = std::move(items);
+    return;
+  }
   menu_->clear();
-  const auto items = controller_.menuItems();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const auto& item = items[i];
     if (item.kind == AppController::MenuItem::separator) {
@@ -103,6 +127,7 @@ void TriglyStatusView::rebuildMenu() {
           this, [this, position] { controller_.chooseItem(position); }, Qt::QueuedConnection);
     });
   }
+  shown_ = std::move(items);
 }
 
 void TriglyStatusView::showPanel(bool shown) {

@@ -5,12 +5,17 @@
 // tray is watched for: the icon appears as soon as a tray does.
 #pragma once
 
+#include "apps/trigly/core/AppController.h"
+
+#include <QIcon>
 #include <QObject>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
-class AppController;
 class QDialog;
 class QMenu;
 class QSystemTrayIcon;
@@ -26,7 +31,10 @@ class TriglyStatusView : public QObject {
   // waiting.
   void showIcon();
 
-  // Builds the menu again from the model (items, titles, icons, enabling).
+  // Brings the menu to the model: built again when its items, titles or
+  // icons changed, else only their enabling set (the model changes at
+  // each step of a run, nearly always in enabling alone, and a menu the
+  // user has open keeps its items).
   void rebuildMenu();
   void showPanel(bool shown);
   QDialog* panel() const { return panel_.get(); }
@@ -43,6 +51,11 @@ class TriglyStatusView : public QObject {
   // Asks for a tray until there is one.
   std::unique_ptr<class QTimer> trayWatch_;
   std::function<void()> trayAppeared_;
+  // The items the menu was last brought to.
+  std::vector<AppController::MenuItem> shown_;
+  // Theme icons by name: looking one up reads the theme's folders.
+  std::map<std::string, QIcon> icons_;
 
   bool showInTray();
+  const QIcon& itemIcon(const std::string& icon);
 };
