@@ -81,6 +81,7 @@ bool TriglyStatusView::showInTray() {
 }
 
 void TriglyStatusView::showIcon() {
+  readyMenu();
   if (tray_ || trayWatch_ || showInTray()) return;
   // No tray yet: a desktop's tray may start after its programs.
   trayWatch_ = std::make_unique<QTimer>();
@@ -88,6 +89,17 @@ void TriglyStatusView::showIcon() {
     if (showInTray()) trayWatch_->stop();
   });
   trayWatch_->start(kTrayWatch);
+}
+
+void TriglyStatusView::readyMenu() {
+  // The menu's first pop-up made its window, read the desktop's font setup
+  // (fontconfig's files and caches) and laid out its items while the click
+  // that asked for it waited, as a run's panel was about to come: that is
+  // done once here, before the icon can be clicked.
+  if (menu_->testAttribute(Qt::WA_WState_Created)) return;
+  menu_->ensurePolished();
+  static_cast<void>(menu_->sizeHint());
+  static_cast<void>(menu_->winId());
 }
 
 bool TriglyStatusView::trayShown() const { return tray_ && tray_->isVisible(); }

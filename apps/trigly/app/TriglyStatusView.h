@@ -57,5 +57,7 @@ class TriglyStatusView : public QObject {
   std::map<std::string, QIcon> icons_;
 
   bool showInTray();
+  // The menu ready to pop up at once: its window made, its fonts and sizes.
+  void readyMenu();
   const QIcon& itemIcon(const std::string& icon);
 };

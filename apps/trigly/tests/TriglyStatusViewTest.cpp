@@ -126,3 +126,15 @@ TEST_F(StatusViewTest, ANameOrAProjectChangedIsShown) {
   controller.setMenuItemStatus(false);
   EXPECT_EQ(shown(), model());
 }
+
+// The menu's window and layout are made as the icon is asked for, not at
+// the first click on it: that click, a run's start, waited on the window's
+// making and the desktop's fonts being read.
+TEST_F(StatusViewTest, TheMenuIsMadeBeforeTheIconCanBeClicked) {
+  QMenu& menu = *view->menu();
+  ASSERT_FALSE(menu.testAttribute(Qt::WA_WState_Created));
+  view->showIcon();
+  EXPECT_TRUE(menu.testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(menu.isVisible());
+  EXPECT_EQ(shown(), model());
+}
