@@ -101,13 +101,17 @@ std::optional<ScanOutcome> BackgroundScan::start(const FKEntryPoints& fk, ScanCl
     opening.alert = [shared = shared_, post, alert = hooks_.alert](const std::string& key) {
       onMainThread(shared, post, [&alert, key] { alert(key); });
     };
-  // Cancel pressed while the devices are listed ends the run before the check.
-  opening.checkScanner = [shared = shared_, post, check = hooks_.checkScanner](ScanSettings& s) {
+  // Cancel pressed while the devices are listed ends the run before the
+  // check, and before the scanner is asked for it; the asking is this
+  // thread's, the check the main thread's.
+  opening.askScanner = nullptr;
+  opening.checkScanner = [shared = shared_, post, ask = hooks_.askScanner, check = hooks_.checkScanner](ScanSettings& s) {
     {
       const std::lock_guard<std::mutex> hold(shared->lock);
       if (shared->cancelled) return kCancelled;
     }
     if (!check) return std::int16_t{0};
+    if (ask) ask();
     std::int16_t status = kSourceNotOpened;  // the scan went before its check
     onMainThread(shared, post, [&] { status = check(s); });
     return status;

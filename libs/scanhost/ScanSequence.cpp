@@ -77,6 +77,7 @@ std::optional<ScanOutcome> openForScan(const FKEntryPoints& fk, FKScanClient* ho
     return out;
   }
   if (hooks.checkScanner) {
+    if (hooks.askScanner) hooks.askScanner();
     out.status = hooks.checkScanner(settings);
     if (out.status != 0) {
       closeLibrary(fk);

@@ -85,6 +85,12 @@ struct ScanHooks {
   // of the scanner. A non-zero status ends the scan with it (library closed).
   // It may fill in the settings (the paper size).
   std::function<std::int16_t(ScanSettings&)> checkScanner;
+  // Runs just before the check, where the library is used (a background
+  // scan's reading thread): what the check needs to ask the scanner, asked
+  // there rather than by the check, which a background scan runs on the
+  // main thread, as a scanner on a cable or a network takes its time to
+  // answer.
+  std::function<void()> askScanner;
   // Without the scanner's dialog, a failed scan is followed by an alert that
   // names its cause (refused dialog-less scan, empty feeder, lost scanner).
   bool causeAlerts = false;

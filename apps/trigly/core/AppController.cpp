@@ -70,12 +70,16 @@ void AppController::start() {
   DriverManager::Hooks h;
   h.library = [this, &u] { return library ? library() : u.feedcore(); };
   h.load = [&u] { u.loadFeedcoreLib(); };
-  h.filterScanSizeList = [&filter](const scanhost::FKEntryPoints& fk) {
-    DriverManager::OfferedSizes o;
-    for (const SWScanSize& s : filter.filterScanSizeList(fk, o.ok))
-      o.sizes.push_back({static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.width)});
-    o.range = filter.range();
-    return o;
+  // The scanner is asked where the library is used; its answer is filtered,
+  // and the projects' positions stored, on the main thread.
+  h.askForSizes = [&filter](const scanhost::FKEntryPoints& fk) -> std::function<DriverManager::OfferedSizes()> {
+    return [&filter, answer = SWCapabilityFilter::askDevice(fk)] {
+      DriverManager::OfferedSizes o;
+      for (const SWScanSize& s : filter.filterScanSizeList(answer, o.ok))
+        o.sizes.push_back({static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.width)});
+      o.range = filter.range();
+      return o;
+    };
   };
   h.alert = [](const std::string& title, const std::string& key) { suite::ui::runAlertPanel(title, key, "OK_BUTTON"); };
   h.projectFinished = [this](const std::vector<std::string>& paths, std::int16_t) {

@@ -94,8 +94,12 @@ int DriverManager::scanWithList(std::int16_t imgNum, const ScanRace& r) {
   hooks.fault = [this](const scanhost::ScanFault& f) { fault_ = f; };
   // The check may run once this call has returned, the library opened on
   // the reading thread: it holds its own copies of what it reads.
-  hooks.checkScanner = [this, fk = *fk, r, filterFailed](scanhost::ScanSettings& settings) -> std::int16_t {
-    const OfferedSizes offered = hooks_.filterScanSizeList ? hooks_.filterScanSizeList(fk) : OfferedSizes{true, {}, {}};
+  const auto filter = std::make_shared<std::function<OfferedSizes()>>();
+  hooks.askScanner = [ask = hooks_.askForSizes, fk = *fk, filter] {
+    if (ask) *filter = ask(fk);
+  };
+  hooks.checkScanner = [this, r, filterFailed, filter](scanhost::ScanSettings& settings) -> std::int16_t {
+    const OfferedSizes offered = *filter ? (*filter)() : OfferedSizes{true, {}, {}};
     if (!offered.ok) {
       *filterFailed = true;
       if (hooks_.alert) hooks_.alert("", "Alert_Scan_Err");

@@ -34,7 +34,10 @@ class DriverManager {
     std::function<std::optional<scanhost::FKEntryPoints>()> library;
     // Loads the library (the handle was empty).
     std::function<void()> load;
-    std::function<OfferedSizes(const scanhost::FKEntryPoints&)> filterScanSizeList;
+    // The size filter in two steps: the scanner asked for what its sizes
+    // depend on, where the library is used (a background scan's reading
+    // thread), giving the filter of that answer, which runs on the main thread.
+    std::function<std::function<OfferedSizes()>(const scanhost::FKEntryPoints&)> askForSizes;
     // An alert: title ("" or " ") and message key, one "OK_BUTTON".
     std::function<void(const std::string& title, const std::string& key)> alert;
     // The asynchronous end: the current project's own end, then the menu enabled again.

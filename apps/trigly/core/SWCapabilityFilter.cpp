@@ -108,13 +108,21 @@ scanhost::ScanRange SWCapabilityFilter::range() const {
           static_cast<float>(sizeRange_[1])};
 }
 
-bool SWCapabilityFilter::getCurCapabilitySize(const scanhost::FKEntryPoints& fk, float width[2], float height[2],
+SWCapabilityFilter::DeviceAnswer SWCapabilityFilter::askDevice(const scanhost::FKEntryPoints& fk) {
+  DeviceAnswer a;
+  a.deviceStatus = scanhost::callOr(fk.FKGetCurrentDevice, std::int16_t{0}, a.device.data());
+  // Without a current device its settings are not asked for.
+  if (a.device[0] == 0 && a.deviceStatus != 0) return a;
+  a.settingStatus = scanhost::callOr(fk.FKGetCurrentDeviceSetting, std::int16_t{0}, &a.setting);
+  return a;
+}
+
+bool SWCapabilityFilter::getCurCapabilitySize(const DeviceAnswer& answer, float width[2], float height[2],
                                               std::string& name, bool& dsResult) {
   dsResult = true;
-  unsigned char buffer[256] = {0};
-  const std::int16_t st = scanhost::callOr(fk.FKGetCurrentDevice, std::int16_t{0}, buffer);
-  name.assign(reinterpret_cast<const char*>(buffer), std::size_t{1} + buffer[0]);
-  if (buffer[0] == 0 && st != 0) {
+  const auto& buffer = answer.device;
+  name.assign(reinterpret_cast<const char*>(buffer.data()), std::size_t{1} + buffer[0]);
+  if (buffer[0] == 0 && answer.deviceStatus != 0) {
     curDriverIndex = 0;
     return true;
   }
@@ -138,8 +146,8 @@ bool SWCapabilityFilter::getCurCapabilitySize(const scanhost::FKEntryPoints& fk,
       break;
     }
   }
-  FKTWAINSetting setting{};
-  if (scanhost::callOr(fk.FKGetCurrentDeviceSetting, std::int16_t{0}, &setting) != 0) dsResult = false;
+  const FKTWAINSetting& setting = answer.setting;
+  if (answer.settingStatus != 0) dsResult = false;
   if (found) return true;
   if (!dsResult) {
     theDriverConnect_ = false;
@@ -154,9 +162,13 @@ bool SWCapabilityFilter::getCurCapabilitySize(const scanhost::FKEntryPoints& fk,
 }
 
 std::vector<SWScanSize> SWCapabilityFilter::filterScanSizeList(const scanhost::FKEntryPoints& fk, bool& ok) {
+  return filterScanSizeList(askDevice(fk), ok);
+}
+
+std::vector<SWScanSize> SWCapabilityFilter::filterScanSizeList(const DeviceAnswer& answer, bool& ok) {
   float width[2] = {0, 0}, height[2] = {0, 0};
   std::string name;
-  const bool known = getCurCapabilitySize(fk, width, height, name, ok);
+  const bool known = getCurCapabilitySize(answer, width, height, name, ok);
   const int rows = projectCount();
   std::optional<plist::Dict> file = readFile(capFile_);
   std::vector<int> menu, positions;

@@ -8,6 +8,8 @@
 #include "libs/scanhost/FKEntryPoints.h"
 #include "libs/scanhost/ScanTables.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,9 +43,24 @@ class SWCapabilityFilter {
   // Whether the user's first preferred language is "en-US".
   void setCheckLanguage(std::function<bool()> check) { checkLanguage_ = std::move(check); }
 
+  // What the filter asks the scanner: the current device's name (a length
+  // byte, then its characters) and settings, with each question's status.
+  struct DeviceAnswer {
+    std::int16_t deviceStatus = 0;
+    std::array<unsigned char, 256> device{};
+    std::int16_t settingStatus = 0;
+    FKTWAINSetting setting{};
+  };
+  // Asks the open library; it touches nothing of the filter, so it may run
+  // on the thread that uses the library while the filter stays the main
+  // thread's.
+  static DeviceAnswer askDevice(const scanhost::FKEntryPoints& fk);
+
   // The offered sizes (without the custom size); `ok` is false when the
   // device query failed. The scanner library must be open.
   std::vector<SWScanSize> filterScanSizeList(const scanhost::FKEntryPoints& fk, bool& ok);
+  // The same over the scanner's answer, asked before.
+  std::vector<SWScanSize> filterScanSizeList(const DeviceAnswer& answer, bool& ok);
   // The position of a document type's default size in the offered list.
   int getCurSuiteSize(int type) const;
   // The default position stored for row curRow in every entry; the row's new position.
@@ -67,7 +84,7 @@ class SWCapabilityFilter {
   int curRow = 0;
 
  private:
-  bool getCurCapabilitySize(const scanhost::FKEntryPoints& fk, float width[2], float height[2], std::string& name,
+  bool getCurCapabilitySize(const DeviceAnswer& answer, float width[2], float height[2], std::string& name,
                             bool& dsResult);
   bool usLanguage() const { return checkLanguage_ && checkLanguage_(); }
   int projectCount() const { return projects_.projectCount ? std::max(0, projects_.projectCount()) : 0; }

@@ -165,6 +165,10 @@ class BackgroundScanTest : public ::testing::Test {
       alertOn = std::this_thread::get_id();
       library.log("alert " + key);
     };
+    h.askScanner = [this] {
+      askedOn = std::this_thread::get_id();
+      library.log("askScanner");
+    };
     h.checkScanner = [this](scanhost::ScanSettings&) {
       checkedOn = std::this_thread::get_id();
       library.log("checkScanner");
@@ -188,7 +192,7 @@ class BackgroundScanTest : public ::testing::Test {
   scanhost::ScanSettings settings;
   std::int16_t check = 0;
   std::vector<std::string> told;
-  std::thread::id alertOn, checkedOn;
+  std::thread::id alertOn, checkedOn, askedOn;
   std::optional<scanhost::ScanOutcome> ended;
 };
 
@@ -207,11 +211,16 @@ TEST_F(BackgroundScanTest, TheLibraryOpensOffTheMainThreadWhichStillAlertsAndChe
   EXPECT_EQ(ended->paths, std::vector<std::string>{library.page});
   EXPECT_EQ(checkedOn, std::this_thread::get_id());
   EXPECT_EQ(alertOn, std::this_thread::get_id());
+  // What the check needs of the scanner is asked where the library is used.
+  EXPECT_NE(askedOn, std::thread::id{});
+  EXPECT_NE(askedOn, std::this_thread::get_id());
   EXPECT_EQ(told, std::vector<std::string>{"Alert_NoSupportDuplex_Err"});
   // The check, then the alert it leads to, then the pages; closed once.
   const std::vector<std::string> calls = library.log();
   const auto at = [&](const std::string& c) { return std::find(calls.begin(), calls.end(), c) - calls.begin(); };
-  EXPECT_LT(at("FKIntialize"), at("checkScanner"));
+  EXPECT_LT(at("FKIntialize"), at("askScanner"));
+  EXPECT_LT(at("askScanner"), at("checkScanner"));
+  EXPECT_EQ(library.count("askScanner"), 1u);
   EXPECT_LT(at("checkScanner"), at("alert Alert_NoSupportDuplex_Err"));
   EXPECT_LT(at("alert Alert_NoSupportDuplex_Err"), at("FKGetImageList"));
   EXPECT_EQ(library.count("FKTerminate"), 1u);
@@ -220,7 +229,7 @@ TEST_F(BackgroundScanTest, TheLibraryOpensOffTheMainThreadWhichStillAlertsAndChe
 
 // A run that ends while the library opens: its end comes through the
 // watch on the main thread, nothing is read and the library closes once;
-// cancelled, the scanner is not checked either.
+// cancelled, the scanner is neither asked nor checked.
 TEST_F(BackgroundScanTest, ARunEndingAsTheLibraryOpensIsToldAndClosesItOnce) {
   struct Case {
     const char* what;
@@ -255,6 +264,8 @@ TEST_F(BackgroundScanTest, ARunEndingAsTheLibraryOpensIsToldAndClosesItOnce) {
     EXPECT_EQ(told, c.told);
     EXPECT_EQ(library.count("FKGetImageList"), 0u);
     EXPECT_EQ(library.count("FKTWTerminateSCAN"), 0u);
+    // The scanner is asked only for a check that comes.
+    EXPECT_EQ(library.count("askScanner"), library.count("checkScanner"));
     EXPECT_EQ(library.count("FKTerminate"), 1u);
     EXPECT_FALSE(scan.running());
   }

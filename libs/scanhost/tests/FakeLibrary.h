@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace scanhost_test {
@@ -26,6 +27,8 @@ struct FakeLibrary {
   std::int16_t deviceStatus = 0;
   std::int16_t settingStatus = 0;
   FKTWAINSetting setting{};
+  // The thread the device's settings were last asked on.
+  std::thread::id settingAskedOn;
   FKScanClient* host = nullptr;
   // Pages the library saves itself: this many copies of `pageSource`, named
   // as the library names them (the name, then the next numbers), with the
@@ -62,6 +65,7 @@ inline scanhost::FKEntryPoints fakeEntryPoints() {
   };
   fk.FKGetCurrentDeviceSetting = [](FKTWAINSetting* s) {
     log("FKGetCurrentDeviceSetting");
+    fake()->settingAskedOn = std::this_thread::get_id();
     if (fake()->settingStatus == 0) *s = fake()->setting;
     return fake()->settingStatus;
   };

@@ -70,12 +70,14 @@ class SaneDriverTest : public suite::test::SandboxTest {
     filter.setProjects({[] { return 1; }, [](int, int) {}});
     DriverManager::Hooks h;
     h.library = [this] { return std::optional(fk_); };
-    h.filterScanSizeList = [this](const scanhost::FKEntryPoints& fk) {
-      DriverManager::OfferedSizes o;
-      for (const SWScanSize& s : filter.filterScanSizeList(fk, o.ok))
-        o.sizes.push_back({static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.width)});
-      o.range = filter.range();
-      return o;
+    h.askForSizes = [this](const scanhost::FKEntryPoints& fk) -> std::function<DriverManager::OfferedSizes()> {
+      return [this, answer = SWCapabilityFilter::askDevice(fk)] {
+        DriverManager::OfferedSizes o;
+        for (const SWScanSize& s : filter.filterScanSizeList(answer, o.ok))
+          o.sizes.push_back({static_cast<std::int16_t>(s.height), static_cast<std::int16_t>(s.width)});
+        o.range = filter.range();
+        return o;
+      };
     };
     h.alert = [](const std::string& title, const std::string& key) { suite::ui::runAlertPanel(title, key, "OK_BUTTON"); };
     h.projectFinished = [this](const std::vector<std::string>& paths, std::int16_t) { finished = paths; };

@@ -20,12 +20,14 @@ struct Harness {
   Harness() {
     DriverManager::Hooks h;
     h.library = [] { return std::optional(scanhost_test::fakeEntryPoints()); };
-    h.filterScanSizeList = [this](const scanhost::FKEntryPoints&) {
-      DriverManager::OfferedSizes o;
-      o.ok = filterOK;
-      o.sizes = {scanhost::kScanSize[1], scanhost::kScanSize[4]};
-      o.range = {200, 200, 11700, 8500};
-      return o;
+    h.askForSizes = [this](const scanhost::FKEntryPoints&) -> std::function<DriverManager::OfferedSizes()> {
+      return [this] {
+        DriverManager::OfferedSizes o;
+        o.ok = filterOK;
+        o.sizes = {scanhost::kScanSize[1], scanhost::kScanSize[4]};
+        o.range = {200, 200, 11700, 8500};
+        return o;
+      };
     };
     h.alert = [this](const std::string& title, const std::string& key) { alerts.push_back(title + "|" + key); };
     h.projectFinished = [this](const std::vector<std::string>& paths, std::int16_t) { finished = paths; };

@@ -227,6 +227,7 @@ TEST_F(ProjectTest, AFullDiskKeepsEveryPageInTheSaveFolderAndTheNextRunRemovesOn
 // events while the pages are decoded and the PDF written and checked (the
 // window answered nothing for as long), the menu stays off until the PDF is
 // there, and then it is delivered as before, its scans and job folder gone.
+// The scanner is asked for its sizes off the main thread too.
 TEST_F(ProjectTest, ThePDFIsWrittenOffTheMainThreadWithTheMenuOffUntilItIsThere) {
   // How long the PDF's write is held at most: a write on the main thread
   // goes on after this, and fails here, rather than hang the test.
@@ -291,6 +292,10 @@ TEST_F(ProjectTest, ThePDFIsWrittenOffTheMainThreadWithTheMenuOffUntilItIsThere)
     const std::lock_guard hold(shared->lock);
     EXPECT_NE(shared->writer, std::this_thread::get_id()) << "the PDF was written on the main thread";
   }
+  // The scanner was asked for its sizes where its pages were read, not on
+  // the main thread, which waited on the device for as long.
+  EXPECT_TRUE(std::count(fake.library.calls.begin(), fake.library.calls.end(), "FKGetCurrentDeviceSetting") > 0);
+  EXPECT_NE(fake.library.settingAskedOn, std::this_thread::get_id());
   // While it is written: the menu off, nothing delivered, no PDF yet.
   EXPECT_FALSE(controller.menuEnabled());
   EXPECT_TRUE(revealed.empty());
