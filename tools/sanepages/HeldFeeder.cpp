@@ -42,10 +42,12 @@ void HeldFeeder::release() const { sandbox_.write(gate_, "go"); }
 
 bool HeldFeeder::cancelHeldPage(const suite::test::X11Session& x, const std::string& panel, bool click,
                                 const std::string& tag) const {
-  x.grab("panel-" + tag);
+  // The panel alone: a picture of the whole screen holds the X server, and
+  // the window's answers the test times, for as long as it is copied out.
+  x.grab("panel-" + tag, panel);
   const bool pressed = pressScanCancel(x, panel, click);
   std::this_thread::sleep_for(kCancelReachesLibrary);
-  x.grab("stopping-" + tag);
+  x.grab("stopping-" + tag, panel);
   release();
   return x.waitForNoWindow(suite::test::windowNamed("^Scanning$"), kPanelEnds) && pressed;
 }

@@ -33,9 +33,9 @@ class HeldFeeder {
   // The held page goes on.
   void release() const;
   // With page held: the scan panel's Cancel pressed (`click`, or Escape),
-  // the page let go after a moment, and the panel waited out; the screen is
-  // grabbed with the panel up and while it stops, under names ending in
-  // `tag`. False when the press failed or the panel stayed.
+  // the page let go after a moment, and the panel waited out; the panel is
+  // grabbed while it is up and while it stops, under names ending in `tag`.
+  // False when the press failed or the panel stayed.
   bool cancelHeldPage(const suite::test::X11Session& x, const std::string& panel, bool click,
                       const std::string& tag) const;
   // What a program started on it needs to find the backend.

@@ -4,7 +4,8 @@
 // N is in the scanner, ends the run after that page with a PDF of just the N
 // pages and nothing of the run left elsewhere. The round trips of the
 // program's window thread are timed through its status icon throughout
-// (printed and recorded, not judged here). A full disk mid-run is told and
+// (printed and recorded, not judged here), the pictures taken meanwhile of
+// the window concerned alone. A full disk mid-run is told and
 // keeps the page before it.
 #include "platform/pdf/PDFDocuments.h"
 #include "tools/sanepages/HeldFeeder.h"
@@ -131,7 +132,7 @@ TEST_F(TriglyScanX11Test, AFullDiskMidRunKeepsThePageBeforeItAndSaysSo) {
   ASSERT_FALSE(runProject(x, kScanToPDF).empty()) << x.errorOutput(trigly) << x.grab("no-panel");
   const std::string alert = x.waitForWindow(windowNamed("^Could not "), 120s);
   ASSERT_FALSE(alert.empty()) << x.errorOutput(trigly) << x.grab("no-alert");
-  x.grab("full-disk-alert");
+  x.grab("full-disk-alert", alert);
   EXPECT_EQ(x.windowName(alert), "Could not save the scanned pages.");
   const std::vector<std::string> kept{"Scan001.tiff"};
   EXPECT_TRUE(waitUntil([&] { return documents() == kept; }, 30s, 100ms));

@@ -6,7 +6,9 @@
 // damaged scan settings and a recognition helper killed mid-run are told
 // and lose nothing. Throughout, the window's
 // round trips are timed (printed and recorded, not judged here: the scan
-// bench judges them).
+// bench judges them); the pictures taken meanwhile are of the window
+// concerned, as one of the whole screen holds the X server, and every
+// window's answer, for as long as it is copied out.
 #include "apps/dossimo/capture/tests/SearchableScanSettings.h"
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/ScanJobFolder.h"
@@ -254,7 +256,7 @@ TEST_F(DossimoScanX11Test, EachPageIsShownAndStackedAsItArrives) {
   const std::vector<std::string> three{"Scan001.jpg+Scan002.jpg+Scan003.jpg"};
   EXPECT_TRUE(waitUntil([&] { return storedStacks(env.dataBaseFile(), library) == three; }, kShownBound));
   EXPECT_EQ(storedStacks(env.dataBaseFile(), library), three);
-  x.grab("three-pages-while-the-fourth-is-held");
+  x.grab("three-pages-while-the-fourth-is-held", window);
   recordRoundTrips("windowLongestMsPagesShown", "three pages shown and stacked as they came", ping);
   // Killed there, the program leaves the three pages in the folder, stacked.
   ::kill(dossimo, SIGKILL);
@@ -362,7 +364,7 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
     // The helper is on page N once N - 1 pages are read.
     ASSERT_TRUE(waitUntil([&] { return pagesRead() >= k.during - 1; }, 240s, 20ms));
     const int readBefore = pagesRead();
-    x.grab("recognising-" + tag);
+    x.grab("recognising-" + tag, panel);
     // Cancelled during the last page, the helper can finish it before the key
     // arrives: the panel is then gone and every page recognised.
     if (!sanepages::pressScanCancel(x, panel, k.click)) {
@@ -424,7 +426,7 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
       // The alert names the cancel and where the pages are.
       if (alert.empty()) alert = x.waitForWindow(windowNamed("^Could not recognise"), 20s);
       ASSERT_FALSE(alert.empty()) << x.grab("no-alert-" + tag);
-      x.grab("alert-" + tag);
+      x.grab("alert-" + tag, alert);
       // Each page not read is there under its number, after those read.
       for (std::size_t i = 0; i < images.size(); ++i)
         EXPECT_EQ(fs::path(images[i]).stem().string(), "Scan" + scanhost::paddedNumber(read + 1 + static_cast<int>(i)));
@@ -486,7 +488,7 @@ TEST_F(DossimoScanX11Test, DamagedScanSettingsAreToldOnceAndKeptAside) {
       },
       60s, 100ms))
       << x.grab("no-alert");
-  x.grab("damaged-settings-alert");
+  x.grab("damaged-settings-alert", alert);
   EXPECT_EQ(readAll(prefs + ".damaged"), cut);
   ASSERT_TRUE(x.activate(alert));
   x.key("Return");
@@ -538,7 +540,7 @@ TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo
   ASSERT_EQ(::kill(helper, SIGKILL), 0);
   const std::string alert = x.waitForWindow(windowNamed("^Could not recognise"), 120s);
   ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
-  x.grab("helper-killed-alert");
+  x.grab("helper-killed-alert", alert);
   std::vector<std::string> expected;
   for (int i = 1; i <= kPages; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i));
   auto stems = [&] {
@@ -577,7 +579,7 @@ TEST_F(DossimoScanX11Test, AFullDiskMidRunKeepsThePagesBeforeItAndSaysSo) {
   ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
   const std::string alert = x.waitForWindow(windowNamed("^Could not "), 120s);
   ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
-  x.grab("full-disk-alert");
+  x.grab("full-disk-alert", alert);
   std::printf("the alert: %s\n", x.windowName(alert).c_str());
   const std::vector<std::string> kept{"Scan001.jpg"};
   EXPECT_TRUE(waitUntil([&] { return shownFolder() == kept; }, 30s, 100ms));
@@ -618,7 +620,7 @@ TEST_F(DossimoScanX11Test, AScannerGoneMidPageKeepsThePagesBeforeItAndSaysSo) {
   feeder.release();
   const std::string alert = x.waitForWindow(windowNamed("^Could not "), 120s);
   ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
-  x.grab("scanner-gone-alert");
+  x.grab("scanner-gone-alert", alert);
   std::printf("the alert: %s\n", x.windowName(alert).c_str());
   const std::vector<std::string> kept{"Scan001.jpg", "Scan002.jpg"};
   EXPECT_TRUE(waitUntil([&] { return shownFolder() == kept; }, 30s, 100ms));
