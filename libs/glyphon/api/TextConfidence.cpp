@@ -27,6 +27,18 @@ constexpr double kLeastLetterShare = 0.3;
 constexpr int kWordsCharacters = 8;
 constexpr int kWordLetters = 3;
 constexpr double kWordsLetterShare = 0.75;
+// A worn or coarse page of text reads many of its letters as signs (a
+// broken a as ";i", an e as "(^"), so fewer than kWordsLetterShare of its
+// characters are letters; yet its readings still hold a run of
+// kWordRunLetters letters or more every few characters (one in eight to
+// one in twelve on the worst pages). A picture's texture gives such a run
+// now and then: one in ninety characters at most in its blocks of five runs
+// or more (its tiny blocks of a run or two are denser, and are not judged
+// by this). A block with at least kWordRuns such runs, one in
+// kCharactersPerWordRun characters or more, holds words too.
+constexpr int kWordRunLetters = kWordLetters;
+constexpr int kWordRuns = 5;
+constexpr int kCharactersPerWordRun = 25;
 
 bool isTextSubBlock(const OCR_SUBBLOCK& s) { return s.nKind == OCR_DIR_HORIZONTAL || s.nKind == OCR_DIR_VERTICAL; }
 
@@ -57,22 +69,28 @@ BlockReading OCR_MeasureBlockReading(const OCR_SUBBLOCK& subBlock)
     BlockReading r;
     for (const OCR_LINE* l = subBlock.lpLine; !OCR_ALLOC_FAILED(l); l = l->lpNext) {
         int run = 0;
+        auto endRun = [&] {
+            if (run >= kWordRunLetters)
+                ++r.wordRuns;
+            run = 0;
+        };
         for (const OCR_CHAR* c = l->lpChar; !OCR_ALLOC_FAILED(c); c = c->lpNext) {
             if (isSpacing(*c)) {
-                run = 0;
+                endRun();
                 continue;
             }
             ++r.characters;
             if (isRejected(*c)) {
                 ++r.rejected;
-                run = 0;
+                endRun();
             } else if (isLetter(*c)) {
                 ++r.letters;
                 r.longestLetterRun = std::max(r.longestLetterRun, ++run);
             } else {
-                run = 0;
+                endRun();
             }
         }
+        endRun();
     }
     return r;
 }
@@ -86,6 +104,8 @@ BlockConfidence OCR_JudgeBlockReading(const BlockReading& reading)
     if (reading.characters >= kJudgedCharacters && (rejected > kMostRejectedShare || letters < kLeastLetterShare))
         return BlockConfidence::Rejected;
     if (reading.characters >= kWordsCharacters && reading.longestLetterRun >= kWordLetters && rejected <= kMostRejectedShare && letters >= kWordsLetterShare)
+        return BlockConfidence::Words;
+    if (reading.wordRuns >= kWordRuns && reading.wordRuns * kCharactersPerWordRun >= reading.characters)
         return BlockConfidence::Words;
     return BlockConfidence::Plausible;
 }

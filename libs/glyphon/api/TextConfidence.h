@@ -16,6 +16,7 @@ struct BlockReading {
     int rejected = 0;   // no reading, or the reject code
     int letters = 0;    // single-byte letters and digits, and double-byte readings
     int longestLetterRun = 0; // most letters in a row within a line
+    int wordRuns = 0;         // runs of three letters or more in a row within a line
 };
 
 BlockReading OCR_MeasureBlockReading(const OCR_SUBBLOCK& subBlock);
