@@ -47,6 +47,34 @@ std::vector<uint8_t> greyOf(const PAGEIMG& k)
     return grey;
 }
 
+// A one-bit page's pixels as grey (ink 0, paper 255) from its binary bank;
+// empty when a row is missing or memory runs out. The enlargement's
+// interpolation then gives its edges the grey that the binarizer places at
+// the stroke's edge and bridges across a cut, as on a grey scan.
+std::vector<uint8_t> greyOfBits(const PAGEIMG& k)
+{
+    constexpr uint8_t kInk = 0, kPaper = 255;
+    const size_t w = k.wWidth, h = k.wHeight;
+    if (k.wWidthByte < (w + 7) / 8)
+        return {};
+    std::vector<uint8_t> grey;
+    try {
+        grey.assign(w * h, kPaper);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    for (size_t y = 0; y < h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(k.nBinHandle, static_cast<int>(y), nullptr, 1));
+        if (!row)
+            return {};
+        uint8_t* out = grey.data() + y * w;
+        for (size_t x = 0; x < w; ++x)
+            if (row[x >> 3] >> (7 - (x & 7)) & 1)
+                out[x] = kInk;
+    }
+    return grey;
+}
+
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
 void enlarge(const std::vector<uint8_t>& from, int w, int h, std::vector<uint8_t>& to, int W, int H)
@@ -73,7 +101,10 @@ void enlarge(const std::vector<uint8_t>& from, int w, int h, std::vector<uint8_t
             const double f = fx[static_cast<size_t>(x)];
             const double top = a[i0] + f * (a[i1] - a[i0]);
             const double bottom = b[i0] + f * (b[i1] - b[i0]);
-            out[x] = static_cast<uint8_t>(std::lround(top + fy * (bottom - top)));
+            // Rounded half up (the grey is never negative): the library's
+            // rounding, called for each enlarged pixel, took a twentieth of
+            // the page's reading.
+            out[x] = static_cast<uint8_t>(top + fy * (bottom - top) + 0.5);
         }
     }
 }
@@ -105,7 +136,9 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     if (!page)
         return false;
     const PAGEIMG& k = page->PageImg;
-    if ((k.bFiBit != 8 && k.bFiBit != 24) || k.nRawHandle <= 0 || k.wWidth == 0 || k.wHeight == 0)
+    const bool oneBit = k.bFiBit == 1 && k.nBinHandle > 0;
+    const bool grey = (k.bFiBit == 8 || k.bFiBit == 24) && k.nRawHandle > 0;
+    if (!(oneBit || grey) || k.wWidth == 0 || k.wHeight == 0)
         return false;
     // One scale both ways, from the coarser of the two: a page scanned at
     // unequal resolutions is not made square here.
@@ -117,8 +150,8 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     const int H = static_cast<int>(std::lround(k.wHeight * scale));
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
         return false;
-    const std::vector<uint8_t> grey = greyOf(k);
-    if (grey.empty())
+    const std::vector<uint8_t> source = oneBit ? greyOfBits(k) : greyOf(k);
+    if (source.empty())
         return false;
     std::vector<uint8_t> big;
     try {
@@ -126,7 +159,7 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    enlarge(grey, k.wWidth, k.wHeight, big, W, H);
+    enlarge(source, k.wWidth, k.wHeight, big, W, H);
 
     PAGEIMG e{};
     e.nImageKind = 4;
@@ -147,10 +180,17 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
         return false;
     e.nRawHandle = banks.grey;
     e.nBinHandle = banks.binary;
-    // The page's own binarization, as its load ran it.
+    // The page's own binarization, as its load ran it; a one-bit page, which
+    // its load did not binarize, with the stroke edges of the Latin script
+    // that this engine reads (the binarizer's script is set back after).
     TF_PARAM param{};
     param.nSolid = 1;
-    if (ImgCalculateBinaryImage(&e, BIN_METHOD_ADAPTIVE_WEBCAM, 1, &param) != 1)
+    const int loadedScript = GetGreyPageScript();
+    if (oneBit)
+        SetGreyPageScript(BIN_SCRIPT_LATIN);
+    const int binarized = ImgCalculateBinaryImage(&e, BIN_METHOD_ADAPTIVE_WEBCAM, 1, &param);
+    SetGreyPageScript(loadedScript);
+    if (binarized != 1)
         return false;
     width_ = W;
     height_ = H;

@@ -1,8 +1,11 @@
-// The engine's page of a grey or colour scan made well below the
-// recognisers' resolution: the scan's grey rows enlarged to that resolution
-// and binarized there. A stroke a 200-dpi page renders as one or two grey
-// pixels keeps its width and its edge when the grey is enlarged first; the
-// same page binarized at its own resolution and then enlarged has lost them.
+// The engine's page of a scan made well below the recognisers' resolution:
+// the scan's grey rows (a one-bit scan's pixels taken as grey) enlarged to
+// that resolution and binarized there. A stroke a 200-dpi page renders as
+// one or two grey pixels keeps its width and its edge when the grey is
+// enlarged first; the same page binarized at its own resolution and then
+// enlarged has lost them. A worn one-bit scan at 200 dpi, its letters cut
+// and joined at the scale of its pixels, reads at the recognisers' scale with
+// the edges the binarizer gives a grey page's strokes.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
@@ -20,9 +23,9 @@ double greyEnlargementOf(int scanDpi);
 
 class EnlargedGreyPage {
 public:
-    // Builds the page when the kernel page holds grey or colour rows of a
-    // scan that is enlarged (greyEnlargementOf); false, nothing built, when
-    // it is not, or when memory or the binarizer fail.
+    // Builds the page when the kernel page holds grey or colour rows, or a
+    // one-bit image, of a scan that is enlarged (greyEnlargementOf); false,
+    // nothing built, when it is not, or when memory or the binarizer fail.
     bool make(const PAGEINFO* page);
     bool made() const { return !pixels_.empty(); }
     OCN_PAGE_IMAGE view();

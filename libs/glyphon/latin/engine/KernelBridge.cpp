@@ -865,9 +865,9 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
             filled.insert(filled.end(), read.begin(), read.end());
         }
         whiten(image, filled);
-        // A grey or colour page scanned coarse is read from its grey
-        // enlarged to the recognisers' resolution; a page with tables is
-        // read where the tables' cells lie.
+        // A page scanned coarse (grey, colour or one bit) is read from its
+        // grey enlarged to the recognisers' resolution; a page with tables
+        // is read where the tables' cells lie.
         ocn::EnlargedGreyPage enlarged;
         if (count == 0 && enlarged.make(page))
             return DuvadRecognizeBlock(image, block, mask, tables, count, &enlarged);

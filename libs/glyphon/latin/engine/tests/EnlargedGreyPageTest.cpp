@@ -19,7 +19,8 @@ struct Rect {
 };
 
 // A page of paper 235 with ink 25 in the given rectangles, held as a scan of
-// `bits` (8 or 24) at the given resolutions, in the page record's banks.
+// `bits` (8 or 24) at the given resolutions, in the page record's banks; with
+// `bits` 1, the ink as the black of a one-bit scan in its binary bank.
 class GreyScan {
 public:
     GreyScan(int width, int height, int bits, int xDpi, int yDpi, const std::vector<Rect>& ink)
@@ -41,6 +42,19 @@ public:
         k.wXReso = k.wYReso = 300;
         k.wScanXReso = static_cast<uint16_t>(xDpi);
         k.wScanYReso = static_cast<uint16_t>(yDpi);
+        if (bits == 1) {
+            const int binaryBytes = k.wWidthByte;
+            std::vector<uint8_t> bitRows(static_cast<size_t>(binaryBytes) * height, 0);
+            for (const Rect& r : ink)
+                for (int y = r.top; y <= r.bottom; ++y)
+                    for (int x = r.left; x <= r.right; ++x)
+                        bitRows[static_cast<size_t>(y) * binaryBytes + static_cast<size_t>(x) / 8] |=
+                            static_cast<uint8_t>(0x80 >> (x % 8));
+            k.nBinHandle = mem_create_bank("greyscanbin", binaryBytes, height);
+            EXPECT_GT(k.nBinHandle, 0);
+            for (int y = 0; y < height && k.nBinHandle > 0; ++y)
+                mem_store_bank(k.nBinHandle, y, bitRows.data() + static_cast<size_t>(y) * binaryBytes, 1);
+        }
         if (bits > 1) {
             int raw = 0;
             EXPECT_EQ(TransferImageBufferToBank(raw_.data(), "greyscanraw", static_cast<uint16_t>(rowBytes_),
@@ -53,6 +67,8 @@ public:
     {
         if (page_.PageImg.nRawHandle > 0)
             mem_free_bank(page_.PageImg.nRawHandle);
+        if (page_.PageImg.nBinHandle > 0)
+            mem_free_bank(page_.PageImg.nBinHandle);
     }
     GreyScan(const GreyScan&) = delete;
     GreyScan& operator=(const GreyScan&) = delete;
@@ -84,10 +100,10 @@ bool black(const OCN_PAGE_IMAGE& img, int x, int y)
     return (img.pixels[static_cast<size_t>(y) * img.row_bytes + static_cast<size_t>(x) / 8] >> (7 - x % 8)) & 1;
 }
 
-// Which scans are read enlarged, and by how much: coarse grey and colour
-// ones; one-bit pages, scans at the recognisers' resolution or near it, and
-// pages coarser one way only are read as they lie.
-TEST_F(EnlargedGreyPageTest, OnlyCoarseGreyAndColourScansAreEnlarged)
+// Which scans are read enlarged, and by how much: coarse grey, colour and
+// one-bit ones; scans at the recognisers' resolution or near it, and pages
+// coarser one way only are read as they lie.
+TEST_F(EnlargedGreyPageTest, OnlyCoarseScansAreEnlarged)
 {
     struct Case {
         const char* name;
@@ -105,7 +121,12 @@ TEST_F(EnlargedGreyPageTest, OnlyCoarseGreyAndColourScansAreEnlarged)
         {"grey at 200 x 300 dpi", 8, 200, 300, false, 0, 0},
         {"grey of no stated resolution", 8, 0, 0, false, 0, 0},
         {"grey at 72 dpi", 8, 72, 72, false, 0, 0},
-        {"one bit at 200 dpi", 1, 200, 200, false, 0, 0},
+        {"one bit at 200 dpi", 1, 200, 200, true, 240, 180},
+        {"one bit at 150 dpi", 1, 150, 150, true, 320, 240},
+        {"one bit at 300 dpi", 1, 300, 300, false, 0, 0},
+        {"one bit at 250 dpi", 1, 250, 250, false, 0, 0},
+        {"one bit at 200 x 300 dpi", 1, 200, 300, false, 0, 0},
+        {"one bit of no stated resolution", 1, 0, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         GreyScan scan(160, 120, c.bits, c.xDpi, c.yDpi, {{40, 30, 49, 89}});
@@ -130,7 +151,7 @@ TEST_F(EnlargedGreyPageTest, OnlyCoarseGreyAndColourScansAreEnlarged)
 TEST_F(EnlargedGreyPageTest, InkKeepsItsPlaceAndWidth)
 {
     const std::vector<Rect> ink = {{40, 30, 49, 89}, {70, 40, 129, 44}, {100, 60, 101, 99}};
-    for (int bits : {8, 24}) {
+    for (int bits : {8, 24, 1}) {
         SCOPED_TRACE(testing::Message() << bits << " bits");
         GreyScan scan(160, 120, bits, 200, 200, ink);
         ocn::EnlargedGreyPage enlarged;
