@@ -24,6 +24,17 @@ std::vector<Range> rangesOf(CodePage page)
     return {};
 }
 
+// Classes a database holds besides its own ranges, outside the set its
+// measures are found among: the builder places them into the structure
+// those classes give, so that these read as they did without them.
+std::vector<Range> addedRangesOf(CodePage page)
+{
+    switch (page) {
+    case CodePage::Big5: return {{13056, 13056}}; // 裏 (0xF9D8), which Hong Kong and older Taiwan pages write for 裡
+    default: return {};
+    }
+}
+
 int windowsCodePage(CodePage page)
 {
     switch (page) {
@@ -60,15 +71,14 @@ bool codePageFromName(const std::string& name, CodePage& page)
     return false;
 }
 
-bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out, std::string& error)
+namespace {
+
+bool listRanges(CodePage page, const std::vector<Range>& ranges, const std::string& tablesFolder,
+                std::vector<ClassEntry>& out, std::string& error)
 {
     out.clear();
-    if (page == CodePage::Latin) {
-        // Single-byte classes, in character order.
-        for (int c = 33; c <= 126; ++c)
-            out.push_back(ClassEntry{-c, static_cast<char32_t>(c)});
+    if (ranges.empty())
         return true;
-    }
     std::string folder = tablesFolder;
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
@@ -81,7 +91,7 @@ bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<Cla
         error = "cannot read the code tables in " + folder;
         return false;
     }
-    for (const Range& r : rangesOf(page))
+    for (const Range& r : ranges)
         for (int index = r.first; index <= r.last; ++index) {
             const uint16_t code = IndexToCode(index);
             if (code < 0x100)
@@ -98,6 +108,26 @@ bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<Cla
         }
     close_code_converter();
     return true;
+}
+
+} // namespace
+
+bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out, std::string& error)
+{
+    out.clear();
+    if (page == CodePage::Latin) {
+        // Single-byte classes, in character order.
+        for (int c = 33; c <= 126; ++c)
+            out.push_back(ClassEntry{-c, static_cast<char32_t>(c)});
+        return true;
+    }
+    return listRanges(page, rangesOf(page), tablesFolder, out, error);
+}
+
+bool listAddedClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out,
+                      std::string& error)
+{
+    return listRanges(page, addedRangesOf(page), tablesFolder, out, error);
 }
 
 } // namespace glyphon::dbbuilder

@@ -32,4 +32,15 @@ bool codePageFromName(const std::string& name, CodePage& page);
 // message) when they cannot be read.
 bool listClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out, std::string& error);
 
+// The classes a database holds besides those listClasses gives (Big5: 裏,
+// 0xF9D8, beyond the frequently used ideographs), in index order; empty
+// for the other code pages. Every other set built from the class list (the
+// templates, the font detector, the shared orientation set) keeps to the
+// listClasses classes, and the database's shared measures (weights,
+// permutations, projections, cluster means) come from those alone: the
+// added classes only get their own references and join the clusters they
+// are nearest to. False (with a message) when the tables cannot be read.
+bool listAddedClasses(CodePage page, const std::string& tablesFolder, std::vector<ClassEntry>& out,
+                      std::string& error);
+
 } // namespace glyphon::dbbuilder

@@ -36,6 +36,34 @@ constexpr int kTDim = 128;
 constexpr int kCosDim = RECOG_COS_DIM;
 constexpr int kMaxClusters = RECOG_MAX_CLUSTERS;
 
+// The classes the measures every class shares (weights, permutations,
+// projections, scales, cluster means) are found among: all but those added
+// to the code page's own list (listAddedClasses), which only get their own
+// references and join the clusters nearest to them. The measures then come
+// out as they do without the added classes, wherever these stand in the
+// class order.
+class SharedClasses {
+public:
+    explicit SharedClasses(std::vector<bool> of)
+        : of_(std::move(of)), count_(static_cast<int>(std::count(of_.begin(), of_.end(), true)))
+    {
+        int shared = 0, added = count_;
+        for (bool s : of_)
+            place_.push_back(s ? shared++ : added++);
+    }
+    bool operator()(int cls) const { return of_[static_cast<size_t>(cls)]; }
+    int count() const { return count_; }
+    const std::vector<bool>& flags() const { return of_; }
+    // The class's place in the list without the added classes (those follow
+    // the shared ones there): what its renderings' noise is seeded with.
+    size_t placeWithoutAdded(size_t cls) const { return static_cast<size_t>(place_[cls]); }
+
+private:
+    std::vector<bool> of_;
+    int count_ = 0;
+    std::vector<int> place_;
+};
+
 // ---------------------------------------------------------------------------
 // Renderings: every class in every font, size and stroke weight, decoded into
 // the classifier's work image exactly as a recognised character is.
@@ -47,6 +75,10 @@ struct Sampler {
     WorkPage page;
     RenderStyle style; // of the rendering being passed on
     long serial = 0;   // counts the renderings passed on, so that a value of one can be kept for it
+    // Null: every class is shared. Otherwise a class's noisy renderings are
+    // seeded with its place among the shared classes, so that an added
+    // class leaves the others' renderings as they were.
+    const SharedClasses* shared = nullptr;
 
     std::vector<RenderStyle> styles(size_t cls, size_t font) const
     {
@@ -63,7 +95,8 @@ struct Sampler {
             out.push_back(s);
             s.stroke = Stroke::Normal;
             s.noise = true;
-            s.seed = static_cast<uint32_t>(cls * 7919u + font * 104729u + static_cast<size_t>(size));
+            const size_t place = shared ? shared->placeWithoutAdded(cls) : cls;
+            s.seed = static_cast<uint32_t>(place * 7919u + font * 104729u + static_cast<size_t>(size));
             out.push_back(s);
         }
         return out;
@@ -295,13 +328,18 @@ private:
 class TFamily : public Family {
 public:
     const char* name() const override { return "T"; }
-    TFamily(std::vector<int32_t> codes, std::vector<int> fontSets, const RenderStyle& current, DirectionSums& sums)
-        : classes_(static_cast<int>(codes.size())), codes_(std::move(codes)), fin_(classes_, kTDim, std::move(fontSets)),
-          current_(current), direction_(sums)
+    TFamily(std::vector<int32_t> codes, SharedClasses shared, std::vector<int> fontSets, const RenderStyle& current,
+            DirectionSums& sums)
+        : classes_(static_cast<int>(codes.size())), shared_(std::move(shared)), codes_(std::move(codes)),
+          fin_(classes_, kTDim, std::move(fontSets)), current_(current), direction_(sums)
     {
         raw_.init(classes_, kTDim);
     }
-    void measure(int cls) override { raw_.add(cls, direction_.of()); }
+    void measure(int cls) override
+    {
+        if (shared_(cls))
+            raw_.add(cls, direction_.of());
+    }
     void prepare() override
     {
         // Weights bring the bulk of each raw feature into the byte range;
@@ -349,6 +387,7 @@ public:
 
 private:
     int classes_;
+    SharedClasses shared_; // the classes the weights and the permutation are measured on
     std::vector<int32_t> codes_; // the kernel code of each class, in class order
     Moments raw_;
     ExpandedMeans fin_;
@@ -363,8 +402,10 @@ private:
 class NewTFamily : public Family {
 public:
     const char* name() const override { return "new T"; }
-    NewTFamily(int classes, std::vector<int> fontSets, const RenderStyle& current, DirectionSums& sums)
-        : classes_(classes), fontSets_(std::move(fontSets)), current_(current), direction_(sums)
+    NewTFamily(int classes, SharedClasses shared, std::vector<int> fontSets, const RenderStyle& current,
+               DirectionSums& sums)
+        : classes_(classes), shared_(std::move(shared)), fontSets_(std::move(fontSets)), current_(current),
+          direction_(sums)
     {
         sums_.assign(static_cast<size_t>(classes) * kTDim, 0);
         counts_.assign(static_cast<size_t>(classes), 0);
@@ -372,6 +413,8 @@ public:
     }
     void measure(int cls) override
     {
+        if (!shared_(cls))
+            return; // the projection is fitted to the shared classes only
         const int32_t* raw = direction_.of();
         double x[kTDim];
         for (int k = 0; k < kTDim; ++k)
@@ -390,7 +433,7 @@ public:
             for (int j = 0; j < i; ++j)
                 outer_[static_cast<size_t>(i) * kTDim + j] = outer_[static_cast<size_t>(j) * kTDim + i];
         const Scatter scatter = scatterOf(kTDim, sums_, counts_, outer_);
-        redu_ = std::clamp(classes_ - 1, 1, kNewTDim);
+        redu_ = std::clamp(shared_.count() - 1, 1, kNewTDim);
         const auto dirs = discriminants(scatter, redu_);
         redu_ = static_cast<int>(dirs.size());
         bNTexist = 0;
@@ -446,7 +489,9 @@ public:
 
 private:
     static constexpr int kNewTDim = 64;
-    int classes_, redu_ = 0;
+    int classes_;
+    SharedClasses shared_;
+    int redu_ = 0;
     std::vector<double> sums_, outer_;
     std::vector<long> counts_;
     std::vector<float> projection_;
@@ -507,13 +552,13 @@ void kMeans(const std::vector<double>& points, int n, int dim, int clusters, std
     }
 }
 
-// The mean row of every class that had renderings, in class order: the
-// points the clusters are found among.
-std::vector<double> presentClassMeans(const Moments& m, int classes)
+// The mean row of every shared class that had renderings, in class order:
+// the points the clusters are found among.
+std::vector<double> presentClassMeans(const Moments& m, int classes, const SharedClasses& shared)
 {
     std::vector<double> points;
     for (int c = 0; c < classes; ++c)
-        if (m.classCount[static_cast<size_t>(c)] > 0)
+        if (m.classCount[static_cast<size_t>(c)] > 0 && shared(c))
             for (int j = 0; j < m.dim; ++j)
                 points.push_back(m.classSum[static_cast<size_t>(c) * m.dim + j] / m.classCount[static_cast<size_t>(c)]);
     return points;
@@ -563,7 +608,8 @@ struct RenderingKey {
 class PeripheralFamily : public Family {
 public:
     const char* name() const override { return "peripheral"; }
-    PeripheralFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
+    PeripheralFamily(int classes, SharedClasses shared, int spread)
+        : classes_(classes), shared_(std::move(shared)), spread_(std::max(spread, 1))
     {
         raw_.init(classes, kPherDim);
     }
@@ -574,8 +620,9 @@ public:
         // Thousandths of the raw values, to fix the factors from.
         std::fill(std::begin(ClaFact), std::end(ClaFact), 1000);
         glyphon::features::peripheralFeatureOfValues(values.data());
-        raw_.add(cls, PherFeat);
-        if (classes_ >= kClusters)
+        if (shared_(cls))
+            raw_.add(cls, PherFeat);
+        if (shared_.count() >= kClusters)
             measured_.push_back({RenderingKey::of(cls), values});
     }
     void prepare() override
@@ -591,7 +638,7 @@ public:
     }
     void collect(int cls, int) override
     {
-        if (classes_ < kClusters)
+        if (shared_.count() < kClusters)
             return;
         // The collect pass makes the measure pass's renderings again, in
         // the same order: each takes the values measured of it.
@@ -607,9 +654,9 @@ public:
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
         measured_ = {}; // collected: not needed any more
-        if (classes_ < kClusters)
+        if (shared_.count() < kClusters)
             return 1;
-        const std::vector<double> points = presentClassMeans(scaled_, classes_);
+        const std::vector<double> points = presentClassMeans(scaled_, classes_, shared_);
         const int n = static_cast<int>(points.size() / kPherDim);
         if (n < kClusters)
             return 1;
@@ -640,7 +687,9 @@ public:
 private:
     static constexpr int kPherDim = RECOG_PHER_DIM;
     static constexpr int kClusters = FEATDB_PERIPHERAL_CLUSTERS;
-    int classes_, spread_;
+    int classes_;
+    SharedClasses shared_; // the classes the factors and clusters are found among
+    int spread_;
     Moments raw_, scaled_;
     std::array<int16_t, kPherDim> factors_{};
     std::vector<int> samples_;
@@ -659,7 +708,8 @@ private:
 class GradientFamily : public Family {
 public:
     const char* name() const override { return "gradient clusters"; }
-    GradientFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
+    GradientFamily(int classes, SharedClasses shared, int spread)
+        : classes_(classes), shared_(std::move(shared)), spread_(std::max(spread, 1))
     {
         raw_.init(classes, kDim);
     }
@@ -671,7 +721,8 @@ public:
         std::fill(std::begin(TGradVari), std::end(TGradVari), 1.0f);
         TGradDim = kDim;
         glyphon::features::gradientFeatureOfValues(m.count, values, m.total);
-        raw_.add(cls, TGrad_feat);
+        if (shared_(cls))
+            raw_.add(cls, TGrad_feat);
         if (m.count > kDim)
             m.key.cls = -1; // more values than kept: the collect pass works them out again
         std::copy_n(values, kDim, m.values.begin());
@@ -703,7 +754,7 @@ public:
     int write(const std::string& folder, BuildReport& report, std::string& error) override
     {
         measured_ = {}; // collected: not needed any more
-        const std::vector<double> points = presentClassMeans(scaled_, classes_);
+        const std::vector<double> points = presentClassMeans(scaled_, classes_, shared_);
         const int n = static_cast<int>(points.size() / kDim);
         const int clusters = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
         if (clusters < 1)
@@ -722,7 +773,9 @@ public:
 
 private:
     static constexpr int kDim = 36; // 3 x 3 cells, four folded directions
-    int classes_, spread_;
+    int classes_;
+    SharedClasses shared_; // the classes the scales and clusters are found among
+    int spread_;
     Moments raw_, scaled_;
     std::array<float, kDim> scales_{};
     std::vector<int> samples_;
@@ -742,7 +795,8 @@ private:
 class AuxFamily : public Family {
 public:
     const char* name() const override { return "auxiliary"; }
-    explicit AuxFamily(std::vector<int32_t> codes) : classes_(static_cast<int>(codes.size())), codes_(std::move(codes))
+    AuxFamily(std::vector<int32_t> codes, SharedClasses shared)
+        : classes_(static_cast<int>(codes.size())), shared_(std::move(shared)), codes_(std::move(codes))
     {
         raw_.init(classes_, kDim);
     }
@@ -750,7 +804,8 @@ public:
     {
         load(kProbe);
         fin_Aux_cal_feat(&char_image, recog_image);
-        raw_.add(cls, aux_feat_ori);
+        if (shared_(cls)) // the weights are measured on the shared classes only
+            raw_.add(cls, aux_feat_ori);
     }
     void prepare() override
     {
@@ -800,6 +855,7 @@ private:
             aux_t_var[k] = probe > 0 ? probe : weights_[static_cast<size_t>(k)];
     }
     int classes_;
+    SharedClasses shared_;
     std::vector<int32_t> codes_;
     Moments raw_, refs_;
     std::array<float, kDim> weights_{};
@@ -810,7 +866,8 @@ private:
 class CosineFamily : public Family {
 public:
     const char* name() const override { return "cosine"; }
-    CosineFamily(int classes, int spread) : classes_(classes), spread_(std::max(spread, 1))
+    CosineFamily(int classes, SharedClasses shared, int spread)
+        : classes_(classes), shared_(std::move(shared)), spread_(std::max(spread, 1))
     {
         raw_.init(classes, kCosDim);
         coarse_.init(classes, kCosDim);
@@ -819,7 +876,8 @@ public:
     void measure(int cls) override
     {
         lin_feat(&char_image, recog_turn);
-        raw_.add(cls, recog_csft);
+        if (shared_(cls)) // the variances and divisors are measured on the shared classes only
+            raw_.add(cls, recog_csft);
     }
     void prepare() override
     {
@@ -885,7 +943,7 @@ private:
     // start (evenly spaced classes) and a fixed number of rounds.
     void cluster()
     {
-        const std::vector<double> points = presentClassMeans(coarse_, classes_);
+        const std::vector<double> points = presentClassMeans(coarse_, classes_, shared_);
         const int n = static_cast<int>(points.size() / kCosDim);
         clusters_ = std::clamp(n / 25, std::min(n, 2), kMaxClusters);
         kMeans(points, n, kCosDim, clusters_, centroids_);
@@ -899,7 +957,9 @@ private:
             }
     }
 
-    int classes_, spread_;
+    int classes_;
+    SharedClasses shared_; // the classes the measures and clusters are found among
+    int spread_;
     Moments raw_, coarse_, quantised_;
     float variance_[kCosDim] = {};
     int32_t divisor_[kCosDim] = {};
@@ -926,14 +986,15 @@ bool neuralFeaturesOf(const RenderStyle& style, int size, std::array<float, NEUR
 class NeuralFamily : public Family {
 public:
     const char* name() const override { return "neural"; }
-    NeuralFamily(std::vector<int32_t> codes, std::vector<int> styles, const RenderStyle& current, int size)
+    NeuralFamily(std::vector<int32_t> codes, const SharedClasses& shared, std::vector<int> styles,
+                 const RenderStyle& current, int size)
         : codes_(std::move(codes)), styles_(std::move(styles)), current_(current), size_(size),
           // Every class gives its within-class scatter: five renderings
           // a class (one a face) are too few for a 720-value scatter from a
           // sample of the classes. A build face left out of the set reads
           // better through the projection so fitted (Korean, Nanum Myeongjo:
           // 96.4 -> 97.9 %; Big5, AR PL UMing: 99.78 -> 99.87 %).
-          trainer_(static_cast<int>(codes_.size()), static_cast<int>(codes_.size()))
+          trainer_(static_cast<int>(codes_.size()), shared.count(), shared.flags())
     {
     }
     void measure(int) override {}
@@ -1087,8 +1148,9 @@ bool writeDescription(const std::string& folder, const BuildOptions& options, in
 
 // The common folder: the checker's "feature.set" and, for a CJK code page,
 // the font detector (which takes the T tables just put in place).
+// The reliable ideographs are sampled from the shared classes only.
 int writeCommonFolder(const BuildOptions& options, const std::string& folder, const std::vector<ClassEntry>& classes,
-                      BuildReport& report, std::string& error)
+                      const SharedClasses& shared, BuildReport& report, std::string& error)
 {
     std::string common = options.commonFolder;
     if (common.back() != '/')
@@ -1124,9 +1186,9 @@ int writeCommonFolder(const BuildOptions& options, const std::string& folder, co
         // Up to 400 ideographs spread over the class list.
         const int firstIdeograph = options.page == CodePage::JIS ? 281 : options.page == CodePage::KSC ? 3761 : 1;
         std::vector<ClassEntry> ideographs;
-        for (const ClassEntry& e : classes)
-            if (e.code >= firstIdeograph)
-                ideographs.push_back(e);
+        for (size_t c = 0; c < classes.size(); ++c)
+            if (classes[c].code >= firstIdeograph && shared(static_cast<int>(c)))
+                ideographs.push_back(classes[c]);
         const size_t step = std::max<size_t>(1, ideographs.size() / 400);
         for (size_t i = 0; i < ideographs.size() && valid.candidates.size() < 400; i += step)
             valid.candidates.push_back(ideographs[i]);
@@ -1239,8 +1301,9 @@ int buildNeuralSmallSet(const BuildOptions& options, const std::string& folder, 
 int buildDatabase(const BuildOptions& options, BuildReport& report, std::string& error)
 {
     report = BuildReport{};
-    std::vector<ClassEntry> all;
-    if (!listClasses(options.page, options.tablesFolder, all, error))
+    std::vector<ClassEntry> all, added;
+    if (!listClasses(options.page, options.tablesFolder, all, error) ||
+        !listAddedClasses(options.page, options.tablesFolder, added, error))
         return -1;
     const std::vector<FontSpec> fonts = installedFonts(options.fonts.empty() ? defaultFonts(options.page) : options.fonts);
     if (fonts.empty()) {
@@ -1252,8 +1315,9 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
         return -1;
     }
 
-    // The classes: those asked for that at least one font can draw.
-    std::vector<ClassEntry> classes;
+    // The classes: those asked for that at least one font can draw. A
+    // build limited to its first classes leaves the added classes out.
+    std::vector<ClassEntry> classes, addedClasses;
     {
         std::vector<std::unique_ptr<GlyphRenderer>> renderers;
         for (const FontSpec& f : fonts) {
@@ -1261,19 +1325,26 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
             if (!renderers.back()->open(f, error))
                 return -1;
         }
-        for (const ClassEntry& e : all) {
-            if (!options.codes.empty() && std::find(options.codes.begin(), options.codes.end(), e.code) == options.codes.end())
-                continue;
-            if (options.classLimit > 0 && static_cast<int>(classes.size()) >= options.classLimit)
-                break;
-            const bool drawable = std::any_of(renderers.begin(), renderers.end(),
-                                              [&](const auto& r) { return r->hasGlyph(e.unicode); });
-            if (drawable)
-                classes.push_back(e);
-            else
-                ++report.classesWithoutGlyph;
-        }
+        auto take = [&](const std::vector<ClassEntry>& from, std::vector<ClassEntry>& into) {
+            for (const ClassEntry& e : from) {
+                if (!options.codes.empty() &&
+                    std::find(options.codes.begin(), options.codes.end(), e.code) == options.codes.end())
+                    continue;
+                if (options.classLimit > 0 && static_cast<int>(into.size()) >= options.classLimit)
+                    break;
+                const bool drawable = std::any_of(renderers.begin(), renderers.end(),
+                                                  [&](const auto& r) { return r->hasGlyph(e.unicode); });
+                if (drawable)
+                    into.push_back(e);
+                else
+                    ++report.classesWithoutGlyph;
+            }
+        };
+        take(all, classes);
+        if (options.classLimit <= 0)
+            take(added, addedClasses);
     }
+    classes.insert(classes.end(), addedClasses.begin(), addedClasses.end());
     // The Simplified set keeps the kernel's order, level-one hanzi by
     // reading: its pages read no better in the dictionary's order (the
     // counts come from a Traditional source converted).
@@ -1285,6 +1356,14 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
             return -1;
         orderByNeed(options.page, classes, counts);
     }
+    // An added class takes its place by need among the others (a late one
+    // would be lost whenever the coarse step keeps more classes than the
+    // matching takes), and the others keep their order among themselves.
+    std::vector<bool> sharedFlags;
+    for (const ClassEntry& e : classes)
+        sharedFlags.push_back(std::none_of(addedClasses.begin(), addedClasses.end(),
+                                           [&](const ClassEntry& a) { return a.code == e.code; }));
+    const SharedClasses shared(std::move(sharedFlags));
     const int n = static_cast<int>(classes.size());
     if (n < 2 || n > RECOG_MAX_CHAR_SET) {
         error = "the class list holds " + std::to_string(n) + " classes";
@@ -1306,29 +1385,29 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
         return -1;
     }
 
-    Sampler sampler{classes, fonts, options, {}, {}};
+    Sampler sampler{classes, fonts, options, {}, {}, 0, &shared};
     DirectionSums sums(sampler.serial); // outlives the families that read it
     std::vector<std::unique_ptr<Family>> families;
     const std::vector<int> sets = expansionSetsOf(fonts, options.page != CodePage::Latin);
     std::vector<int32_t> classCodes;
     for (const ClassEntry& e : classes)
         classCodes.push_back(e.code);
-    families.push_back(std::make_unique<TFamily>(classCodes, sets, sampler.style, sums));
-    families.push_back(std::make_unique<NewTFamily>(n, sets, sampler.style, sums));
+    families.push_back(std::make_unique<TFamily>(classCodes, shared, sets, sampler.style, sums));
+    families.push_back(std::make_unique<NewTFamily>(n, shared, sets, sampler.style, sums));
     const int spread = options.clusterSpread > 0 ? options.clusterSpread : clusterSpreadOf(options.page);
-    families.push_back(std::make_unique<CosineFamily>(n, spread));
+    families.push_back(std::make_unique<CosineFamily>(n, shared, spread));
     if (options.peripheral)
-        families.push_back(std::make_unique<PeripheralFamily>(n, spread));
+        families.push_back(std::make_unique<PeripheralFamily>(n, shared, spread));
     if (options.gradient)
-        families.push_back(std::make_unique<GradientFamily>(n, spread));
+        families.push_back(std::make_unique<GradientFamily>(n, shared, spread));
     if (options.auxiliary)
-        families.push_back(std::make_unique<AuxFamily>(classCodes));
+        families.push_back(std::make_unique<AuxFamily>(classCodes, shared));
     if (options.neural && options.page != CodePage::Latin) {
         std::vector<int32_t> neuralCodes;
         for (const ClassEntry& e : classes)
             neuralCodes.push_back(e.code);
         const int size = options.sizes[options.sizes.size() / 2];
-        families.push_back(std::make_unique<NeuralFamily>(std::move(neuralCodes), neuralStylesOf(fonts), sampler.style, size));
+        families.push_back(std::make_unique<NeuralFamily>(std::move(neuralCodes), shared, neuralStylesOf(fonts), sampler.style, size));
     }
 
     const auto measureStart = std::chrono::steady_clock::now();
@@ -1381,7 +1460,7 @@ int buildDatabase(const BuildOptions& options, BuildReport& report, std::string&
             std::snprintf(line, sizeof line, "stage %s files: %.1f s of the passes above", f->name(), f->seconds);
             options.progress(line);
         }
-    if (!options.commonFolder.empty() && writeCommonFolder(options, folder, classes, report, error) != 1)
+    if (!options.commonFolder.empty() && writeCommonFolder(options, folder, classes, shared, report, error) != 1)
         return -1;
     if (options.progress)
         options.progress("wrote " + std::to_string(report.files.size()) + " files for " + std::to_string(n) +

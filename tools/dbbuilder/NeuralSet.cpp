@@ -64,10 +64,14 @@ int neuralStyleOf(const FontSpec& font)
     return 0;
 }
 
-NeuralTrainer::NeuralTrainer(int classes, int scatterClasses)
-    : classes_(std::max(classes, 0)), stride_(std::max(1, (classes_ + std::max(scatterClasses, 1) - 1) / std::max(scatterClasses, 1)))
+NeuralTrainer::NeuralTrainer(int classes, int scatterClasses, std::vector<bool> shared)
+    : classes_(std::max(classes, 0))
 {
     const size_t n = static_cast<size_t>(classes_);
+    shared_ = 0;
+    for (size_t c = 0; c < n; ++c)
+        sharedRank_.push_back(shared.empty() || (c < shared.size() && shared[c]) ? shared_++ : -1);
+    stride_ = std::max(1, (shared_ + std::max(scatterClasses, 1) - 1) / std::max(scatterClasses, 1));
     classSum_.assign(n * kD, 0);
     styleSum_.assign(kNeuralStyles * n * kD, 0);
     classCount_.assign(n, 0);
@@ -88,6 +92,8 @@ void NeuralTrainer::add(int cls, int style, const float* raw)
     ++classCount_[c];
     ++styleCount_[s];
     ++count_;
+    if (sharedRank_[c] >= 0)
+        ++sharedCount_;
     if (!inScatter(cls))
         return;
     // The rendering in doubles once, so that the inner loop is a plain
@@ -110,21 +116,23 @@ void NeuralTrainer::add(int cls, int style, const float* raw)
 bool NeuralTrainer::fit(const std::vector<int32_t>& codes, int outDim, NeuralModel& out, std::string& error) const
 {
     out = NeuralModel{};
-    if (static_cast<int>(codes.size()) != classes_ || classes_ < 2 || scatterCount_ < 2) {
+    if (static_cast<int>(codes.size()) != classes_ || shared_ < 2 || scatterCount_ < 2) {
         error = "too few renderings for the neural database";
         return false;
     }
-    // Within-class scatter of the sampled classes, scaled to every rendering;
-    // between-class scatter of every class mean.
+    // Within-class scatter of the sampled classes, scaled to every rendering
+    // of the shared classes; between-class scatter of every shared class mean.
+    auto isShared = [&](int c) { return sharedRank_[static_cast<size_t>(c)] >= 0; };
     Scatter s;
     s.dim = kDim;
-    s.count = count_;
+    s.count = sharedCount_;
     s.mean.assign(kD, 0);
     for (int c = 0; c < classes_; ++c)
-        for (size_t k = 0; k < kD; ++k)
-            s.mean[k] += classSum_[static_cast<size_t>(c) * kD + k];
+        if (isShared(c))
+            for (size_t k = 0; k < kD; ++k)
+                s.mean[k] += classSum_[static_cast<size_t>(c) * kD + k];
     for (double& m : s.mean)
-        m /= static_cast<double>(count_);
+        m /= static_cast<double>(sharedCount_);
     s.within.assign(kD * kD, 0);
     for (size_t i = 0; i < kD; ++i)
         for (size_t j = i; j < kD; ++j)
@@ -143,14 +151,14 @@ bool NeuralTrainer::fit(const std::vector<int32_t>& codes, int outDim, NeuralMod
                 s.within[i * kD + j] -= si * sum[j];
         }
     }
-    const double scale = static_cast<double>(count_) / static_cast<double>(scatterCount_);
+    const double scale = static_cast<double>(sharedCount_) / static_cast<double>(scatterCount_);
     for (size_t i = 0; i < kD; ++i)
         for (size_t j = i; j < kD; ++j)
             s.within[j * kD + i] = s.within[i * kD + j] = s.within[i * kD + j] * scale;
     s.between.assign(kD * kD, 0);
     for (int c = 0; c < classes_; ++c) {
         const int nc = classCount_[static_cast<size_t>(c)];
-        if (nc == 0)
+        if (nc == 0 || !isShared(c))
             continue;
         for (size_t k = 0; k < kD; ++k)
             d[k] = classSum_[static_cast<size_t>(c) * kD + k] / nc - s.mean[k];
@@ -169,7 +177,7 @@ bool NeuralTrainer::fit(const std::vector<int32_t>& codes, int outDim, NeuralMod
     for (size_t i = 0; i < kD * kD; ++i)
         s.total[i] = s.within[i] + s.between[i];
 
-    const int dims = std::clamp(std::min(outDim, classes_ - 1), 1, static_cast<int>(NEURAL_MAX_OUT_DIM));
+    const int dims = std::clamp(std::min(outDim, shared_ - 1), 1, static_cast<int>(NEURAL_MAX_OUT_DIM));
     const std::vector<std::vector<double>> dirs = discriminants(s, dims);
     if (dirs.empty()) {
         error = "the neural database's renderings do not separate the classes";
@@ -187,7 +195,7 @@ bool NeuralTrainer::fit(const std::vector<int32_t>& codes, int outDim, NeuralMod
                 row += s.within[i * kD + j] * dir[j];
             v += dir[i] * row;
         }
-        const double sigma = std::sqrt(std::max(v, 0.0) / static_cast<double>(count_));
+        const double sigma = std::sqrt(std::max(v, 0.0) / static_cast<double>(sharedCount_));
         out.weight.push_back(sigma > 1e-12 ? static_cast<float>(1.0 / sigma) : 1.0f);
     }
 

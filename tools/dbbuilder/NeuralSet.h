@@ -31,10 +31,13 @@ struct NeuralModel {
 
 class NeuralTrainer {
 public:
-    // scatterClasses: at most this many classes, spread evenly over the list,
-    // give the within-class scatter (its cost grows with the square of the
-    // feature count); every class gives its mean.
-    NeuralTrainer(int classes, int scatterClasses = 400);
+    // scatterClasses: at most this many shared classes, spread evenly over
+    // them, give the within-class scatter (its cost grows with the square of the
+    // feature count); every class gives its mean. shared (one flag a class;
+    // empty: every class): only the flagged classes give the projection, its
+    // weights and the scatters, and the others only get their prototypes,
+    // so that the flagged classes' model is the same with them as without.
+    NeuralTrainer(int classes, int scatterClasses = 400, std::vector<bool> shared = {});
     // One rendering's raw features (NEURAL_MAX_IN_DIM values) of a class in a style.
     void add(int cls, int style, const float* raw);
     long samples() const { return count_; }
@@ -44,14 +47,20 @@ public:
     bool fit(const std::vector<int32_t>& codes, int outDim, NeuralModel& out, std::string& error) const;
 
 private:
-    bool inScatter(int cls) const { return cls % stride_ == 0; }
-    int classes_, stride_;
+    bool inScatter(int cls) const
+    {
+        const int rank = sharedRank_[static_cast<size_t>(cls)];
+        return rank >= 0 && rank % stride_ == 0;
+    }
+    int classes_;
+    std::vector<int> sharedRank_; // a class's place among the shared classes; -1 for another
+    int shared_, stride_;
     std::vector<double> classSum_;           // classes x dim
     std::vector<float> styleSum_;            // styles x classes x dim
     std::vector<int> classCount_, styleCount_;
     std::vector<double> outer_;              // dim x dim over the scatter classes' renderings (upper half)
     std::vector<double> scatterSum_;         // the same classes' sums, per class
-    long count_ = 0, scatterCount_ = 0;
+    long count_ = 0, sharedCount_ = 0, scatterCount_ = 0;
 };
 
 // The file's bytes, little-endian, no padding.

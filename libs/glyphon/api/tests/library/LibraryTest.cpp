@@ -678,6 +678,34 @@ TEST_F(GlyphonLibrary, TraditionalFunctionWordsBeatTheirLookAlikes)
     }
 }
 
+// 裏, which Hong Kong and older Taiwan pages write for 裡, stands outside
+// Big5's frequently used ideographs (0xF9D8); it is read as itself, not as
+// its look-alikes 裹 and 裳, in words of the faces the Traditional measures
+// are chosen on, scanned in grey at 12 pt and 300 dpi.
+TEST_F(GlyphonLibrary, TraditionalInsideIsReadAsItself)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "請到這裏來，箱子裏面有書。表裏如一的人，夜裏很安靜。";
+    const std::vector<std::string> words = {"這裏來", "裏面有", "表裏如一", "夜裏很"};
+    const struct {
+        const char* name;
+        tk::Font font;
+        int dpi;
+    } cases[] = {
+        {"serif, 300 dpi", tk::Font::HanaMinA, 300},
+        {"sans, 300 dpi", tk::Font::DroidSansFallback, 300},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string read, utf8;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, k.font, text, 11, "inside.bmp", read,
+                                      {k.dpi, true, {}, 12.0}));
+        ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+        for (const std::string& w : words)
+            EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+    }
+}
+
 // A Traditional Chinese ideograph whose halves the cutting parted and the
 // Latin reading took for a letter and a mark (即 as B and -) is read as the
 // ideograph, while Latin text joined by hyphens among ideographs (B-2, A-B,
