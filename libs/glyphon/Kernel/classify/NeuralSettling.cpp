@@ -31,6 +31,14 @@ constexpr int kTraditionalReach = 7;
 // for 統, 敦 for 數, 筧 for 算) stand in a tenth as many words or fewer.
 constexpr int64_t kClearlyMoreFrequent = 10;
 
+// How far the T classifier may have put a rarer candidate the words name
+// behind a Traditional character's first code, in hundredths of the first
+// code's distance, for the neural classifier to weigh the two: a look-alike
+// it read nearly as near (裹 for 裏, a few hundredths behind). Farther
+// candidates make words beside nearly any character, and weighing them all
+// would cost the neural features of most ideographs of a page.
+constexpr int64_t kNamedCloseness = 125;
+
 bool big5Ideograph(int code) { return code >= BIG5_FIRST_COUNTED && code <= BIG5_LAST_COUNTED; }
 
 // How near a lone character's box must come to the line's cells (their
@@ -175,6 +183,39 @@ int settleAmongCandidates(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const int* slots, 
     return 1;
 }
 
+int settleTraditional(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const std::function<bool(int code)>& named)
+{
+    if (!page || !ch)
+        return -2;
+    if (ch->nType != RECOG_TYPE_CHINESE || !big5Ideograph(ch->Code[0]) || be_neural_engine_launched(1) == 0)
+        return 0;
+    const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
+    int slots[kTraditionalReach] = {0};
+    int codes[kTraditionalReach] = {ch->Code[0]};
+    int n = 1;
+    const int64_t firstCount = std::max<int64_t>(character_count(kBig5, ch->Code[0]), 1);
+    const auto weigh = [&](int k) {
+        slots[n] = k;
+        codes[n++] = ch->Code[k];
+    };
+    const auto unweighed = [&](int k) {
+        return big5Ideograph(ch->Code[k]) && std::find(codes, codes + n, ch->Code[k]) == codes + n;
+    };
+    for (int k = 1; k < count && n < kTraditionalReach; ++k)
+        if (unweighed(k) && character_count(kBig5, ch->Code[k]) >= kClearlyMoreFrequent * firstCount)
+            weigh(k);
+    // A rarer look-alike the words name beside the neighbours, where the T
+    // classifier left it close to the first code; the weighing by counts
+    // still favours the first.
+    const int64_t closeEnough = static_cast<int64_t>(ch->Distance[0]) * kNamedCloseness / kPercent;
+    for (int k = 1; named && ch->Distance[0] >= 0 && k < std::min(count, kTraditionalReach) && n < kTraditionalReach;
+         ++k)
+        if (unweighed(k) && ch->Distance[k] <= closeEnough && character_count(kBig5, ch->Code[k]) < firstCount &&
+            named(ch->Code[k]))
+            weigh(k);
+    return settleAmongCandidates(page, ch, slots, n, kBig5);
+}
+
 bool lineCells(OCR_LINE* line, bool (*cell)(int code), LineCells& out)
 {
     std::vector<int> widths, heights;
@@ -300,22 +341,7 @@ extern "C" void move_candidate_first(OCR_CHAR* ch, int slot)
 
 extern "C" int settle_traditional_by_neural_engine(OCR_PAGE_IMAGE* page, OCR_CHAR* ch)
 {
-    if (!page || !ch)
-        return -2;
-    if (ch->nType != RECOG_TYPE_CHINESE || !big5Ideograph(ch->Code[0]) || be_neural_engine_launched(1) == 0)
-        return 0;
-    const int count = std::clamp(ch->nCandidate, 0, int{OCR_MAX_CANDIDATES});
-    int slots[kTraditionalReach] = {0};
-    int codes[kTraditionalReach] = {ch->Code[0]};
-    int n = 1;
-    const int64_t firstCount = std::max<int64_t>(character_count(kBig5, ch->Code[0]), 1);
-    for (int k = 1; k < count && n < kTraditionalReach; ++k)
-        if (big5Ideograph(ch->Code[k]) && std::find(codes, codes + n, ch->Code[k]) == codes + n &&
-            character_count(kBig5, ch->Code[k]) >= kClearlyMoreFrequent * firstCount) {
-            slots[n] = k;
-            codes[n++] = ch->Code[k];
-        }
-    return glyphon::classify::settleAmongCandidates(page, ch, slots, n, kBig5);
+    return glyphon::classify::settleTraditional(page, ch, {});
 }
 
 extern "C" int settle_traditional_read_as_latin(OCR_PAGE_IMAGE* page, OCR_LINE* line, void (*join)(OCR_CHAR* first))

@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/KernelRecords.h"
 
 #ifdef __cplusplus
+#include <functional>
 #include <vector>
 #endif
 
@@ -20,6 +21,14 @@ namespace glyphon::classify {
 // one down. 1 when the first code changed; 0 when not, when n < 2, or when
 // the character cannot be read or no code is a class of the neural database.
 int settleAmongCandidates(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const int* slots, int n, int codePage);
+
+// Settles a character of a Traditional Chinese page as
+// settle_traditional_by_neural_engine does, and weighs too the rarer
+// candidates the T classifier left close to the first code for which
+// named(code) answers true: those the caller found making a word of the
+// list with the character's neighbours. A frequent first code is otherwise
+// never weighed against its rare look-alikes. Answers as that function does.
+int settleTraditional(OCR_PAGE_IMAGE* page, OCR_CHAR* ch, const std::function<bool(int code)>& named);
 
 // A line's characters other than blank records, and the middle width and
 // height of those a script's test takes for its cells (syllables,

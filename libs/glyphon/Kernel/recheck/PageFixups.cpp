@@ -22,6 +22,7 @@
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -67,6 +68,82 @@ void joinWithNext(OCR_CHAR* c) { merge_with_next_characters(c, RECOG_TYPE_CHINES
 
 // The dictionary paths, of any length (empty when none is set).
 std::string path(const char* p) { return p ? std::string(p) : std::string(); }
+
+// The lengths of the runs of characters looked up as words of the list
+// around a Traditional character: its two-character words (包裹, 裹著) and
+// the longer ones it stands in (包裹的).
+constexpr int kShortestListedWord = 2;
+constexpr int kLongestListedWord = 4;
+// Big5's double-byte codes start above the single bytes.
+constexpr uint16_t kLastSingleByte = 0xFF;
+
+// A character and its neighbours on the line, as many either side as a
+// word of the list may hold beside it; blank records end them.
+struct Neighbourhood {
+    std::array<OCR_CHAR*, 2 * kLongestListedWord - 1> chars{};
+    size_t count = 0;
+    size_t self = 0; // the character's place among them
+};
+
+// Whether the first readings of the neighbourhood, with `code` in the
+// character's place, make a word of the list that holds that place.
+bool inListedWord(_TypeDefLoadZirkBinParam* dictionary, const Neighbourhood& around, int code)
+{
+    const auto big5 = [&](size_t i) -> uint16_t {
+        const int index = i == around.self ? code : around.chars[i]->Code[0];
+        return index > 0 ? Index_to_BIG5(index) : 0;
+    };
+    for (size_t n = kShortestListedWord; n <= kLongestListedWord; ++n) {
+        const size_t from = around.self + 1 > n ? around.self + 1 - n : 0;
+        for (size_t first = from; first <= around.self && first + n <= around.count; ++first) {
+            std::array<char, 2 * kLongestListedWord + 2> key{}; // ends in a zero code
+            bool whole = true;
+            for (size_t i = 0; i < n && whole; ++i) {
+                const uint16_t c = big5(first + i);
+                whole = c > kLastSingleByte;
+                key[2 * i] = static_cast<char>(c >> 8);
+                key[2 * i + 1] = static_cast<char>(c & 0xFF);
+            }
+            if (whole && FindZirkBin(dictionary, key.data()))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool blankRecord(const OCR_CHAR* c) { return c->nType == OCR_CHAR_TYPE_BLANK || c->Code[0] == OCR_CODE_BLANK; }
+
+// Settles the line's Traditional look-alikes by the neural classifier and
+// the character counts. A frequent first reading (裏) is also weighed
+// against a rarer look-alike (裹) where the word list names that one with
+// the neighbours (包裹): the list often names the frequent one there too
+// (包裏), so the dictionary passes after this one keep either, and only the
+// image can tell them apart.
+void settleTraditionalLine(OCR_PAGE_IMAGE* view, OCR_LINE* line, _TypeDefLoadZirkBinParam* dictionary)
+{
+    constexpr size_t kSide = kLongestListedWord - 1;
+    std::array<OCR_CHAR*, kSide> before{}; // the characters before, nearest last
+    size_t settled = 0;                    // how many of them stand there
+    for (OCR_CHAR* c = line->lpChar; c; c = c->lpNext) {
+        if (blankRecord(c)) {
+            settled = 0;
+            continue;
+        }
+        Neighbourhood around;
+        for (size_t i = 0; i < settled; ++i)
+            around.chars[around.count++] = before[kSide - settled + i];
+        around.self = around.count;
+        around.chars[around.count++] = c;
+        for (OCR_CHAR* next = c->lpNext; next && !blankRecord(next) && around.count < around.chars.size();
+             next = next->lpNext)
+            around.chars[around.count++] = next;
+        const auto named = [&](int code) { return dictionary && inListedWord(dictionary, around, code); };
+        glyphon::classify::settleTraditional(view, c, named);
+        std::move(before.begin() + 1, before.end(), before.begin());
+        before[kSide - 1] = c;
+        settled = std::min(settled + 1, kSide);
+    }
+}
 
 } // namespace
 
@@ -141,7 +218,8 @@ int settle_traditional_look_alikes(PAGEINFO* page, OCR_PAGE_IMAGE* view)
     recheck::forEachSubBlock(page->lpBlock, [&](OCR_SUBBLOCK* s) {
         if (!textDirection(s))
             return;
-        recheck::forEachChar(s, [&](OCR_CHAR* c) { settle_traditional_by_neural_engine(view, c); });
+        for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+            settleTraditionalLine(view, l, pParamP_All);
         for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
             settle_traditional_read_as_latin(view, l, joinWithNext);
     });

@@ -706,6 +706,26 @@ TEST_F(GlyphonLibrary, TraditionalInsideIsReadAsItself)
     }
 }
 
+// 裹 (to wrap) and 裏 (inside) differ only in their middles (果 and 里), and
+// 裏 stands in ten times as many words. 裹 is read in its words (包裹, 包裹的,
+// 裹著) although the frequent 裏 comes close to it, and the word list names
+// 包裏 too; 裏 is read in its own (這裏, 裏面, 表裏). Words of the faces the
+// Traditional measures are chosen on, scanned in grey at 12 pt and 300 dpi.
+TEST_F(GlyphonLibrary, TraditionalWrapAndInsideReadAsTheirWords)
+{
+    namespace tk = glyphon::testkit;
+    const char* const text = "他寄來一個包裹，包裹的紙很厚，用布裹著帶走。請到這裏來，箱子裏面有書，表裏如一。";
+    const std::vector<std::string> words = {"個包裹", "包裹的", "裹著帶", "這裏來", "裏面有", "表裏如"};
+    for (tk::Font font : {tk::Font::HanaMinA, tk::Font::DroidSansFallback, tk::Font::UKai}) {
+        SCOPED_TRACE(static_cast<int>(font));
+        std::string read, utf8;
+        ASSERT_TRUE(readRenderedLines(handle_, sandbox, font, text, 11, "wrap.bmp", read, {300, true, {}, 12.0}));
+        ASSERT_TRUE(readingInUtf8(read, "BIG5", utf8));
+        for (const std::string& w : words)
+            EXPECT_NE(utf8.find(w), std::string::npos) << w << " in:\n" << utf8;
+    }
+}
+
 // A Traditional Chinese ideograph whose halves the cutting parted and the
 // Latin reading took for a letter and a mark (即 as B and -) is read as the
 // ideograph, while Latin text joined by hyphens among ideographs (B-2, A-B,
