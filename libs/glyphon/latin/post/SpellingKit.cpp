@@ -126,7 +126,7 @@ bool readFile(const std::string& path, std::string& out)
 }
 
 struct Lexicon {
-    std::unique_ptr<Hunspell> dictionary;
+    std::shared_ptr<Hunspell> dictionary;
     std::string encoding;                       // of the dictionary
     std::unordered_map<Word, Word> corrections; // of a correction lexicon
 
@@ -179,16 +179,46 @@ int addLexicon(Session& s, std::unique_ptr<Lexicon> lex)
 }
 
 // A dictionary's .dic starts with its word count.
-bool wellFormedDictionary(const std::string& aff, const std::string& dic)
+bool wellFormedDictionary(const std::string& d)
 {
-    std::string a, d;
-    if (!readFile(aff, a) || !readFile(dic, d) || d.empty())
+    if (d.empty())
         return false;
     size_t i = d.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     const size_t digits = i;
     while (i < d.size() && std::isdigit(static_cast<unsigned char>(d[i])))
         ++i;
     return i > digits && (i == d.size() || d[i] == '\n' || d[i] == '\r' || d[i] == ' ' || d[i] == '\t');
+}
+
+// The dictionaries loaded in this process, with the texts of the files they
+// were loaded from. Loading one builds its word tables from tens of thousands
+// of lines, and the service opens the language's dictionary for every page
+// it reads: a dictionary whose files still hold the same texts is shared.
+// The kit never changes a dictionary (lexicons are read-only here).
+struct LoadedDictionary {
+    std::string aff, dic, affText, dicText;
+    std::shared_ptr<Hunspell> dictionary;
+};
+std::mutex g_loadedMutex;
+std::vector<LoadedDictionary> g_loaded;
+
+std::shared_ptr<Hunspell> loadDictionary(const std::string& aff, const std::string& dic)
+{
+    std::string affText, dicText;
+    if (!readFile(aff, affText) || !readFile(dic, dicText) || !wellFormedDictionary(dicText))
+        return nullptr;
+    std::lock_guard lock(g_loadedMutex);
+    auto same = std::find_if(g_loaded.begin(), g_loaded.end(),
+                             [&](const LoadedDictionary& l) { return l.aff == aff && l.dic == dic; });
+    if (same != g_loaded.end() && same->affText == affText && same->dicText == dicText)
+        return same->dictionary;
+    auto dictionary = std::make_shared<Hunspell>(aff.c_str(), dic.c_str());
+    LoadedDictionary loaded{aff, dic, std::move(affText), std::move(dicText), dictionary};
+    if (same != g_loaded.end())
+        *same = std::move(loaded);
+    else
+        g_loaded.push_back(std::move(loaded));
+    return dictionary;
 }
 
 std::unique_ptr<Lexicon> openDictionary(const std::string& clxPath)
@@ -211,11 +241,10 @@ std::unique_ptr<Lexicon> openDictionary(const std::string& clxPath)
                 return nullptr;
         base = std::string(kDictionaryFolder) + name;
     }
-    const std::string aff = base + ".aff", dic = base + ".dic";
-    if (!wellFormedDictionary(aff, dic))
-        return nullptr;
     auto lex = std::make_unique<Lexicon>();
-    lex->dictionary = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+    lex->dictionary = loadDictionary(base + ".aff", base + ".dic");
+    if (!lex->dictionary)
+        return nullptr;
     lex->encoding = lex->dictionary->get_dict_encoding();
     if (lex->encoding.empty())
         lex->encoding = "ISO8859-1";

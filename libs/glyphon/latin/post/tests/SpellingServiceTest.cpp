@@ -5,6 +5,7 @@
 
 #include "tools/testkit/Sandbox.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,38 @@ TEST_F(SpellingService, TheCorrectionLexicon)
     // a word the main lexicon knows is known without the correction session
     EXPECT_EQ(QX_CheckWord(w(u"house").data()), 2);
     EXPECT_EQ(QX_CheckWord(w(u"teh").data()), 0);
+}
+
+// The service is opened for every page read; a dictionary whose files were
+// rewritten between two openings answers by its new words, never by those
+// an earlier opening loaded, and one whose files stayed the same by the same.
+TEST_F(SpellingService, ARewrittenDictionaryIsReadAgain)
+{
+    sandbox.write("own/wordlist/English/ssceam2.clx", sandbox.path("words/own") + "\n");
+    const struct {
+        const char* aff;
+        const char* dic;
+        std::vector<std::u16string> known, unknown;
+    } versions[] = {
+        {"SET UTF-8\n", "1\nhouse\n", {u"house"}, {u"garden", u"houses"}},
+        {"SET UTF-8\n", "1\nhouse\n", {u"house"}, {u"garden", u"houses"}},
+        {"SET UTF-8\n", "2\nhouse\ngarden\n", {u"house", u"garden"}, {u"houses"}},
+        {"SET UTF-8\n", "1\ngarden\n", {u"garden"}, {u"house"}},
+        // the same words, the affixes changed: a plural is made
+        {"SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n", "1\ngarden/S\n", {u"garden", u"gardens"}, {u"house"}},
+        {"SET UTF-8\n", "1\ngarden/S\n", {u"garden"}, {u"gardens"}},
+    };
+    for (size_t i = 0; i < std::size(versions); ++i) {
+        SCOPED_TRACE(testing::Message() << "version " << i);
+        sandbox.write("words/own.aff", versions[i].aff);
+        sandbox.write("words/own.dic", versions[i].dic);
+        ASSERT_EQ(InitialSpellingChecker(sandbox.path("own/").c_str(), 1), 1);
+        for (const std::u16string& word : versions[i].known)
+            EXPECT_EQ(QX_CheckWord(w(word).data()), 2) << std::string(word.begin(), word.end());
+        for (const std::u16string& word : versions[i].unknown)
+            EXPECT_EQ(QX_CheckWord(w(word).data()), 0) << std::string(word.begin(), word.end());
+        TerminateSpellingChecker();
+    }
 }
 
 TEST_F(SpellingService, MissingOrBrokenLexiconsCloseTheServiceCleanly)
