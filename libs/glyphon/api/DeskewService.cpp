@@ -133,8 +133,18 @@ constexpr double kProfileSearchCentres[] = {0.0, 3.0, -3.0, 6.0, -6.0};
 // reach: one at its edge is the slope of a peak lying beyond it.
 constexpr double kProfileSearchEdge = 0.5;
 
+// The profile keeps the edges of the page it searched for the next search
+// around another tilt; they go when the page's skew is measured.
+struct ProfileEdgesKept {
+    ProfileEdgesKept() = default;
+    ~ProfileEdgesKept() { OCR_ReleaseProfileEdges(); }
+    ProfileEdgesKept(const ProfileEdgesKept&) = delete;
+    ProfileEdgesKept& operator=(const ProfileEdgesKept&) = delete;
+};
+
 void measureSkew(PAGEINFO* page, float* skew)
 {
+    const ProfileEdgesKept edges;
     float angle = 0.0f;
     const OCR_COORDINATE whole{0, 0, page->PageImg.wWidth, page->PageImg.wHeight};
     int voted = 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -42,29 +43,88 @@ struct Search {
     double degrees = 0, sharpening = 0;
 };
 
+// Edge pixels as the profile takes them: for rows v = y - x t, `along` the
+// y and `across` the x of each pixel; for columns v = x + y t, `along` the x
+// and `across` the y. Held as floating-point numbers, converted once for
+// every angle tried.
+struct Edges {
+    std::vector<float> along, across;
+};
+
+Edges edgesOf(const std::vector<Point>& points, bool rows, size_t stride = 1)
+{
+    Edges e;
+    e.along.reserve(points.size() / stride + 1);
+    e.across.reserve(points.size() / stride + 1);
+    for (size_t i = 0; i < points.size(); i += stride) {
+        e.along.push_back(static_cast<float>(rows ? points[i].y : points[i].x));
+        e.across.push_back(static_cast<float>(rows ? points[i].x : points[i].y));
+    }
+    return e;
+}
+
+// Four pixels placed at once, in the same single-precision steps as one.
+using FourFloats = float __attribute__((vector_size(16)));
+using FourInts = int32_t __attribute__((vector_size(16)));
+constexpr size_t kLanes = 4;
+// Bins are counted up to this many: their positions are then exact in
+// single precision.
+constexpr size_t kMostExactBins = size_t{1} << 24;
+
 // Sharpness of the profile along v = y - x t for rows, v = x + y t for
 // columns (t the tangent of the angle).
-double sharpness(const std::vector<Point>& points, bool rows, double degrees, int extent, std::vector<int32_t>& bins)
+template <bool kRows>
+double sharpnessAlong(const Edges& edges, double degrees, int extent, std::vector<int32_t>& bins)
 {
     const float t = static_cast<float>(std::tan(degrees * kPi / 180.0));
     const int reach = static_cast<int>(std::ceil(std::abs(t) * static_cast<float>(extent))) + 2;
-    bins.assign(static_cast<size_t>(2 * reach + 2 * extent + 4), 0);
+    const size_t size = static_cast<size_t>(2 * reach + 2 * extent + 4);
+    // One bin more than the profile's: it takes the pixels that fall past
+    // its end and is left out of the sum.
+    bins.assign(size + 1, 0);
     // Shifted by the reach so that every value is positive and truncation
     // rounds to the nearest bin.
     const float shift = static_cast<float>(reach) + 0.5f;
-    const size_t size = bins.size();
-    for (const Point& p : points) {
-        const float v = (rows ? static_cast<float>(p.y) - static_cast<float>(p.x) * t
-                              : static_cast<float>(p.x) + static_cast<float>(p.y) * t) +
-                        shift;
-        const auto at = static_cast<size_t>(std::max(v, 0.0f));
+    const float past = static_cast<float>(std::min(size, kMostExactBins));
+    auto binOf = [&](float along, float across) {
+        const float v = (kRows ? along - across * t : along + across * t) + shift;
+        return static_cast<size_t>(std::max(v, 0.0f));
+    };
+    const size_t n = edges.along.size();
+    const float* along = edges.along.data();
+    const float* across = edges.across.data();
+    int32_t* counts = bins.data();
+    size_t i = 0;
+    if (size <= kMostExactBins) {
+        const FourFloats lanesT = {t, t, t, t}, lanesShift = {shift, shift, shift, shift};
+        const FourFloats zero = {0, 0, 0, 0}, lanesPast = {past, past, past, past};
+        for (; i + kLanes <= n; i += kLanes) {
+            FourFloats a, c;
+            std::memcpy(&a, along + i, sizeof a);
+            std::memcpy(&c, across + i, sizeof c);
+            FourFloats v = (kRows ? a - c * lanesT : a + c * lanesT) + lanesShift;
+            v = v > zero ? v : zero;
+            v = v < lanesPast ? v : lanesPast;
+            const FourInts at = __builtin_convertvector(v, FourInts);
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                ++counts[at[lane]];
+        }
+    }
+    for (; i < n; ++i) {
+        const size_t at = binOf(along[i], across[i]);
         if (at < size)
-            ++bins[at];
+            ++counts[at];
     }
     double sum = 0;
-    for (int32_t c : bins)
-        sum += static_cast<double>(c) * c;
+    for (size_t b = 0; b < size; ++b)
+        sum += static_cast<double>(counts[b]) * counts[b];
     return sum;
+}
+
+double sharpness(const Edges& edges, bool rows, double degrees, int extent, std::vector<int32_t>& bins)
+{
+    return rows ? sharpnessAlong<true>(edges, degrees, extent, bins)
+                : sharpnessAlong<false>(edges, degrees, extent, bins);
 }
 
 // The coarse search runs on every fourth edge pixel of a large page (the
@@ -74,12 +134,10 @@ constexpr size_t kLeastThinned = 40000;
 
 Search searchFrom(const std::vector<Point>& points, bool rows, double coarse, int extent)
 {
-    std::vector<Point> sample;
+    const Edges all = edgesOf(points, rows);
     const bool thin = points.size() >= kLeastThinned;
-    if (thin)
-        for (size_t i = 0; i < points.size(); i += kCoarseThinning)
-            sample.push_back(points[i]);
-    const std::vector<Point>& coarsePoints = thin ? sample : points;
+    const Edges sample = thin ? edgesOf(points, rows, kCoarseThinning) : Edges{};
+    const Edges& coarsePoints = thin ? sample : all;
     std::vector<int32_t> bins;
     Search best;
     double top = -1, total = 0;
@@ -101,7 +159,7 @@ Search searchFrom(const std::vector<Point>& points, bool rows, double coarse, in
     top = -1;
     for (int i = -fine; i <= fine; ++i) {
         const double a = centre + i * kFineStep;
-        const double s = sharpness(points, rows, a, extent, bins);
+        const double s = sharpness(all, rows, a, extent, bins);
         if (s > top) {
             top = s;
             best.degrees = a;
@@ -110,31 +168,43 @@ Search searchFrom(const std::vector<Point>& points, bool rows, double coarse, in
     return best;
 }
 
-} // namespace
-
-extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees)
-{
-    if (!image || !degrees || image->nBinHandle <= 0 || image->wWidth == 0 || image->wHeight == 0 ||
-        image->wWidthByte == 0 || image->wWidth > 8 * image->wWidthByte || !std::isfinite(coarseDegrees))
-        return 0;
-    const int width = image->wWidth, height = image->wHeight;
-    const int rowBytes = image->wWidthByte;
+// The edge pixels of a page, with the page's bits they were collected from:
+// the deskew service searches one page around several tilts in turn, and the
+// edges of the same bits are the same.
+struct KeptEdges {
+    int width = 0, height = 0, rowBytes = 0;
+    std::vector<uint8_t> bits;
     std::vector<Point> feet, sides;  // edges across rows, across columns
-    std::vector<uint8_t> above(static_cast<size_t>(rowBytes)), here(above.size()), below(above.size());
-    auto fetch = [&](int row, std::vector<uint8_t>& out) {
-        const auto* bytes = static_cast<const uint8_t*>(mem_get_bank(image->nBinHandle, row, nullptr, 1));
-        if (!bytes)
+};
+KeptEdges kept;
+
+// The page's rows, one after another; false when a row cannot be read.
+bool readBits(const PAGEIMG& image, std::vector<uint8_t>& bits)
+{
+    const size_t rowBytes = image.wWidthByte;
+    bits.resize(rowBytes * image.wHeight);
+    for (int y = 0; y < image.wHeight; ++y) {
+        const auto* row = static_cast<const uint8_t*>(mem_get_bank(image.nBinHandle, y, nullptr, 1));
+        if (!row)
             return false;
-        std::copy(bytes, bytes + rowBytes, out.begin());
-        return true;
-    };
-    if (!fetch(0, here))
-        return 0;
-    auto black = [&](const std::vector<uint8_t>& row, int x) { return (row[static_cast<size_t>(x) >> 3] >> (7 - (x & 7)) & 1) != 0; };
+        std::copy(row, row + rowBytes, bits.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y)));
+    }
+    return true;
+}
+
+void collectEdges(KeptEdges& page)
+{
+    const int width = page.width, height = page.height;
+    const size_t rowBytes = static_cast<size_t>(page.rowBytes);
+    page.feet.clear();
+    page.sides.clear();
+    auto rowOf = [&](int y) { return page.bits.data() + rowBytes * static_cast<size_t>(y); };
+    auto black = [](const uint8_t* row, int x) { return (row[static_cast<size_t>(x) >> 3] >> (7 - (x & 7)) & 1) != 0; };
     for (int y = 0; y < height; ++y) {
         const bool first = y == 0, last = y + 1 >= height;
-        if (!last && !fetch(y + 1, below))
-            return 0;
+        const uint8_t* here = rowOf(y);
+        const uint8_t* above = first ? here : rowOf(y - 1);
+        const uint8_t* below = last ? here : rowOf(y + 1);
         for (int b = 0; b < (width + 7) / 8; ++b) {
             if (here[static_cast<size_t>(b)] == 0)
                 continue;
@@ -142,13 +212,11 @@ extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees
                 if (!black(here, x))
                     continue;
                 if (first || last || !black(above, x) || !black(below, x))
-                    feet.push_back({x, y});
+                    page.feet.push_back({x, y});
                 if (x == 0 || x + 1 >= width || !black(here, x - 1) || !black(here, x + 1))
-                    sides.push_back({x, y});
+                    page.sides.push_back({x, y});
             }
         }
-        std::swap(above, here);
-        std::swap(here, below);
     }
     auto thin = [](std::vector<Point>& points) {
         if (points.size() <= kMostPoints)
@@ -159,15 +227,37 @@ extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees
             points[kept++] = points[i];
         points.resize(kept);
     };
-    thin(feet);
-    thin(sides);
-    if (feet.empty())
+    thin(page.feet);
+    thin(page.sides);
+}
+
+} // namespace
+
+extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees)
+{
+    if (!image || !degrees || image->nBinHandle <= 0 || image->wWidth == 0 || image->wHeight == 0 ||
+        image->wWidthByte == 0 || image->wWidth > 8 * image->wWidthByte || !std::isfinite(coarseDegrees))
         return 0;
-    const Search rows = searchFrom(feet, true, coarseDegrees, std::max(width, height));
-    const Search columns = searchFrom(sides, false, coarseDegrees, std::max(width, height));
+    const int width = image->wWidth, height = image->wHeight;
+    std::vector<uint8_t> bits;
+    if (!readBits(*image, bits))
+        return 0;
+    if (kept.width != width || kept.height != height || kept.rowBytes != image->wWidthByte || kept.bits != bits) {
+        kept.width = width;
+        kept.height = height;
+        kept.rowBytes = image->wWidthByte;
+        kept.bits = std::move(bits);
+        collectEdges(kept);
+    }
+    if (kept.feet.empty())
+        return 0;
+    const Search rows = searchFrom(kept.feet, true, coarseDegrees, std::max(width, height));
+    const Search columns = searchFrom(kept.sides, false, coarseDegrees, std::max(width, height));
     const Search& best = rows.sharpening >= columns.sharpening ? rows : columns;
     if (best.sharpening < kLeastSharpening)
         return 0;
     *degrees = static_cast<float>(best.degrees);
     return 1;
 }
+
+extern "C" void OCR_ReleaseProfileEdges(void) { kept = KeptEdges{}; }

@@ -18,7 +18,10 @@ extern "C" {
 // columns. 1 with *degrees set
 // when one of them shows lines clearly; 0 (nothing written) on a page
 // without them, an empty page or one whose rows cannot be read.
+// The edges of the last page searched are kept for further searches on the
+// same bits (several tilts tried in turn) until OCR_ReleaseProfileEdges.
 int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees);
+void OCR_ReleaseProfileEdges(void);
 
 #ifdef __cplusplus
 }

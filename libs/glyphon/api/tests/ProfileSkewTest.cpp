@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -76,6 +78,60 @@ TEST(ProfileSkew, FindsTheTiltNearTheWordsEstimate)
         ASSERT_EQ(OCR_RefineSkewByProfile(&bank.image, static_cast<float>(c.tilt + c.wordsError), &found), 1);
         EXPECT_NEAR(found, c.tilt, 0.05);
     }
+}
+
+// The edges of a searched page are kept for the next search; pages of the
+// same size, in turn in banks of their own or rewritten in place in one
+// bank, are each measured by their own edges, and a page searched again
+// around another estimate gives what a first search of it gives.
+TEST(ProfileSkew, EachPageIsMeasuredByItsOwnEdges)
+{
+    const auto tp = textPage();
+    ASSERT_TRUE(tp) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    const double tilts[] = {1.2, -0.8, 1.2, 0.4};
+    const float estimates[] = {0.7f, -0.3f, 1.7f};
+    // Each page measured first after the others were released, around each
+    // estimate: what every later search must give.
+    std::vector<std::vector<float>> alone;
+    for (double tilt : tilts) {
+        BankPage bank(rotatePage(tp->page, tilt));
+        alone.emplace_back();
+        for (float estimate : estimates) {
+            OCR_ReleaseProfileEdges();
+            float found = 99.0f;
+            ASSERT_EQ(OCR_RefineSkewByProfile(&bank.image, estimate + static_cast<float>(tilt), &found), 1);
+            EXPECT_NEAR(found, tilt, 0.05);
+            alone.back().push_back(found);
+        }
+    }
+    OCR_ReleaseProfileEdges();
+    // In turn in banks of their own (one at a time: a bank's name is its own).
+    for (size_t i = 0; i < std::size(tilts); ++i) {
+        SCOPED_TRACE(testing::Message() << tilts[i] << " degrees, a bank of its own");
+        BankPage own(rotatePage(tp->page, tilts[i]));
+        for (size_t e = 0; e < std::size(estimates); ++e) {
+            float found = 99.0f;
+            ASSERT_EQ(OCR_RefineSkewByProfile(&own.image, estimates[e] + static_cast<float>(tilts[i]), &found), 1);
+            EXPECT_EQ(found, alone[i][e]);
+        }
+    }
+    // Rewritten in place in one bank.
+    BankPage shared(rotatePage(tp->page, tilts[0]));
+    for (size_t i = 0; i < std::size(tilts); ++i) {
+        SCOPED_TRACE(testing::Message() << tilts[i] << " degrees, rewritten in place");
+        const BitPage page = rotatePage(tp->page, tilts[i]);
+        ASSERT_EQ(page.width, shared.image.wWidth);
+        ASSERT_EQ(page.height, shared.image.wHeight);
+        for (int y = 0; y < page.height; ++y)
+            std::memcpy(mem_get_bank(shared.image.nBinHandle, y, nullptr, 1),
+                        page.bits.data() + static_cast<size_t>(y) * page.rowBytes, static_cast<size_t>(page.rowBytes));
+        for (size_t e = 0; e < std::size(estimates); ++e) {
+            float found = 99.0f;
+            ASSERT_EQ(OCR_RefineSkewByProfile(&shared.image, estimates[e] + static_cast<float>(tilts[i]), &found), 1);
+            EXPECT_EQ(found, alone[i][e]);
+        }
+    }
+    OCR_ReleaseProfileEdges();
 }
 
 // Pages without lines of text leave the estimate alone: blank, a round blot,
