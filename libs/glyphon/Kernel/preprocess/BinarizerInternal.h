@@ -54,6 +54,26 @@ struct FloatRoundedDivider {
     float reciprocal = 0;
 };
 
+// The same for the larger windows (those of 400 dpi and up) by one double
+// multiplication, which the compiler vectorises two at a time. 2 sum + count
+// is exact in a double; the reciprocal of 2 count is rounded up, at most
+// 2^-51 of itself above the true one. A whole quotient k is never computed
+// below k (the product is at least k, and rounding keeps it there), and one
+// of at most k + 1 - 1/(2 count) stays below k + 1 by far more than the
+// error (256 x 2^-51 and a rounding of 2^-44 at 256) while count is below
+// kMostDoubleDividedCount: truncation gives k.
+constexpr int kMostDoubleDividedCount = 1 << 20;
+struct DoubleRoundedDivider {
+    explicit DoubleRoundedDivider(int count);
+    uint8_t operator()(int32_t sum) const
+    {
+        return static_cast<uint8_t>(static_cast<int32_t>((2.0 * static_cast<double>(sum) + count) * reciprocal));
+    }
+    double count = 0;
+    bool exact = false;
+    double reciprocal = 0;
+};
+
 // n / d for 0 <= n <= 255 x 255 and 1 <= d <= 255 by a multiplication: with
 // m = floor(2^24 / d) + 1 the product n m lies above n / d 2^24 by n (m d -
 // 2^24) / d, less than 2^24 / d while n d < 2^24, so its top bits are the

@@ -60,6 +60,14 @@ FloatRoundedDivider::FloatRoundedDivider(int c)
         reciprocal = std::nextafter(1.0f / static_cast<float>(2 * count), 1.0f);
 }
 
+DoubleRoundedDivider::DoubleRoundedDivider(int c)
+    : count(c)
+{
+    exact = c > 0 && c <= kMostDoubleDividedCount;
+    if (exact)
+        reciprocal = std::nextafter(1.0 / (2.0 * c), 1.0);
+}
+
 uint8_t zeroBytesAsBits(const uint8_t* bytes)
 {
     constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
@@ -258,12 +266,16 @@ int SmoothBySimpleBlur(uint8_t** source, int width, int height, int windowWidth,
     const int count = windowWidth * windowHeight;
     const RoundedDivider divide(count);
     const FloatRoundedDivider divideFloat(count);
+    const DoubleRoundedDivider divideDouble(count);
     for (int y = 0;; ++y) {
         uint8_t* out = target[y];
         const int32_t* sums = columnSum.data();
         if (divideFloat.exact) {
             for (int x = 0; x < width; ++x)
                 out[x] = divideFloat(sums[x]);
+        } else if (divideDouble.exact) {
+            for (int x = 0; x < width; ++x)
+                out[x] = divideDouble(sums[x]);
         } else if (divide.exact) {
             for (int x = 0; x < width; ++x)
                 out[x] = divide(sums[x]);

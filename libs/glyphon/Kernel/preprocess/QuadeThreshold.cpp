@@ -233,6 +233,18 @@ int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int ha
 // bridge, and those decided to be inked (decided on the output as it was).
 constexpr uint8_t kInk = 0, kPaper = 255, kFaint = 128, kBridged = 64;
 
+// Whether the eight pixels from `at` on are all ink or paper, neither
+// faint nor bridged: each byte's bits all alike. Faint pixels are few, and
+// the loops below step over such runs eight at a time.
+bool inkOrPaperOnly(const uint8_t* at)
+{
+    constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return (((word >> 1) ^ word) & kLowSevenBits) == 0;
+}
+constexpr int kWordPixels = 8;
+
 // Inks the faint pixels (kFaint in out) that bridge a cut stroke, as
 // kLatinStrokeBridgePercent says, and turns the other faint ones to paper.
 void bridgeCutStrokes(uint8_t** out, int width, int height)
@@ -241,6 +253,10 @@ void bridgeCutStrokes(uint8_t** out, int width, int height)
     auto faint = [out](int x, int y) { return out[y][x] == kFaint || out[y][x] == kBridged; };
     for (int y = 1; y < height - 1; ++y)
         for (int x = 1; x < width - 1; ++x) {
+            if (x + kWordPixels <= width - 1 && inkOrPaperOnly(out[y] + x)) {
+                x += kWordPixels - 1;
+                continue;
+            }
             if (!faint(x, y))
                 continue;
             const bool left = ink(x - 1, y), right = ink(x + 1, y), up = ink(x, y - 1), down = ink(x, y + 1);
@@ -251,10 +267,17 @@ void bridgeCutStrokes(uint8_t** out, int width, int height)
             if (across)
                 out[y][x] = kBridged;
         }
-    for (int y = 0; y < height; ++y)
-        for (uint8_t* o = out[y]; o < out[y] + width; ++o)
+    for (int y = 0; y < height; ++y) {
+        uint8_t* const end = out[y] + width;
+        for (uint8_t* o = out[y]; o < end; ++o) {
+            if (end - o >= kWordPixels && inkOrPaperOnly(o)) {
+                o += kWordPixels - 1;
+                continue;
+            }
             if (*o == kFaint || *o == kBridged)
                 *o = *o == kBridged ? kInk : kPaper;
+        }
+    }
 }
 
 // The black and white of a page of ordinary dark ink (the rule of the

@@ -93,6 +93,28 @@ TEST(GrayImageHelpers, FloatDivisionMatchesAverage)
     EXPECT_FALSE(binarizer::FloatRoundedDivider(0).exact);
 }
 
+// And the double division of the larger windows (400 dpi and up), on every
+// sum of the windows of 400, 600 and 1200 dpi and of the largest it takes,
+// and of even counts, whose means can be whole (98 and 206 among those a
+// reciprocal rounded to nearest computes one below).
+TEST(GrayImageHelpers, DoubleDivisionMatchesAverage)
+{
+    for (int count : {1, 3, 98, 206, binarizer::kMostFloatDividedCount + 1, 6561, 6562, 14641, 58081,
+                      binarizer::kMostDoubleDividedCount}) {
+        binarizer::DoubleRoundedDivider divide(count);
+        ASSERT_TRUE(divide.exact);
+        const int step = count > 20000 ? 13 : 1;
+        for (int sum = 0; sum <= 255 * count; sum += step)
+            ASSERT_EQ(divide(sum), Average(sum, count)) << sum << "/" << count;
+        // the sums just below and at each whole quotient
+        for (int k = 1; k <= 255; ++k)
+            for (int sum : {k * count - count / 2 - 1, k * count - count / 2, k * count})
+                ASSERT_EQ(divide(sum), Average(sum, count)) << sum << "/" << count;
+    }
+    EXPECT_FALSE(binarizer::DoubleRoundedDivider(binarizer::kMostDoubleDividedCount + 1).exact);
+    EXPECT_FALSE(binarizer::DoubleRoundedDivider(0).exact);
+}
+
 // The paper's level divides by a multiplication: every numerator and
 // divisor it is given.
 TEST(GrayImageHelpers, ByteQuotientsAreExact)
