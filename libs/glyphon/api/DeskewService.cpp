@@ -11,6 +11,7 @@
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/DatabaseControl.h"
 #include "libs/glyphon/Kernel/KernelServices.h"
+#include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/segmentation/Segmentation.h"
 #include "libs/glyphon/api/DocumentStore.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 #include <string>
 #include <unistd.h>
@@ -303,7 +305,16 @@ QX_ZEL_TAG* finelyTurned(QX_ZEL_TAG* image, double degrees)
                         image->palette) != 0 ||
         !out)
         return nullptr;
-    std::vector<uint8_t> source(readSize * static_cast<size_t>(height));
+    // The whole source page: every row is read into it whole, so it is not
+    // cleared first, and it comes from the page blocks the next page of the
+    // same size finds mapped already.
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> source;
+    try {
+        source.resize(readSize * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
     for (int y = 0; y < height; ++y)
         ACC_qxZelGetHorLine(image, 0, width - 1, y, source.data() + readSize * static_cast<size_t>(y));
     const std::vector<uint8_t> white = whitePixelOf(image);
