@@ -200,9 +200,14 @@ void CalculateThrsholdAccordingToDensityOfObject(AT_CONTEXT* c, int16_t** diff, 
 
     std::vector<std::pair<int32_t, int32_t>> points;
     for (int y = 1; y < height - 1; ++y) {
+        const uint8_t* row = &label[static_cast<size_t>(y) * width];
         for (int x = 1; x < width - 1; ++x) {
-            if (label[static_cast<size_t>(y) * width + x] != 3)
-                continue;
+            // The next seed of the row as its labels stand now (an object
+            // collected clears the seeds it takes in).
+            const auto* next = static_cast<const uint8_t*>(std::memchr(row + x, 3, static_cast<size_t>(width - 1 - x)));
+            if (!next)
+                break;
+            x = static_cast<int>(next - row);
             // FindAllNeighbor: the 8-connected object over odd labels; each
             // pixel is taken once (its label is cleared as it is collected).
             points.clear();
@@ -494,11 +499,21 @@ int AdaptiveThresholding(int16_t** diff, int width, int height, int r, uint8_t**
     if (!InitAdaptiveThresholding(c, width, height, r))
         return 0;
 
+    // Neighbouring pixels mostly share their difference (the paper's), and
+    // each count then waited for the one before it: the pixels are counted
+    // into interleaved histograms, summed afterwards into the same counts.
+    constexpr int kHistograms = 4;  // a power of two
+    constexpr int kLevels = 512;
+    std::vector<int32_t> counts(static_cast<size_t>(kHistograms) * kLevels, 0);
     for (int y = 0; y < height; ++y) {
         const int16_t* d = diff[y];
         for (int x = 0; x < width; ++x)
-            ++c->Histogram[std::clamp(static_cast<int>(d[x]), -256, 255) + 256];
+            ++counts[static_cast<size_t>((x & (kHistograms - 1)) * kLevels +
+                                         std::clamp(static_cast<int>(d[x]), -256, 255) + 256)];
     }
+    for (int h = 0; h < kHistograms; ++h)
+        for (int level = 0; level < kLevels; ++level)
+            c->Histogram[level] += counts[static_cast<size_t>(h * kLevels + level)];
     GetGrayLevelOfStrokeAndBackgroundByHistogram(c);
     PrepareCellCounts(c, diff);
     FindThresholdByEliminateCoupledAndNoiseObiects(c);
