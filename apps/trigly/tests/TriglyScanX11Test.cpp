@@ -1,8 +1,9 @@
 // Scanning in the real Trigly on a private X server with a tray: "Scan to
-// PDF" chosen in its status icon's menu, the panel counts the feeder's pages
-// and its Cancel, clicked with the real pointer or Escape pressed while page
-// N is in the scanner, ends the run after that page with a PDF of just the N
-// pages and nothing of the run left elsewhere. The round trips of the
+// PDF" chosen in its status icon's menu, the panel counts the pages of a
+// ten-page feeder run and its Cancel, clicked with the real pointer or Escape
+// pressed while page N is in the scanner (the first, one between, the last),
+// ends the run after that page with a PDF of just the N pages and nothing of
+// the run left elsewhere. The round trips of the
 // program's window thread are timed through its status icon throughout
 // (printed and recorded, not judged here), the pictures taken meanwhile of
 // the window concerned alone. A full disk mid-run is told and
@@ -77,7 +78,7 @@ TEST_F(TriglyScanX11Test, CancelWhilePageNIsScannedMakesThePDFOfTheNPages) {
     int during;
     bool click;  // the Cancel button clicked; else Escape pressed
   };
-  for (const Case k : {Case{3, true}, Case{6, false}}) {
+  for (const Case k : {Case{1, true}, Case{5, false}, Case{10, true}}) {
     SCOPED_TRACE("cancel during page " + std::to_string(k.during) + (k.click ? " by a click" : " by Escape"));
     fs::remove_all(sandbox.path("home/Documents"));
     fs::create_directories(sandbox.path("home/Documents"));
