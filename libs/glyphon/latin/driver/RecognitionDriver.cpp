@@ -1,5 +1,7 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
+#include "libs/glyphon/latin/driver/BrokenLetters.h"
+
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/HLineRemoval.h"
@@ -604,6 +606,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
         ocn_char_free(d);
         --line->char_count;
     }
+
+    // Pass 4: letters the scan broke into pieces, read together.
+    ocn::joinBrokenLetters(image, line);
     return 1;
 }
 

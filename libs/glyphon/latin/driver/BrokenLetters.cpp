@@ -1,0 +1,409 @@
+#include "libs/glyphon/latin/driver/BrokenLetters.h"
+
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Two pieces of a letter, or three (the halves of an o and a speck of its
+// thin top between them).
+constexpr int kMostPieces = 3;
+// A piece stands between the x-line and the baseline, give or take this
+// share of the x-height (at least kBandSlackLeast rows).
+constexpr int kBandSlackDen = 5, kBandSlackLeast = 2;
+// Each outer piece is at least this share of the x-height high: half an o
+// is as high as the o, a full stop or a hyphen beside a letter is far lower.
+constexpr int kPieceHeightNum = 1, kPieceHeightDen = 2;
+// The joined box is at most this share of the x-height wide (a w or an m
+// of a serif face is about one and a half).
+constexpr int kUnionWidthNum = 8, kUnionWidthDen = 5;
+// Pieces stand at most this share of the x-height apart: the halves of an
+// o whose top and bottom are gone still reach round towards each other,
+// two letters side by side stand further apart.
+constexpr int kPieceGapNum = 1, kPieceGapDen = 8, kPieceGapLeast = 2;
+// A joined reading other than an m or a w is at most this share of the
+// x-height wide (an o of a wide face is about as wide as high).
+constexpr int kNarrowLetterNum = 5, kNarrowLetterDen = 4;
+// Lines whose x-height is lower than this are left: their pieces are too
+// few pixels to tell a broken letter from two marks.
+constexpr int kLeastXHeight = 8;
+
+// A space the spacing put between words is never a piece of a letter.
+constexpr uint16_t kBlank = ' ';
+
+int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
+int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
+
+OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+struct Band {
+    int xline, baseline, xheight, slack;
+};
+
+// The rows of the line's small letters where character c stands, as offsets
+// from the line's top there.
+Band bandOf(const OCN_LINE* line)
+{
+    const int slack = std::max(kBandSlackLeast, line->x_height / kBandSlackDen);
+    return {line->baseline - line->x_height, line->baseline, line->x_height, slack};
+}
+
+int topOffset(const OCN_LINE* line, const OCN_CHAR* c) { return c->box.top - ocn::lineTopAt(line, c); }
+
+// A comma or a semicolon reaches below the baseline: a piece read as one,
+// or as a colon (a semicolon is read as one often), is a piece of a letter
+// only where it stays within this many rows of the baseline.
+constexpr int kCommaReach = 1;
+constexpr uint16_t kComma = ',', kSemicolon = ';', kColon = ':';
+
+bool inBand(const OCN_LINE* line, const Band& b, const OCN_CHAR* c)
+{
+    const int top = topOffset(line, c), bottom = top + heightOf(c->box);
+    const bool comma = c->codes[0] == kComma || c->codes[0] == kSemicolon || c->codes[0] == kColon;
+    return top >= b.xline - b.slack && bottom <= b.baseline + (comma ? kCommaReach : b.slack);
+}
+
+bool highEnough(const Band& b, const OCN_CHAR* c)
+{
+    return heightOf(c->deskew_box) * kPieceHeightDen >= b.xheight * kPieceHeightNum;
+}
+
+// An upright stroke is read as a stem letter: beside a small letter it is
+// an i or an l as often as a piece of an m or a u, so it does not show on
+// its own that the pieces are one letter.
+constexpr char16_t kStems[] = u"iIl1|j";
+
+bool stemReading(uint16_t code)
+{
+    return std::find(std::begin(kStems), std::end(kStems) - 1, static_cast<char16_t>(code)) != std::end(kStems) - 1;
+}
+
+// Whether the run of pieces may be one small letter: every piece in the
+// small letters' band, the outer ones high enough, each close to the next,
+// the whole no wider than a small letter, and one piece at least read as
+// neither a small letter nor a stem, or stems alone (no two stems of the
+// small letters' height stand so close but in a letter: dotless, an i is
+// the stem of an n or a u).
+bool mayBeOneLetter(const OCN_LINE* line, const Band& b, std::span<OCN_CHAR* const> run)
+{
+    bool misread = false, stems = true;
+    OCN_RECT box = run.front()->deskew_box;
+    for (size_t k = 0; k < run.size(); ++k) {
+        const OCN_CHAR* c = run[k];
+        if (c->codes[0] == kBlank || !inBand(line, b, c))
+            return false;
+        if ((k == 0 || k + 1 == run.size()) && !highEnough(b, c))
+            return false;
+        const int gap = k > 0 ? c->deskew_box.left - run[k - 1]->deskew_box.right - 1 : 0;
+        if (gap > std::max(kPieceGapLeast, b.xheight * kPieceGapNum / kPieceGapDen))
+            return false;
+        misread = misread || (!ocn::smallLetterReading(c->codes[0]) && !stemReading(c->codes[0]));
+        stems = stems && stemReading(c->codes[0]);
+        box = unionOf(box, c->deskew_box);
+    }
+    return (misread || stems) && widthOf(box) * kUnionWidthDen <= b.xheight * kUnionWidthNum;
+}
+
+// Chains the components of the run's characters one after the other for as
+// long as it lives, so that the joined character's image keeps its own ink
+// where neighbours overlap it; the lists are parted again at its end.
+class ChainedComponents {
+public:
+    explicit ChainedComponents(std::span<OCN_CHAR* const> run)
+    {
+        OCN_CPNT* tail = nullptr;
+        for (OCN_CHAR* c : run) {
+            if (!c->cpnt_list)
+                continue;
+            if (tail) {
+                tails_[count_] = tail;
+                saved_[count_++] = {tail->next, tail->link};
+                tail->next = tail->link = c->cpnt_list;
+            } else {
+                head_ = c->cpnt_list;
+            }
+            for (tail = c->cpnt_list; tail->next; tail = tail->next) { }
+        }
+    }
+    ~ChainedComponents()
+    {
+        for (int k = 0; k < count_; ++k) {
+            tails_[k]->next = saved_[k].first;
+            tails_[k]->link = saved_[k].second;
+        }
+    }
+    ChainedComponents(const ChainedComponents&) = delete;
+    ChainedComponents& operator=(const ChainedComponents&) = delete;
+    OCN_CPNT* head() const { return head_; }
+
+private:
+    OCN_CPNT* head_ = nullptr;
+    std::array<OCN_CPNT*, kMostPieces> tails_{};
+    std::array<std::pair<OCN_CPNT*, OCN_CPNT*>, kMostPieces> saved_{};
+    int count_ = 0;
+};
+
+void freeChain(OCN_CHAR* k)
+{
+    while (k) {
+        OCN_CHAR* next = k->next;
+        k->next = nullptr;
+        ocn_char_free(k);
+        k = next;
+    }
+}
+
+// The joined reading is kept only when it is a small letter (not a capital
+// of the same shape: those are read by their height elsewhere) as wide as
+// that letter may be.
+bool smallLetterTaken(uint16_t code, int width, int xHeight)
+{
+    if (!ocn::smallLetterReading(code) || code < 'a' || unitowlower(code) != code)
+        return false;
+    return code == 'm' || code == 'w' || width * kNarrowLetterDen <= xHeight * kNarrowLetterNum;
+}
+
+// The 8-connected pieces of ink of a character image (one byte a pixel):
+// each pixel's piece number (-1 paper) and each piece's pixel count.
+struct Pieces {
+    std::vector<int> of;
+    std::vector<int> size;
+};
+
+Pieces piecesOf(const OCN_CHAR_IMAGE& img)
+{
+    const int W = img.width, H = img.height;
+    Pieces p{std::vector<int>(static_cast<size_t>(W) * H, -1), {}};
+    auto ink = [&](int r, int c) { return img.pixels[static_cast<size_t>(r) * img.row_bytes + c] != 0; };
+    std::vector<int> todo;
+    for (int start = 0; start < W * H; ++start) {
+        if (p.of[static_cast<size_t>(start)] >= 0 || !ink(start / W, start % W))
+            continue;
+        const int id = static_cast<int>(p.size.size());
+        p.size.push_back(0);
+        p.of[static_cast<size_t>(start)] = id;
+        todo.assign(1, start);
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            ++p.size.back();
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int r = at / W + dr, c = at % W + dc;
+                    if (r < 0 || r >= H || c < 0 || c >= W || p.of[static_cast<size_t>(r) * W + c] >= 0 || !ink(r, c))
+                        continue;
+                    p.of[static_cast<size_t>(r) * W + c] = id;
+                    todo.push_back(r * W + c);
+                }
+        }
+    }
+    return p;
+}
+
+// Inks a stroke `thick` pixels across from (r0, c0) to (r1, c1).
+void drawStroke(OCN_CHAR_IMAGE& img, int r0, int c0, int r1, int c1, int thick)
+{
+    const int steps = std::max({std::abs(r1 - r0), std::abs(c1 - c0), 1});
+    for (int k = 0; k <= steps; ++k) {
+        const int r = r0 + (r1 - r0) * k / steps, c = c0 + (c1 - c0) * k / steps;
+        for (int dr = 0; dr < thick; ++dr)
+            for (int dc = 0; dc < thick; ++dc) {
+                const int y = std::clamp(r + dr - thick / 2, 0, img.height - 1);
+                const int x = std::clamp(c + dc - thick / 2, 0, img.width - 1);
+                img.pixels[static_cast<size_t>(y) * img.row_bytes + x] = 1;
+            }
+    }
+}
+
+// Bridges the image's two largest pieces of ink where they come closest in
+// its upper half and in its lower half, when they come within `reach`
+// pixels there: the thin top and bottom of a round letter the scan lost.
+// False when there is nothing to bridge.
+bool bridgePieces(OCN_CHAR_IMAGE& img, int reach, int thick)
+{
+    const Pieces p = piecesOf(img);
+    if (p.size.size() < 2)
+        return false;
+    std::vector<int> order(p.size.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<int>(k);
+    std::partial_sort(order.begin(), order.begin() + 2, order.end(),
+                      [&](int a, int b) { return p.size[static_cast<size_t>(a)] > p.size[static_cast<size_t>(b)]; });
+    const int A = order[0], B = order[1];
+    const int W = img.width, H = img.height;
+    bool bridged = false;
+    for (const auto& [first, last] : {std::pair{0, H / 2 - 1}, std::pair{H / 2, H - 1}}) {
+        std::vector<std::pair<int, int>> a, b;
+        for (int r = first; r <= last; ++r)
+            for (int c = 0; c < W; ++c) {
+                const int id = p.of[static_cast<size_t>(r) * W + c];
+                if (id == A)
+                    a.emplace_back(r, c);
+                else if (id == B)
+                    b.emplace_back(r, c);
+            }
+        int best = reach * reach + 1;
+        std::pair<int, int> from{}, to{};
+        for (const auto& u : a)
+            for (const auto& v : b) {
+                const int d = (u.first - v.first) * (u.first - v.first) + (u.second - v.second) * (u.second - v.second);
+                if (d < best) {
+                    best = d;
+                    from = u;
+                    to = v;
+                }
+            }
+        if (best <= reach * reach) {
+            drawStroke(img, from.first, from.second, to.first, to.second, thick);
+            bridged = true;
+        }
+    }
+    return bridged;
+}
+
+// The gaps a bridge closes are at most this share of the x-height, and its
+// stroke is this share of the x-height across (the hairline of a serif
+// face's o), at least one pixel.
+constexpr int kBridgeReachDen = 3, kBridgeThickDen = 10;
+
+// The run read as one character into `joined` (box, codes, type,
+// confidence): first as the page has it, then, when that is no small
+// letter, with the gaps between its pieces bridged. False when its image
+// cannot be made or no small letter is read.
+bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, OCN_CHAR& joined)
+{
+    ChainedComponents chain(run);
+    joined = *run.front();
+    joined.cpnt_list = chain.head();
+    joined.next = run.back()->next;
+    joined.overlap = 0;
+    for (const OCN_CHAR* c : run) {
+        joined.box = unionOf(joined.box, c->box);
+        joined.deskew_box = unionOf(joined.deskew_box, c->deskew_box);
+        joined.overlap = joined.overlap || c->overlap;
+    }
+    const int type =
+        FRE_char_type(line->x_height, line->cap_height, line->baseline, topOffset(line, &joined), heightOf(joined.box));
+    int mode = ocn::lineImageMode(line);
+    if (mode == 2 && ((type & 0xFF) == 0 || (type & 0xFF) == 1 || type == 6))
+        mode = 1;
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &joined, before, mode) != 0 && img.width > 1 && img.height > 1;
+    joined.next = nullptr;
+    joined.cpnt_list = nullptr;
+    if (!made) {
+        DUVAD_free(img.pixels);
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(img.row_bytes) * img.height;
+    const std::vector<uint8_t> pixels(img.pixels, img.pixels + bytes);
+    const OCN_CHAR record = joined;
+    const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
+    // One reading of the image as it stands in `img`: true when it is one
+    // small letter (the recogniser cut nothing off it).
+    auto readAs = [&] {
+        joined = record;
+        std::fill(std::begin(joined.codes), std::end(joined.codes), 0);
+        FRE_RecogChar(&img, &joined, before ? before->codes[0] : 0, metrics, ocn::lineTopAt(line, &joined), 1);
+        const bool one = joined.next == nullptr;
+        freeChain(joined.next);
+        joined.next = nullptr;
+        joined.cpnt_list = nullptr;
+        return one && smallLetterTaken(joined.codes[0], widthOf(joined.deskew_box), line->x_height);
+    };
+    // (a reading that is one of the pieces' own only drops the others)
+    auto ownOfAPiece = [&] {
+        return std::any_of(run.begin(), run.end(), [&](const OCN_CHAR* c) { return c->codes[0] == joined.codes[0]; });
+    };
+    bool read = readAs() && !ownOfAPiece();
+    if (!read) {
+        std::copy(pixels.begin(), pixels.end(), img.pixels);
+        const int reach = std::max(1, line->x_height * mode / kBridgeReachDen);
+        const int thick = std::max(1, line->x_height * mode / kBridgeThickDen);
+        read = bridgePieces(img, reach, thick) && readAs() && !ownOfAPiece();
+    }
+    DUVAD_free(img.pixels);
+    return read;
+}
+
+// Puts the run's later characters' components into its first and frees
+// them; the first takes the joined reading.
+void joinRun(OCN_LINE* line, std::span<OCN_CHAR* const> run, const OCN_CHAR& joined)
+{
+    OCN_CHAR* first = run.front();
+    OCN_CHAR* after = run.back()->next;
+    OCN_CPNT* components = first->cpnt_list;
+    OCN_CPNT* tail = components;
+    while (tail && tail->next)
+        tail = tail->next;
+    for (size_t k = 1; k < run.size(); ++k) {
+        OCN_CHAR* c = run[k];
+        if (c->cpnt_list) {
+            if (tail)
+                tail->next = tail->link = c->cpnt_list;
+            else
+                components = c->cpnt_list;
+            for (tail = c->cpnt_list; tail->next; tail = tail->next) { }
+        }
+        c->cpnt_list = nullptr;
+        c->next = nullptr;
+        ocn_char_free(c);
+        --line->char_count;
+    }
+    *first = joined;
+    first->cpnt_list = components;
+    first->next = after;
+}
+
+} // namespace
+
+namespace ocn {
+
+bool smallLetterReading(uint16_t code)
+{
+    // the small letters, the capitals that look like them, and the accented
+    // forms a small letter may be read as
+    constexpr char16_t kSmall[] = u"acemnorstuvwxzCOSUVWXZ";
+    if (std::find(std::begin(kSmall), std::end(kSmall) - 1, static_cast<char16_t>(code)) != std::end(kSmall) - 1)
+        return true;
+    constexpr uint16_t kLatinOneLetters = 0xC0, kLatinOneEnd = 0x17F;
+    return code >= kLatinOneLetters && code <= kLatinOneEnd && code != 0xD7 && code != 0xF7;
+}
+
+void joinBrokenLetters(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || line->x_height < kLeastXHeight)
+        return;
+    const Band band = bandOf(line);
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        std::array<OCN_CHAR*, kMostPieces> pieces{c};
+        size_t n = 1;
+        for (OCN_CHAR* k = c->next; k && n < kMostPieces; k = k->next)
+            pieces[n++] = k;
+        for (size_t size = 2; size <= n; ++size) {
+            const std::span<OCN_CHAR* const> run(pieces.data(), size);
+            if (!mayBeOneLetter(line, band, run))
+                continue;
+            OCN_CHAR joined{};
+            const bool take = readTogether(page, line, run, before, joined);
+            if (take) {
+                joinRun(line, run, joined);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace ocn

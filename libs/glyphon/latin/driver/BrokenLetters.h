@@ -1,0 +1,25 @@
+// Letters a scan broke in two: a worn or thin stroke leaves the two halves of
+// a round letter (the top and bottom of an o, the joins of a w) as components
+// of their own, each read alone as a bracket, a mark or a letter of the wrong
+// height. The pass below reads neighbouring pieces together and keeps the
+// joined reading where it is a small letter and the pieces' were not.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+
+namespace ocn {
+
+// Whether a code read from a piece standing between the x-line and the
+// baseline is a letter of that height (a c, an o, an n ..., or a t), so
+// that the piece may be a letter of its own.
+bool smallLetterReading(uint16_t code);
+
+// Joins each run of two or three neighbouring characters of a recognised
+// line that together fill one small letter's box and are read together as
+// a small letter, where at least one of them alone was read as no such
+// letter. The joined character takes the pieces' components.
+void joinBrokenLetters(OCN_IMAGE* page, OCN_LINE* line);
+
+} // namespace ocn
