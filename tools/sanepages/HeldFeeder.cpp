@@ -2,6 +2,7 @@
 
 #include "tools/sanepages/TextPages.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -63,6 +64,26 @@ pid_t launchOnAFullDisk(suite::test::X11Session& x, const std::string& program, 
                   {"-c", "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(bytes) + " -- \"$0\"",
                    suite::test::buildDir() + "/bin/" + program},
                   env);
+}
+
+pid_t processOfProgramInHome(const std::string& program, const std::string& home) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string want = "HOME=" + home;
+  const fs::path exe = fs::weakly_canonical(program, ec);
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code linkError;
+    if (fs::read_symlink(e.path() / "exe", linkError) != exe) continue;
+    const std::string environment = suite::test::readAll((e.path() / "environ").string());
+    for (std::size_t at = 0; at < environment.size();) {
+      const std::size_t end = std::min(environment.find('\0', at), environment.size());
+      if (environment.compare(at, end - at, want) == 0) return static_cast<pid_t>(std::stol(name));
+      at = end + 1;
+    }
+  }
+  return 0;
 }
 
 SearchablePdf readSearchablePdf(const std::string& pdf, int pages, const std::vector<std::string>& expected) {

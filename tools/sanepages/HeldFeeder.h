@@ -55,6 +55,11 @@ class HeldFeeder {
 pid_t launchOnAFullDisk(suite::test::X11Session& x, const std::string& program, std::uintmax_t bytes,
                         const std::map<std::string, std::string>& env);
 
+// The process running `program` (a path) whose HOME is `home`, by its id; 0
+// when none: a helper a program of the test started, told from those of
+// other tests running beside it.
+pid_t processOfProgramInHome(const std::string& program, const std::string& home);
+
 // What a searchable PDF holds, as the poppler tools read it.
 struct SearchablePdf {
   // Per picture, "page:x-ppi" "x" "y-ppi" as pdfimages -list gives them.

@@ -160,26 +160,6 @@ bool tiltPage(const std::string& path, double degrees) {
   return tilted.convertToFormat(read.format()).save(QString::fromStdString(path));
 }
 
-// The process running `program` whose HOME is `home`, by its id; 0 when none.
-pid_t processOfProgramInHome(const std::string& program, const std::string& home) {
-  std::error_code ec;
-  const std::string want = "HOME=" + home;
-  const fs::path exe = fs::weakly_canonical(program, ec);
-  for (const auto& e : fs::directory_iterator("/proc", ec)) {
-    const std::string name = e.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::error_code linkError;
-    if (fs::read_symlink(e.path() / "exe", linkError) != exe) continue;
-    const std::string environment = readAll((e.path() / "environ").string());
-    for (std::size_t at = 0; at < environment.size();) {
-      const std::size_t end = std::min(environment.find('\0', at), environment.size());
-      if (environment.compare(at, end - at, want) == 0) return static_cast<pid_t>(std::stol(name));
-      at = end + 1;
-    }
-  }
-  return 0;
-}
-
 }  // namespace
 
 TEST_F(DossimoScanX11Test, CancelClickedWhilePageNIsScannedKeepsTheNPages) {
@@ -533,7 +513,7 @@ TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo
   pid_t helper = 0;
   ASSERT_TRUE(waitUntil(
       [&] {
-        helper = processOfProgramInHome(suite::test::buildDir() + "/bin/ocrrunner", sandbox.home());
+        helper = sanepages::processOfProgramInHome(suite::test::buildDir() + "/bin/ocrrunner", sandbox.home());
         return helper != 0;
       },
       60s, 20ms));
