@@ -11,25 +11,13 @@
 namespace {
 
 using glyphon::testkit::Font;
+using ocntest::codeReadAt;
 
 class BrokenLettersTest : public suite::test::SandboxTest {
 protected:
     void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
     void TearDown() override { QX_TerminateDUVADSystem(); }
 };
-
-// The code of the character whose box holds the glyph's middle, or 0.
-uint16_t codeReadAt(const OCN_BLOCK* block, const glyphon::testkit::GlyphBox& g)
-{
-    const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
-    uint16_t got = 0;
-    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-        for (const OCN_LINE* l = s->line_list; l; l = l->next)
-            for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
-                    got = ch->codes[0];
-    return got;
-}
 
 TEST(BrokenLetters, SmallLetterReadings)
 {

@@ -25,20 +25,6 @@ constexpr Face kHeldOutFaces[] = {{"Liberation Serif", glyphon::testkit::Font::L
                                   {"DejaVu Serif", glyphon::testkit::Font::DejaVuSerif},
                                   {"DejaVu Sans", glyphon::testkit::Font::DejaVuSans}};
 
-// The code of the character whose box holds the glyph's middle (the last such
-// character in reading order), or 0 when none does.
-uint16_t codeReadAt(const OCN_BLOCK* block, const auto& glyph)
-{
-    const int cx = (glyph.left + glyph.right) / 2, cy = (glyph.top + glyph.bottom) / 2;
-    uint16_t got = 0;
-    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-        for (const OCN_LINE* l = s->line_list; l; l = l->next)
-            for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
-                    got = ch->codes[0];
-    return got;
-}
-
 // The double angle quotes of a rendered page read as themselves, and the
 // characters that are no such quote but were read as one.
 struct QuotesRead {

@@ -131,4 +131,18 @@ inline OCN_LINE* findLines(OCN_BLOCK* block)
     return lineHead.next;
 }
 
+// The code of the character whose box holds the glyph's middle (the last such
+// character in reading order), or 0 when none does.
+inline uint16_t codeReadAt(const OCN_BLOCK* block, const glyphon::testkit::GlyphBox& glyph)
+{
+    const int cx = (glyph.left + glyph.right) / 2, cy = (glyph.top + glyph.bottom) / 2;
+    uint16_t got = 0;
+    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
+                    got = ch->codes[0];
+    return got;
+}
+
 } // namespace ocntest
