@@ -98,8 +98,8 @@ protected:
     }
     void SetUp() override
     {
-        if (installedFonts(defaultFonts(CodePage::Big5)).size() < 2 || installedFonts({kAddedHeldOut}).empty())
-            GTEST_SKIP() << "the CJK fonts of scripts/deps.sh are not installed";
+        ASSERT_GE(installedFonts(defaultFonts(CodePage::Big5)).size(), 2u) << "scripts/deps.sh installs the CJK fonts";
+        ASSERT_FALSE(installedFonts({kAddedHeldOut}).empty()) << "scripts/deps.sh installs " << kAddedHeldOut.path;
         ASSERT_TRUE(built_);
     }
     // The first candidate of every held-out glyph of the classes, read with the set in folder.

@@ -72,8 +72,8 @@ protected:
     }
     void SetUp() override
     {
-        if (trainingFonts().size() < 2 || installedFonts({kHeldOut}).empty())
-            GTEST_SKIP() << "the CJK fonts of scripts/deps.sh are not installed";
+        ASSERT_GE(trainingFonts().size(), 2u) << "scripts/deps.sh installs the CJK fonts";
+        ASSERT_FALSE(installedFonts({kHeldOut}).empty()) << "scripts/deps.sh installs " << kHeldOut.path;
         ASSERT_TRUE(built_);
     }
     static int start()
@@ -380,8 +380,7 @@ TEST(DbBuilderTest, RefusesWhatCannotMakeADatabase)
 TEST(DbBuilderTest, LatinSetStartsTheClassifierUnderTheBig5CodePage)
 {
     const auto fonts = installedFonts(defaultFonts(CodePage::Latin));
-    if (fonts.empty())
-        GTEST_SKIP() << "no Latin font installed";
+    ASSERT_FALSE(fonts.empty()) << "scripts/deps.sh installs the Latin fonts";
     suite::test::Sandbox sandbox;
     BuildOptions o;
     o.page = CodePage::Latin;
