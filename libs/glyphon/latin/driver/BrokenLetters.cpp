@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 
 #include <algorithm>
@@ -153,16 +154,6 @@ private:
     std::array<std::pair<OCN_CPNT*, OCN_CPNT*>, kMostPieces> saved_{};
     int count_ = 0;
 };
-
-void freeChain(OCN_CHAR* k)
-{
-    while (k) {
-        OCN_CHAR* next = k->next;
-        k->next = nullptr;
-        ocn_char_free(k);
-        k = next;
-    }
-}
 
 // The joined reading is kept only when it is a small letter (not a capital
 // of the same shape: those are read by their height elsewhere) as wide as
@@ -317,7 +308,7 @@ bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> ru
         std::fill(std::begin(joined.codes), std::end(joined.codes), 0);
         FRE_RecogChar(&img, &joined, before ? before->codes[0] : 0, metrics, ocn::lineTopAt(line, &joined), 1);
         const bool one = joined.next == nullptr;
-        freeChain(joined.next);
+        OCN_ResetCharList(&joined.next);
         joined.next = nullptr;
         joined.cpnt_list = nullptr;
         return one && smallLetterTaken(joined.codes[0], widthOf(joined.deskew_box), line->x_height);
