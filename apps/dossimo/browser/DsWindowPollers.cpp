@@ -90,8 +90,11 @@ void DsWindowController::closeOCRProcessingPanel() {
   if (!isOCRWaitingShown_) return;
   isOCRWaitingShown_ = false;
   if (view_) view_->closeOCRPanel();
-  launchOCRApplication();
+  // What the helper owed is settled before it is started again: the fresh
+  // one knows nothing of it, and one quick to come up would pass for the
+  // helper that had the pages, which would then wait for ever, unseen.
   if (scan_.ocrPanelClosed) scan_.ocrPanelClosed();
+  launchOCRApplication();
 }
 
 void DsWindowController::cancelOCRProcessingPanel() {

@@ -381,6 +381,54 @@ TEST_F(DsWindowCommandsTest, AHelperKilledWhileThePanelWaitsIsNoticedByThePoller
   c->stopPollers();
 }
 
+// The process (its id) whose argument vector holds `argument`; 0 when none.
+pid_t processWithArgument(const std::string& argument) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string args = suite::test::readAll((e.path() / "cmdline").string());
+    for (std::size_t at = 0; at < args.size();) {
+      const std::size_t end = std::min(args.find('\0', at), args.size());
+      if (args.compare(at, end - at, argument) == 0) return static_cast<pid_t>(std::stol(name));
+      at = end + 1;
+    }
+  }
+  return 0;
+}
+
+// A helper gone while the panel waits: what it owed is settled before a
+// helper is started again. A fresh helper quick to take its lock would
+// otherwise pass for the one that had the pages, and a scan's pages would
+// wait, unseen and untold, for an answer that never comes.
+TEST_F(DsWindowCommandsTest, WhatAGoneHelperOwedIsSettledBeforeAHelperIsStartedAgain) {
+  // The stand-in helper stays until it is told to end (its shell, not an
+  // exec'd program, keeps the script's path in its arguments).
+  program("ocrrunner", "trap 'kill $!; exit 0' TERM\nsleep 30 &\nwait");
+  const std::string standIn = prefix + "/bin/ocrrunner";
+  auto c = open();
+  bool settled = false;
+  pid_t startedBeforeSettling = 0;
+  DsScanControllerCalls scan;
+  scan.ocrPanelClosed = [&] {
+    settled = true;
+    startedBeforeSettling = processWithArgument(standIn);
+  };
+  c->setScanController(scan);
+  c->setHelperStartWait(std::chrono::milliseconds(0));
+  c->showOCRProcessingPanel();
+  c->checkOCRProcessingPanel();  // no helper runs: the panel goes
+  EXPECT_FALSE(view.panelUp);
+  ASSERT_TRUE(settled);
+  EXPECT_EQ(startedBeforeSettling, 0);
+  // It is started again all the same, ready for the next request.
+  pid_t started = 0;
+  EXPECT_TRUE(loop.runUntil([&] { return (started = processWithArgument(standIn)) != 0; }, 10s));
+  if (startedBeforeSettling) ::kill(startedBeforeSettling, SIGTERM);
+  if (started && started != startedBeforeSettling) ::kill(started, SIGTERM);
+  c->teardown();
+}
+
 TEST_F(DsWindowCommandsTest, RecognitionPanelClosesWhenTheHelperGoesAndCancelForgetsTheRequest) {
   const std::string launched = sandbox.path("ocrrunner.launched");
   program("ocrrunner", "echo started > '" + launched + "'");
