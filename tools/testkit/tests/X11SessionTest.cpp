@@ -1,7 +1,9 @@
 // The real-key kit over a probe window: keys typed with xdotool reach the
 // focused widget, menu keys reach the menus, two sessions never share a
-// display, and a grab shows the window.
+// display, and a grab shows the window; waits drawn from one budget end
+// with it.
 #include "tools/testkit/Grab.h"
+#include "tools/testkit/WaitBudget.h"
 #include "tools/testkit/X11Session.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +119,25 @@ TEST_F(X11Kit, AGrabShowsTheWindowAndTwoSessionsHaveDisplaysOfTheirOwn) {
   for (int y = 0; y < window.height(); ++y)
     for (int x = 0; x < window.width(); ++x) differing += there.pixel(x, y) != window.pixel(x, y);
   EXPECT_LE(differing, g.width * g.height / kWindowPixelsPerCaretPixel) << differing << " pixels differ";
+}
+
+// Waits of one budget: each has at most what is left, however long its own
+// cap; one that comes in time is told so even with nothing left, and the
+// first that failed is the one named.
+TEST(WaitBudgetTest, AWaitEndsWithTheBudgetAndTheFirstFailedIsNamed) {
+  constexpr auto kBudget = 300ms;
+  // Far beyond the budget: a wait that took its own cap would show.
+  constexpr auto kCap = 30s;
+  WaitBudget waits(kBudget);
+  EXPECT_EQ(waits.left(10ms), 10ms);
+  EXPECT_TRUE(waits.until("at once", [] { return true; }, kCap));
+  EXPECT_EQ(waits.failed(), "");
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_FALSE(waits.until("never", [] { return false; }, kCap, 10ms));
+  EXPECT_LT(std::chrono::steady_clock::now() - began, kCap / 2);
+  EXPECT_EQ(waits.left(kCap), 0ms);
+  EXPECT_EQ(waits.failed().rfind("never did not end", 0), 0u) << waits.failed();
+  EXPECT_TRUE(waits.until("already there", [] { return true; }, kCap));
+  EXPECT_FALSE(waits.ended("timed outside", std::chrono::steady_clock::now(), false));
+  EXPECT_EQ(waits.failed().rfind("never did not end", 0), 0u) << waits.failed();
 }

@@ -16,6 +16,7 @@
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
+#include "tools/testkit/WaitBudget.h"
 #include "tools/testkit/WindowPing.h"
 
 #include <QImage>
@@ -54,6 +55,10 @@ constexpr int kLighterWithAPage = 40;
 // here: a bound against a page that never comes, not a speed goal (the
 // time from a page's file to its cell is printed and recorded).
 constexpr auto kShownBound = std::chrono::seconds(30);
+// What the helper-killed test's waits may take together: within the bound
+// CTest sets every real-key test, with time left to end the session, so
+// that a wait that does not end fails by name.
+constexpr auto kHelperKilledBudget = std::chrono::seconds(105);
 
 // The stacks the library's database holds for the folder, their members'
 // names joined by "+", read as another program would while Dossimo runs.
@@ -113,7 +118,8 @@ class DossimoScanX11Test : public SandboxTest {
   // Acquire clicked, until the panel shows (a click while the window still
   // lays itself out goes nowhere); the panel, "" when it never came.
   enum class From { menu, toolbar };
-  std::string acquire(const X11Session& x, const std::string& window, From from = From::menu) {
+  std::string acquire(const X11Session& x, const std::string& window, From from = From::menu,
+                      std::chrono::milliseconds timeout = 60s) {
     std::string panel;
     waitUntil(
         [&] {
@@ -128,7 +134,7 @@ class DossimoScanX11Test : public SandboxTest {
           panel = x.waitForWindow(windowNamed("^Scanning$"), 3s);
           return !panel.empty();
         },
-        60s, 100ms);
+        timeout, 100ms);
     return panel;
   }
 
@@ -497,29 +503,49 @@ TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo
   feeder.holdAt(0);
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
   ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
-  const std::string library = env.myDossimoFolder();
   X11Session x(sandbox);
   ASSERT_TRUE(x.started()) << x.error();
+  WaitBudget waits(kHelperKilledBudget);
   const pid_t dossimo = x.launch("Dossimo", {}, feeder.environment());
   ASSERT_NE(dossimo, 0);
-  const std::string window = x.waitForWindow(windowNamed("Dossimo"), 60s);
-  ASSERT_FALSE(window.empty()) << x.errorOutput(dossimo);
+  pid_t helper = 0;
+  // A wait that failed: which, and where the programs were.
+  auto stuck = [&] {
+    return waits.failed() + "\n" + x.errorOutput(dossimo) + "\nDossimo:\n" + threadStacks(dossimo) +
+           (helper ? "\nthe helper:\n" + threadStacks(helper) : std::string());
+  };
+  auto began = std::chrono::steady_clock::now();
+  const std::string window = x.waitForWindow(windowNamed("Dossimo"), waits.left(60s));
+  ASSERT_TRUE(waits.ended("Dossimo's window", began, !window.empty())) << stuck();
   ASSERT_TRUE(x.activate(window));
   const WindowPinger ping(x.display(), window, stacksWhenLate(dossimo, "helper-killed"));
-  ASSERT_FALSE(acquire(x, window, From::toolbar).empty()) << x.grab("no-panel");
-  ASSERT_FALSE(x.waitForWindow(windowNamed("^Recognising text"), 120s).empty()) << x.grab("no-recognition-panel");
+  began = std::chrono::steady_clock::now();
+  const bool scanning = !acquire(x, window, From::toolbar, waits.left(60s)).empty();
+  ASSERT_TRUE(waits.ended("the scan panel", began, scanning)) << x.grab("no-panel") << stuck();
+  ASSERT_TRUE(waits.until("the recognition panel",
+                          [&] { return !x.windows(windowNamed("^Recognising text")).empty(); }, 120s, 100ms))
+      << x.grab("no-recognition-panel") << stuck();
   // The helper of this test's program: the build's recognition program
   // running with this sandbox's home.
-  pid_t helper = 0;
-  ASSERT_TRUE(waitUntil(
+  const std::string program = suite::test::buildDir() + "/bin/ocrrunner";
+  ASSERT_TRUE(waits.until(
+      "the helper",
       [&] {
-        helper = sanepages::processOfProgramInHome(suite::test::buildDir() + "/bin/ocrrunner", sandbox.home());
+        helper = sanepages::processOfProgramInHome(program, sandbox.home());
         return helper != 0;
       },
-      60s, 20ms));
+      60s, 20ms))
+      << stuck();
   ASSERT_EQ(::kill(helper, SIGKILL), 0);
-  const std::string alert = x.waitForWindow(windowNamed("^Could not recognise"), 120s);
-  ASSERT_FALSE(alert.empty()) << x.grab("no-alert") << x.errorOutput(dossimo);
+  std::string alert;
+  ASSERT_TRUE(waits.until(
+      "the alert",
+      [&] {
+        alert = x.waitForWindow(windowNamed("^Could not recognise"), 0ms);
+        return !alert.empty();
+      },
+      120s, 100ms))
+      << x.grab("no-alert") << stuck();
   x.grab("helper-killed-alert", alert);
   std::vector<std::string> expected;
   for (int i = 1; i <= kPages; ++i) expected.push_back("Scan" + scanhost::paddedNumber(i));
@@ -528,14 +554,17 @@ TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo
     for (const auto& n : shownFolder()) out.push_back(fs::path(n).stem().string());
     return out;
   };
-  EXPECT_TRUE(waitUntil([&] { return stems() == expected; }, 60s, 100ms));
+  EXPECT_TRUE(waits.until("every page kept", [&] { return stems() == expected; }, 60s, 100ms)) << stuck();
   EXPECT_EQ(stems(), expected);  // every page, no PDF, no job folder
   recordRoundTrips("windowLongestMsHelperKilled", "recognition helper killed", ping);
   ASSERT_TRUE(x.activate(alert));
   x.key("Return");
-  EXPECT_TRUE(x.waitForNoWindow(windowNamed("^Could not recognise"), 10s));
+  EXPECT_TRUE(waits.until("the alert gone",
+                          [&] { return x.windows(windowNamed("^Could not recognise")).empty(); }, 10s, 100ms))
+      << stuck();
   ::kill(dossimo, SIGTERM);
-  EXPECT_TRUE(x.waitForExit(dossimo, 30s).has_value());
+  began = std::chrono::steady_clock::now();
+  EXPECT_TRUE(waits.ended("Dossimo's end", began, x.waitForExit(dossimo, waits.left(30s)).has_value())) << stuck();
 }
 
 // A feeder run onto a disk that cannot take its second page (the program
