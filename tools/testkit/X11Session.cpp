@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +52,46 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 bool exists(const char* path) { return ::access(path, X_OK) == 0; }
+
+// The variable every launched program gets (see launch()), naming a file of
+// this session's folder; what those programs start inherits it.
+constexpr const char* kMissingStringsVariable = "SUITE_MISSING_STRINGS";
+
+// Whether the process's environment gives `variable` a value that begins
+// with `prefix`.
+bool hasVariableUnder(pid_t pid, const std::string& variable, const std::string& prefix) {
+  const std::string want = variable + "=" + prefix;
+  const std::string environment = readAll("/proc/" + std::to_string(pid) + "/environ");
+  for (std::size_t at = 0; at < environment.size();) {
+    const std::size_t end = std::min(environment.find('\0', at), environment.size());
+    if (environment.compare(at, want.size(), want) == 0) return true;
+    at = end + 1;
+  }
+  return false;
+}
+
+// The processes that have the variable so, by id.
+std::vector<pid_t> processesWithVariableUnder(const std::string& variable, const std::string& prefix) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto pid = static_cast<pid_t>(std::stol(name));
+    if (hasVariableUnder(pid, variable, prefix)) out.push_back(pid);
+  }
+  return out;
+}
+
+// Sends `signal` to the process while it still has the variable so: held
+// by a descriptor of the process taken before the second look, an id that
+// another process took meanwhile is never signalled.
+void signalIfStillUnder(pid_t pid, const std::string& variable, const std::string& prefix, int signal) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) return;
+  if (hasVariableUnder(pid, variable, prefix)) ::syscall(SYS_pidfd_send_signal, process, signal, nullptr, 0);
+  ::close(process);
+}
 
 }  // namespace
 
@@ -193,6 +235,22 @@ X11Session::~X11Session() {
     }
     it->reaped = true;
   }
+  endStrays();
+}
+
+void X11Session::endStrays() {
+  // A program may start one of its own in a session of its own (a helper
+  // that outlives its client): such a stray is no child of ours, and would
+  // run on after the test, its sandbox gone.
+  const std::string ours = root_ + "/";
+  const std::vector<pid_t> strays = processesWithVariableUnder(kMissingStringsVariable, ours);
+  if (strays.empty()) return;
+  for (const pid_t pid : strays) signalIfStillUnder(pid, kMissingStringsVariable, ours, SIGTERM);
+  const bool ended = waitUntil([&] { return processesWithVariableUnder(kMissingStringsVariable, ours).empty(); },
+                               kStopGrace, 20ms);
+  if (!ended)
+    for (const pid_t pid : processesWithVariableUnder(kMissingStringsVariable, ours))
+      signalIfStillUnder(pid, kMissingStringsVariable, ours, SIGKILL);
 }
 
 std::map<std::string, std::string> X11Session::environment() const {
@@ -268,7 +326,7 @@ pid_t X11Session::launch(const std::string& program, const std::vector<std::stri
   for (const auto& [k, v] : env) all[k] = v;
   const std::string name = std::filesystem::path(program).filename().string() + "." + std::to_string(++launched_);
   const std::string missing = root_ + "/" + name + ".missing";
-  all["SUITE_MISSING_STRINGS"] = missing;
+  all[kMissingStringsVariable] = missing;
   const pid_t pid = spawn(exe, args, all, name);
   if (Child* c = child(pid)) c->missingPath = missing;
   return pid;

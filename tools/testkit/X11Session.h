@@ -159,6 +159,9 @@ class X11Session {
   Child* child(pid_t pid);
   const Child* child(pid_t pid) const;
   bool start(const Options& options);
+  // Ends what the launched programs started that outlives them, as the
+  // session ends.
+  void endStrays();
 
   std::string root_;
   std::string display_;

@@ -1,7 +1,7 @@
 // The real-key kit over a probe window: keys typed with xdotool reach the
 // focused widget, menu keys reach the menus, two sessions never share a
-// display, and a grab shows the window; waits drawn from one budget end
-// with it.
+// display, a grab shows the window, and what a launched program started
+// apart ends with the session; waits drawn from one budget end with it.
 #include "tools/testkit/Grab.h"
 #include "tools/testkit/WaitBudget.h"
 #include "tools/testkit/X11Session.h"
@@ -9,6 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <signal.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace suite::test;
 
@@ -119,6 +126,35 @@ TEST_F(X11Kit, AGrabShowsTheWindowAndTwoSessionsHaveDisplaysOfTheirOwn) {
   for (int y = 0; y < window.height(); ++y)
     for (int x = 0; x < window.width(); ++x) differing += there.pixel(x, y) != window.pixel(x, y);
   EXPECT_LE(differing, g.width * g.height / kWindowPixelsPerCaretPixel) << differing << " pixels differ";
+}
+
+// A program that starts one of its own in a session of its own, as a helper
+// that outlives its client is started, and ends: the helper goes with the
+// test's session too, where a session of another test keeps its own.
+TEST_F(X11Kit, WhatALaunchedProgramStartedApartEndsWithTheSession) {
+  Sandbox other;
+  X11Session::Options bare;
+  bare.windowManager = false;
+  auto second = std::make_unique<X11Session>(other, bare);
+  ASSERT_TRUE(second->started()) << second->error();
+  // Each writes its helper's process id; the helper sleeps in a session of its own.
+  const char* script = "setsid sleep 60 & echo $! > \"$0\"";
+  std::vector<pid_t> helpers;
+  for (auto [x, box] : {std::pair{session.get(), &sandbox}, std::pair{second.get(), &other}}) {
+    const std::string written = box->path("helper.pid");
+    const pid_t starter = x->launch("/bin/sh", {"-c", script, written});
+    ASSERT_NE(starter, 0);
+    ASSERT_TRUE(x->waitForExit(starter, 10s).has_value());
+    ASSERT_TRUE(waitUntil([&] { return !readAll(written).empty(); }, 10s));
+    helpers.push_back(static_cast<pid_t>(std::stol(readAll(written))));
+  }
+  auto runs = [](pid_t pid) { return ::kill(pid, 0) == 0 && !readAll("/proc/" + std::to_string(pid) + "/environ").empty(); };
+  ASSERT_TRUE(runs(helpers[0]) && runs(helpers[1]));
+  second.reset();
+  EXPECT_FALSE(runs(helpers[1]));
+  EXPECT_TRUE(runs(helpers[0]));  // the first session's stays while it runs
+  session.reset();
+  EXPECT_FALSE(runs(helpers[0]));
 }
 
 // Waits of one budget: each has at most what is left, however long its own
