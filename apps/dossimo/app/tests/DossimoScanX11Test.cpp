@@ -13,6 +13,7 @@
 #include "apps/dossimo/core/DsEnvironment.h"
 #include "libs/scanhost/ScanJobFolder.h"
 #include "libs/scanhost/UniqueName.h"
+#include "platform/process/Process.h"
 #include "tools/sanepages/HeldFeeder.h"
 #include "tools/sanepages/TextPages.h"
 #include "tools/testkit/Grab.h"
@@ -59,6 +60,9 @@ constexpr auto kShownBound = std::chrono::seconds(30);
 // CTest sets every real-key test, with time left to end the session, so
 // that a wait that does not end fails by name.
 constexpr auto kHelperKilledBudget = std::chrono::seconds(105);
+// How long a helper runs before the window's pollers have surely looked at
+// it once.
+constexpr auto kSeenByThePollers = suite::process::kHelperLivenessPeriod + std::chrono::milliseconds(300);
 
 // The stacks the library's database holds for the folder, their members'
 // names joined by "+", read as another program would while Dossimo runs.
@@ -139,6 +143,19 @@ class DossimoScanX11Test : public SandboxTest {
   }
 
   void scanTenSearchableLetterPages(double tiltDegrees);
+
+  // The pages the helper has read of its request: it writes each one's
+  // searchable page into its work folder once the page is read (and the
+  // folder goes once it has answered).
+  static int pagesRead() {
+    const std::string work = DsEnvironment::defaultDsEnvironment().ds9Preferences() + "/ocrrunnerTempDir";
+    std::size_t n = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+      n += it->path().extension() == ".pdf";
+    return static_cast<int>(n);
+  }
 
   sanepages::HeldFeeder feeder{sandbox, {}};
 };
@@ -317,16 +334,6 @@ TEST_F(DossimoScanX11Test, CancelledRecognitionKeepsTheRestOfTheScanAsImages) {
   const DsEnvironment& env = DsEnvironment::defaultDsEnvironment();
   ASSERT_TRUE(capture_test::writeSearchableScanSettings(env));
   const std::string library = env.myDossimoFolder();
-  // The helper's searchable pages of a request, each written once its page is read.
-  const std::string work = env.ds9Preferences() + "/ocrrunnerTempDir";
-  auto pagesRead = [&] {
-    std::size_t n = 0;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(work, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-      n += it->path().extension() == ".pdf";
-    return static_cast<int>(n);
-  };
   X11Session x(sandbox);
   ASSERT_TRUE(x.started()) << x.error();
   struct Case {
@@ -536,7 +543,23 @@ TEST_F(DossimoScanX11Test, AHelperKilledDuringRecognitionKeepsEveryPageAndSaysSo
       },
       60s, 20ms))
       << stuck();
+  // Killed while it reads: its first page read, and running long enough
+  // for the window's pollers to have seen it (one unseen counts as still
+  // starting for a while), or half its pages read, long before it could
+  // finish them all.
+  const auto found = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waits.until(
+      "the helper reading",
+      [&] {
+        const int read = pagesRead();
+        return read >= 1 && (std::chrono::steady_clock::now() - found >= kSeenByThePollers || read >= kPages / 2);
+      },
+      60s, 10ms))
+      << stuck();
+  const int readAtKill = pagesRead();
+  ASSERT_LT(readAtKill, kPages) << "the helper read every page before it could be killed";
   ASSERT_EQ(::kill(helper, SIGKILL), 0);
+  std::printf("the helper killed with %d page(s) read\n", readAtKill);
   std::string alert;
   ASSERT_TRUE(waits.until(
       "the alert",
