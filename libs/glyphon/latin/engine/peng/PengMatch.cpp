@@ -8,9 +8,35 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace peng {
 namespace {
+
+// Bytes one sum-of-differences instruction takes.
+constexpr int kSadLanes = 16;
+
+// The sum of |a[i] - b[i]| over count bytes. Every character read is matched
+// against every class this way, so whole blocks are summed by one
+// instruction each; the sum is the same as the byte-by-byte one.
+int cityBlock(const uint8_t* a, const uint8_t* b, int count)
+{
+    int p = 0;
+    int sum = 0;
+#if defined(__SSE2__)
+    __m128i total = _mm_setzero_si128();
+    for (; p + kSadLanes <= count; p += kSadLanes)
+        total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p)),
+                                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p))));
+    // Each half holds the sum of its eight bytes' differences.
+    sum = _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total));
+#endif
+    for (; p < count; ++p)
+        sum += std::abs(static_cast<int>(a[p]) - static_cast<int>(b[p]));
+    return sum;
+}
 
 // City-block distance over positions start .. start + count - 1.
 int ocn_cal_eng_t_error(int cls, int count, int start)
@@ -21,11 +47,7 @@ int ocn_cal_eng_t_error(int cls, int count, int start)
     const auto* t = static_cast<const uint8_t*>(DUVAD_mem_get_bank(db.hd_Peng, cls, nullptr, 1));
     if (!t || start < 0 || start + count > db.ENG_T_DIM)
         return PENG_NO_DISTANCE;
-    const auto& v = features().fin_vec;
-    int sum = 0;
-    for (int p = start; p < start + count; ++p)
-        sum += std::abs(static_cast<int>(v[static_cast<size_t>(p)]) - static_cast<int>(t[p]));
-    return sum;
+    return cityBlock(features().fin_vec.data() + start, t + start, count);
 }
 
 // Lists never ask for more entries than there are classes: unfilled entries

@@ -361,3 +361,60 @@ TEST_F(Peng, DigitOpinionRanksEachCodeOnceAndKeepsEveryDigitsDistance)
     PENG_Term_System();
     EXPECT_FALSE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op));
 }
+
+TEST_F(Peng, EveryClassDistanceIsTheSumOfEachPositionsDifference)
+{
+    // Ten digit classes whose templates differ from the ring's own vector in
+    // every way a byte can: nowhere, at the first and last position, by the
+    // largest difference, everywhere, in runs crossing the blocks of 16 the
+    // distance is summed in and in the 12 positions after the last whole
+    // block. Each digit's distance is checked against the sum taken position
+    // by position.
+    {
+        const peng::Grids grids = kGrids;
+        peng::DatabaseContents db;
+        db.grids = grids;
+        const int D = peng::featureCount(grids);
+        db.weights.assign(static_cast<size_t>(D), 10.0f);
+        for (int k = 0; k < D; ++k)
+            db.order.push_back(static_cast<uint8_t>(k));
+        db.exp_start1 = 0;
+        db.exp_num1 = D / 2;
+        db.thresholds = {1000, 1000, 100, 200, 300, 100, 200, 300};
+        const auto raw = measure(ring(20, 24), grids);
+        const std::vector<uint8_t> own(raw.begin(), raw.begin() + D);
+        using Change = std::function<uint8_t(int position, uint8_t value)>;
+        const std::array<Change, 10> changes = {
+            [](int, uint8_t v) { return v; },
+            [D](int p, uint8_t v) { return p == 0 || p == D - 1 ? static_cast<uint8_t>(v ^ 0x80) : v; },
+            [](int, uint8_t v) { return static_cast<uint8_t>(v < 128 ? 255 : 0); },
+            [](int, uint8_t v) { return static_cast<uint8_t>(255 - v); },
+            [](int p, uint8_t v) { return static_cast<uint8_t>(v + 37 * p + 11); },
+            [](int p, uint8_t v) { return p % 16 >= 13 || p % 16 <= 2 ? static_cast<uint8_t>(v ^ 0xFF) : v; },
+            [](int p, uint8_t v) { return static_cast<uint8_t>(p % 3 == 0 ? v / 2 : v); },
+            [D](int p, uint8_t v) { return p >= D - D % 16 ? static_cast<uint8_t>(v + 200) : v; },
+            [](int, uint8_t) { return uint8_t{0}; },
+            [](int, uint8_t) { return uint8_t{255}; },
+        };
+        std::array<int, 10> expected{};
+        for (int d = 0; d < 10; ++d) {
+            std::vector<uint8_t> t(own);
+            for (int p = 0; p < D; ++p) {
+                t[static_cast<size_t>(p)] = changes[static_cast<size_t>(d)](p, own[static_cast<size_t>(p)]);
+                expected[static_cast<size_t>(d)] += std::abs(int{t[static_cast<size_t>(p)]} - int{own[static_cast<size_t>(p)]});
+            }
+            db.codes.push_back(static_cast<int16_t>(-('0' + d)));
+            db.templates.push_back(t);
+        }
+        ASSERT_GT(expected[1], 0);
+        const std::string folder = "digits" + std::to_string(D) + "/";
+        ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db), folder).c_str()), 1);
+        const Bits img = ring(20, 24);
+        peng::DigitOpinion op;
+        ASSERT_TRUE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op));
+        for (int d = 0; d < 10; ++d)
+            EXPECT_EQ(op.digitDistances[static_cast<size_t>(d)], expected[static_cast<size_t>(d)]) << D << " " << d;
+        EXPECT_EQ(op.digitCode, '0');
+        PENG_Term_System();
+    }
+}
