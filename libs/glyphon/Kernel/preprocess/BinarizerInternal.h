@@ -103,6 +103,13 @@ uint8_t zeroBytesAsBits(const uint8_t* bytes);
 // Reports (a, b, c) through the registered percent callback, if any.
 void ShowPercent(int a, int b, int c);
 
+// SmoothBySimpleBlur's square window of `window` pixels (odd), taken only
+// at the pixels of even row and even column, the ones the paper estimate
+// and the ink analysis sample: the same value there, at about half the
+// work. The other pixels of `target` are left as they are. false on a null
+// image, a non-positive size or an even window.
+bool SmoothEvenSamples(uint8_t** source, int width, int height, int window, uint8_t** target);
+
 } // namespace binarizer
 
 namespace binarizer {

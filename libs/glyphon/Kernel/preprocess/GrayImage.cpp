@@ -84,6 +84,104 @@ uint8_t zeroBytesAsBits(const uint8_t* bytes)
     return static_cast<uint8_t>(((zero >> 7) * kGather) >> 56);
 }
 
+namespace {
+
+// The rounded mean of a window of `count` pixels, for a row of window sums:
+// the cheapest exact division the count allows, one chosen for all.
+class WindowMean {
+public:
+    explicit WindowMean(int count)
+        : count_(count), divide_(count), divideFloat_(count), divideDouble_(count)
+    {
+    }
+    void operator()(const int32_t* sums, uint8_t* out, int n) const
+    {
+        if (divideFloat_.exact) {
+            for (int x = 0; x < n; ++x)
+                out[x] = divideFloat_(sums[x]);
+        } else if (divideDouble_.exact) {
+            for (int x = 0; x < n; ++x)
+                out[x] = divideDouble_(sums[x]);
+        } else if (divide_.exact) {
+            for (int x = 0; x < n; ++x)
+                out[x] = divide_(sums[x]);
+        } else {
+            for (int x = 0; x < n; ++x)
+                out[x] = Average(sums[x], count_);
+        }
+    }
+
+private:
+    int count_;
+    RoundedDivider divide_;
+    FloatRoundedDivider divideFloat_;
+    DoubleRoundedDivider divideDouble_;
+};
+
+} // namespace
+
+bool SmoothEvenSamples(uint8_t** source, int width, int height, int window, uint8_t** target)
+{
+    if (!source || !target || width <= 0 || height <= 0 || window <= 0 || (window & 1) == 0)
+        return false;
+    const int margin = window / 2;
+    const int samples = (width + 1) / 2;
+    std::vector<int> rowIndex(static_cast<size_t>(height) + 2 * static_cast<size_t>(margin));
+    PrepareIndexArray(rowIndex.data(), height, margin);
+    // A source row with its edge pixels repeated `margin` times on each side;
+    // the window of sample X starts at padded pixel 2 X.
+    std::vector<uint8_t> padded(static_cast<size_t>(width) + 2 * static_cast<size_t>(margin));
+    // Horizontal sums at the samples of the last `window` padded rows, slot p % window.
+    std::vector<int32_t> ring(static_cast<size_t>(samples) * static_cast<size_t>(window));
+    std::vector<int32_t> columnSum(static_cast<size_t>(samples), 0);
+    std::vector<uint8_t> means(static_cast<size_t>(samples));
+
+    // The window moves two pixels from one sample to the next: two enter,
+    // two leave. The last sample's window ends on the padded row's last pixel.
+    auto horizontalSums = [&](int row, int32_t* out) {
+        const uint8_t* src = source[row];
+        std::memset(padded.data(), src[0], static_cast<size_t>(margin));
+        std::memcpy(padded.data() + margin, src, static_cast<size_t>(width));
+        std::memset(padded.data() + margin + width, src[width - 1], static_cast<size_t>(margin));
+        const uint8_t* p = padded.data();
+        int32_t s = 0;
+        for (int k = 0; k < window; ++k)
+            s += p[k];
+        out[0] = s;
+        for (int X = 1; X < samples; ++X) {
+            const int x = 2 * X;
+            s += p[x + window - 2] + p[x + window - 1] - p[x - 2] - p[x - 1];
+            out[X] = s;
+        }
+    };
+
+    for (int p = 0; p < window; ++p) {
+        int32_t* slot = ring.data() + static_cast<size_t>(p) * samples;
+        horizontalSums(rowIndex[p], slot);
+        for (int X = 0; X < samples; ++X)
+            columnSum[X] += slot[X];
+    }
+    const WindowMean mean(window * window);
+    for (int y = 0;; ++y) {
+        if (y % 2 == 0) {
+            mean(columnSum.data(), means.data(), samples);
+            uint8_t* out = target[y];
+            for (int X = 0; X < samples; ++X)
+                out[2 * X] = means[X];
+        }
+        if (y + 1 >= height)
+            break;
+        // Slide the vertical window: padded row y leaves, y + window enters.
+        int32_t* slot = ring.data() + static_cast<size_t>(y % window) * samples;
+        for (int X = 0; X < samples; ++X)
+            columnSum[X] -= slot[X];
+        horizontalSums(rowIndex[y + window], slot);
+        for (int X = 0; X < samples; ++X)
+            columnSum[X] += slot[X];
+    }
+    return true;
+}
+
 } // namespace binarizer
 
 using namespace binarizer;

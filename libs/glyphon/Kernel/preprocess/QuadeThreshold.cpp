@@ -338,6 +338,15 @@ void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** thres
     }
 }
 
+// Whether any cell of the analysis is a large object.
+bool anyLarge(uint8_t** category, int halfWidth, int halfHeight)
+{
+    for (int Y = 0; Y < halfHeight; ++Y)
+        if (std::memchr(category[Y], AT_CATEGORY_LARGE, static_cast<size_t>(halfWidth)))
+            return true;
+    return false;
+}
+
 } // namespace
 
 } // namespace binarizer
@@ -390,7 +399,19 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
         return 0;
     }
     uint8_t** bg = background.get();
-    SmoothBySimpleBlur(gray, width, height, n, n, bg);
+    const bool invert = bProcessInvertImage != 0;
+    const bool bold = bExportBoldImage != 0;
+    // Ordinary dark ink is cut from the paper around it, where a soft edge
+    // crosses halfway to the ink; large objects, and light ink on a dark
+    // ground, keep the rule of the window's mean.
+    const bool fromPaper = ExportContent == 1 && !invert && !bold;
+    // Cut from the paper, the page's mean is read only at the samples of the
+    // half-resolution grid, unless large objects are found (below).
+    const bool samplesOnly = fromPaper && !bExportDifference;
+    if (samplesOnly)
+        SmoothEvenSamples(gray, width, height, n, bg);
+    else
+        SmoothBySimpleBlur(gray, width, height, n, n, bg);
     MatrixHolder<uint8_t> paperLevel(halfHeight, halfWidth);
     if (!paperLevel || !estimatePaper(gray, bg, width, height, n, paperLevel.get())) {
         ErrorMessage("Not enough memory for adaptive thresholding. (%d x %d)", width, height);
@@ -410,6 +431,11 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
         return 0;
     }
 
+    // A large object keeps the window's mean, read around its pixels
+    // anywhere on the page.
+    if (samplesOnly && anyLarge(category.get(), halfWidth, halfHeight))
+        SmoothBySimpleBlur(gray, width, height, n, n, bg);
+
     if (bExportDifference) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -417,12 +443,6 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
         return 1;
     }
 
-    const bool invert = bProcessInvertImage != 0;
-    const bool bold = bExportBoldImage != 0;
-    // Ordinary dark ink is cut from the paper around it, where a soft edge
-    // crosses halfway to the ink; large objects, and light ink on a dark
-    // ground, keep the rule of the window's mean.
-    const bool fromPaper = ExportContent == 1 && !invert && !bold;
     const int strokeDepth = strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight);
     const int paperThreshold = std::max(AT_QuadeInfo.T, strokeDepth * strokeEdgePercent() / 100);
     // Pixels of ordinary ink this deep below the paper but short of the cut

@@ -166,6 +166,37 @@ TEST_F(GrayImageBlur, RefusesEvenWindowsAndBadSizes)
     EXPECT_EQ(dst.get()[1][1], 99);
 }
 
+TEST_F(GrayImageBlur, EvenSamplesMatchTheBoxBlurAndLeaveTheOtherPixels)
+{
+    // Odd and even sizes, one pixel wide or high, windows wider than the
+    // page, and content from noise to the brightest page (the sums' top).
+    struct Case {
+        int w, h, window, amplitude;
+    };
+    const Case cases[] = {{37, 23, 3, 127}, {38, 24, 5, 127}, {1, 9, 3, 127}, {9, 1, 7, 127}, {2, 2, 1, 127},
+                          {64, 40, 61, 127}, {65, 41, 121, 127}, {40, 33, 9, 0}, {3, 3, 125, 127}};
+    constexpr uint8_t kUntouched = 77;
+    for (const Case& c : cases) {
+        MatrixHolder<uint8_t> src(c.h, c.w), full(c.h, c.w), even(c.h, c.w);
+        Noise noise(static_cast<uint32_t>(c.w * 131 + c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                src.get()[y][x] = static_cast<uint8_t>(c.amplitude ? noise.next(c.amplitude) + 128 : 255);
+                even.get()[y][x] = kUntouched;
+            }
+        ASSERT_EQ(SmoothBySimpleBlur(src.get(), c.w, c.h, c.window, c.window, full.get()), 1);
+        ASSERT_TRUE(binarizer::SmoothEvenSamples(src.get(), c.w, c.h, c.window, even.get()));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(even.get()[y][x], x % 2 == 0 && y % 2 == 0 ? full.get()[y][x] : kUntouched)
+                    << c.w << "x" << c.h << " window " << c.window << " at " << x << "," << y;
+    }
+    MatrixHolder<uint8_t> src(4, 4), dst(4, 4);
+    EXPECT_FALSE(binarizer::SmoothEvenSamples(src.get(), 4, 4, 2, dst.get()));
+    EXPECT_FALSE(binarizer::SmoothEvenSamples(src.get(), 0, 4, 3, dst.get()));
+    EXPECT_FALSE(binarizer::SmoothEvenSamples(nullptr, 4, 4, 3, dst.get()));
+}
+
 class GrayImageOps : public PageFixture {};
 
 TEST_F(GrayImageOps, DespeckleFlipsOnlyIsolatedPixels)
