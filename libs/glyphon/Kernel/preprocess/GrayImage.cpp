@@ -5,9 +5,13 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace binarizer {
 
@@ -245,6 +249,24 @@ int ImageComplement(uint8_t** matrix, int height, int width, const TF_COORD* rec
     return 1;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Each byte with its bits in the opposite order: a vector compare gives the
+// first pixel in the lowest bit, a one-bit row holds it in the highest.
+constexpr std::array<uint8_t, 256> kReversedBits = [] {
+    std::array<uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i)
+            if (b >> i & 1)
+                table[static_cast<size_t>(b)] |= static_cast<uint8_t>(0x80 >> i);
+    return table;
+}();
+constexpr int kWidePixels = 16;
+
+} // namespace
+#endif
+
 int TransferGrayBufferToBinaryBank(const PAGEIMG* page, uint8_t** matrix, const TF_COORD* rect, int T)
 {
     if (!page || page->nBinHandle == 0)
@@ -275,9 +297,19 @@ int TransferGrayBufferToBinaryBank(const PAGEIMG* page, uint8_t** matrix, const 
         }
         // Whole bytes; eight at a time when black is exactly 0, as the
         // binarizer hands its pages over.
-        if (T == 1)
+        if (T == 1) {
+#if defined(__SSE2__)
+            // Sixteen pixels, two bytes of bits, per vector compare.
+            for (; x + kWidePixels - 1 <= right; x += kWidePixels) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gray + x));
+                const auto zero = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+                bits[x >> 3] = kReversedBits[zero & 0xFFu];
+                bits[(x >> 3) + 1] = kReversedBits[zero >> 8];
+            }
+#endif
             for (; x + 7 <= right; x += 8)
                 bits[x >> 3] = zeroBytesAsBits(gray + x);
+        }
         for (; x + 7 <= right; x += 8) {
             const uint8_t* g = gray + x;
             unsigned b = 0;
