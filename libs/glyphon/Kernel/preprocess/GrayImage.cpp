@@ -393,26 +393,9 @@ int SmoothBySimpleBlur(uint8_t** source, int width, int height, int windowWidth,
             columnSum[x] += slot[x];
     }
 
-    const int count = windowWidth * windowHeight;
-    const RoundedDivider divide(count);
-    const FloatRoundedDivider divideFloat(count);
-    const DoubleRoundedDivider divideDouble(count);
+    const WindowMean mean(windowWidth * windowHeight);
     for (int y = 0;; ++y) {
-        uint8_t* out = target[y];
-        const int32_t* sums = columnSum.data();
-        if (divideFloat.exact) {
-            for (int x = 0; x < width; ++x)
-                out[x] = divideFloat(sums[x]);
-        } else if (divideDouble.exact) {
-            for (int x = 0; x < width; ++x)
-                out[x] = divideDouble(sums[x]);
-        } else if (divide.exact) {
-            for (int x = 0; x < width; ++x)
-                out[x] = divide(sums[x]);
-        } else {
-            for (int x = 0; x < width; ++x)
-                out[x] = Average(sums[x], count);
-        }
+        mean(columnSum.data(), target[y], width);
         if (y + 1 >= height)
             break;
         // Slide the vertical window: padded row y leaves, y + windowHeight enters.
