@@ -19,6 +19,7 @@
 #include "libs/glyphon/api/EngineFolders.h"
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/PageTurn.h"
 #include "libs/glyphon/api/ProfileSkew.h"
 #include "libs/glyphon/api/RecognitionDriver.h"
 #include "libs/glyphon/api/RecognitionState.h"
@@ -383,7 +384,12 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
             return status;
         }
     }
-    *rotated = finelyTurned(quartered ? quartered : working, skewDegrees);
+    // Grey and colour pages are interpolated (PageTurn.h), the others
+    // turned by the nearest pixel.
+    QX_ZEL_TAG* tilted = quartered ? quartered : working;
+    *rotated = OCR_SmoothlyTurnedImage(tilted, skewDegrees, kFineTurnBytes);
+    if (!*rotated)
+        *rotated = finelyTurned(tilted, skewDegrees);
     if (quartered)
         ACC_qxZelRelease(quartered);
     if (*rotated)

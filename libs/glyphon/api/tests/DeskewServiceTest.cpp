@@ -318,6 +318,109 @@ TEST_F(DeskewService, SkewTurnsThePageByTheMeasuredAngle)
     ACC_qxZelRelease(turned);
 }
 
+// A grey (mode 4) or colour (mode 8) page of a thick bar rising `degrees`
+// to the right, its edges a ramp of grey two pixels wide, as a scanner's
+// grey mode gives the edge of a stroke.
+QX_ZEL_TAG* greyBarPage(int mode, int width, int height, double degrees, double thickness)
+{
+    constexpr double kRampPixels = 2.0;
+    QX_ZEL_TAG* image = nullptr;
+    EXPECT_EQ(ACC_qxZelCreate(&image, mode, width, height, 300, 300, nullptr), 0);
+    const double slope = std::tan(degrees * M_PI / 180.0);
+    const int bytes = mode == 8 ? 4 : 1;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * bytes);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double centre = height / 2.0 - (x - width / 2.0) * slope;
+            const double ink = std::clamp((thickness / 2 - std::abs(y - centre)) / kRampPixels + 0.5, 0.0, 1.0);
+            const auto grey = static_cast<uint8_t>(std::lround(255 * (1 - ink)));
+            uint8_t* px = &row[static_cast<size_t>(x) * bytes];
+            if (bytes == 1) {
+                px[0] = grey;
+            } else {
+                px[0] = 0;
+                px[1] = px[2] = px[3] = grey;
+            }
+        }
+        ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+    }
+    return image;
+}
+
+// Where each column's top edge crosses mid-grey, in rows (between the two
+// pixels around the crossing), over the middle third of the image's columns.
+std::vector<double> topEdges(QX_ZEL_TAG* image)
+{
+    constexpr double kMidGrey = 127.5;
+    const int bytes = image->mode == 8 ? 4 : 1;
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(image->height));
+    for (int y = 0; y < image->height; ++y) {
+        rows[static_cast<size_t>(y)].resize(static_cast<size_t>(image->width) * bytes);
+        ACC_qxZelGetHorLine(image, 0, image->width - 1, y, rows[static_cast<size_t>(y)].data());
+    }
+    // The last channel: grey itself, or blue of a colour pixel.
+    auto grey = [&](int x, int y) {
+        return static_cast<double>(rows[static_cast<size_t>(y)][static_cast<size_t>(x) * bytes + bytes - 1]);
+    };
+    std::vector<double> edges;
+    for (int x = image->width / 3; x < 2 * image->width / 3; ++x)
+        for (int y = 1; y < image->height; ++y)
+            if (grey(x, y) < kMidGrey) {
+                const double above = grey(x, y - 1), here = grey(x, y);
+                edges.push_back(y - 1 + (above - kMidGrey) / std::max(above - here, 1.0));
+                break;
+            }
+    return edges;
+}
+
+// A grey or colour page is turned level with its edges straight and as
+// sharp as they came: each turned pixel is interpolated between the four
+// source pixels around the point it came from. The nearest source pixel
+// instead moves the edge by up to half a pixel from column to column, in
+// steps where the source's rows fall, and the binarizer that reads the page
+// next cuts a notch at every step.
+TEST_F(DeskewService, GreyPageIsTurnedWithStraightEdges)
+{
+    // The spread of the edge's rows along the turned bar, and how far its
+    // thickness may change.
+    constexpr double kMostEdgeSpread = 0.1;
+    constexpr double kMostThicknessChange = 0.5;
+    constexpr double kThickness = 12;
+    const int modes[] = {4, 8};
+    for (int mode : modes)
+        for (double degrees : {1.7, -3.4}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << degrees << " degrees");
+            measured.skew = static_cast<float>(-degrees * 3.14 / 180);
+            QX_ZEL_TAG* turned = rotate(greyBarPage(mode, 900, 240, degrees, kThickness));
+            ASSERT_NE(turned, nullptr);
+            EXPECT_EQ(turned->mode, mode);
+            const std::vector<double> edges = topEdges(turned);
+            ASSERT_GT(edges.size(), 250u);
+            double sum = 0, squares = 0;
+            for (double e : edges) {
+                sum += e;
+                squares += e * e;
+            }
+            const double mean = sum / static_cast<double>(edges.size());
+            const double spread = std::sqrt(std::max(squares / static_cast<double>(edges.size()) - mean * mean, 0.0));
+            EXPECT_LT(spread, kMostEdgeSpread) << "the edge is a staircase";
+            // The bottom edge, found the same way on the page upside down.
+            QX_ZEL_TAG* flipped = nullptr;
+            ASSERT_EQ(ACC_qxLpmRotateImage(turned, &flipped, turned->width / 2.0f, turned->height / 2.0f, 180, 255,
+                                           255, 255, nullptr, 0, 100, nullptr),
+                      0);
+            const std::vector<double> bottoms = topEdges(flipped);
+            ASSERT_FALSE(bottoms.empty());
+            double bottomSum = 0;
+            for (double e : bottoms)
+                bottomSum += e;
+            const double thickness = turned->height - 1 - bottomSum / static_cast<double>(bottoms.size()) - mean;
+            EXPECT_NEAR(thickness, kThickness, kMostThicknessChange) << "the bar keeps its thickness";
+            ACC_qxZelRelease(flipped);
+            ACC_qxZelRelease(turned);
+        }
+}
+
 // An upright one-bit page comes back one bit with the same pixels in the
 // lossless types; as JPEG it comes back grey with the same ink.
 TEST_F(DeskewService, UprightOneBitPageKeepsItsDepthAndPixels)

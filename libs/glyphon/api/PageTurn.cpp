@@ -1,0 +1,181 @@
+// Smooth free turns of page images (PageTurn.h).
+//
+// Every turned pixel's centre is taken back through the turn to a point of
+// the source, which lies between four source pixels; the turned pixel is
+// their mean weighted by nearness. The nearest source pixel alone would move
+// a slanted edge by up to half a pixel from one pixel to the next, in steps
+// where the source's rows and columns fall: the binarizer that reads the
+// page next cuts a notch at each step, and a thin stroke's grey falls below
+// its threshold where the steps meet.
+#include "libs/glyphon/api/PageTurn.h"
+
+#include "libs/glyphon/Kernel/PageMemory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kGreyMode = 4, kColourMode = 8;
+// Bytes of one pixel of a colour row: a pad byte, then red, green, blue.
+constexpr int kColourPixelBytes = 4;
+// Entries of a grey palette.
+constexpr int kGreyLevels = 256;
+
+// Interpolation weights in fixed point: the fraction of the way from one
+// source pixel to the next in 1/kWeightOne steps.
+constexpr int kWeightBits = 8;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+// The canvas of the turned page and the map from its pixels back to the
+// source's: source (u, v) of turned pixel (x, y) is
+// (u0 + x * c + y * s, v0 - x * s + y * c).
+struct TurnGeometry {
+    int width = 0, height = 0;
+    double c = 1, s = 0, u0 = 0, v0 = 0;
+};
+
+TurnGeometry geometryOf(int width, int height, double degrees)
+{
+    TurnGeometry g;
+    const double radians = degrees * M_PI / 180.0;
+    g.c = std::cos(radians);
+    g.s = std::sin(radians);
+    g.width = static_cast<int>(std::ceil(std::abs(width * g.c) + std::abs(height * g.s)));
+    g.height = static_cast<int>(std::ceil(std::abs(width * g.s) + std::abs(height * g.c)));
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const double ox = (g.width - 1) / 2.0, oy = (g.height - 1) / 2.0;
+    g.u0 = cx - ox * g.c - oy * g.s;
+    g.v0 = cy + ox * g.s - oy * g.c;
+    return g;
+}
+
+// A grey image whose palette entry i is grey i (or none): only then do
+// stored values interpolate as the greys they stand for.
+bool isGreyRamp(const QX_ZEL_TAG* image)
+{
+    const QX_PALETTE_TAG* p = image->palette;
+    if (!p || !p->colors)
+        return true;
+    if (p->count != kGreyLevels)
+        return false;
+    for (int i = 0; i < kGreyLevels; ++i) {
+        const uint8_t* c = p->colors + 3 * i;
+        if (c[0] != i || c[1] != i || c[2] != i)
+            return false;
+    }
+    return true;
+}
+
+QX_ZEL_TAG* newCanvas(const QX_ZEL_TAG* image, const TurnGeometry& g)
+{
+    QX_ZEL_TAG* out = nullptr;
+    if (ACC_qxZelCreate(&out, image->mode, g.width, g.height, image->xResolution, image->yResolution,
+                        image->palette) != 0)
+        return nullptr;
+    return out;
+}
+
+// Source positions in fixed point, stepped along each turned row: a
+// pixel's position is its whole source pixel above kPositionBits and the
+// fraction towards the next below (the top kWeightBits of it weigh the
+// neighbours). Each row starts from its exact position, so the steps' own
+// rounding adds up to well under a tenth of a pixel across a page.
+constexpr int kPositionBits = 16;
+constexpr double kPositionOne = double(int64_t{1} << kPositionBits);
+constexpr int kFractionShift = kPositionBits - kWeightBits;
+
+int64_t fixedOf(double position) { return static_cast<int64_t>(std::llround(position * kPositionOne)); }
+
+// One turned row of a grey (kBytes 1) or colour (4) page, each channel the
+// weighted mean of the four source pixels around the point it came from.
+// `grid` holds the page with a white border of one pixel.
+template <int kBytes>
+void interpolateRow(const uint8_t* grid, size_t stride, int width, int height, const TurnGeometry& g, int y,
+                    const uint8_t* white, uint8_t* to)
+{
+    int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
+    const int64_t du = fixedOf(g.c), dv = -fixedOf(g.s);
+    for (int x = 0; x < g.width; ++x, u += du, v += dv, to += kBytes) {
+        const int64_t px = u >> kPositionBits, py = v >> kPositionBits;
+        // Points more than a pixel off the page are white.
+        if (px < -1 || py < -1 || px >= width || py >= height) {
+            std::memcpy(to, white, kBytes);
+            continue;
+        }
+        const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
+        const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
+        const uint8_t* top = grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1) * kBytes;
+        const uint8_t* bottom = top + stride;
+        for (int b = 0; b < kBytes; ++b) {
+            const int upper = top[b] * (kWeightOne - fx) + top[b + kBytes] * fx;
+            const int lower = bottom[b] * (kWeightOne - fx) + bottom[b + kBytes] * fx;
+            to[b] = static_cast<uint8_t>((upper * (kWeightOne - fy) + lower * fy + kWeightOne * kWeightOne / 2) >>
+                                         (2 * kWeightBits));
+        }
+    }
+}
+
+// A grey or colour page turned with each channel interpolated.
+template <int kBytes>
+QX_ZEL_TAG* turnedContinuous(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+{
+    const int width = image->width, height = image->height;
+    const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
+    const size_t stride = gridWidth * kBytes;
+    if (stride * gridHeight > mostBytes)
+        return nullptr;
+    QX_ZEL_TAG* out = newCanvas(image, g);
+    if (!out)
+        return nullptr;
+    // White: grey 255, or the colour row's pad byte 0 and full red, green, blue.
+    uint8_t white[kBytes];
+    std::fill(white, white + kBytes, uint8_t{255});
+    if (kBytes == kColourPixelBytes)
+        white[0] = 0;
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grid;
+    try {
+        grid.resize(stride * gridHeight);
+    } catch (const std::bad_alloc&) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    auto whiten = [&](uint8_t* at, size_t pixels) {
+        for (size_t i = 0; i < pixels; ++i)
+            std::memcpy(at + i * kBytes, white, kBytes);
+    };
+    whiten(grid.data(), gridWidth);
+    whiten(grid.data() + (gridHeight - 1) * stride, gridWidth);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = grid.data() + (static_cast<size_t>(y) + 1) * stride;
+        whiten(row, 1);
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, row + kBytes);
+        whiten(row + (gridWidth - 1) * kBytes, 1);
+    }
+    std::vector<uint8_t> outRow(
+        std::max<size_t>(static_cast<size_t>(g.width) * kBytes, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
+    for (int y = 0; y < g.height; ++y) {
+        interpolateRow<kBytes>(grid.data(), stride, width, height, g, y, white, outRow.data());
+        ACC_qxZelPutHorLine(out, 0, g.width - 1, y, outRow.data());
+    }
+    return out;
+}
+
+}  // namespace
+
+extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
+{
+    if (!image || image->width < 1 || image->height < 1 || !std::isfinite(degrees))
+        return nullptr;
+    const TurnGeometry g = geometryOf(image->width, image->height, degrees);
+    if (image->mode == kGreyMode && isGreyRamp(image))
+        return turnedContinuous<1>(image, g, mostBytes);
+    if (image->mode == kColourMode)
+        return turnedContinuous<kColourPixelBytes>(image, g, mostBytes);
+    return nullptr;
+}

@@ -1,0 +1,27 @@
+// Free turns of a grey or colour page image that keep its strokes: each
+// turned pixel is interpolated between the four source pixels around the
+// point it came from. Taking the nearest pixel instead leaves every slanted
+// edge a staircase of half-pixel steps, which the binarizer that reads the
+// page next turns into notches and cut thin strokes.
+#pragma once
+
+#include "libs/zelaccel/ZelAccel.h"
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// `image` turned by `degrees` (positive: clockwise as displayed, as the
+// imaging library turns) about its centre, onto a canvas that holds the
+// whole turned page, the uncovered corners white, in the image's own mode
+// and resolutions. Null for a mode other than 8-bit grey (mode 4, its
+// palette none or the plain grey ramp) and 24-bit colour (mode 8), which
+// the caller turns by the nearest pixel; null too for an image above
+// `mostBytes` of working memory or a record that cannot be made.
+QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
+
+#ifdef __cplusplus
+}
+#endif
