@@ -9,6 +9,7 @@
 #include "libs/zelaccel/ZelAccel.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstdio>
@@ -190,7 +191,9 @@ constexpr double kRoughEdgeNotches = 0.025;
 constexpr double kVeryRoughEdgeNotches = 0.05;
 constexpr int kWideCutsMaxDpi = 300;
 
-void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi)
+// veryRough: the page is known to be very rough whatever its own edges say
+// (a grey page judged by its grey, whose blur filled the notches).
+void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi, bool veryRough = false)
 {
     using namespace specks;
     if (width < 1 || height < 1 || rowBytes < 1)
@@ -224,10 +227,11 @@ void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int
         mid = below;
         below = oldest;
     }
-    if (edge == 0 || static_cast<double>(notches) < kRoughEdgeNotches * static_cast<double>(edge))
+    veryRough =
+        veryRough || (edge > 0 && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge));
+    if (!veryRough && (edge == 0 || static_cast<double>(notches) < kRoughEdgeNotches * static_cast<double>(edge)))
         return;
-    const bool wideCuts =
-        dpi <= kWideCutsMaxDpi && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge);
+    const bool wideCuts = dpi <= kWideCutsMaxDpi && veryRough;
     std::vector<Word> mended(n), grown(n);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
@@ -248,11 +252,144 @@ void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int
     }
 }
 
+// The roughness of a grey page's own edges. A blur of 0.7 px or more, or a
+// JPEG of it, fills the one-pixel notches of a rough one-bit scan where the
+// binarizer cuts a Latin stroke, near the paper, so its binary image counts
+// as smooth as clean type's, and the page kept the cut strokes its one-bit
+// original has mended. Cut nearer the ink, at kGreyNotchCutPercent of the
+// way from the paper to the ink, the notches still show: a very rough scan
+// made grey has 2.8 to 6 notches there per 100 pixels of the cut's edge
+// (0.7 px of blur, JPEG or not, or resampled), smooth type blurred alike or
+// as JPEG colour below 0.7. A heavier blur (1 px) leaves no more than 1.4
+// and keeps the binary image's judgment.
+constexpr int kGreyNotchCutPercent = 65;
+constexpr double kGreyVeryRoughEdgeNotches = 0.02;
+// Only a soft page is judged by its grey: from a quarter as many pixels of
+// soft grey (see greyLooksVeryRough) as pixels of edge (a blur of 0.7 px
+// leaves half as many to one as many, 1 px more; a grey page of sharp
+// edges has none and its binary image is its one-bit scan, judged as such).
+constexpr double kSoftGreyPerEdgePixel = 0.25;
+// The paper is the page's median level (text leaves most of a page bare);
+// the ink the level its darkest hundredth reaches.
+constexpr int kGreyInkShareBasisPoints = 100;
+
+// Whether the grey of the page (its raw bank, 8 or 24 bits) shows the
+// notches of a very rough scan; false when it cannot be read, the page is
+// finer than kWideCutsMaxDpi, where the wide cuts stay anyway and the binary
+// image's judgment suffices, or is not read as Latin (the close strokes of
+// other scripts leave notches of their own, and their binarization keeps
+// its cuts).
+bool greyLooksVeryRough(const PAGEIMG& image)
+{
+    using namespace specks;
+    const int width = image.wWidth, height = image.wHeight, bits = image.bFiBit;
+    if (GetGreyPageScript() != BIN_SCRIPT_LATIN || image.nRawHandle <= 0 || width < 1 || height < 1 ||
+        (bits != 8 && bits != 24) || image.wXReso > kWideCutsMaxDpi)
+        return false;
+    // A raw bank narrower or shorter than the page would be read past its end.
+    const MEM_BANK_INFO* bank = mem_bank_info(image.nRawHandle);
+    if (!bank || static_cast<long long>(bank->nRecordSize) < static_cast<long long>(width) * (bits / 8) ||
+        bank->nRecordCount < height)
+        return false;
+    std::vector<uint8_t> grey(static_cast<size_t>(width));
+    auto greyRow = [&](int y) -> const uint8_t* {
+        const auto* raw = static_cast<const uint8_t*>(mem_get_bank(image.nRawHandle, y, nullptr, 1));
+        if (!raw)
+            return nullptr;
+        if (bits == 8)
+            return raw;
+        ConvertColorImageToGray(raw, grey.data(), bits, width);
+        return grey.data();
+    };
+    std::array<uint64_t, 256> count{};
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* g = greyRow(y);
+        if (!g)
+            return false;
+        for (int x = 0; x < width; ++x)
+            ++count[g[x]];
+    }
+    const uint64_t all = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    int ink = 0, paper = 255;
+    uint64_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += count[static_cast<size_t>(level)];
+        if (seen * 10000 >= all * kGreyInkShareBasisPoints) {
+            ink = level;
+            break;
+        }
+    }
+    seen = 0;
+    for (int level = 255; level >= 0; --level) {
+        seen += count[static_cast<size_t>(level)];
+        if (2 * seen >= all) {
+            paper = level;
+            break;
+        }
+    }
+    if (paper <= ink)
+        return false;
+    const int cut = paper - (paper - ink) * kGreyNotchCutPercent / 100;
+    // The page cut at that level as words of 64 pixels, three rows at a time.
+    const size_t n = static_cast<size_t>(width + 63) / 64;
+    std::vector<Word> window(3 * n, 0), inside(n, 0);
+    for (int x = 0; x < width; ++x)
+        inside[static_cast<size_t>(x / 64)] |= Word{1} << (63 - x % 64);
+    Word* above = window.data();
+    Word* mid = above + n;
+    Word* below = mid + n;
+    auto cutRow = [&](int y, Word* out) {
+        if (y >= height) {
+            std::fill(out, out + n, Word{0});
+            return true;
+        }
+        const uint8_t* g = greyRow(y);
+        if (!g)
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            const int from = static_cast<int>(i) * 64, to = std::min(width, from + 64);
+            Word word = 0;
+            for (int x = from; x < to; ++x)
+                word |= Word{g[x] <= cut} << (63 - (x - from));
+            out[i] = word;
+        }
+        return true;
+    };
+    if (!cutRow(0, mid))
+        return false;
+    uint64_t notches = 0, edge = 0;
+    for (int y = 0; y < height; ++y) {
+        if (!cutRow(y + 1, below))
+            return false;
+        for (size_t i = 0; i < n; ++i) {
+            const Word left = fromLeft(mid, i), right = fromRight(mid, i, n), up = above[i], down = below[i];
+            const Word white = ~mid[i] & inside[i];
+            const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
+            notches += static_cast<uint64_t>(std::popcount(white & threeSides));
+            edge += static_cast<uint64_t>(std::popcount(mid[i] & ~(left & right & up & down)));
+        }
+        Word* oldest = above;
+        above = mid;
+        mid = below;
+        below = oldest;
+    }
+    // Its soft grey: the pixels between a quarter and three quarters of the
+    // way from the paper to the ink.
+    uint64_t soft = 0;
+    const int quarter = (paper - ink) / 4;
+    for (int level = ink + quarter + 1; level < paper - quarter; ++level)
+        soft += count[static_cast<size_t>(level)];
+    return edge > 0 && static_cast<double>(soft) >= kSoftGreyPerEdgePixel * static_cast<double>(edge) &&
+           static_cast<double>(notches) >= kGreyVeryRoughEdgeNotches * static_cast<double>(edge);
+}
+
 // A grey or colour page made from a worn one-bit scan (a scanner's grey
 // mode, a user's "make it grey", a JPEG of it) comes out of the binarizer
 // with the same cut strokes the one-bit page has, a lightly blurred page
 // with its rough edges too: its binary image is mended by the same rules,
-// which leave a page of smooth edges as it is.
+// which leave a page of smooth edges as it is. A softer page, whose blur
+// hid the rough edges from its binary image, is mended as very rough when
+// its grey shows them (greyLooksVeryRough).
 void mendBinaryBank(const PAGEIMG& image)
 {
     const int rowBytes = image.wWidthByte, height = image.wHeight;
@@ -268,7 +405,7 @@ void mendBinaryBank(const PAGEIMG& image)
                 return;
             std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes, row, static_cast<size_t>(rowBytes));
         }
-        mendBrokenStrokes(rows, rowBytes, height, image.wWidth, image.wXReso);
+        mendBrokenStrokes(rows, rowBytes, height, image.wWidth, image.wXReso, greyLooksVeryRough(image));
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, rows.data() + static_cast<size_t>(y) * rowBytes, 1);
     } catch (const std::bad_alloc&) {

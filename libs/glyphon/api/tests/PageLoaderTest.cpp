@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -219,11 +220,43 @@ Ink loadedInk(const PAGEINFO* page, int width, int height)
     return out;
 }
 
-// Loads ink (true is black) as a one-bit page, or as an 8-bit grey one
-// (black ink on white paper, as a one-bit scan made grey).
-void loadInk(const Ink& ink, int dpi = 300, bool grey = false)
+// The ink's grey (black ink on white paper) blurred as a scanner's grey
+// mode or a soft copy blurs a one-bit scan: a Gaussian of `sigma` pixels.
+std::vector<std::vector<uint8_t>> blurredGrey(const Ink& ink, double sigma)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    constexpr int kRadius = 3;
+    std::vector<double> kernel(2 * kRadius + 1);
+    double sum = 0;
+    for (int k = -kRadius; k <= kRadius; ++k)
+        sum += kernel[static_cast<size_t>(k + kRadius)] = std::exp(-k * k / (2 * sigma * sigma));
+    for (double& w : kernel)
+        w /= sum;
+    auto darkness = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height && ink[y][x] ? 1.0 : 0.0; };
+    std::vector<std::vector<double>> across(height, std::vector<double>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int k = -kRadius; k <= kRadius; ++k)
+                across[y][x] += kernel[static_cast<size_t>(k + kRadius)] * darkness(x + k, y);
+    std::vector<std::vector<uint8_t>> grey(height, std::vector<uint8_t>(width));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            double d = 0;
+            for (int k = -kRadius; k <= kRadius; ++k)
+                if (y + k >= 0 && y + k < height)
+                    d += kernel[static_cast<size_t>(k + kRadius)] * across[y + k][x];
+            grey[y][x] = static_cast<uint8_t>(std::lround(255 * (1 - d)));
+        }
+    return grey;
+}
+
+// Loads ink (true is black) as a one-bit page, or as an 8-bit grey one
+// (black ink on white paper, as a one-bit scan made grey; blurred `blur`
+// pixels when above 0).
+void loadInk(const Ink& ink, int dpi = 300, bool grey = false, double blur = 0)
+{
+    const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    const auto soft = blur > 0 ? blurredGrey(ink, blur) : std::vector<std::vector<uint8_t>>{};
     QX_ZEL_TAG* image = nullptr;
     uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
     QX_PALETTE_TAG palette{2, colours};
@@ -234,7 +267,9 @@ void loadInk(const Ink& ink, int dpi = 300, bool grey = false)
     for (int y = 0; y < height; ++y) {
         std::vector<uint8_t> row(static_cast<size_t>(width) + 4, grey ? 255 : 0);
         for (int x = 0; x < width; ++x)
-            if (ink[y][x] && grey)
+            if (grey && !soft.empty())
+                row[static_cast<size_t>(x)] = soft[y][x];
+            else if (ink[y][x] && grey)
                 row[static_cast<size_t>(x)] = 0;
             else if (ink[y][x])
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
@@ -242,6 +277,33 @@ void loadInk(const Ink& ink, int dpi = 300, bool grey = false)
     }
     ASSERT_EQ(AccLoadImageFile(image), 1);
     ACC_qxZelRelease(image);
+}
+
+// Thin strokes cut a pixel wide across, up and down and on a diagonal, one
+// cut two pixels wide across, and a block of ink with a notch down its sides
+// every `notchStep` rows (0: none).
+constexpr int kCutStrokesWidth = 96, kCutStrokesHeight = 48;
+Ink cutStrokes(int notchStep)
+{
+    Ink ink(kCutStrokesHeight, std::vector<bool>(kCutStrokesWidth, false));
+    for (int x = 4; x < 40; ++x)
+        ink[6][x] = ink[7][x] = true;  // a hairline two pixels thick, cut at x 20
+    ink[6][20] = ink[7][20] = false;
+    for (int y = 12; y < 40; ++y)
+        ink[y][10] = true;  // an upright hairline, cut at y 25
+    ink[25][10] = false;
+    for (int k = 0; k < 20; ++k)
+        ink[14 + k][20 + k] = true;  // a diagonal one, cut at k 10
+    ink[24][30] = false;
+    for (int x = 14; x < 40; ++x)
+        ink[42][x] = true;  // a hairline cut two pixels wide at x 25 and 26
+    ink[42][25] = ink[42][26] = false;
+    for (int y = 8; y < 40; ++y)
+        for (int x = 50; x < 90; ++x)
+            ink[y][x] = true;  // a block of ink
+    for (int y = 9; notchStep > 0 && y < 39; y += notchStep)
+        ink[y][50] = ink[y][89] = false;  // notches down its sides
+    return ink;
 }
 
 // A thin stroke cut a pixel wide, across, up and down and on a diagonal, is
@@ -268,25 +330,8 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
                           {"grey, very rough edges at 400 dpi", 2, 400, true, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int width = 96, height = 48;
-        Ink ink(height, std::vector<bool>(width, false));
-        for (int x = 4; x < 40; ++x)
-            ink[6][x] = ink[7][x] = true;  // a hairline two pixels thick, cut at x 20
-        ink[6][20] = ink[7][20] = false;
-        for (int y = 12; y < 40; ++y)
-            ink[y][10] = true;  // an upright hairline, cut at y 25
-        ink[25][10] = false;
-        for (int k = 0; k < 20; ++k)
-            ink[14 + k][20 + k] = true;  // a diagonal one, cut at k 10
-        ink[24][30] = false;
-        for (int x = 14; x < 40; ++x)
-            ink[42][x] = true;  // a hairline cut two pixels wide at x 25 and 26
-        ink[42][25] = ink[42][26] = false;
-        for (int y = 8; y < 40; ++y)
-            for (int x = 50; x < 90; ++x)
-                ink[y][x] = true;  // a block of ink
-        for (int y = 9; c.notchStep > 0 && y < 39; y += c.notchStep)
-            ink[y][50] = ink[y][89] = false;  // notches down its sides
+        const Ink ink = cutStrokes(c.notchStep);
+        const int width = kCutStrokesWidth, height = kCutStrokesHeight;
         const double share = notchShare(withoutSpecks(ink));
         EXPECT_EQ(share >= kRoughEdgeNotches, c.narrowMended) << share;
         EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.notchStep == 2) << share;
@@ -298,6 +343,66 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
         EXPECT_EQ(loaded[42][25] && loaded[42][26], c.wideMended) << "the two-pixel cut";
         EXPECT_FALSE(loaded[6][41] || loaded[42][12]) << "past the hairlines' ends";
         EXPECT_EQ(loaded, mended(withoutSpecks(ink), c.dpi));
+    }
+}
+
+// The same page made grey and blurred 0.7 px: the blur fills the notches
+// where the binarizer cuts the strokes' edges, so the binary image of the
+// very rough page counts as smooth, and the page's grey tells it. The
+// two-pixel cut is mended as on the one-bit very rough page at 300 dpi, and
+// stays on the smooth page, at 400 dpi and on a page read in another script
+// than Latin.
+TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
+{
+    constexpr double kScannerBlur = 0.7;
+    // Rough edges as a worn scan leaves them: pixels of the block's edge
+    // punched out, and pixels beside it inked, at random, one in `kRoughEvery`.
+    constexpr unsigned kRoughEvery = 3, kSeed = 7;
+    // A stroke two pixels thick cut two pixels wide at x 66 and 67, above the
+    // block: a blur leaves its cut as wide (a hairline's ends fade).
+    auto withThickCut = [](Ink ink) {
+        for (int x = 52; x < 82; ++x)
+            ink[2][x] = ink[3][x] = x != 66 && x != 67;
+        return ink;
+    };
+    auto roughPage = [&] {
+        Ink ink = withThickCut(cutStrokes(0));
+        std::mt19937 random(kSeed);
+        for (int y = 8; y < 40; ++y)
+            for (int x = 50; x < 90; ++x)
+                if ((y == 8 || y == 39 || x == 50 || x == 89) && random() % kRoughEvery == 0)
+                    ink[y][x] = false;
+        for (int y = 7; y < 41; ++y)
+            for (int x = 49; x < 91; ++x)
+                if ((y == 7 || y == 40 || x == 49 || x == 90) && random() % kRoughEvery == 0)
+                    ink[y][x] = true;
+        return ink;
+    };
+    constexpr int kEnglish = 3, kJapanese = 10;
+    struct Case {
+        const char* name;
+        bool rough;
+        int dpi, language;
+        bool wideMended;
+    };
+    const Case cases[] = {{"smooth edges", false, 300, kEnglish, false},
+                          {"very rough edges", true, 300, kEnglish, true},
+                          {"very rough edges at 400 dpi", true, 400, kEnglish, false},
+                          {"very rough edges read as Japanese", true, 300, kJapanese, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ink ink = c.rough ? roughPage() : withThickCut(cutStrokes(0));
+        const double share = notchShare(withoutSpecks(ink));
+        EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.rough) << share;
+        const int16_t before = mRecognizeLanguage;
+        mRecognizeLanguage = static_cast<int16_t>(c.language);
+        loadInk(ink, c.dpi, true, kScannerBlur);
+        mRecognizeLanguage = before;
+        const Ink loaded = loadedInk(page_, kCutStrokesWidth, kCutStrokesHeight);
+        EXPECT_EQ(loaded[2][66] && loaded[2][67] && loaded[3][66] && loaded[3][67], c.wideMended) << "the two-pixel cut";
+        EXPECT_TRUE(loaded[2][60] && loaded[3][72]) << "the stroke beside it";
+        EXPECT_FALSE(loaded[2][49] || loaded[3][84]) << "past the stroke's ends";
+        EXPECT_FALSE(loaded[24][45]) << "between the strokes and the block";
     }
 }
 
