@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/zelaccel/ZelAccel.h"
@@ -192,12 +193,14 @@ constexpr double kVeryRoughEdgeNotches = 0.05;
 constexpr int kWideCutsMaxDpi = 300;
 
 // veryRough: the page is known to be very rough whatever its own edges say
-// (a grey page judged by its grey, whose blur filled the notches).
-void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi, bool veryRough = false)
+// (a grey page judged by its grey, whose blur filled the notches). Gives the
+// page's notches per edge pixel (0 on a page without ink), measured before
+// the mending.
+double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi, bool veryRough = false)
 {
     using namespace specks;
     if (width < 1 || height < 1 || rowBytes < 1)
-        return;
+        return 0;
     const size_t n = static_cast<size_t>(rowBytes + 7) / 8;
     std::vector<Word> inside(n, 0);
     for (int x = 0; x < width; ++x)
@@ -227,10 +230,11 @@ void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int
         mid = below;
         below = oldest;
     }
+    const double notchShare = edge > 0 ? static_cast<double>(notches) / static_cast<double>(edge) : 0.0;
     veryRough =
         veryRough || (edge > 0 && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge));
-    if (!veryRough && (edge == 0 || static_cast<double>(notches) < kRoughEdgeNotches * static_cast<double>(edge)))
-        return;
+    if (!veryRough && (edge == 0 || notchShare < kRoughEdgeNotches))
+        return notchShare;
     const bool wideCuts = dpi <= kWideCutsMaxDpi && veryRough;
     std::vector<Word> mended(n), grown(n);
     for (int y = 0; y < height; ++y) {
@@ -250,6 +254,7 @@ void mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int
         for (int b = 0; b < rowBytes; ++b)
             row[b] |= static_cast<uint8_t>(cut[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8)));
     }
+    return notchShare;
 }
 
 // The roughness of a grey page's own edges. A blur of 0.7 px or more, or a
@@ -603,17 +608,20 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
     page->PageImg.nBinHandle = 0;
     OCR_free(page->PageImg.lpWorkBuf);
     page->PageImg.lpWorkBuf = nullptr;
+    NoteBitPageNotches(0, 0);
 
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
         keepPixelsOnly(rows, rowBytes, height, width, invert);
         removeSpecks(rows, rowBytes, height, width);
-        mendBrokenStrokes(rows, rowBytes, height, width, image.wXReso);
+        const double notchShare = mendBrokenStrokes(rows, rowBytes, height, width, image.wXReso);
         image.nBinHandle = mem_create_bank("binimg", rowBytes, height);
         if (image.nBinHandle < 0) {
             OCR_free(image.lpWorkBuf);
             return 0;
         }
+        // The enlargement of a coarse page asks how worn it was.
+        NoteBitPageNotches(image.nBinHandle, notchShare);
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, rows.data() + static_cast<size_t>(y) * rowBytes, 1);
         rows.clear();

@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/EngineEntry.h"
@@ -310,7 +311,8 @@ Ink cutStrokes(int notchStep)
 // whole again on a page of rough edges, and one cut two pixels wide across
 // on a very rough page at 300 dpi; on a page of smooth edges the same cuts
 // stay, as do a letter's openings and the gaps between letters, and at 400
-// dpi the two-pixel cut stays. The same page made grey is mended alike.
+// dpi the two-pixel cut stays. The same page made grey is mended alike. The
+// one-bit page's notches are noted as measured before the mending.
 TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
 {
     struct Case {
@@ -343,6 +345,9 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
         EXPECT_EQ(loaded[42][25] && loaded[42][26], c.wideMended) << "the two-pixel cut";
         EXPECT_FALSE(loaded[6][41] || loaded[42][12]) << "past the hairlines' ends";
         EXPECT_EQ(loaded, mended(withoutSpecks(ink), c.dpi));
+        // The one-bit page's share is noted for the enlargement of coarse
+        // pages; a grey page's binarization drops the note of the page before.
+        EXPECT_DOUBLE_EQ(BitPageNotchesOf(page_->PageImg.nBinHandle), c.grey ? 0.0 : share);
     }
 }
 

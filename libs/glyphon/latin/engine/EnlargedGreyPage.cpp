@@ -2,8 +2,10 @@
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -71,6 +73,64 @@ std::vector<uint8_t> greyOfBits(const PAGEIMG& k)
         for (size_t x = 0; x < w; ++x)
             if (row[x >> 3] >> (7 - (x & 7)) & 1)
                 out[x] = kInk;
+    }
+    return grey;
+}
+
+// A worn one-bit page, its edges rough from kWornPageNotches notches per
+// edge pixel as its load measured them (a rough scan from 3 in 100, a worn
+// photocopy scanned at 200 dpi about 6, smooth type below 2), has lost the
+// thin strokes of small type at its coarse pixels, a pixel being as wide as
+// the hairline: an o is two arcs, an a a stem and a bowl, with stubs and
+// specks of the lost strokes a pixel or two apart between them. Its pixels
+// are blurred over their neighbours (weights 1 4 1 each way, a Gaussian of
+// about 0.6 px) and darkened, the paper's share of each raised to the power
+// kWornPageDarkening, so that a pixel with a ninth of ink about it comes out
+// half grey: the stubs and arcs meet again in the enlarged grey, as the
+// strokes of a grey scan of the page would. (A darkening of 5 or 10, a blur
+// of 0.7 or 0.8 px read about as well; a blur alone, without the darkening,
+// gave nothing, and a fixed threshold in place of the binarizer's less.)
+constexpr double kWornPageNotches = 0.04;
+constexpr double kWornPageDarkening = 6;
+constexpr int kBlurSide = 1, kBlurMiddle = 4, kBlurSum = kBlurSide + kBlurMiddle + kBlurSide;
+
+std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
+{
+    constexpr uint8_t kInk = 0;
+    const std::vector<uint8_t> sharp = greyOfBits(k);
+    if (sharp.empty())
+        return {};
+    const size_t w = k.wWidth, h = k.wHeight;
+    // The grey of each weight of ink about a pixel, 0 to kBlurSum squared.
+    constexpr int kMostWeight = kBlurSum * kBlurSum;
+    std::array<uint8_t, kMostWeight + 1> greyOfWeight{};
+    for (int v = 0; v <= kMostWeight; ++v)
+        greyOfWeight[static_cast<size_t>(v)] = static_cast<uint8_t>(
+            std::lround(255.0 * std::pow(1.0 - static_cast<double>(v) / kMostWeight, kWornPageDarkening)));
+    std::vector<uint8_t> across, grey;
+    try {
+        across.assign(w * h, 0);
+        grey.assign(w * h, 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    auto inkAt = [&](size_t i) { return sharp[i] == kInk ? 1 : 0; };
+    for (size_t y = 0; y < h; ++y) {
+        const size_t row = y * w;
+        for (size_t x = 0; x < w; ++x) {
+            const int left = x > 0 ? inkAt(row + x - 1) : 0, right = x + 1 < w ? inkAt(row + x + 1) : 0;
+            across[row + x] = static_cast<uint8_t>(kBlurSide * (left + right) + kBlurMiddle * inkAt(row + x));
+        }
+    }
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* up = y > 0 ? across.data() + (y - 1) * w : nullptr;
+        const uint8_t* mid = across.data() + y * w;
+        const uint8_t* down = y + 1 < h ? across.data() + (y + 1) * w : nullptr;
+        uint8_t* out = grey.data() + y * w;
+        for (size_t x = 0; x < w; ++x) {
+            const int weight = kBlurSide * ((up ? up[x] : 0) + (down ? down[x] : 0)) + kBlurMiddle * mid[x];
+            out[x] = greyOfWeight[static_cast<size_t>(weight)];
+        }
     }
     return grey;
 }
@@ -150,7 +210,8 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     const int H = static_cast<int>(std::lround(k.wHeight * scale));
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
         return false;
-    const std::vector<uint8_t> source = oneBit ? greyOfBits(k) : greyOf(k);
+    const bool worn = oneBit && BitPageNotchesOf(k.nBinHandle) >= kWornPageNotches;
+    const std::vector<uint8_t> source = worn ? wornGreyOfBits(k) : oneBit ? greyOfBits(k) : greyOf(k);
     if (source.empty())
         return false;
     std::vector<uint8_t> big;

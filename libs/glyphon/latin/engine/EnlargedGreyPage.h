@@ -5,7 +5,9 @@
 // enlarged first; the same page binarized at its own resolution and then
 // enlarged has lost them. A worn one-bit scan at 200 dpi, its letters cut
 // and joined at the scale of its pixels, reads at the recognisers' scale with
-// the edges the binarizer gives a grey page's strokes.
+// the edges the binarizer gives a grey page's strokes; one its load found
+// worn is blurred and darkened first, so that the stubs of the thin strokes
+// its coarse pixels lost meet again.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"

@@ -2,6 +2,7 @@
 // recognisers' resolution and binarized there, only for the scans that need
 // it, with rectangles mapped between the two frames.
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/LayoutAdjust.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,6 +180,85 @@ TEST_F(EnlargedGreyPageTest, InkKeepsItsPlaceAndWidth)
         for (int x = 140; x < 160; ++x)
             across += black(view, x, 120);
         EXPECT_EQ(across, 3);
+    }
+}
+
+// Whether the enlarged pixels at `from` and `to` are black and joined by
+// black pixels, neighbours across, down or on a diagonal.
+bool joined(const OCN_PAGE_IMAGE& img, std::pair<int, int> from, std::pair<int, int> to)
+{
+    const int W = static_cast<int>(img.width), H = static_cast<int>(img.height);
+    if (!black(img, from.first, from.second) || !black(img, to.first, to.second))
+        return false;
+    std::vector<bool> seen(static_cast<size_t>(W) * H, false);
+    std::vector<std::pair<int, int>> todo{from};
+    seen[static_cast<size_t>(from.second) * W + from.first] = true;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (std::pair{x, y} == to)
+            return true;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= W || ny >= H || seen[static_cast<size_t>(ny) * W + nx] ||
+                    !black(img, nx, ny))
+                    continue;
+                seen[static_cast<size_t>(ny) * W + nx] = true;
+                todo.emplace_back(nx, ny);
+            }
+    }
+    return false;
+}
+
+// A worn one-bit page at 200 dpi has lost the thin strokes of its letters:
+// an o is its two arcs, with stubs of its top and bottom two pixels apart.
+// Read from a page its load found worn, the arcs meet again on the enlarged
+// page, and no ink comes out more than two scan pixels off the page's own;
+// a page of smooth edges, or one whose note is of another page, keeps the
+// gaps as they are.
+TEST_F(EnlargedGreyPageTest, AWornPagesCutStrokesMeetAgain)
+{
+    // Two arcs 10 rows high, each with a stub of the top and of the bottom
+    // reaching towards the other, two pixels apart.
+    const std::vector<Rect> ink = {{40, 30, 41, 39}, {46, 30, 47, 39}, {42, 30, 42, 30},
+                                   {45, 30, 45, 30}, {42, 39, 42, 39}, {45, 39, 45, 39}};
+    struct Case {
+        const char* name;
+        double notches;    // noted by the page's load
+        bool forThisPage;  // the note is of this page's bank
+        bool meet;
+    };
+    const Case cases[] = {
+        {"worn page", 0.06, true, true},
+        {"least worn page", 0.04, true, true},
+        {"rough page", 0.03, true, false},
+        {"smooth page", 0.01, true, false},
+        {"page never noted", 0, true, false},
+        {"note of another page", 0.06, false, false},
+    };
+    // The arcs' middles on the enlarged page (scan pixel times 1.5).
+    const std::pair<int, int> leftArc{61, 52}, rightArc{70, 52};
+    for (const Case& c : cases) {
+        GreyScan scan(160, 120, 1, 200, 200, ink);
+        const int bank = scan.page()->PageImg.nBinHandle;
+        NoteBitPageNotches(c.forThisPage ? bank : bank + 1, c.notches);
+        ocn::EnlargedGreyPage enlarged;
+        const bool made = enlarged.make(scan.page());
+        NoteBitPageNotches(0, 0);
+        ASSERT_TRUE(made) << c.name;
+        const OCN_PAGE_IMAGE view = enlarged.view();
+        EXPECT_EQ(joined(view, leftArc, rightArc), c.meet) << c.name;
+        long astray = 0;
+        for (int y = 0; y < static_cast<int>(view.height); ++y)
+            for (int x = 0; x < static_cast<int>(view.width); ++x) {
+                const double sx = (x + 0.5) / 1.5, sy = (y + 0.5) / 1.5;
+                bool near = false;
+                for (const Rect& r : ink)
+                    near = near || Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2}.contains(sx, sy);
+                astray += black(view, x, y) && !near;
+            }
+        EXPECT_EQ(astray, 0) << c.name;
     }
 }
 
