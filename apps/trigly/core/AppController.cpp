@@ -3,6 +3,7 @@
 #include "apps/trigly/core/DriverManager.h"
 #include "apps/trigly/core/SWCapabilityFilter.h"
 #include "apps/trigly/core/SWServices.h"
+#include "apps/trigly/core/SettingsWriter.h"
 #include "apps/trigly/core/Utility.h"
 #include "platform/events/Log.h"
 #include "platform/events/Send.h"
@@ -136,6 +137,8 @@ void AppController::applicationWillTerminate() {
   // goes; a PDF being written is finished (its scans go only once it is).
   DriverManager::defaultDriverManager().stopReading();
   waitForSaving();
+  // The settings stored last reach the disk before the program ends.
+  SettingsWriter::shared().settle();
   Utility::defaultUtility().releaseFeedcore();
 }
 
@@ -276,6 +279,8 @@ void AppController::scanSettingAction() {
   Utility::defaultUtility().setTriglyToFront();
   setMenuItemStatus(false);
   SWCapabilityFilter::defaultCapFilter().curRow = 0;
+  // The window shows and changes the files as the program last stored them.
+  SettingsWriter::shared().settle();
   if (view_.showSettings) view_.showSettings();
   setMenuItemStatus(true);
 }

@@ -1,5 +1,7 @@
 #include "apps/trigly/core/SWCapabilityFilter.h"
 
+#include "apps/trigly/core/SettingsWriter.h"
+
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "platform/ui/Localizable.h"
@@ -25,6 +27,8 @@ constexpr int kA4Height = 11690;
 std::string entryKey(int n) { return "Driver" + std::to_string(n); }
 
 std::optional<plist::Dict> readFile(const std::string& path) {
+  // What the program stored last, also when it is still being written.
+  SettingsWriter::shared().settle();
   plist::Value root;
   const plist::Status st = plist::readFile(path, root);
   if (st == plist::Status::missing) return plist::Dict{};
@@ -236,7 +240,9 @@ std::vector<SWScanSize> SWCapabilityFilter::filterScanSizeList(const DeviceAnswe
     entry.set("ProjectSizeIndex", array(positions));
     entry.set("Menu", array(menu));
     file->set(entryKey(curDriverIndex), std::move(entry));
-    plist::writeFile(capFile_, plist::Value(*file));
+    // Asked for at each run's start, on the main thread: the window does not
+    // wait on the disk for it.
+    SettingsWriter::shared().write(capFile_, plist::toXml(plist::Value(*file)));
   }
   return offeredSizes(menu);
 }

@@ -105,7 +105,9 @@ bool SWProject::saveProjectNameToFile(const SWProject& p) const {
 
 bool SWProject::saveProjectScanSizeToFile(const SWProject& p, int) {
   if (!files::isDirectory(p.projectPath) && files::makeFolders(p.projectPath) != noErr) return false;
-  return p.scanRace.writeScanSettingToFile(files::joinPath(p.projectPath, kScanFile));
+  // Stored at each run's start on the main thread: written behind it.
+  p.scanRace.storeScanSettingBehind(files::joinPath(p.projectPath, kScanFile));
+  return true;
 }
 
 // ---- running ----

@@ -47,6 +47,8 @@ class SWProject {
   // The folder and its four lists (a printer project's print settings stay).
   bool saveProjectToFile(const SWProject& project) const;
   bool saveProjectNameToFile(const SWProject& project) const;
+  // The project's size position stored behind the main thread (SettingsWriter):
+  // false only when its folder cannot be made.
   bool saveProjectScanSizeToFile(const SWProject& project, int sizeIndex);
 
   std::int16_t runProject();

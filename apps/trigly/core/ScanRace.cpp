@@ -1,5 +1,6 @@
 #include "apps/trigly/core/ScanRace.h"
 
+#include "apps/trigly/core/SettingsWriter.h"
 #include "apps/trigly/core/Utility.h"
 #include "libs/scanhost/ScanTables.h"
 #include "libs/scanhost/SettingsFile.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace plist = suite::plist;
 namespace files = suite::files;
@@ -35,6 +37,8 @@ ScanRace::ScanRace(const std::string& scanSettingFile) {
   const std::string installed = files::joinPath(
       files::joinPath(Utility::defaultUtility().defaultsFolder(), "Projects"),
       files::joinPath(files::fileName(files::parentPath(scanSettingFile)), files::fileName(scanSettingFile)));
+  // What the program stored last, also when it is still being written.
+  SettingsWriter::shared().settle();
   const plist::Dict d = scanhost::readSettingsFile(scanSettingFile, installed).settings.value_or(plist::Dict{});
   // Every index is brought into its table before anything reads a table with it.
   scanType = clampedInt(d, "ScanType", 0, scanhost::kDocumentTypeCount - 1);
@@ -63,7 +67,7 @@ ScanRace::ScanRace(const std::string& scanSettingFile) {
   prefixNumber = d.contains("ScanPrefixNumber") ? d.string("ScanPrefixNumber") : kDefaultPrefixNumber;
 }
 
-bool ScanRace::writeScanSettingToFile(const std::string& path) const {
+std::string ScanRace::scanSettingXml() const {
   plist::Dict d;
   const std::pair<const char*, int> numbers[] = {
       {"ScanType", scanType},         {"ScanMode", scanMode},           {"ScanSize", scanSizeIndex},
@@ -77,13 +81,31 @@ bool ScanRace::writeScanSettingToFile(const std::string& path) const {
   d.set("SavePath", savePath);
   d.set("ScanPrefixName", prefixName);
   d.set("ScanPrefixNumber", prefixNumber);
-  const plist::Value root(d);
-  // Every run's start stores each project's size position, nearly always
-  // the one its file already holds: such a file is left as it is, as the
-  // window waited on the disk for each project's replacement.
+  return plist::toXml(plist::Value(d));
+}
+
+bool ScanRace::writeScanSettingToFile(const std::string& path) const {
+  // A write behind still to come would land after this one.
+  SettingsWriter::shared().settle();
+  const std::string xml = scanSettingXml();
+  // A file that holds these settings already is left as it is.
   std::string stored;
-  if (files::readFile(path, stored) == noErr && stored == plist::toXml(root)) return true;
-  return plist::writeFile(path, root) == noErr;
+  if (files::readFile(path, stored) == noErr && stored == xml) return true;
+  return files::writeFileAtomically(path, xml) == noErr;
+}
+
+void ScanRace::storeScanSettingBehind(const std::string& path) const {
+  // Every run's start stores each project's size position, nearly always
+  // the one its file already holds: such a file is left as it is.
+  std::string xml = scanSettingXml();
+  SettingsWriter& writer = SettingsWriter::shared();
+  std::optional<std::string> stored = writer.coming(path);
+  if (!stored) {
+    std::string onDisk;
+    if (files::readFile(path, onDisk) == noErr) stored = std::move(onDisk);
+  }
+  if (stored && *stored == xml) return;
+  writer.write(path, std::move(xml));
 }
 
 bool ScanRace::isEqualtoScanRace(const ScanRace& o) const {

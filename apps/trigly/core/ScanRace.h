@@ -22,6 +22,9 @@ class ScanRace {
 
   // Writes the 23 keys, atomically; false when the file cannot be written.
   bool writeScanSettingToFile(const std::string& path) const;
+  // The same through the settings writer (SettingsWriter), the main thread
+  // not waiting for the disk; a file that holds them already is left alone.
+  void storeScanSettingBehind(const std::string& path) const;
   bool isEqualtoScanRace(const ScanRace& other) const;
 
   int scanType = 0;
@@ -52,4 +55,7 @@ class ScanRace {
   // home folder; a relative path or another user's "~name" is no folder of
   // ours and reads as missing ("").
   static std::string expandedFolder(const std::string& stored);
+ private:
+  // The file's text for the 23 keys.
+  std::string scanSettingXml() const;
 };

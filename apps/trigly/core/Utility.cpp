@@ -2,6 +2,7 @@
 #include "apps/trigly/core/Utility.h"
 
 #include "apps/trigly/core/ScanRace.h"
+#include "apps/trigly/core/SettingsWriter.h"
 #include "libs/ocrlanguages/OcrLanguages.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/events/Log.h"
@@ -97,6 +98,8 @@ std::vector<std::string> Utility::projectFolders(const std::string& projectsFold
 // ---- first run and repair ----
 
 void Utility::checkScanSettingPlistFile() {
+  // The files are checked as the program last stored them.
+  SettingsWriter::shared().settle();
   const std::string prefs = files::preferencesFolder();
   createWhenMissing(prefs);
   for (const std::string& folder : {dossimoPreferences(), dsFolderPath(), triglyFolderPath(), editionFolder()})

@@ -3,6 +3,7 @@
 // The library's entry points are wrapped so every call is recorded.
 #include "apps/trigly/core/DriverManager.h"
 #include "apps/trigly/core/SWCapabilityFilter.h"
+#include "apps/trigly/core/SettingsWriter.h"
 #include "libs/scanhost/ScanSequence.h"
 #include "libs/scanhost/UniqueName.h"
 #include "platform/bundle/Bundle.h"
@@ -87,6 +88,8 @@ class SaneDriverTest : public suite::test::SandboxTest {
     };
     DriverManager::defaultDriverManager().setHooks(std::move(h));
   }
+  // Nothing the filter stored lands after the sandbox is gone.
+  ~SaneDriverTest() override { SettingsWriter::shared().settle(); }
   scanhost::SourceChooser chooser;
 
   // A grey JPEG project at 150 dpi from the feeder, without the scanner's dialog.

@@ -1,4 +1,6 @@
 #include "apps/trigly/core/SWCapabilityFilter.h"
+
+#include "apps/trigly/core/SettingsWriter.h"
 #include "libs/scanhost/tests/FakeLibrary.h"
 #include "platform/bundle/Bundle.h"
 #include "platform/plist/Plist.h"
@@ -23,10 +25,17 @@ class CapFilterTest : public suite::test::SandboxTest {
     filter.setProjects({[this] { return rows; }, [this](int row, int p) { set[static_cast<std::size_t>(row)] = p; }});
     filter.setCheckLanguage([this] { return us; });
   }
+  ~CapFilterTest() override { SettingsWriter::shared().settle(); }
+  // The file once what the filter stored is on the disk.
   plist::Dict file() {
+    SettingsWriter::shared().settle();
     plist::Value v;
     if (plist::readFile(sandbox.path("ScanCap.plist"), v) != plist::Status::ok || !v.get<plist::Dict>()) return {};
     return *v.get<plist::Dict>();
+  }
+  std::string onDisk() {
+    SettingsWriter::shared().settle();
+    return suite::test::readAll(sandbox.path("ScanCap.plist"));
   }
   std::vector<int> ints(const plist::Dict& entry, const char* key) {
     std::vector<int> out;
@@ -45,6 +54,7 @@ class CapFilterTest : public suite::test::SandboxTest {
 
 TEST_F(CapFilterTest, ANewScannerOffersWhatFitsAndMovesEveryProject) {
   for (const bool english : {true, false}) {
+    SettingsWriter::shared().settle();
     std::filesystem::remove(sandbox.path("ScanCap.plist"));
     us = english;
     bool ok = false;
@@ -69,10 +79,10 @@ TEST_F(CapFilterTest, AKnownScannerKeepsItsPositionsAndTheFile) {
   filter.filterScanSizeList(scanhost_test::fakeEntryPoints(), ok);
   filter.curRow = 1;
   filter.saveCurProjectSizeToCapSetting(5);
-  const std::string before = suite::test::readAll(sandbox.path("ScanCap.plist"));
+  const std::string before = onDisk();
   fake.library.setting.maxWidth = 40000;  // whatever it says now, its stored entry holds
   filter.filterScanSizeList(scanhost_test::fakeEntryPoints(), ok);
-  EXPECT_EQ(suite::test::readAll(sandbox.path("ScanCap.plist")), before);
+  EXPECT_EQ(onDisk(), before);
   EXPECT_EQ(set, (std::vector<int>{2, 5, 2}));
   // A project row the entry does not cover yet takes the default position; the array grows.
   rows = 4;
@@ -124,13 +134,13 @@ TEST_F(CapFilterTest, TheNamedDriverIsRemappedAndAFailedQueryWritesNothing) {
   EXPECT_EQ(file().size(), 1u);
   EXPECT_EQ(file().dict("Driver0")->string("Name"), "Korvath TWAIN");
   // A failed query of another scanner: Driver0's sizes, all twelve offered, nothing written.
-  const std::string before = suite::test::readAll(sandbox.path("ScanCap.plist"));
+  const std::string before = onDisk();
   fake.library.deviceName = "gone";
   fake.library.settingStatus = -50;
   const auto offered = filter.filterScanSizeList(scanhost_test::fakeEntryPoints(), ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(offered.size(), 12u);
-  EXPECT_EQ(suite::test::readAll(sandbox.path("ScanCap.plist")), before);
+  EXPECT_EQ(onDisk(), before);
 }
 
 TEST_F(CapFilterTest, SanesTestDeviceOffersOnlyTheThreeSmallSizes) {

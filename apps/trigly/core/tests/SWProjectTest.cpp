@@ -4,6 +4,7 @@
 #include "apps/trigly/core/AppController.h"
 #include "apps/trigly/core/DriverManager.h"
 #include "apps/trigly/core/SWServices.h"
+#include "apps/trigly/core/SettingsWriter.h"
 #include "apps/trigly/core/tests/TriglyFixture.h"
 #include "libs/scanhost/tests/FakeLibrary.h"
 #include "platform/files/Files.h"
@@ -314,6 +315,56 @@ TEST_F(ProjectTest, ThePDFIsWrittenOffTheMainThreadWithTheMenuOffUntilItIsThere)
   EXPECT_EQ(pageCount(folder + "/Scan001.pdf"), 3);
   EXPECT_EQ(revealed, std::vector<std::string>{folder + "/Scan001.pdf"});
   EXPECT_TRUE(p.jobFolder().empty());
+  EXPECT_TRUE(script.alerts().empty());
+}
+
+// A first run in a new home stores every project's size position for the
+// scanner and the scanner's sizes: those files are written on the settings
+// writer's thread, the main thread not waiting on the disk for them, and
+// what they hold once written is what the projects scan with and what the
+// next start reads.
+TEST_F(ProjectTest, TheSettingsARunStoresAreWrittenOffTheMainThreadAndReadBackAsStored) {
+  struct Write {
+    std::string file;
+    std::thread::id thread;
+  };
+  const auto writes = std::make_shared<std::vector<Write>>();
+  const auto lock = std::make_shared<std::mutex>();
+  suite::files::seams::setWriteFailure([writes, lock](const std::string& target) {
+    const std::string name = suite::files::fileName(target);
+    if (name == "ScanSetting.plist" || name == "ScanCap.plist") {
+      const std::lock_guard hold(*lock);
+      writes->push_back({target, std::this_thread::get_id()});
+    }
+    return 0;
+  });
+  // The scanner's sizes put every project at a position of its own choosing.
+  fake.library.setting.maxWidth = 8500;
+  fake.library.setting.maxHeight = 11690;
+  fake.library.savePages = 1;
+  suite::ui::AlertScript script;
+  controller.chooseItem(position("Scan to PDF"));
+  runPosted();
+  SettingsWriter::shared().settle();
+  suite::files::seams::setWriteFailure({});
+  {
+    const std::lock_guard hold(*lock);
+    ASSERT_FALSE(writes->empty()) << "the run stored no settings";
+    bool cap = false;
+    for (const Write& w : *writes) {
+      EXPECT_NE(w.thread, std::this_thread::get_id()) << w.file << " was written on the main thread";
+      cap = cap || w.file == Utility::defaultUtility().scanCapFile();
+    }
+    EXPECT_TRUE(cap) << "the scanner's sizes were not stored";
+  }
+  // On the disk as the projects hold them, and so for the next start.
+  for (const auto& project : controller.projectArray()) {
+    const std::string file = project->projectPath + "/ScanSetting.plist";
+    EXPECT_EQ(dict(file).integer("ScanSize", -1), project->scanRace.scanSizeIndex) << file;
+    EXPECT_EQ(ScanRace(file).scanSizeIndex, project->scanRace.scanSizeIndex) << file;
+  }
+  const plist::Dict cap = dict(Utility::defaultUtility().scanCapFile());
+  ASSERT_FALSE(cap.empty());
   EXPECT_TRUE(script.alerts().empty());
 }
 

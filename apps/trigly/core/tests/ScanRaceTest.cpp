@@ -1,5 +1,6 @@
 #include "apps/trigly/core/ScanRace.h"
 
+#include "apps/trigly/core/SettingsWriter.h"
 #include "platform/files/Files.h"
 #include "platform/plist/Plist.h"
 #include "tools/testkit/Sandbox.h"
@@ -8,7 +9,11 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace plist = suite::plist;
@@ -141,4 +146,67 @@ TEST_F(ScanRaceTest, SettingsTheFileAlreadyHoldsLeaveItUntouched) {
     ASSERT_NE(v.get<plist::Dict>(), nullptr);
     EXPECT_EQ(v.get<plist::Dict>()->size(), 23u);
   }
+}
+
+// Settings stored behind the main thread while an earlier write of the same
+// file is still on its way: the file ends with the latest, in one more write
+// and not one per ask; a reader meanwhile learns what is coming, a reading
+// project the latest, and a write of the settings window made after them
+// all lands last.
+TEST_F(ScanRaceTest, SettingsStoredBehindLandInTheOrderAskedTheLatestLast) {
+  // How long the first write is held at most: a writer that never came would
+  // end the test here rather than hang it.
+  constexpr auto kHeldAtMost = std::chrono::seconds(10);
+  const std::string path = sandbox.path("project/ScanSetting.plist");
+  ASSERT_EQ(suite::files::makeFolders(sandbox.path("project")), noErr);
+  struct Held {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reached = false, open = false;
+    int writes = 0;
+  };
+  const auto held = std::make_shared<Held>();
+  suite::files::seams::setWriteFailure([held, path, kHeldAtMost](const std::string& target) {
+    if (target != path) return 0;
+    std::unique_lock hold(held->lock);
+    ++held->writes;
+    held->reached = true;
+    held->changed.notify_all();
+    held->changed.wait_for(hold, kHeldAtMost, [&] { return held->open; });
+    return 0;
+  });
+  ScanRace r;
+  r.scanSizeIndex = 1;
+  r.storeScanSettingBehind(path);
+  {
+    std::unique_lock hold(held->lock);
+    ASSERT_TRUE(held->changed.wait_for(hold, kHeldAtMost, [&] { return held->reached; }));
+  }
+  // Asked for while the first is held: the last of them is what comes.
+  for (int position : {2, 3, 4}) {
+    r.scanSizeIndex = position;
+    r.storeScanSettingBehind(path);
+  }
+  const auto coming = SettingsWriter::shared().coming(path);
+  ASSERT_TRUE(coming.has_value());
+  plist::Value v;
+  ASSERT_EQ(plist::parse(*coming, v), plist::Status::ok);
+  ASSERT_NE(v.get<plist::Dict>(), nullptr);
+  EXPECT_EQ(v.get<plist::Dict>()->integer("ScanSize", -1), 4);
+  {
+    const std::lock_guard hold(held->lock);
+    held->open = true;
+  }
+  held->changed.notify_all();
+  // A project read now finds the latest, as a settings window's write after
+  // it replaces it.
+  EXPECT_EQ(ScanRace(path).scanSizeIndex, 4);
+  r.scanSizeIndex = 5;
+  ASSERT_TRUE(r.writeScanSettingToFile(path));
+  SettingsWriter::shared().settle();
+  suite::files::seams::setWriteFailure({});
+  EXPECT_EQ(ScanRace(path).scanSizeIndex, 5);
+  EXPECT_FALSE(SettingsWriter::shared().coming(path).has_value());
+  const std::lock_guard hold(held->lock);
+  EXPECT_EQ(held->writes, 3) << "the held write, the latest ask, the window's";
 }

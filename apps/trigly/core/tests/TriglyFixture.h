@@ -3,6 +3,7 @@
 // for property lists and PDFs.
 #pragma once
 
+#include "apps/trigly/core/SettingsWriter.h"
 #include "apps/trigly/core/Utility.h"
 #include "platform/pdf/PDF.h"
 #include "platform/plist/Plist.h"
@@ -38,6 +39,8 @@ class TriglyTest : public suite::test::SandboxTest {
     utility.setHooks(h);
   }
   ~TriglyTest() override {
+    // Nothing the test's program stored lands after its sandbox is gone.
+    SettingsWriter::shared().settle();
     for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
       if (auto it = savedEnv_.find(v); it != savedEnv_.end()) ::setenv(v, it->second.c_str(), 1);
       else ::unsetenv(v);
@@ -50,7 +53,9 @@ class TriglyTest : public suite::test::SandboxTest {
     ::unsetenv("LC_MESSAGES");
   }
 
+  // A list as the program stored it last, once on the disk.
   static plist::Dict dict(const std::string& path) {
+    SettingsWriter::shared().settle();
     plist::Value v;
     if (plist::readFile(path, v) != plist::Status::ok || !v.get<plist::Dict>()) return {};
     return *v.get<plist::Dict>();
