@@ -1,5 +1,6 @@
 #include "platform/ui/QtProgressPanel.h"
 
+#include "platform/ui/QtBusyBar.h"
 #include "platform/ui/QtLocalizable.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,9 +31,9 @@ class CancelPanel : public QDialog {
   CancelPanel(QWidget* parent, std::function<void()> cancel) : QDialog(parent), cancel_(std::move(cancel)) {
     label = new QLabel(this);
     label->setObjectName(QStringLiteral("progressText"));
-    auto* bar = new QProgressBar(this);
     // A busy bar: the number of pages is not known before the feeder is empty.
-    bar->setRange(0, 0);
+    auto* bar = new BusyBar(this);
+    bar->setObjectName(QStringLiteral("progressBar"));
     button = new QPushButton(qtLocalized("CANCEL_BUTTON"), this);
     button->setObjectName(QStringLiteral("cancelButton"));
     // Return must not end the run by chance: only Cancel and Escape do.

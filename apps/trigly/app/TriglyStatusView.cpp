@@ -2,6 +2,7 @@
 
 #include "apps/trigly/core/AppController.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtBusyBar.h"
 
 #include <QAction>
 #include <QDialog>
@@ -10,7 +11,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,9 +60,8 @@ TriglyStatusView::TriglyStatusView(AppController& controller)
   panel_->setWindowFlag(Qt::WindowCloseButtonHint, false);
   auto* layout = new QVBoxLayout(panel_.get());
   layout->addWidget(new QLabel(QString::fromStdString(suite::ui::localizedString("OCRProcessing", "Trigly"))));
-  auto* bar = new QProgressBar;
+  auto* bar = new suite::ui::BusyBar;  // indeterminate, a step every half second
   bar->setObjectName("ocrProcessBar");
-  bar->setRange(0, 0);  // indeterminate
   layout->addWidget(bar);
   rebuildMenu();
 }
