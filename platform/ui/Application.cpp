@@ -63,6 +63,7 @@ Application::~Application() {
   server_->stop();
   setAlertPresenter({});
   setPanelPresenter({});
+  releaseSpareAlertBox();
   if (g_shared == this) g_shared = nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Localizable.h"
 #include "platform/ui/PluginModal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -13,11 +14,13 @@
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace suite::ui {
 
@@ -27,10 +30,49 @@ DialogScript*& currentDialogScript() {
   return s;
 }
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The next alert's box, made ahead while the program waits, its window on the
+// display with it: the window thread that has an alert to show then builds
+// no box and waits on the display server for no new window, at a moment
+// (a run that failed) when it is busy already.
+// It is owned here until an alert takes it or the application object goes
+// (releaseSpareAlertBox); never deleted by the program's exit, after the
+// toolkit has gone.
+QPointer<QMessageBox>& spareBox() {
+  static QPointer<QMessageBox> box;
+  return box;
+}
+
+void makeSpareBoxWhenIdle() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!qobject_cast<QApplication*>(app) || spareBox()) return;
+  QTimer::singleShot(0, app, [] {
+    if (spareBox() || QCoreApplication::closingDown()) return;
+    auto box = std::make_unique<QMessageBox>();
+    box->setIcon(QMessageBox::NoIcon);
+    box->ensurePolished();
+    box->winId();
+    spareBox() = box.release();
+  });
+}
+
+// The box made ahead, else a new one (an alert raised while another is up).
+std::unique_ptr<QMessageBox> takeBox() {
+  std::unique_ptr<QMessageBox> box(spareBox().data());
+  spareBox().clear();
+  if (!box) box = std::make_unique<QMessageBox>();
+  return box;
+}
 }  // namespace
 
+void releaseSpareAlertBox() {
+  const std::unique_ptr<QMessageBox> box(spareBox().data());
+  spareBox().clear();
+}
+
 int presentAlert(const Alert& alert) {
-  QMessageBox box;
+  const std::unique_ptr<QMessageBox> made = takeBox();
+  QMessageBox& box = *made;
   box.setWindowTitle(q(alert.title));
   box.setText(q(alert.message));
   box.setIcon(QMessageBox::NoIcon);
@@ -55,9 +97,11 @@ int presentAlert(const Alert& alert) {
   });
   box.exec();
   QAbstractButton* clicked = box.clickedButton();
-  if (clicked && clicked == alt) return NSAlertAlternateReturn;
-  if (clicked && clicked == other) return NSAlertOtherReturn;
-  return NSAlertDefaultReturn;
+  const int answer = clicked && clicked == alt     ? NSAlertAlternateReturn
+                     : clicked && clicked == other ? NSAlertOtherReturn
+                                                   : NSAlertDefaultReturn;
+  makeSpareBoxWhenIdle();
+  return answer;
 }
 
 PanelResult presentPanel(const PanelRequest& r) {
@@ -173,6 +217,7 @@ PanelResult presentPanel(const PanelRequest& r) {
 void installQtPresenters() {
   setAlertPresenter(presentAlert);
   setPanelPresenter(presentPanel);
+  makeSpareBoxWhenIdle();
 }
 
 namespace {

@@ -19,8 +19,11 @@ namespace suite::ui {
 int presentAlert(const Alert& alert);
 // A file dialog for an open, save or folder panel.
 PanelResult presentPanel(const PanelRequest& request);
-// Makes the two above this program's presenters.
+// Makes the two above this program's presenters. The next alert's box is
+// made ahead once the program's loop is idle.
 void installQtPresenters();
+// Deletes the box made ahead, before the application object goes.
+void releaseSpareAlertBox();
 
 // Runs a dialog modally and answers its result code. While a DialogScript
 // lives, its responder is called with the dialog once it is up (it may fill

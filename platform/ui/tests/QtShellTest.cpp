@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -49,6 +50,8 @@ class QtShell : public suite::test::SandboxTest {
   void TearDown() override {
     setAlertPresenter({});
     setPanelPresenter({});
+    // As the shell does when it goes: no window is left for the program's exit.
+    releaseSpareAlertBox();
     setProgramName("");
     ::unsetenv("SUITE_PREFIX");
     clearLocalizedStrings();
@@ -84,6 +87,54 @@ TEST_F(QtShell, AnAlertIsShownAndTheScriptPressesTheChosenButton) {
   EXPECT_EQ(runAlertPanel(" ", "RotationMsg", "RotationDocumentButton", "RotationCancelButton"),
             NSAlertDefaultReturn);
   EXPECT_EQ(script.alerts().size(), 3u);
+}
+
+// The next alert's box is made ahead, its window with it, once the loop is
+// idle: the alert then shows that box, built and on the display before the
+// failure came, and another is made ahead after it. An alert raised while
+// that one is up gets a box of its own.
+TEST_F(QtShell, AnAlertShowsABoxMadeAheadWithItsWindow) {
+  // A box made ahead: hidden, unused, its native window made.
+  const auto spare = [] {
+    QMessageBox* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && !box->isVisible() && box->buttons().isEmpty())
+        found = box;
+    return found;
+  };
+  QApplication::processEvents();
+  QPointer<QMessageBox> ahead = spare();
+  ASSERT_NE(ahead, nullptr) << "no box was made ahead";
+  EXPECT_TRUE(ahead->testAttribute(Qt::WA_WState_Created)) << "its window was not made ahead";
+  EXPECT_EQ(QApplication::topLevelWidgets().count(ahead.data()), 1);
+  const QMessageBox* const aheadAt = ahead.data();
+
+  AlertScript script;
+  QMessageBox* shown = nullptr;
+  QMessageBox* shownInside = nullptr;
+  bool insideAnswered = false;
+  script.respondWith([&](const Alert& a) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (a.messageKey == "RotationMsg") {
+      shown = box;
+      // One more alert while this one is up.
+      insideAnswered = runAlertPanel(" ", "RotationCancelButton", "RotationDocumentButton") == NSAlertDefaultReturn;
+    } else {
+      shownInside = box;
+    }
+    return NSAlertDefaultReturn;
+  });
+  EXPECT_EQ(runAlertPanel(" ", "RotationMsg", "RotationDocumentButton"), NSAlertDefaultReturn);
+  EXPECT_EQ(shown, aheadAt) << "the alert did not show the box made ahead";
+  EXPECT_TRUE(insideAnswered);
+  ASSERT_NE(shownInside, nullptr);
+  EXPECT_NE(shownInside, shown);
+  EXPECT_TRUE(ahead.isNull()) << "the shown box was kept";
+  // The next one, once the loop is idle again.
+  QApplication::processEvents();
+  QMessageBox* next = spare();
+  ASSERT_NE(next, nullptr);
+  EXPECT_TRUE(next->testAttribute(Qt::WA_WState_Created));
 }
 
 TEST_F(QtShell, PanelsAndModalDialogsAreAnsweredByTheScript) {
