@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace suite::ui {
 
 namespace {
@@ -52,6 +54,7 @@ class CancelPanel : public QDialog {
   QLabel* label = nullptr;
   QPushButton* button = nullptr;
 
+  void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void reject() override { requestCancel(); }
 
  protected:
@@ -81,15 +84,36 @@ struct ProgressPanel::Dialog {
   QPointer<CancelPanel> dialog;
 };
 
-ProgressPanel::ProgressPanel() : dialog_(std::make_unique<Dialog>()) {}
+ProgressPanel::ProgressPanel() : dialog_(std::make_unique<Dialog>()), spare_(std::make_unique<Dialog>()) {}
 
-ProgressPanel::~ProgressPanel() { close(); }
+ProgressPanel::~ProgressPanel() {
+  close();
+  // Never after the toolkit has gone.
+  if (QCoreApplication::instance()) std::unique_ptr<CancelPanel>(spare_->dialog.data()).reset();
+}
+
+void ProgressPanel::prepare() {
+  reuse_ = true;
+  if (spare_->dialog) return;
+  auto* d = new CancelPanel(nullptr, {});
+  d->ensurePolished();
+  d->winId();
+  spare_->dialog = d;
+}
 
 void ProgressPanel::show(const std::string& name, const std::string& title, const std::string& text,
                          std::function<void()> cancel) {
   close();
   QWidget* over = QApplication::activeWindow();
-  auto* d = new CancelPanel(over, std::move(cancel));
+  CancelPanel* d = nullptr;
+  if (!over && spare_->dialog) {
+    d = spare_->dialog;
+    spare_->dialog = nullptr;
+    d->setCancel(std::move(cancel));
+    d->button->setEnabled(true);
+  } else {
+    d = new CancelPanel(over, std::move(cancel));
+  }
   d->setObjectName(QString::fromStdString(name));
   d->setWindowTitle(QString::fromStdString(title));
   d->label->setText(QString::fromStdString(text));
@@ -113,7 +137,13 @@ void ProgressPanel::setCancelEnabled(bool enabled) {
 void ProgressPanel::close() {
   if (CancelPanel* d = dialog_->dialog) {
     d->hide();
-    d->deleteLater();
+    // One over no window waits for the next show, its run's cancel gone.
+    if (reuse_ && !d->parentWidget() && !spare_->dialog) {
+      d->setCancel({});
+      spare_->dialog = d;
+    } else {
+      d->deleteLater();
+    }
   }
   dialog_->dialog = nullptr;
 }

@@ -18,6 +18,11 @@ class ProgressPanel {
   ProgressPanel(const ProgressPanel&) = delete;
   ProgressPanel& operator=(const ProgressPanel&) = delete;
 
+  // Makes the panel's window ahead, hidden, for a show over no window: the
+  // window thread that starts a run then builds no dialog and waits on the
+  // display server for no new window. From then on a panel shown over no
+  // window is kept for the next show the same way once closed.
+  void prepare();
   // Shows the panel; `cancel` is what its Cancel button (or Escape) calls.
   // `name` is the panel's object name, for tests to find it.
   void show(const std::string& name, const std::string& title, const std::string& text, std::function<void()> cancel);
@@ -30,6 +35,8 @@ class ProgressPanel {
  private:
   struct Dialog;
   std::unique_ptr<Dialog> dialog_;
+  std::unique_ptr<Dialog> spare_;
+  bool reuse_ = false;
 };
 
 }  // namespace suite::ui

@@ -72,6 +72,9 @@ class Delegate : public suite::ui::ApplicationDelegate {
   }
   void applicationDidFinishLaunching() override {
     controller_.applicationDidFinishLaunching();
+    // The scan panel's window is made ahead, as the menu's is: a run's start
+    // then shows it without making one.
+    scanPanel_.prepare();
     // Settings, projects, library and menu are ready: the icon answers at once.
     view_->showIcon();
     poll_ = std::make_unique<QTimer>();

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/QtPanels.h"
+#include "platform/ui/QtProgressPanel.h"
 #include "platform/ui/Localizable.h"
 
 #include "platform/events/Events.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QSlider>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -135,6 +137,64 @@ TEST_F(QtShell, AnAlertShowsABoxMadeAheadWithItsWindow) {
   QMessageBox* next = spare();
   ASSERT_NE(next, nullptr);
   EXPECT_TRUE(next->testAttribute(Qt::WA_WState_Created));
+}
+
+// A prepared progress panel shows the window it made ahead, and again at
+// the next run once closed: with that run's text, its Cancel enabled and
+// calling that run's cancel, never an earlier one's. A panel not prepared
+// makes its dialog at each show, as before, and lets it go at the close.
+TEST_F(QtShell, APreparedProgressPanelShowsItsWindowMadeAheadAtEachRun) {
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  const auto hiddenPanels = [] {
+    std::vector<QDialog*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QDialog*>(w); d && !d->isVisible() && d->findChild<QPushButton*>("cancelButton"))
+        out.push_back(d);
+    return out;
+  };
+  const auto shownPanel = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && w->objectName() == "scanProgress") return w;
+    return static_cast<QWidget*>(nullptr);
+  };
+  {
+    ProgressPanel panel;
+    panel.prepare();
+    const std::vector<QDialog*> ahead = hiddenPanels();
+    ASSERT_EQ(ahead.size(), 1u);
+    const QPointer<QDialog> made = ahead.front();
+    EXPECT_TRUE(made->testAttribute(Qt::WA_WState_Created)) << "its window was not made ahead";
+    int firstCancels = 0, secondCancels = 0;
+    panel.show("scanProgress", "Scanning", "Page 1", [&] { ++firstCancels; });
+    EXPECT_EQ(shownPanel(), made.data());
+    panel.setCancelEnabled(false);
+    panel.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(made.isNull()) << "the closed panel was not kept";
+    EXPECT_FALSE(made->isVisible());
+
+    panel.show("scanProgress", "Scanning", "Page 1 again", [&] { ++secondCancels; });
+    ASSERT_EQ(shownPanel(), made.data());
+    auto* text = made->findChild<QLabel*>("progressText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Page 1 again");
+    auto* cancel = made->findChild<QPushButton*>("cancelButton");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isEnabled());
+    cancel->click();
+    EXPECT_EQ(firstCancels, 0);
+    EXPECT_EQ(secondCancels, 1);
+    panel.close();
+  }
+  EXPECT_TRUE(hiddenPanels().empty()) << "the kept panel outlived its owner";
+
+  ProgressPanel plain;
+  plain.show("scanProgress", "Scanning", "Page 1", [] {});
+  const QPointer<QWidget> shown = shownPanel();
+  ASSERT_FALSE(shown.isNull());
+  plain.close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(QtShell, PanelsAndModalDialogsAreAnsweredByTheScript) {
