@@ -43,11 +43,18 @@ QPointer<QMessageBox>& spareBox() {
   return box;
 }
 
+// Whether boxes are made ahead: from the presenters' install until the box
+// is released, so that none is made once the shell that releases it is gone.
+bool& makingAhead() {
+  static bool making = false;
+  return making;
+}
+
 void makeSpareBoxWhenIdle() {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!qobject_cast<QApplication*>(app) || spareBox()) return;
+  if (!qobject_cast<QApplication*>(app) || spareBox() || !makingAhead()) return;
   QTimer::singleShot(0, app, [] {
-    if (spareBox() || QCoreApplication::closingDown()) return;
+    if (spareBox() || !makingAhead() || QCoreApplication::closingDown()) return;
     auto box = std::make_unique<QMessageBox>();
     box->setIcon(QMessageBox::NoIcon);
     box->ensurePolished();
@@ -66,6 +73,7 @@ std::unique_ptr<QMessageBox> takeBox() {
 }  // namespace
 
 void releaseSpareAlertBox() {
+  makingAhead() = false;
   const std::unique_ptr<QMessageBox> box(spareBox().data());
   spareBox().clear();
 }
@@ -217,6 +225,7 @@ PanelResult presentPanel(const PanelRequest& r) {
 void installQtPresenters() {
   setAlertPresenter(presentAlert);
   setPanelPresenter(presentPanel);
+  makingAhead() = true;
   makeSpareBoxWhenIdle();
 }
 

@@ -22,7 +22,8 @@ PanelResult presentPanel(const PanelRequest& request);
 // Makes the two above this program's presenters. The next alert's box is
 // made ahead once the program's loop is idle.
 void installQtPresenters();
-// Deletes the box made ahead, before the application object goes.
+// Deletes the box made ahead, before the application object goes; none is
+// made ahead again until the presenters are installed again.
 void releaseSpareAlertBox();
 
 // Runs a dialog modally and answers its result code. While a DialogScript
