@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
+#include "libs/glyphon/latin/driver/LostBars.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -609,6 +610,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
 
     // Pass 4: letters the scan broke into pieces, read together.
     ocn::joinBrokenLetters(image, line);
+    // Pass 5: the e's a worn copy took the bars of, read as c's.
+    ocn::readLostBars(image, line);
     return 1;
 }
 

@@ -1,0 +1,116 @@
+#include "libs/glyphon/latin/driver/LostBars.h"
+
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr uint16_t kC = 'c', kE = 'e';
+// A line is worn so when it reads fewer e's than c's and at least this many
+// c's: English sets about four e's to a c, so a line of intact e's reads
+// many more of them.
+constexpr int kLeastCs = 3;
+// The right side is the image's right third (at least two columns) and a
+// row counts as inked there with at least a sixth of the width (at least
+// two pixels): a stroke, not the speck a rough edge leaves.
+constexpr int kRightSideDen = 3, kRightSideLeast = 2;
+constexpr int kStrokeDen = 6, kStrokeLeast = 2;
+// The inked right side starts in the image's top third.
+constexpr int kTopShareDen = 3;
+// An e's bowl keeps the right side inked for at least this share of the
+// letter's height (four tenths and more on a worn page), the top of a c
+// for less (a quarter to three tenths).
+constexpr double kBowlReach = 1.0 / 3;
+// Images of fewer rows are too coarse to tell the curl from the bowl.
+constexpr int kLeastRows = 10;
+// The character image at the page's own size.
+constexpr int kPageSizeMode = 1;
+
+struct InkBox {
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+InkBox inkBoxOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    InkBox b{width, height, -1, -1};
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            if (pixels[static_cast<size_t>(r) * rowBytes + c]) {
+                b.left = std::min(b.left, c);
+                b.right = std::max(b.right, c);
+                b.top = std::min(b.top, r);
+                b.bottom = std::max(b.bottom, r);
+            }
+    return b;
+}
+
+} // namespace
+
+namespace ocn {
+
+double rightSideReach(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+        return 0;
+    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
+    if (box.right < box.left)
+        return 0;
+    const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+    const int band = std::max(kRightSideLeast, w / kRightSideDen);
+    const int need = std::max(kStrokeLeast, w / kStrokeDen);
+    auto inked = [&](int r) {
+        const auto* row = pixels.data() + static_cast<size_t>(box.top + r) * rowBytes;
+        return std::count_if(row + box.right + 1 - band, row + box.right + 1, [](uint8_t p) { return p != 0; }) >=
+               need;
+    };
+    int first = 0;
+    while (first < h && !inked(first))
+        ++first;
+    if (first > h / kTopShareDen)
+        return 0;
+    int last = first;
+    while (last < h && inked(last))
+        ++last;
+    return static_cast<double>(last) / h;
+}
+
+void readLostBars(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line)
+        return;
+    int cs = 0, es = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        cs += c->codes[0] == kC;
+        es += c->codes[0] == kE;
+    }
+    if (cs < kLeastCs || es >= cs)
+        return;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        if (c->codes[0] != kC)
+            continue;
+        OCN_CHAR record = *c;
+        record.next = nullptr;
+        OCN_CHAR_IMAGE img{};
+        const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8 &&
+                          img.height >= kLeastRows;
+        const double reach =
+            made ? rightSideReach({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width,
+                                  img.height, img.row_bytes)
+                 : 0;
+        DUVAD_free(img.pixels);
+        if (reach < kBowlReach)
+            continue;
+        // e first, the c after it, the other readings kept behind them.
+        uint16_t* codes = c->codes;
+        uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kE);
+        std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});
+        std::copy_backward(codes, codes + OCN_CODE_COUNT - 1, codes + OCN_CODE_COUNT);
+        codes[0] = kE;
+    }
+}
+
+} // namespace ocn

@@ -1,0 +1,177 @@
+// The e's a worn photocopy took the bars of read as e's again; the c's of a
+// page whose e's kept their bars stay c's.
+#include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using glyphon::testkit::Font;
+using ocntest::codeReadAt;
+
+class LostBarsTest : public suite::test::SandboxTest {
+protected:
+    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
+    void TearDown() override { QX_TerminateDUVADSystem(); }
+};
+
+// Images drawn a row a string ('#' ink): how far down their right side
+// stays inked.
+TEST(LostBars, RightSideReach)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        double least, most;
+    };
+    const Case cases[] = {
+        // the upper bowl of an e whose bar is gone comes down to mid-height
+        {"barless e",
+         {"...####...", "..##..##..", ".##....##.", "##.....###", "##.....###", "##......##", "##........",
+          "##........", "##........", ".##.....#.", "..######..", "...####..."},
+         0.4, 0.55},
+        // the top of a c curls back a quarter of the way down
+        {"c",
+         {"...####...", "..##..###.", ".##....###", "##......#.", "##........", "##........", "##........",
+          "##........", "##........", ".##.....#.", "..######..", "...####..."},
+         0.2, 0.33},
+        // an o is inked down its right side to its lower curve
+        {"o",
+         {"...####...", "..##..##..", ".##....##.", "##......##", "##......##", "##......##", "##......##",
+          "##......##", "##......##", ".##....##.", "..##..##..", "...####..."},
+         0.8, 0.9},
+        // nothing in the top right: an L
+        {"L",
+         {"##........", "##........", "##........", "##........", "##........", "##........", "##........",
+          "##........", "##........", "##........", "##########", "##########"},
+         0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
+        const int rowBytes = width + 3;  // rows padded as the engine pads them
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] = c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const double reach = ocn::rightSideReach(pixels, width, height, rowBytes);
+        EXPECT_GE(reach, c.least) << c.name;
+        EXPECT_LE(reach, c.most) << c.name;
+    }
+    // images the measure cannot be taken of
+    const std::vector<uint8_t> few(4, 1);
+    EXPECT_EQ(ocn::rightSideReach(few, 4, 4, 4), 0.0);
+    EXPECT_EQ(ocn::rightSideReach({}, 0, 0, 0), 0.0);
+}
+
+// Each e's bar (the rows of its middle half whose middle columns are all
+// ink) is cleared from the bowl's left stroke rightwards, as the wear of a
+// photocopy leaves the e of a serif face: a c with its top reaching down.
+int clearBars(glyphon::testkit::TextPage& page)
+{
+    int cleared = 0;
+    for (const auto& g : page.glyphs) {
+        if (g.code != U'e')
+            continue;
+        const int w = g.right - g.left + 1, h = g.bottom - g.top + 1;
+        bool any = false;
+        for (int y = g.top + h / 4; y <= g.bottom - h / 4; ++y) {
+            int ink = 0;
+            for (int x = g.left + w / 4; x <= g.right - w / 4; ++x)
+                ink += page.page.get(x, y);
+            if (ink * 5 < (w / 2) * 4)
+                continue;
+            for (int x = g.left + w / 4; x <= g.right; ++x)
+                page.page.set(x, y, false);
+            any = true;
+        }
+        cleared += any;
+    }
+    return cleared;
+}
+
+struct Counts {
+    int es = 0, esRead = 0, cs = 0, csRead = 0;
+};
+
+Counts readPage(glyphon::testkit::TextPage& page)
+{
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
+                         static_cast<uint32_t>(page.page.height),
+                         static_cast<uint32_t>(page.page.rowBytes),
+                         1,
+                         300,
+                         300,
+                         page.page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    Counts n;
+    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
+        for (const auto& g : page.glyphs) {
+            const uint16_t got = codeReadAt(block, g);
+            if (g.code == U'e') {
+                ++n.es;
+                n.esRead += got == 'e';
+            } else if (g.code == U'c') {
+                ++n.cs;
+                n.csRead += got == 'c';
+            }
+        }
+    ocn_block_free(block);
+    return n;
+}
+
+glyphon::testkit::TextOptions pageOptions(Font font)
+{
+    glyphon::testkit::TextOptions o;
+    o.font = font;
+    o.pointSize = 10;
+    o.width = 2300;
+    o.height = 500;
+    o.margin = 80;
+    return o;
+}
+
+TEST_F(LostBarsTest, AnEWithoutItsBarIsReadAsE)
+{
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "The keeper of the green sees the trees near the old tower; seven geese rest there every evening, "
+                "and the cook came back with cheese, bread and a sweet peach. ";
+    for (const auto& [font, name] :
+         {std::pair{Font::LiberationSerif, "Liberation Serif"}, std::pair{Font::DejaVuSerif, "DejaVu Serif"}}) {
+        auto page = glyphon::testkit::renderText(text, pageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        ASSERT_GT(clearBars(*page), 60) << name;
+        const Counts n = readPage(*page);
+        std::printf("%s: %d of %d barless e read as e, %d of %d c as c\n", name, n.esRead, n.es, n.csRead, n.cs);
+        EXPECT_GE(n.esRead * 10, n.es * 9) << name;
+        EXPECT_GE(n.csRead * 10, n.cs * 9) << name;
+    }
+}
+
+// A page of many c's and few e's, every e whole: the c's (and e's) stay.
+TEST_F(LostBarsTest, TheCsOfAPageOfWholeEsStay)
+{
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "A cyclic tactic: cocoa, cacao, coca and cocci in a crack; a music critic picks a classic civic "
+                "comic, a tonic at a clinic, a quick colic cure. ";
+    for (const auto& [font, name] : {std::pair{Font::LiberationSerif, "Liberation Serif"},
+                                     std::pair{Font::DejaVuSerif, "DejaVu Serif"},
+                                     std::pair{Font::LiberationSans, "Liberation Sans"}}) {
+        auto page = glyphon::testkit::renderText(text, pageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        const Counts n = readPage(*page);
+        std::printf("%s: %d of %d c read as c, %d of %d e as e\n", name, n.csRead, n.cs, n.esRead, n.es);
+        EXPECT_GE(n.csRead * 20, n.cs * 19) << name;
+        EXPECT_EQ(n.esRead, n.es) << name;
+    }
+}
+
+} // namespace
