@@ -53,7 +53,9 @@
 //                                        time is also given over its bitonal
 //                                        page's (read just before it) and as
 //                                        Tesseract's time over the engine's,
-//                                        medians over REPEAT rounds
+//                                        medians over REPEAT rounds; a row
+//                                        with a reading the engine answered
+//                                        as failed gives that answer
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -402,6 +404,9 @@ struct ScanTotals {
     // Tesseract's time over the engine's on one picture.
     double slowestRatio = 0, leastSpeedUp = 0;
     int pictures = 0;
+    // Pictures with a reading the engine answered as failed: their row's
+    // CER is of no text, not of a reading.
+    int failed = 0;
 };
 
 void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::string& folder, ScanTotals& totals)
@@ -509,15 +514,22 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
             }
         };
         pair(seconds[0], referenceSeconds, tess);
+        // The first failed answer of the picture's readings (0: none failed).
+        int failure = r.recognised;
         for (int round = 1; round < rounds; ++round) {
             const Reading before = referencePath.empty() ? Reading{} : readPage(referencePath, false);
             const Reading again = readPage(path, v.deskew);
+            if (failure == 0)
+                failure = again.recognised;
             seconds.push_back(again.seconds + again.deskewSeconds);
             pair(seconds.back(), before.seconds, tesseractReading(path));
         }
         const double ratio = median(ratios), speedUp = median(speedUps);
-        std::printf("%-17s %-12s %6zu %7.2f %7.2f %7.2f %7.2f %7.2f %7.1f\n", face.name, v.name.c_str(), truth.size(),
-                    engineCer, tessCer, median(seconds), tess ? median(tessSeconds) : -1.0, ratio, speedUp);
+        std::printf("%-17s %-12s %6zu %7.2f %7.2f %7.2f %7.2f %7.2f %7.1f%s\n", face.name, v.name.c_str(), truth.size(),
+                    engineCer, tessCer, median(seconds), tess ? median(tessSeconds) : -1.0, ratio, speedUp,
+                    failure == 0 ? "" : ("  (recognise answered " + std::to_string(failure) + ")").c_str());
+        if (failure != 0)
+            ++totals.failed;
         std::fflush(stdout);
         if (!ratios.empty())
             totals.slowestRatio = std::max(totals.slowestRatio, ratio);
@@ -584,6 +596,7 @@ void runScans(const std::string& set, const std::u32string& corpus, const std::s
                 all.leastSpeedUp =
                     all.leastSpeedUp > 0 ? std::min(all.leastSpeedUp, theirs.leastSpeedUp) : theirs.leastSpeedUp;
             all.pictures += theirs.pictures;
+            all.failed += theirs.failed;
         }
         ::close(pipeEnds[0]);
         if (pid > 0)
@@ -594,6 +607,8 @@ void runScans(const std::string& set, const std::u32string& corpus, const std::s
                     "slowest picture %.2f x its bitonal page's time, least Tesseract / engine time %.1f\n",
                     all.pictures, all.engine / all.pictures, all.tesseract / all.pictures, all.worstRatio,
                     all.slowestRatio, all.leastSpeedUp);
+    if (all.failed > 0)
+        std::printf("%d pictures with a failed reading: their rows are not readings\n", all.failed);
 }
 
 // Pages no scanner should deliver: each is written, read in a process of its
