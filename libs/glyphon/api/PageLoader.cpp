@@ -192,11 +192,13 @@ constexpr double kRoughEdgeNotches = 0.025;
 constexpr double kVeryRoughEdgeNotches = 0.05;
 constexpr int kWideCutsMaxDpi = 300;
 
-// veryRough: the page is known to be very rough whatever its own edges say
-// (a grey page judged by its grey, whose blur filled the notches). Gives the
+// greyVeryRough: the page's grey shows it very rough whatever its binary
+// image's edges say (greyLooksVeryRough): its blur filled the notches, and
+// the cuts it carries are those of a coarse scan, two pixels wide at this
+// resolution even when the page was enlarged past kWideCutsMaxDpi. Gives the
 // page's notches per edge pixel (0 on a page without ink), measured before
 // the mending.
-double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi, bool veryRough = false)
+double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, int dpi, bool greyVeryRough = false)
 {
     using namespace specks;
     if (width < 1 || height < 1 || rowBytes < 1)
@@ -231,11 +233,11 @@ double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, i
         below = oldest;
     }
     const double notchShare = edge > 0 ? static_cast<double>(notches) / static_cast<double>(edge) : 0.0;
-    veryRough =
-        veryRough || (edge > 0 && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge));
+    const bool veryRough =
+        greyVeryRough || (edge > 0 && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge));
     if (!veryRough && (edge == 0 || notchShare < kRoughEdgeNotches))
         return notchShare;
-    const bool wideCuts = dpi <= kWideCutsMaxDpi && veryRough;
+    const bool wideCuts = greyVeryRough || (dpi <= kWideCutsMaxDpi && veryRough);
     std::vector<Word> mended(n), grown(n);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
@@ -278,18 +280,30 @@ constexpr double kSoftGreyPerEdgePixel = 0.25;
 // the ink the level its darkest hundredth reaches.
 constexpr int kGreyInkShareBasisPoints = 100;
 
+// A page finer than kWideCutsMaxDpi, up to kGreyResampledMaxDpi, is judged
+// by its grey too when its edges are as narrow as a coarser scan's enlarged
+// to it: a rough 300-dpi scan resampled to 400 dpi keeps its notches (2 to
+// 2.3 per 100 edge pixels at the cut) and its two-pixel cuts, grown with it,
+// while its soft grey stays below kResampledSoftGreyPerEdgePixel per edge
+// pixel (1.1 to 1.2); a page scanned at 400 dpi and blurred as much as its
+// resolution asks for shows as many notches in a wider edge (1.2 to 1.5),
+// its gaps between letters two pixels wide, and keeps its binary image's
+// judgment.
+constexpr int kGreyResampledMaxDpi = 400;
+constexpr double kResampledSoftGreyPerEdgePixel = 1.3;
+
 // Whether the grey of the page (its raw bank, 8 or 24 bits) shows the
 // notches of a very rough scan; false when it cannot be read, the page is
-// finer than kWideCutsMaxDpi, where the wide cuts stay anyway and the binary
-// image's judgment suffices, or is not read as Latin (the close strokes of
-// other scripts leave notches of their own, and their binarization keeps
-// its cuts).
+// finer than kGreyResampledMaxDpi, where the wide cuts stay anyway and the
+// binary image's judgment suffices, or is not read as Latin (the close
+// strokes of other scripts leave notches of their own, and their
+// binarization keeps its cuts).
 bool greyLooksVeryRough(const PAGEIMG& image)
 {
     using namespace specks;
     const int width = image.wWidth, height = image.wHeight, bits = image.bFiBit;
     if (GetGreyPageScript() != BIN_SCRIPT_LATIN || image.nRawHandle <= 0 || width < 1 || height < 1 ||
-        (bits != 8 && bits != 24) || image.wXReso > kWideCutsMaxDpi)
+        (bits != 8 && bits != 24) || image.wXReso > kGreyResampledMaxDpi)
         return false;
     // A raw bank narrower or shorter than the page would be read past its end.
     const MEM_BANK_INFO* bank = mem_bank_info(image.nRawHandle);
@@ -384,6 +398,9 @@ bool greyLooksVeryRough(const PAGEIMG& image)
     const int quarter = (paper - ink) / 4;
     for (int level = ink + quarter + 1; level < paper - quarter; ++level)
         soft += count[static_cast<size_t>(level)];
+    if (image.wXReso > kWideCutsMaxDpi &&
+        static_cast<double>(soft) >= kResampledSoftGreyPerEdgePixel * static_cast<double>(edge))
+        return false;
     return edge > 0 && static_cast<double>(soft) >= kSoftGreyPerEdgePixel * static_cast<double>(edge) &&
            static_cast<double>(notches) >= kGreyVeryRoughEdgeNotches * static_cast<double>(edge);
 }

@@ -355,8 +355,9 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
 // where the binarizer cuts the strokes' edges, so the binary image of the
 // very rough page counts as smooth, and the page's grey tells it. The
 // two-pixel cut is mended as on the one-bit very rough page at 300 dpi, and
-// stays on the smooth page, at 400 dpi and on a page read in another script
-// than Latin.
+// at 400 dpi while the edges are as narrow as a coarser scan's enlarged; it
+// stays on the smooth page, at 400 dpi on wider edges and on a page read in
+// another script than Latin.
 TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
 {
     constexpr double kScannerBlur = 0.7;
@@ -384,16 +385,23 @@ TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
         return ink;
     };
     constexpr int kEnglish = 3, kJapanese = 10;
+    // At 400 dpi the same blur leaves the narrow edges of a 300-dpi scan
+    // enlarged, whose two-pixel cuts grew with it; a little more gives the
+    // wider edges of a page scanned at 400 dpi, where two pixels are as
+    // often the gap between two letters (its notches still show at the cut).
+    constexpr double kWiderBlur = 0.75;
     struct Case {
         const char* name;
         bool rough;
         int dpi, language;
+        double blur;
         bool wideMended;
     };
-    const Case cases[] = {{"smooth edges", false, 300, kEnglish, false},
-                          {"very rough edges", true, 300, kEnglish, true},
-                          {"very rough edges at 400 dpi", true, 400, kEnglish, false},
-                          {"very rough edges read as Japanese", true, 300, kJapanese, false}};
+    const Case cases[] = {{"smooth edges", false, 300, kEnglish, kScannerBlur, false},
+                          {"very rough edges", true, 300, kEnglish, kScannerBlur, true},
+                          {"very rough edges at 400 dpi, narrow", true, 400, kEnglish, kScannerBlur, true},
+                          {"very rough edges at 400 dpi, wider", true, 400, kEnglish, kWiderBlur, false},
+                          {"very rough edges read as Japanese", true, 300, kJapanese, kScannerBlur, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Ink ink = c.rough ? roughPage() : withThickCut(cutStrokes(0));
@@ -401,7 +409,7 @@ TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
         EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.rough) << share;
         const int16_t before = mRecognizeLanguage;
         mRecognizeLanguage = static_cast<int16_t>(c.language);
-        loadInk(ink, c.dpi, true, kScannerBlur);
+        loadInk(ink, c.dpi, true, c.blur);
         mRecognizeLanguage = before;
         const Ink loaded = loadedInk(page_, kCutStrokesWidth, kCutStrokesHeight);
         EXPECT_EQ(loaded[2][66] && loaded[2][67] && loaded[3][66] && loaded[3][67], c.wideMended) << "the two-pixel cut";
