@@ -92,6 +92,9 @@ void loadRow(const PageBytes& rows, int rowBytes, int height, int y, Word* out, 
 // Pixel x - 1 (left) and x + 1 (right) of a row of n words moved to pixel x's bit.
 Word fromLeft(const Word* r, size_t i) { return r[i] >> 1 | (i ? r[i - 1] << 63 : 0); }
 Word fromRight(const Word* r, size_t i, size_t n) { return r[i] << 1 | (i + 1 < n ? r[i + 1] >> 63 : 0); }
+// Pixel x - 2 and x + 2 moved to pixel x's bit.
+Word twoFromLeft(const Word* r, size_t i) { return r[i] >> 2 | (i ? r[i - 1] << 62 : 0); }
+Word twoFromRight(const Word* r, size_t i, size_t n) { return r[i] << 2 | (i + 1 < n ? r[i + 1] >> 62 : 0); }
 
 // Per pixel of row `mid`: no black neighbour, exactly one, all eight.
 struct Counts {
@@ -239,10 +242,41 @@ double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, i
         return notchShare;
     const bool wideCuts = greyVeryRough || (dpi <= kWideCutsMaxDpi && veryRough);
     std::vector<Word> mended(n), grown(n);
+    // On a page judged by its grey the binarizer's strokes are thicker than
+    // the one-bit scan's and the letters closer: a run of two between a thin
+    // stroke and a thick one (the bar of a t and the s before it, a shoulder
+    // beside a stem) is the gap between two letters or a letter's own
+    // opening. Only runs whose ink at both ends has paper right above or
+    // below it, as the two ends of a cut hairline have, are closed there; a
+    // stem's side is ink up and down.
+    const bool thinSidesOnly = greyVeryRough;
+    std::vector<Word> aboveMended(n, 0), belowMended(n, 0), thin(n, 0);
     for (int y = 0; y < height; ++y) {
         uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
         Word* cut = cuts.data() + static_cast<size_t>(y) * n;
-        if (wideCuts) {
+        if (wideCuts && thinSidesOnly) {
+            loadRow(rows, rowBytes, height, y, mended.data(), n);
+            for (size_t i = 0; i < n; ++i)
+                mended[i] |= cut[i];
+            loadRow(rows, rowBytes, height, y + 1, belowMended.data(), n);
+            if (y + 1 < height)
+                for (size_t i = 0; i < n; ++i)
+                    belowMended[i] |= cut[n + i];
+            for (size_t i = 0; i < n; ++i) {
+                thin[i] = mended[i] & (~aboveMended[i] | ~belowMended[i]);
+                grown[i] = mended[i] | fromLeft(mended.data(), i) | fromRight(mended.data(), i, n);
+            }
+            for (size_t i = 0; i < n; ++i) {
+                Word closed = grown[i] & fromLeft(grown.data(), i) & fromRight(grown.data(), i, n) & ~mended[i];
+                const Word left = fromLeft(mended.data(), i), right = fromRight(mended.data(), i, n);
+                const Word leftThin = (left & fromLeft(thin.data(), i)) | (~left & twoFromLeft(thin.data(), i));
+                const Word rightThin =
+                    (right & fromRight(thin.data(), i, n)) | (~right & twoFromRight(thin.data(), i, n));
+                closed &= leftThin & rightThin;
+                cut[i] = (mended[i] | closed) & inside[i];
+            }
+            aboveMended.swap(mended);
+        } else if (wideCuts) {
             // Closed across by three pixels: grown by one pixel each way,
             // then shrunk back, which fills white runs of one and two.
             loadRow(rows, rowBytes, height, y, mended.data(), n);

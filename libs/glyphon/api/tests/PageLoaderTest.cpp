@@ -357,7 +357,8 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
 // two-pixel cut is mended as on the one-bit very rough page at 300 dpi, and
 // at 400 dpi while the edges are as narrow as a coarser scan's enlarged; it
 // stays on the smooth page, at 400 dpi on wider edges and on a page read in
-// another script than Latin.
+// another script than Latin. A bar two pixels short of a stem stays apart
+// from it on every page.
 TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
 {
     constexpr double kScannerBlur = 0.7;
@@ -371,8 +372,21 @@ TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
             ink[2][x] = ink[3][x] = x != 66 && x != 67;
         return ink;
     };
+    // Right of the block, a bar two pixels thick ends two pixels short of a
+    // stem, as the bar of a t ends short of the next letter.
+    constexpr int kBarRow = 20, kGapFrom = 111, kBesideWidth = 30;
+    auto withBarBesideStem = [&](Ink ink) {
+        for (auto& row : ink)
+            row.resize(row.size() + kBesideWidth, false);
+        for (int x = 100; x < kGapFrom; ++x)
+            ink[kBarRow][x] = ink[kBarRow + 1][x] = true;
+        for (int y = 12; y < 30; ++y)
+            for (int x = kGapFrom + 2; x < kGapFrom + 6; ++x)
+                ink[y][x] = true;
+        return ink;
+    };
     auto roughPage = [&] {
-        Ink ink = withThickCut(cutStrokes(0));
+        Ink ink = withBarBesideStem(withThickCut(cutStrokes(0)));
         std::mt19937 random(kSeed);
         for (int y = 8; y < 40; ++y)
             for (int x = 50; x < 90; ++x)
@@ -404,15 +418,18 @@ TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
                           {"very rough edges read as Japanese", true, 300, kJapanese, kScannerBlur, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ink ink = c.rough ? roughPage() : withThickCut(cutStrokes(0));
+        const Ink ink = c.rough ? roughPage() : withBarBesideStem(withThickCut(cutStrokes(0)));
         const double share = notchShare(withoutSpecks(ink));
         EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.rough) << share;
         const int16_t before = mRecognizeLanguage;
         mRecognizeLanguage = static_cast<int16_t>(c.language);
         loadInk(ink, c.dpi, true, c.blur);
         mRecognizeLanguage = before;
-        const Ink loaded = loadedInk(page_, kCutStrokesWidth, kCutStrokesHeight);
+        const Ink loaded = loadedInk(page_, kCutStrokesWidth + kBesideWidth, kCutStrokesHeight);
         EXPECT_EQ(loaded[2][66] && loaded[2][67] && loaded[3][66] && loaded[3][67], c.wideMended) << "the two-pixel cut";
+        for (int y : {kBarRow, kBarRow + 1})
+            EXPECT_FALSE(loaded[y][kGapFrom] || loaded[y][kGapFrom + 1]) << "the gap before the stem, row " << y;
+        EXPECT_TRUE(loaded[kBarRow][kGapFrom - 1] && loaded[kBarRow][kGapFrom + 2]) << "the bar and the stem";
         EXPECT_TRUE(loaded[2][60] && loaded[3][72]) << "the stroke beside it";
         EXPECT_FALSE(loaded[2][49] || loaded[3][84]) << "past the stroke's ends";
         EXPECT_FALSE(loaded[24][45]) << "between the strokes and the block";
