@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
+#include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
@@ -612,6 +613,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinBrokenLetters(image, line);
     // Pass 5: the e's a worn copy took the bars of, read as c's.
     ocn::readLostBars(image, line);
+    // Pass 6: the d's read as their stems alone.
+    ocn::readBowlsOnStems(image, line);
     return 1;
 }
 
