@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
 constexpr uint16_t kC = 'c', kE = 'e';
+// A worn e the recogniser read as a t or an r (the bowl's top taken for the
+// bar of a t or the arm of an r) is as wide as the line's c's are, at least
+// this share of their middle width; a t or an r is two thirds of it.
+constexpr uint16_t kT = 't', kR = 'r';
+constexpr int kAsWideNum = 17, kAsWideDen = 20;
 // A line is worn so when it reads fewer e's than c's and at least this many
 // c's: English sets about four e's to a c, so a line of intact e's reads
 // many more of them.
@@ -81,16 +87,23 @@ void readLostBars(OCN_IMAGE* page, OCN_LINE* line)
 {
     if (!page || !line)
         return;
-    int cs = 0, es = 0;
+    int es = 0;
+    std::vector<int> cWidths;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
-        cs += c->codes[0] == kC;
+        if (c->codes[0] == kC)
+            cWidths.push_back(c->box.right - c->box.left + 1);
         es += c->codes[0] == kE;
     }
+    const int cs = static_cast<int>(cWidths.size());
     if (cs < kLeastCs || es >= cs)
         return;
+    std::nth_element(cWidths.begin(), cWidths.begin() + cs / 2, cWidths.end());
+    const int cWidth = cWidths[static_cast<size_t>(cs / 2)];
     OCN_CHAR* before = nullptr;
     for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
-        if (c->codes[0] != kC)
+        const uint16_t code = c->codes[0];
+        const bool asWide = (c->box.right - c->box.left + 1) * kAsWideDen >= cWidth * kAsWideNum;
+        if (code != kC && !((code == kT || code == kR) && asWide))
             continue;
         OCN_CHAR record = *c;
         record.next = nullptr;
@@ -104,7 +117,8 @@ void readLostBars(OCN_IMAGE* page, OCN_LINE* line)
         DUVAD_free(img.pixels);
         if (reach < kBowlReach)
             continue;
-        // e first, the c after it, the other readings kept behind them.
+        // e first, the c (t, r) after it, the other readings kept behind
+        // them.
         uint16_t* codes = c->codes;
         uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kE);
         std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});

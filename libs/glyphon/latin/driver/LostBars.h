@@ -19,8 +19,9 @@ namespace ocn {
 double rightSideReach(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
 
 // Reads as e every c of a recognised line that reads fewer e's than c's
-// where the character's right side reaches as an e's bowl does; the c stays
-// its second reading.
+// where the character's right side reaches as an e's bowl does, and every t
+// or r there as wide as the line's c's are whose right side reaches so; the
+// c (t, r) stays its second reading.
 void readLostBars(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

@@ -96,7 +96,7 @@ int clearBars(glyphon::testkit::TextPage& page)
 }
 
 struct Counts {
-    int es = 0, esRead = 0, cs = 0, csRead = 0;
+    int es = 0, esRead = 0, esAsTR = 0, cs = 0, csRead = 0, csAsE = 0, trs = 0, trsRead = 0;
 };
 
 Counts readPage(glyphon::testkit::TextPage& page)
@@ -117,9 +117,14 @@ Counts readPage(glyphon::testkit::TextPage& page)
             if (g.code == U'e') {
                 ++n.es;
                 n.esRead += got == 'e';
+                n.esAsTR += got == 't' || got == 'r';
             } else if (g.code == U'c') {
                 ++n.cs;
                 n.csRead += got == 'c';
+                n.csAsE += got == 'e';
+            } else if (g.code == U't' || g.code == U'r') {
+                ++n.trs;
+                n.trsRead += got == g.code;
             }
         }
     ocn_block_free(block);
@@ -153,6 +158,31 @@ TEST_F(LostBarsTest, AnEWithoutItsBarIsReadAsE)
         EXPECT_GE(n.esRead * 10, n.es * 9) << name;
         EXPECT_GE(n.csRead * 10, n.cs * 9) << name;
     }
+}
+
+// A page in a face whose e's a photocopy's wear leaves without their bars
+// (worn as an office scan is, rough edges and all): the worn e's the
+// recogniser reads as t's and r's (the bowl's top taken for a t's bar or an
+// r's arm) read as e's; no c, t or r is read as an e.
+TEST_F(LostBarsTest, TheWornEsReadAsTsAndRsReadAsE)
+{
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "The keeper of the green sees the trees near the old tower; seven geese rest there every evening, "
+                "and the cook came back with cheese, bread and a sweet peach. ";
+    constexpr double kEdgeRoughness = 0.08;
+    constexpr unsigned kSeed = 7;
+    auto page = glyphon::testkit::renderText(text, pageOptions(Font::P052));
+    ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): P052";
+    glyphon::testkit::photocopyDegrade(page->page, kSeed);
+    glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, kSeed + 1);
+    const Counts n = readPage(*page);
+    std::printf("P052 worn: %d of %d e read as e, %d as t or r; %d of %d c as c, %d as e; %d of %d t and r as "
+                "themselves\n",
+                n.esRead, n.es, n.esAsTR, n.csRead, n.cs, n.csAsE, n.trsRead, n.trs);
+    EXPECT_LE(n.esAsTR * 10, n.es);
+    EXPECT_EQ(n.csAsE, 0);
+    EXPECT_EQ(n.trsRead, n.trs);
 }
 
 // A page of many c's and few e's, every e whole: the c's (and e's) stay.
