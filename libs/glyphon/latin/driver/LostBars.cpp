@@ -15,6 +15,9 @@ constexpr uint16_t kC = 'c', kE = 'e';
 // this share of their middle width; a t or an r is two thirds of it.
 constexpr uint16_t kT = 't', kR = 'r';
 constexpr int kAsWideNum = 17, kAsWideDen = 20;
+// It is no higher than the line's c's are, at most this share over their
+// middle height: a p or a q the recogniser read as an r reaches down.
+constexpr int kAsHighNum = 23, kAsHighDen = 20;
 // A line is worn so when it reads fewer e's than c's and at least this many
 // c's: English sets about four e's to a c, so a line of intact e's reads
 // many more of them.
@@ -88,22 +91,26 @@ void readLostBars(OCN_IMAGE* page, OCN_LINE* line)
     if (!page || !line)
         return;
     int es = 0;
-    std::vector<int> cWidths;
+    std::vector<int> cWidths, cHeights;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
-        if (c->codes[0] == kC)
+        if (c->codes[0] == kC) {
             cWidths.push_back(c->box.right - c->box.left + 1);
+            cHeights.push_back(c->box.bottom - c->box.top + 1);
+        }
         es += c->codes[0] == kE;
     }
     const int cs = static_cast<int>(cWidths.size());
     if (cs < kLeastCs || es >= cs)
         return;
     std::nth_element(cWidths.begin(), cWidths.begin() + cs / 2, cWidths.end());
-    const int cWidth = cWidths[static_cast<size_t>(cs / 2)];
+    std::nth_element(cHeights.begin(), cHeights.begin() + cs / 2, cHeights.end());
+    const int cWidth = cWidths[static_cast<size_t>(cs / 2)], cHeight = cHeights[static_cast<size_t>(cs / 2)];
     OCN_CHAR* before = nullptr;
     for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
         const uint16_t code = c->codes[0];
         const bool asWide = (c->box.right - c->box.left + 1) * kAsWideDen >= cWidth * kAsWideNum;
-        if (code != kC && !((code == kT || code == kR) && asWide))
+        const bool asHigh = (c->box.bottom - c->box.top + 1) * kAsHighDen <= cHeight * kAsHighNum;
+        if (code != kC && !((code == kT || code == kR) && asWide && asHigh))
             continue;
         OCN_CHAR record = *c;
         record.next = nullptr;
