@@ -863,13 +863,18 @@ void oneBeforeLettersOfDigitHeight(const OCN_IMAGE* page, const std::vector<OCN_
 // read lt).
 constexpr double kDigitAheadOfOthers = 1.1;
 
-bool templateSeesDigit(const OCN_CHAR* c, const peng::DigitOpinion& op, const LineHeights& lh, int ascender,
-                       int baseline)
+// Whether the character stands where such a digit does: on the baseline,
+// clear above the x-height, no taller than the tall letters.
+bool standsAsDigitOfShortWord(const OCN_CHAR* c, const LineHeights& lh, int ascender, int baseline)
 {
     const int h = c->box.bottom - c->box.top + 1;
-    if (std::abs(c->box.bottom - baseline) > std::max(1, h * kBottomEighths / 8) ||
-        8 * h < kLetterAtDigitEighths * lh.xHeight || (ascender > 0 && 8 * h > (8 + kBottomEighths) * ascender))
-        return false;
+    return std::abs(c->box.bottom - baseline) <= std::max(1, h * kBottomEighths / 8) &&
+           8 * h >= kLetterAtDigitEighths * lh.xHeight && !(ascender > 0 && 8 * h > (8 + kBottomEighths) * ascender);
+}
+
+// Of a character that stands so, whether the template sees its digit.
+bool templateSeesDigit(const OCN_CHAR* c, const peng::DigitOpinion& op)
+{
     if (op.bestCode != op.digitCode || op.digitCode == '1' || op.digitDistance > kOutlineFarthest)
         return false;
     const double ahead = kDigitAheadOfOthers * op.digitDistance;
@@ -888,6 +893,19 @@ void digitsSeenInShortWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& 
     if (!m)
         return;
     const auto [n, baseline, ascender] = *m;
+    // A character that stands nowhere a digit does and is none of the
+    // letters read as digits beside one leaves the word as it is, whatever
+    // the template sees in the others: it is found before any of them is
+    // read again (on a worn page most short words hold one, and the
+    // template's readings were a twelfth of the page's).
+    auto hasNoPlace = [&](size_t i) {
+        const uint16_t code = ch[i]->codes[0];
+        return !(i > 0 && i + 1 < n && numberMark(code)) &&
+               !standsAsDigitOfShortWord(ch[i], lh, ascender, baseline) && !readAsDigitBesideOne(code);
+    };
+    for (size_t i = 0; i < n; ++i)
+        if (hasNoPlace(i))
+            return;
     std::vector<uint16_t> taken(n, 0);
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
@@ -896,7 +914,8 @@ void digitsSeenInShortWord(const OCN_IMAGE* page, const std::vector<OCN_CHAR*>& 
         if (i > 0 && i + 1 < n && numberMark(code))
             continue;
         peng::DigitOpinion op;
-        if (digitOpinion(page, c, op) && templateSeesDigit(c, op, lh, ascender, baseline)) {
+        if (standsAsDigitOfShortWord(c, lh, ascender, baseline) && digitOpinion(page, c, op) &&
+            templateSeesDigit(c, op)) {
             taken[i] = static_cast<uint16_t>(op.digitCode);
             any = true;
         } else if (!readAsDigitBesideOne(code)) {
