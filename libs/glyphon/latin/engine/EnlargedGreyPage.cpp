@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <span>
 
 namespace ocn {
 
@@ -96,48 +98,66 @@ constexpr int kBlurSide = 1, kBlurMiddle = 4, kBlurSum = kBlurSide + kBlurMiddle
 
 std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
 {
-    constexpr uint8_t kInk = 0;
-    const std::vector<uint8_t> sharp = greyOfBits(k);
-    if (sharp.empty())
-        return {};
     const size_t w = k.wWidth, h = k.wHeight;
+    if (k.wWidthByte < (w + 7) / 8)
+        return {};
     // The grey of each weight of ink about a pixel, 0 to kBlurSum squared.
     constexpr int kMostWeight = kBlurSum * kBlurSum;
     std::array<uint8_t, kMostWeight + 1> greyOfWeight{};
     for (int v = 0; v <= kMostWeight; ++v)
         greyOfWeight[static_cast<size_t>(v)] = static_cast<uint8_t>(
             std::lround(255.0 * std::pow(1.0 - static_cast<double>(v) / kMostWeight, kWornPageDarkening)));
-    std::vector<uint8_t> across, grey;
+    // The blur across a row, straight from its bits; three rows of it are
+    // kept at a time (the one above, the row, the one below), rather than
+    // two more copies of the whole page, whose fresh memory cost more than
+    // the blur.
+    std::vector<uint8_t> grey;
+    std::array<std::vector<uint8_t>, 3> across;
     try {
-        across.assign(w * h, 0);
-        grey.assign(w * h, 0);
+        grey.resize(w * h);
+        for (auto& row : across)
+            row.assign(w, 0);
     } catch (const std::bad_alloc&) {
         return {};
     }
-    auto inkAt = [&](size_t i) { return sharp[i] == kInk ? 1 : 0; };
-    for (size_t y = 0; y < h; ++y) {
-        const size_t row = y * w;
+    auto blurAcross = [&](size_t y, std::vector<uint8_t>& out) {
+        const auto* bits = static_cast<const uint8_t*>(mem_get_bank(k.nBinHandle, static_cast<int>(y), nullptr, 1));
+        if (!bits)
+            return false;
+        auto inkAt = [&](size_t x) { return bits[x >> 3] >> (7 - (x & 7)) & 1; };
         for (size_t x = 0; x < w; ++x) {
-            const int left = x > 0 ? inkAt(row + x - 1) : 0, right = x + 1 < w ? inkAt(row + x + 1) : 0;
-            across[row + x] = static_cast<uint8_t>(kBlurSide * (left + right) + kBlurMiddle * inkAt(row + x));
+            const int left = x > 0 ? inkAt(x - 1) : 0, right = x + 1 < w ? inkAt(x + 1) : 0;
+            out[x] = static_cast<uint8_t>(kBlurSide * (left + right) + kBlurMiddle * inkAt(x));
         }
-    }
+        return true;
+    };
+    // across[0] above, across[1] the row, across[2] below; the rows beyond
+    // the page weigh nothing.
+    if (!blurAcross(0, across[1]))
+        return {};
     for (size_t y = 0; y < h; ++y) {
-        const uint8_t* up = y > 0 ? across.data() + (y - 1) * w : nullptr;
-        const uint8_t* mid = across.data() + y * w;
-        const uint8_t* down = y + 1 < h ? across.data() + (y + 1) * w : nullptr;
+        if (y + 1 < h) {
+            if (!blurAcross(y + 1, across[2]))
+                return {};
+        } else {
+            std::fill(across[2].begin(), across[2].end(), uint8_t{0});
+        }
+        const uint8_t* up = across[0].data();
+        const uint8_t* mid = across[1].data();
+        const uint8_t* down = across[2].data();
         uint8_t* out = grey.data() + y * w;
         for (size_t x = 0; x < w; ++x) {
-            const int weight = kBlurSide * ((up ? up[x] : 0) + (down ? down[x] : 0)) + kBlurMiddle * mid[x];
+            const int weight = kBlurSide * (up[x] + down[x]) + kBlurMiddle * mid[x];
             out[x] = greyOfWeight[static_cast<size_t>(weight)];
         }
+        std::rotate(across.begin(), across.begin() + 1, across.end());
     }
     return grey;
 }
 
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
-void enlarge(const std::vector<uint8_t>& from, int w, int h, std::vector<uint8_t>& to, int W, int H)
+void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
 {
     const double sx = static_cast<double>(w) / W, sy = static_cast<double>(h) / H;
     std::vector<int> x0(static_cast<size_t>(W)), x1(static_cast<size_t>(W));
@@ -214,13 +234,17 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     const std::vector<uint8_t> source = worn ? wornGreyOfBits(k) : oneBit ? greyOfBits(k) : greyOf(k);
     if (source.empty())
         return false;
-    std::vector<uint8_t> big;
+    // Every pixel of the enlarged page is written by the enlargement: its
+    // memory is not cleared first (a tenth of a worn page's reading went to
+    // clearing and first touching the enlargement's pages).
+    const size_t bigSize = static_cast<size_t>(W) * static_cast<size_t>(H);
+    std::unique_ptr<uint8_t[]> big;
     try {
-        big.assign(static_cast<size_t>(W) * H, 0);
+        big = std::make_unique_for_overwrite<uint8_t[]>(bigSize);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    enlarge(source, k.wWidth, k.wHeight, big, W, H);
+    enlarge(source, k.wWidth, k.wHeight, std::span<uint8_t>(big.get(), bigSize), W, H);
 
     PAGEIMG e{};
     e.nImageKind = 4;
@@ -233,7 +257,7 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     e.swAutoThreshold = 1;
     e.wScale = 1;
     Banks banks;
-    if (TransferImageBufferToBank(big.data(), kGreyBank, static_cast<uint16_t>(W), static_cast<uint16_t>(H),
+    if (TransferImageBufferToBank(big.get(), kGreyBank, static_cast<uint16_t>(W), static_cast<uint16_t>(H),
                                   &banks.grey) != 1)
         return false;
     banks.binary = mem_create_bank(kBinaryBank, e.wWidthByte, H);
