@@ -157,6 +157,9 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
 
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
+// Each source row is interpolated across once and kept while the enlarged
+// rows between it and the next need it (an enlarged row reads two source
+// rows, and at 300 over 200 dpi three enlarged rows read each source row).
 void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
 {
     const double sx = static_cast<double>(w) / W, sy = static_cast<double>(h) / H;
@@ -168,23 +171,39 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
         x1[static_cast<size_t>(x)] = std::min(x0[static_cast<size_t>(x)] + 1, w - 1);
         fx[static_cast<size_t>(x)] = at - x0[static_cast<size_t>(x)];
     }
+    // The two source rows interpolated across, and which rows they are.
+    std::array<std::vector<double>, 2> across{std::vector<double>(static_cast<size_t>(W)),
+                                              std::vector<double>(static_cast<size_t>(W))};
+    std::array<int, 2> acrossRow{-1, -1};
+    auto acrossOf = [&](int row) -> const std::vector<double>& {
+        for (size_t k = 0; k < across.size(); ++k)
+            if (acrossRow[k] == row)
+                return across[k];
+        // the row not needed by this enlarged row is replaced
+        const size_t k = acrossRow[0] < acrossRow[1] ? 0 : 1;
+        const uint8_t* a = from.data() + static_cast<size_t>(row) * w;
+        std::vector<double>& out = across[k];
+        for (int x = 0; x < W; ++x) {
+            const auto i0 = static_cast<size_t>(x0[static_cast<size_t>(x)]);
+            const auto i1 = static_cast<size_t>(x1[static_cast<size_t>(x)]);
+            out[static_cast<size_t>(x)] = a[i0] + fx[static_cast<size_t>(x)] * (a[i1] - a[i0]);
+        }
+        acrossRow[k] = row;
+        return out;
+    };
     for (int y = 0; y < H; ++y) {
         const double at = std::clamp((y + 0.5) * sy - 0.5, 0.0, static_cast<double>(h - 1));
         const int y0 = static_cast<int>(at), y1 = std::min(y0 + 1, h - 1);
         const double fy = at - y0;
-        const uint8_t* a = from.data() + static_cast<size_t>(y0) * w;
-        const uint8_t* b = from.data() + static_cast<size_t>(y1) * w;
+        const std::vector<double>& top = acrossOf(y0);
+        const std::vector<double>& bottom = acrossOf(y1);
         uint8_t* out = to.data() + static_cast<size_t>(y) * W;
         for (int x = 0; x < W; ++x) {
-            const auto i0 = static_cast<size_t>(x0[static_cast<size_t>(x)]);
-            const auto i1 = static_cast<size_t>(x1[static_cast<size_t>(x)]);
-            const double f = fx[static_cast<size_t>(x)];
-            const double top = a[i0] + f * (a[i1] - a[i0]);
-            const double bottom = b[i0] + f * (b[i1] - b[i0]);
+            const double t = top[static_cast<size_t>(x)], b = bottom[static_cast<size_t>(x)];
             // Rounded half up (the grey is never negative): the library's
             // rounding, called for each enlarged pixel, took a twentieth of
             // the page's reading.
-            out[x] = static_cast<uint8_t>(top + fy * (bottom - top) + 0.5);
+            out[x] = static_cast<uint8_t>(t + fy * (b - t) + 0.5);
         }
     }
 }
