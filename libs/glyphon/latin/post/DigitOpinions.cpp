@@ -78,6 +78,31 @@ constexpr int kOutlineFarthest = 6000;
 bool digitCode(uint16_t c) { return c >= '0' && c <= '9'; }
 bool letterCode(uint16_t c) { return c < 128 && std::isalpha(c); }
 
+// The digit opinions given on one line's images while its rules run: the
+// rules of a line ask again about the same characters (a worn page's
+// lines asked four times in ten about an image seen before), and an opinion
+// depends on the image alone. Only opinions that found a digit are kept,
+// so a reading that failed is always asked again.
+struct OpinionsOfLine {
+    std::map<std::vector<uint8_t>, peng::DigitOpinion> found;
+};
+thread_local OpinionsOfLine* opinionsOfLine = nullptr;
+
+// Keeps the opinions of one line for as long as it lives.
+class KeptOpinions {
+  public:
+    KeptOpinions() : outer_(opinionsOfLine) { opinionsOfLine = &kept_; }
+    ~KeptOpinions() { opinionsOfLine = outer_; }
+    KeptOpinions(const KeptOpinions&) = delete;
+    KeptOpinions& operator=(const KeptOpinions&) = delete;
+
+  private:
+    OpinionsOfLine kept_;
+    OpinionsOfLine* outer_;
+};
+
+bool digitOpinionOfImage(const std::vector<uint8_t>& bits, int W, int H, int SW, int SH, peng::DigitOpinion& op);
+
 // The record's image cut from the page, enlarged by whole steps until both
 // sides reach the template recogniser's least side (the narrow 1 of a small
 // line), and its digit opinion.
@@ -95,6 +120,31 @@ bool digitOpinion(const OCN_IMAGE* page, const OCN_CHAR* record, peng::DigitOpin
         std::vector<uint8_t> bits;
         if (!recordImage(page, record, bits))
             return false;
+        if (!opinionsOfLine)
+            return digitOpinionOfImage(bits, W, H, SW, SH, op);
+        // the image's sides belong to its key: rows of other widths may
+        // hold the same bytes
+        std::vector<uint8_t> key = bits;
+        for (const int side : {W, H})
+            for (int shift = 0; shift < 16; shift += 8)
+                key.push_back(static_cast<uint8_t>(side >> shift));
+        if (const auto at = opinionsOfLine->found.find(key); at != opinionsOfLine->found.end()) {
+            op = at->second;
+            return true;
+        }
+        if (!digitOpinionOfImage(bits, W, H, SW, SH, op))
+            return false;
+        opinionsOfLine->found.emplace(std::move(key), op);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The digit opinion of a record's image of W x H, enlarged to SW x SH.
+bool digitOpinionOfImage(const std::vector<uint8_t>& bits, int W, int H, int SW, int SH, peng::DigitOpinion& op)
+{
+    try {
         const int rowBytes = (W + 7) / 8;
         if (SW == W && SH == H)
             return peng::digitOpinionOf(bits.data(), W, H, rowBytes, op);
@@ -1380,6 +1430,7 @@ uint32_t PECR_Post_Digit_Opinions(const OCN_IMAGE* page, OCN_LINE* line)
         return 0;
     if (!digitOpinionsOn)
         return 1;
+    const KeptOpinions kept;
     FRE_WORD* head = nullptr;
     if (CreateWordlist(line, &head) != 1 || !head)
         return 0;
