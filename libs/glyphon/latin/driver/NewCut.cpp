@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace fre::cut {
 
@@ -96,6 +97,42 @@ OCN_RECT mapOriginal(const OCN_CHAR* ch, const OCN_RECT& b)
 }
 
 // Zero-filled working storage from the engine's allocator, freed at scope end.
+// The piece loop's whole state at the top of a pass: the cut context, its
+// window and run table, the character state with its pixel map, gap table
+// and parts, and the pieces kept. A loop that finds its state again runs in
+// a circle until its last pass, as a component the cut cannot settle does
+// (on a worn page two components in five, each the whole 200 passes, nearly
+// all of the cut's time): it then goes on from the pass the circle brings
+// it to, which leaves it as it would have been.
+constexpr int16_t kRecutCallsAlike = 2;
+
+class LoopState {
+  public:
+    template <class Write> void take(Write write)
+    {
+        now_.clear();
+        write([this](const void* p, size_t n) {
+            const auto* b = static_cast<const uint8_t*>(p);
+            now_.insert(now_.end(), b, b + n);
+        });
+    }
+    bool same() const { return savedPass_ >= 0 && now_ == saved_; }
+    int savedPass() const { return savedPass_; }
+    // Kept at passes 1, 2, 4, 8 ...: a circle of any length is found once
+    // the kept pass lies in it and the next is farther than one length.
+    void keepAt(int pass)
+    {
+        if (pass > 0 && (pass & (pass - 1)) == 0) {
+            saved_ = now_;
+            savedPass_ = pass;
+        }
+    }
+
+  private:
+    std::vector<uint8_t> now_, saved_;
+    int savedPass_ = -1;
+};
+
 struct Block {
     void* p = nullptr;
     explicit Block(size_t n) : p(n <= 0x7fffffff ? DUVAD_malloc(static_cast<int>(n)) : nullptr) {}
@@ -512,7 +549,39 @@ int32_t newCut(OCN_CHAR_IMAGE* image, OCN_CHAR* ch, FRE_CHAR_STATE* s, const int
     int n = 0;
     int16_t done = 0, backoff = 0;
     auto codeOfLast = [&]() -> uint16_t { return n > 0 ? pieces[n - 1].codes[0] : 0; };
+    LoopState loopState;
+    bool circled = false;
     for (int pass = 0; pass < kMaxPasses && !done && n < kMaxPieces; ++pass) {
+        if (!circled) {
+            loopState.take([&](auto put) {
+                // the re-cut asks only whether it was called once: any count
+                // above one acts alike, and it only grows until it is reset
+                FRE_CUT_CONTEXT context = *ctx;
+                context.recut_calls = std::min<int16_t>(context.recut_calls, kRecutCallsAlike);
+                put(&context, sizeof(context));
+                put(window.p, static_cast<size_t>(kWindowCols) * Hi);
+                put(rt, sizeof(FRE_RUN_TABLE));
+                FRE_CHAR_STATE state = *s;
+                state.result_writes = 0; // a count of writes, read by no pass
+                put(&state, sizeof(state));
+                put(s->pixel_map, static_cast<size_t>(Wi) * Hi);
+                put(s->gap_table, sizeof(FRE_GAP_ROW) * static_cast<size_t>(Hi));
+                put(s->black_parts, sizeof(FRE_BLACK_PARTS));
+                put(pieces, sizeof(pieces));
+                put(&n, sizeof(n));
+                put(&done, sizeof(done));
+                put(&backoff, sizeof(backoff));
+            });
+            if (loopState.same()) {
+                const int length = pass - loopState.savedPass();
+                pass += length * ((kMaxPasses - pass) / length);
+                circled = true;
+                if (pass >= kMaxPasses)
+                    break;
+            } else {
+                loopState.keepAt(pass);
+            }
+        }
         // 2. a tiny piece is passed over
         if (s->height + s->width <= kTinySum || s->width <= kTinySide || s->height <= kTinySide) {
             if (!FRE_next_cut(s, ctx, px, rt, &done) || done)
