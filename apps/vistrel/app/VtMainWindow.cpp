@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QProgressBar>
 #include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +31,7 @@
 
 #include "platform/plist/Plist.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtBusyBar.h"
 #include "platform/ui/QtShortcuts.h"
 #include "platform/ui/Shortcuts.h"
 
@@ -374,9 +374,9 @@ void VtMainWindow::showOCRProcessingPanel(bool shown) {
     ocrPanel_->setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(ocrPanel_);
     auto* label = new QLabel(QString::fromStdString(suite::ui::localizedString("OCRProcessing")), ocrPanel_);
-    auto* bar = new QProgressBar(ocrPanel_);
+    // Busy, no measure, a step every half second (the bar's animation delay).
+    auto* bar = new suite::ui::BusyBar(ocrPanel_);
     bar->setObjectName("ocrProcessBar");
-    bar->setRange(0, 0);  // busy, no measure
     layout->addWidget(label);
     layout->addWidget(bar);
     ocrPanel_->setFixedWidth(kPanelWidth);

@@ -44,6 +44,21 @@ suite::ui::PanelScript& panelScript() {
   return script;
 }
 
+// The longest "paints" watches a widget.
+constexpr std::chrono::seconds kPaintsWatchLimit{30};
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
 // The longest a dialog's gone:<name> step waits.
 constexpr std::chrono::seconds kGoneWait{300};
 
@@ -227,6 +242,19 @@ std::string common(const HookProgram& program, QWidget* w, const std::vector<std
     answer.button = cmd.back();
     dialogAnswers().push_back(std::move(answer));
     return "queued";
+  }
+  if (verb == "paints") {
+    // paints <name> <ms>: events run for that long; the paints the named
+    // widget got meanwhile.
+    auto* target = w->findChild<QWidget*>(QString::fromStdString(arg(1)));
+    const long ms = std::atol(arg(2).c_str());
+    if (!target || ms <= 0 || ms > std::chrono::milliseconds(kPaintsWatchLimit).count()) return {};
+    PaintCounter counter;
+    target->installEventFilter(&counter);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    target->removeEventFilter(&counter);
+    return std::to_string(counter.paints);
   }
   if (verb == "close") {
     w->close();

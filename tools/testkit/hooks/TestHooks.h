@@ -80,6 +80,8 @@ struct HookProgram {
 //                          <path>.json: each named label's frame and text,
 //                          each named pop-up menu's items and choice;
 //                          <path>.<label>.png: the picture a named label shows).
+//   paints <name> <ms>     events run for <ms> (at most 30 s); the number of
+//                          paints the named widget got meanwhile
 //   close                  closes the window as its close button does
 //   grab <path>            writes the window's picture as PNG
 //   state                  the program's state as JSON

@@ -1217,3 +1217,24 @@ TEST_F(DossimoWindowTest, TheTreeFollowsTheShownFolderBelowHiddenFolders) {
   EXPECT_EQ(selectedRows(), std::vector<std::string>{pictures});
   EXPECT_EQ(quit(), 0);
 }
+
+// The recognition panel's indicator moves while the helper reads, yet is
+// redrawn only once a step: the toolkit's own busy bar is redrawn every
+// frame (a trip to the display server each time, on the window thread, for
+// as long as the recognition runs).
+TEST_F(DossimoWindowTest, TheRecognitionPanelsIndicatorIsRedrawnOnceAStepNotEveryFrame) {
+  // The indicator's step, and the steps watched: long enough to tell a bar
+  // redrawn 30 to 60 times a second from one redrawn twice a second.
+  constexpr int kStepMs = 500;
+  constexpr int kStepsWatched = 4;
+  // The show's own late paints (expose, layout) beside one a step.
+  constexpr int kShowPaints = 3;
+  start();
+  ASSERT_EQ(hook({"ocrpanel"}), "ran");
+  const std::string paints = hook({"paints", "OCRIndicator", std::to_string(kStepMs * kStepsWatched)});
+  ASSERT_FALSE(paints.empty()) << "no indicator in the panel";
+  const int count = std::stoi(paints);
+  RecordProperty("indicatorPaints", paints);
+  EXPECT_GE(count, 1) << "the indicator does not move";
+  EXPECT_LE(count, kStepsWatched + kShowPaints) << "redrawn more often than it steps";
+}

@@ -15,6 +15,7 @@
 #include "apps/dossimo/core/AppController.h"
 #include "apps/dossimo/core/DsMenuCommands.h"
 #include "platform/ui/Localizable.h"
+#include "platform/ui/QtBusyBar.h"
 #include "platform/ui/QtReactor.h"
 #include "platform/ui/QtShortcuts.h"
 #include "platform/ui/Shortcuts.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <QIcon>
 #include <QDialogButtonBox>
-#include <QProgressBar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -446,9 +446,10 @@ void DsMainWindow::showOCRPanel(std::function<void()> onCancel) {
     ocrPanel_->setWindowModality(Qt::ApplicationModal);
     auto* column = new QVBoxLayout(ocrPanel_);
     column->addWidget(new QLabel(dsLocalized("OCRWaitPanel.Message"), ocrPanel_));
-    auto* indicator = new QProgressBar(ocrPanel_);
+    // Indeterminate, a step every half second: the toolkit's own busy bar
+    // would be redrawn every frame for as long as the recognition runs.
+    auto* indicator = new suite::ui::BusyBar(ocrPanel_);
     indicator->setObjectName("OCRIndicator");
-    indicator->setRange(0, 0);  // indeterminate
     column->addWidget(indicator);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, ocrPanel_);
     column->addWidget(buttons);

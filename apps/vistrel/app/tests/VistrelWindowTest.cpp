@@ -402,6 +402,29 @@ TEST_F(VistrelWindowTest, AKilledHelperClosesTheWaitingPanelAndIsStartedAgain) {
   EXPECT_EQ(state()["answers"].toInt(), 0);
 }
 
+// The recognition panel's bar moves while the helper reads, yet is redrawn
+// only once a step: the toolkit's own busy bar is redrawn every frame (a trip
+// to the display server each time, on the window thread, for as long as the
+// recognition runs).
+TEST_F(VistrelWindowTest, TheRecognitionPanelsBarIsRedrawnOnceAStepNotEveryFrame) {
+  // The bar's step (its animation delay), and the steps watched: long enough
+  // to tell a bar redrawn 30 to 60 times a second from one redrawn twice a second.
+  constexpr int kStepMs = 500;
+  constexpr int kStepsWatched = 4;
+  // The show's own late paints (expose, layout) beside one a step.
+  constexpr int kShowPaints = 3;
+  start();
+  ASSERT_TRUE(suite::process::waitUntilServing(kHelper, 60s));
+  ASSERT_EQ(hook({"answers", "1"}), "ran");
+  ASSERT_TRUE(state()["panel"].toBool());
+  const std::string paints = hook({"paints", "ocrProcessBar", std::to_string(kStepMs * kStepsWatched)});
+  ASSERT_FALSE(paints.empty()) << "no bar in the panel";
+  const int count = std::stoi(paints);
+  RecordProperty("barPaints", paints);
+  EXPECT_GE(count, 1) << "the bar does not move";
+  EXPECT_LE(count, kStepsWatched + kShowPaints) << "redrawn more often than it steps";
+}
+
 TEST_F(VistrelWindowTest, TheAnnotationSavingDialogWritesItsRowForItsKindOnly) {
   start();
   ASSERT_EQ(hook({"dialog", "row2=1", "saveImageOK"}), "queued");

@@ -467,6 +467,12 @@ std::string run(AppController& app, const std::vector<std::string>& cmd) {
     settle();
     return taken ? "ran" : "refused";
   }
+  if (verb == "ocrpanel") {
+    // The recognition progress panel shown, as a hand-off to the helper shows it.
+    windowController(app)->showOCRProcessingPanel();
+    settle();
+    return "ran";
+  }
   if (verb == "filter") {
     // filter <row name>: a click on that row of the format filter.
     DsFilterDSController* filter = windowController(app)->filterDSController();
