@@ -81,6 +81,7 @@ bool TriglyStatusView::showInTray() {
 
 void TriglyStatusView::showIcon() {
   readyMenu();
+  readyPanel();
   if (tray_ || trayWatch_ || showInTray()) return;
   // No tray yet: a desktop's tray may start after its programs.
   trayWatch_ = std::make_unique<QTimer>();
@@ -99,6 +100,16 @@ void TriglyStatusView::readyMenu() {
   menu_->ensurePolished();
   static_cast<void>(menu_->sizeHint());
   static_cast<void>(menu_->winId());
+}
+
+void TriglyStatusView::readyPanel() {
+  // The recognition panel's first show made its window (input devices
+  // selected, hints set, a sync: each a wait on the display server) as a
+  // scan ended and its pages were handed to the helper; made here, hidden,
+  // the show at each hand-off only maps it.
+  if (panel_->testAttribute(Qt::WA_WState_Created)) return;
+  panel_->ensurePolished();
+  static_cast<void>(panel_->winId());
 }
 
 bool TriglyStatusView::trayShown() const { return tray_ && tray_->isVisible(); }

@@ -59,5 +59,7 @@ class TriglyStatusView : public QObject {
   bool showInTray();
   // The menu ready to pop up at once: its window made, its fonts and sizes.
   void readyMenu();
+  // The recognition panel's window made ahead, hidden.
+  void readyPanel();
   const QIcon& itemIcon(const std::string& icon);
 };

@@ -9,6 +9,7 @@
 #include "tools/testkit/QtApplication.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
@@ -137,4 +138,23 @@ TEST_F(StatusViewTest, TheMenuIsMadeBeforeTheIconCanBeClicked) {
   EXPECT_TRUE(menu.testAttribute(Qt::WA_WState_Created));
   EXPECT_FALSE(menu.isVisible());
   EXPECT_EQ(shown(), model());
+}
+
+// The recognition panel's window is made, hidden, as the icon is asked for,
+// not at a scan's end as its pages go to the helper; shown and closed, it
+// is the same window each time.
+TEST_F(StatusViewTest, TheRecognitionPanelsWindowIsMadeBeforeTheIconCanBeClicked) {
+  QDialog& panel = *view->panel();
+  ASSERT_FALSE(panel.testAttribute(Qt::WA_WState_Created));
+  view->showIcon();
+  ASSERT_TRUE(panel.testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(panel.isVisible());
+  const WId made = panel.winId();
+  for (int run = 0; run < 2; ++run) {
+    view->showPanel(true);
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.winId(), made);
+    view->showPanel(false);
+    EXPECT_FALSE(panel.isVisible());
+  }
 }
