@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/InkBox.h"
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
@@ -38,23 +39,7 @@ constexpr int kLeastRows = 10;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
-struct InkBox {
-    int left = 0, top = 0, right = -1, bottom = -1;
-};
 
-InkBox inkBoxOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
-{
-    InkBox b{width, height, -1, -1};
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c)
-            if (pixels[static_cast<size_t>(r) * rowBytes + c]) {
-                b.left = std::min(b.left, c);
-                b.right = std::max(b.right, c);
-                b.top = std::min(b.top, r);
-                b.bottom = std::max(b.bottom, r);
-            }
-    return b;
-}
 
 } // namespace
 
