@@ -62,6 +62,25 @@ int differingPixels(const QImage& a, const QImage& b) {
   return n;
 }
 
+// A window's grab once it has painted and holds still: a window just
+// mapped shows its bare background, or is still being sized, for a moment
+// on a loaded machine. The last grab when it never settles within the time.
+QImage settledGrab(X11Session& session, const std::string& name, const std::string& window) {
+  constexpr auto kSettleWithin = 5s;
+  QImage last;
+  bool settled = false;
+  waitUntil(
+      [&] {
+        const QImage now(QString::fromStdString(session.grab(name, window)));
+        const bool painted = !now.isNull() && now.pixel(0, 0) != now.pixel(now.width() / 2, now.height() / 2);
+        settled = painted && !last.isNull() && differingPixels(now, last) == 0;
+        last = now;
+        return settled;
+      },
+      kSettleWithin, 100ms);
+  return last;
+}
+
 class TessalyX11Test : public SandboxTest {
  protected:
   static void SetUpTestSuite() {
@@ -267,16 +286,21 @@ TEST_F(TessalyX11Test, TheLayoutWindowAnswersWhileAnAddedPictureComesInAndEscape
   // Escape presses the dialog's Cancel: a title typed and then escaped is
   // not kept for the next Title dialog, which opens as empty as the first.
   ASSERT_TRUE(session->activate(title));
-  const QImage empty(QString::fromStdString(session->grab("title-empty", title)));
+  const QImage empty = settledGrab(*session, "title-empty", title);
   ASSERT_TRUE(session->type("Holiday"));
-  const QImage typed(QString::fromStdString(session->grab("title-typed", title)));
-  EXPECT_GT(differingPixels(empty, typed), kTextPixels) << "the typing never reached the field";
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const QImage typed(QString::fromStdString(session->grab("title-typed", title)));
+        return differingPixels(empty, typed) > kTextPixels;
+      },
+      kAnswerWithin, 100ms))
+      << "the typing never reached the field";
   ASSERT_TRUE(session->key("Escape"));
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Title$"), kAnswerWithin)) << "Escape left the dialog open";
   const std::string again = steps->clickUntilShown(layout, kLayoutTitle, "^Title$");
   ASSERT_FALSE(again.empty());
   ASSERT_TRUE(session->activate(again));
-  const QImage reopened(QString::fromStdString(session->grab("title-again", again)));
+  const QImage reopened = settledGrab(*session, "title-again", again);
   EXPECT_LT(differingPixels(empty, reopened), kTextPixels) << "the escaped title was kept";
   ASSERT_TRUE(session->key("Return"));
   ASSERT_TRUE(session->waitForNoWindow(windowNamed("^Title$"), kAnswerWithin));
