@@ -148,7 +148,13 @@ TEST_F(X11Kit, WhatALaunchedProgramStartedApartEndsWithTheSession) {
     ASSERT_TRUE(waitUntil([&] { return !readAll(written).empty(); }, 10s));
     helpers.push_back(static_cast<pid_t>(std::stol(readAll(written))));
   }
-  auto runs = [](pid_t pid) { return ::kill(pid, 0) == 0 && !readAll("/proc/" + std::to_string(pid) + "/environ").empty(); };
+  // Alive and no zombie waiting to be reaped. (Its environment is no sure
+  // sign: it reads empty for the moment a process spends inside exec.)
+  auto runs = [](pid_t pid) {
+    const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name = stat.rfind(')');
+    return ::kill(pid, 0) == 0 && name != std::string::npos && name + 2 < stat.size() && stat[name + 2] != 'Z';
+  };
   ASSERT_TRUE(runs(helpers[0]) && runs(helpers[1]));
   second.reset();
   EXPECT_FALSE(runs(helpers[1]));
