@@ -3,6 +3,7 @@
 // the display server on the window thread), yet moving; still a bar
 // without a measure; and quiet while hidden.
 #include "platform/ui/QtBusyBar.h"
+#include "tools/testkit/PaintCounter.h"
 
 #include "tools/testkit/QtApplication.h"
 #include "tools/testkit/Sandbox.h"
@@ -28,18 +29,6 @@ void qtApp() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   suite::test::ensureApplication<QApplication>();
 }
-
-// Counts the paints a widget gets.
-class PaintCount : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 // The program's loop for `span`.
 void runFor(std::chrono::milliseconds span) {
@@ -67,7 +56,7 @@ TEST_F(BusyBarTest, IsRedrawnOnceAStepAndMovesAndRestsWhileHidden) {
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), 0);  // no measure
 
-  PaintCount count;
+  suite::test::PaintCounter count;
   bar->installEventFilter(&count);
   window.show();
   const int stepsBefore = bar->steps();
@@ -112,7 +101,7 @@ TEST_F(BusyBarTest, TheToolkitsOwnBusyBarIsRedrawnEveryFrame) {
   bar->setRange(0, 0);
   layout->addWidget(bar);
   window.resize(320, 60);
-  PaintCount count;
+  suite::test::PaintCounter count;
   bar->installEventFilter(&count);
   window.show();
   runFor(BusyBar::kStep * kStepsWatched);

@@ -1,6 +1,7 @@
 // The common verbs of the test event, and the queues that answer panels and
 // modal dialogs while the hooks are installed.
 #include "tools/testkit/hooks/TestHooks.h"
+#include "tools/testkit/PaintCounter.h"
 
 #include "platform/ui/Panels.h"
 #include "platform/ui/QtPanels.h"
@@ -46,18 +47,6 @@ suite::ui::PanelScript& panelScript() {
 
 // The longest "paints" watches a widget.
 constexpr std::chrono::seconds kPaintsWatchLimit{30};
-
-// Counts the paints a widget gets.
-class PaintCounter : public QObject {
- public:
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 // The longest a dialog's gone:<name> step waits.
 constexpr std::chrono::seconds kGoneWait{300};
@@ -249,7 +238,7 @@ std::string common(const HookProgram& program, QWidget* w, const std::vector<std
     auto* target = w->findChild<QWidget*>(QString::fromStdString(arg(1)));
     const long ms = std::atol(arg(2).c_str());
     if (!target || ms <= 0 || ms > std::chrono::milliseconds(kPaintsWatchLimit).count()) return {};
-    PaintCounter counter;
+    suite::test::PaintCounter counter;
     target->installEventFilter(&counter);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
