@@ -19,6 +19,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kGreyMode = 4, kColourMode = 8;
@@ -121,6 +125,134 @@ void interpolateRow(const uint8_t* grid, size_t stride, int width, int height, c
     }
 }
 
+#if defined(__SSE2__)
+// The same sums as interpolateRow, several at a time. The first step's
+// sums (a source value times a weight of at most kWeightOne) fit the 16-bit
+// pair multiply; the second step's products do not, so each first-step sum
+// is split into its high and low bytes, each weighed apart: with
+// sum = 256 * high + low, upper * wy0 + lower * wy1 is
+// 256 * (highs weighed) + (lows weighed), exactly.
+constexpr int kLowByte = 0xFF;
+
+// Pairs (high bytes, low bytes) of the two first-step sums in each 32-bit
+// lane, the upper one in the low half, weighed by the vertical pair `wy`,
+// and rounded as interpolateRow rounds.
+inline __m128i weighedVertically(__m128i upperHigh, __m128i upperLow, __m128i wy)
+{
+    const __m128i highs = _mm_madd_epi16(upperHigh, wy);
+    const __m128i lows = _mm_madd_epi16(upperLow, wy);
+    const __m128i sum =
+        _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(highs, 8), lows), _mm_set1_epi32(kWeightOne * kWeightOne / 2));
+    return _mm_srli_epi32(sum, 2 * kWeightBits);
+}
+
+// A horizontal or vertical weight pair (kWeightOne - f, f) as two 16-bit
+// halves of a 32-bit lane, the near pixel's weight in the low half.
+inline int weightPair(int f) { return (f << 16) | (kWeightOne - f); }
+
+// One turned colour row: the four channels of a pixel side by side.
+void interpolateColourRow(const uint8_t* grid, size_t stride, int width, int height, const TurnGeometry& g, int y,
+                          const uint8_t* white, uint8_t* to)
+{
+    int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
+    const int64_t du = fixedOf(g.c), dv = -fixedOf(g.s);
+    const __m128i zero = _mm_setzero_si128(), lowByte = _mm_set1_epi32(kLowByte);
+    for (int x = 0; x < g.width; ++x, u += du, v += dv, to += kColourPixelBytes) {
+        const int64_t px = u >> kPositionBits, py = v >> kPositionBits;
+        if (px < -1 || py < -1 || px >= width || py >= height) {
+            std::memcpy(to, white, kColourPixelBytes);
+            continue;
+        }
+        const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
+        const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
+        const uint8_t* top =
+            grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1) * kColourPixelBytes;
+        // The pixel and its right neighbour, channel by channel: near, far.
+        auto pairs = [&](const uint8_t* at) {
+            const __m128i both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+            return _mm_unpacklo_epi8(_mm_unpacklo_epi8(both, _mm_srli_si128(both, kColourPixelBytes)), zero);
+        };
+        const __m128i wx = _mm_set1_epi32(weightPair(fx));
+        const __m128i upper = _mm_madd_epi16(pairs(top), wx);
+        const __m128i lower = _mm_madd_epi16(pairs(top + stride), wx);
+        const __m128i highs = _mm_or_si128(_mm_srli_epi32(upper, 8), _mm_slli_epi32(_mm_srli_epi32(lower, 8), 16));
+        const __m128i lows =
+            _mm_or_si128(_mm_and_si128(upper, lowByte), _mm_slli_epi32(_mm_and_si128(lower, lowByte), 16));
+        __m128i out = weighedVertically(highs, lows, _mm_set1_epi32(weightPair(fy)));
+        out = _mm_packs_epi32(out, out);
+        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(out, out));
+        std::memcpy(to, &packed, kColourPixelBytes);
+    }
+}
+
+// One turned grey row, four pixels at a time; a pixel off the page reads
+// four white source pixels, which interpolate to white.
+void interpolateGreyRow(const uint8_t* grid, size_t stride, int width, int height, const TurnGeometry& g, int y,
+                        uint8_t* to)
+{
+    constexpr int kGroup = 4;
+    constexpr uint8_t kWhite = 255;
+    constexpr uint16_t kWhitePair = kWhite * 0x0101;
+    int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
+    const int64_t du = fixedOf(g.c), dv = -fixedOf(g.s);
+    const __m128i zero = _mm_setzero_si128(), lowByte = _mm_set1_epi32(kLowByte);
+    int x = 0;
+    for (; x + kGroup <= g.width; x += kGroup) {
+        // Per pixel, in the low lane of each: its top and bottom source
+        // pairs, and its horizontal and vertical weight pairs. Built in
+        // registers: four narrow stores read back as one wide load would
+        // stall on every group.
+        struct Lanes {
+            __m128i sources, wx, wy;
+        };
+        auto next = [&]() {
+            const int64_t px = u >> kPositionBits, py = v >> kPositionBits;
+            uint16_t top = kWhitePair, bottom = kWhitePair;
+            if (px >= -1 && py >= -1 && px < width && py < height) {
+                const uint8_t* at = grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1);
+                std::memcpy(&top, at, sizeof top);
+                std::memcpy(&bottom, at + stride, sizeof bottom);
+            }
+            const Lanes lanes{_mm_cvtsi32_si128(static_cast<int>(top | (uint32_t{bottom} << 16))),
+                              _mm_cvtsi32_si128(weightPair(static_cast<int>(u >> kFractionShift) & (kWeightOne - 1))),
+                              _mm_cvtsi32_si128(weightPair(static_cast<int>(v >> kFractionShift) & (kWeightOne - 1)))};
+            u += du;
+            v += dv;
+            return lanes;
+        };
+        const Lanes p0 = next(), p1 = next(), p2 = next(), p3 = next();
+        const __m128i sources =
+            _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0.sources, p1.sources), _mm_unpacklo_epi32(p2.sources, p3.sources));
+        const __m128i wx01 = _mm_unpacklo_epi32(p0.wx, p1.wx), wx23 = _mm_unpacklo_epi32(p2.wx, p3.wx);
+        // First step: lanes (upper, lower) of pixels 0 and 1, then 2 and 3.
+        const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi8(sources, zero), _mm_unpacklo_epi32(wx01, wx01));
+        const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi8(sources, zero), _mm_unpacklo_epi32(wx23, wx23));
+        const __m128i wy = _mm_unpacklo_epi64(_mm_unpacklo_epi32(p0.wy, p1.wy), _mm_unpacklo_epi32(p2.wy, p3.wy));
+        const __m128i highs = _mm_packs_epi32(_mm_srli_epi32(first, 8), _mm_srli_epi32(second, 8));
+        const __m128i lows = _mm_packs_epi32(_mm_and_si128(first, lowByte), _mm_and_si128(second, lowByte));
+        __m128i out = weighedVertically(highs, lows, wy);
+        out = _mm_packs_epi32(out, out);
+        const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(out, out));
+        std::memcpy(to + x, &packed, kGroup);
+    }
+    // The row's last pixels one by one, from where the groups stopped.
+    for (; x < g.width; ++x, u += du, v += dv) {
+        const int64_t px = u >> kPositionBits, py = v >> kPositionBits;
+        if (px < -1 || py < -1 || px >= width || py >= height) {
+            to[x] = kWhite;
+            continue;
+        }
+        const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
+        const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
+        const uint8_t* top = grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1);
+        const int upper = top[0] * (kWeightOne - fx) + top[1] * fx;
+        const int lower = top[stride] * (kWeightOne - fx) + top[stride + 1] * fx;
+        to[x] = static_cast<uint8_t>((upper * (kWeightOne - fy) + lower * fy + kWeightOne * kWeightOne / 2) >>
+                                     (2 * kWeightBits));
+    }
+}
+#endif
+
 // A grey or colour page turned with each channel interpolated.
 template <int kBytes>
 QX_ZEL_TAG* turnedContinuous(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
@@ -160,7 +292,14 @@ QX_ZEL_TAG* turnedContinuous(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mo
     std::vector<uint8_t> outRow(
         std::max<size_t>(static_cast<size_t>(g.width) * kBytes, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
     for (int y = 0; y < g.height; ++y) {
+#if defined(__SSE2__)
+        if constexpr (kBytes == kColourPixelBytes)
+            interpolateColourRow(grid.data(), stride, width, height, g, y, white, outRow.data());
+        else
+            interpolateGreyRow(grid.data(), stride, width, height, g, y, outRow.data());
+#else
         interpolateRow<kBytes>(grid.data(), stride, width, height, g, y, white, outRow.data());
+#endif
         ACC_qxZelPutHorLine(out, 0, g.width - 1, y, outRow.data());
     }
     return out;
