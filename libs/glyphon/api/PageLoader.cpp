@@ -344,23 +344,29 @@ bool greyLooksVeryRough(const PAGEIMG& image)
     if (!bank || static_cast<long long>(bank->nRecordSize) < static_cast<long long>(width) * (bits / 8) ||
         bank->nRecordCount < height)
         return false;
-    std::vector<uint8_t> grey(static_cast<size_t>(width));
+    // A colour page's rows are made grey once, as they are first asked for
+    // (in order), and read from there the second time.
+    PageBytes greyPage(bits == 8 ? 0 : static_cast<size_t>(width) * static_cast<size_t>(height));
+    int greyRows = 0;
     auto greyRow = [&](int y) -> const uint8_t* {
+        auto grey = [&] { return greyPage.data() + static_cast<size_t>(y) * static_cast<size_t>(width); };
+        if (y < greyRows)
+            return grey();
         const auto* raw = static_cast<const uint8_t*>(mem_get_bank(image.nRawHandle, y, nullptr, 1));
         if (!raw)
             return nullptr;
         if (bits == 8)
             return raw;
-        ConvertColorImageToGray(raw, grey.data(), bits, width);
-        return grey.data();
+        ConvertColorImageToGray(raw, grey(), bits, width);
+        greyRows = y + 1;
+        return grey();
     };
     std::array<uint64_t, 256> count{};
     for (int y = 0; y < height; ++y) {
         const uint8_t* g = greyRow(y);
         if (!g)
             return false;
-        for (int x = 0; x < width; ++x)
-            ++count[g[x]];
+        CountGreyLevels(g, width, count.data());
     }
     const uint64_t all = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     int ink = 0, paper = 255;
@@ -397,16 +403,7 @@ bool greyLooksVeryRough(const PAGEIMG& image)
             return true;
         }
         const uint8_t* g = greyRow(y);
-        if (!g)
-            return false;
-        for (size_t i = 0; i < n; ++i) {
-            const int from = static_cast<int>(i) * 64, to = std::min(width, from + 64);
-            Word word = 0;
-            for (int x = from; x < to; ++x)
-                word |= Word{g[x] <= cut} << (63 - (x - from));
-            out[i] = word;
-        }
-        return true;
+        return g && PackAtOrBelow(g, width, cut, out);
     };
     if (!cutRow(0, mid))
         return false;

@@ -210,6 +210,79 @@ int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerP
     return 1;
 }
 
+int CountGreyLevels(const uint8_t* row, int count, uint64_t* levels)
+{
+    if (!row || !levels || count < 0)
+        return 0;
+    // A text page is mostly paper of a level or two: counted into one table,
+    // each pixel would wait for the count the one before it stored. Tables
+    // taken in turn keep that many counts going at once.
+    constexpr int kTables = 4, kLevels = 256;
+    std::array<std::array<uint32_t, kLevels>, kTables> tables{};
+    int x = 0;
+    for (; x + kTables <= count; x += kTables)
+        for (int t = 0; t < kTables; ++t)
+            ++tables[static_cast<size_t>(t)][row[x + t]];
+    for (; x < count; ++x)
+        ++tables[0][row[x]];
+    for (int level = 0; level < kLevels; ++level) {
+        uint64_t sum = 0;
+        for (const auto& table : tables)
+            sum += table[static_cast<size_t>(level)];
+        levels[level] += sum;
+    }
+    return 1;
+}
+
+namespace {
+
+constexpr int kWordPixels = 64, kComparedPixels = 16;
+
+// The word's bits in the opposite order: a vector compare gives the first
+// pixel in the lowest bit, a one-bit row holds it in the highest.
+uint64_t reversedWord(uint64_t w)
+{
+    w = __builtin_bswap64(w);
+    w = ((w >> 1) & 0x5555555555555555u) | ((w & 0x5555555555555555u) << 1);
+    w = ((w >> 2) & 0x3333333333333333u) | ((w & 0x3333333333333333u) << 2);
+    return ((w >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((w & 0x0F0F0F0F0F0F0F0Fu) << 4);
+}
+
+} // namespace
+
+int PackAtOrBelow(const uint8_t* row, int count, int level, uint64_t* words)
+{
+    if (!row || !words || count < 0)
+        return 0;
+    constexpr int kWhite = 255;
+    level = std::min(level, kWhite);
+    int x = 0;
+    size_t w = 0;
+#if defined(__SSE2__)
+    if (level >= 0) {
+        // At or below the level: the lesser of the two is the pixel.
+        const __m128i cut = _mm_set1_epi8(static_cast<char>(level));
+        for (; x + kWordPixels <= count; x += kWordPixels, ++w) {
+            uint64_t firstLowest = 0;
+            for (int k = 0; k < kWordPixels; k += kComparedPixels) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + k));
+                const auto at = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, cut), v)));
+                firstLowest |= uint64_t{at} << k;
+            }
+            words[w] = reversedWord(firstLowest);
+        }
+    }
+#endif
+    for (; x < count; x += kWordPixels, ++w) {
+        const int end = std::min(count, x + kWordPixels);
+        uint64_t word = 0;
+        for (int i = x; i < end; ++i)
+            word |= uint64_t{row[i] <= level} << (kWordPixels - 1 - (i - x));
+        words[w] = word;
+    }
+    return 1;
+}
+
 int PrepareGrayImage(const PAGEIMG* page, uint8_t** gray)
 {
     if (!page || !gray)

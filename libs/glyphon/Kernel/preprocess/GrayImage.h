@@ -25,6 +25,14 @@ int PrepareGrayImage(const PAGEIMG* page, uint8_t** gray);
 // One row: 8 bits copied; 24/32 bits (11 b0 + 59 b1 + 30 b2) / 100 with a
 // pixel stride of 3 or 4 bytes. 1; 0 on a null row, count <= 0, other depth.
 int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerPixel, int count);
+// Adds each of the row's count pixels to levels[its value] (256 entries).
+// 1; 0 on a null row or table or a negative count.
+int CountGreyLevels(const uint8_t* row, int count, uint64_t* levels);
+// The row's count pixels as a one-bit row in 64-bit words, (count + 63) / 64
+// of them: bit 63 - x % 64 of word x / 64 set where pixel x is at or below
+// level (none below 0, all from 255), the last word's bits past the row
+// clear. 1; 0 on a null row or words or a negative count.
+int PackAtOrBelow(const uint8_t* row, int count, int level, uint64_t* words);
 // Every byte in rect (null: whole image) becomes 255 minus itself. 0 on null.
 int ImageComplement(uint8_t** matrix, int height, int width, const TF_COORD* rect);
 // Pixels of rect (null: whole page) below T set their bit, others clear it;

@@ -51,6 +51,56 @@ TEST(GrayImageConvert, RefusesBadArguments)
     EXPECT_EQ(ConvertColorImageToGray(nullptr, out, 24, 1), 0);
 }
 
+// Rows of every length around the 4-pixel steps of the count and the 16-
+// and 64-pixel steps of the packing, of mostly one paper level with ink and
+// every other level mixed in, counted and cut at the extremes and between:
+// the same as a pixel-by-pixel count and cut. The row lies in a larger
+// buffer, so a read or a word past its end shows.
+TEST(GrayImageHelpers, LevelCountsAndCutWordsMatchThePixels)
+{
+    const int lengths[] = {0, 1, 3, 4, 5, 15, 16, 17, 63, 64, 65, 127, 128, 129, 200, 1031};
+    const int levels[] = {-1, 0, 1, 29, 127, 229, 230, 254, 255, 300};
+    constexpr uint8_t kPaper = 230;
+    constexpr uint64_t kUntouched = 0x5A5A5A5A5A5A5A5Au;
+    constexpr size_t kSlack = 64;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> level(0, 255), share(0, 9);
+    for (int length : lengths) {
+        std::vector<uint8_t> buffer(static_cast<size_t>(length) + kSlack);
+        for (uint8_t& b : buffer) {
+            const int kind = share(random);
+            b = kind < 6 ? kPaper : kind < 8 ? uint8_t{0} : static_cast<uint8_t>(level(random));
+        }
+        const uint8_t* row = buffer.data();
+        std::array<uint64_t, 256> counted{}, expected{};
+        counted[kPaper] = expected[kPaper] = 5; // adds to what the table holds
+        for (int x = 0; x < length; ++x)
+            ++expected[row[x]];
+        ASSERT_EQ(CountGreyLevels(row, length, counted.data()), 1);
+        EXPECT_EQ(counted, expected) << length << " pixels";
+        const size_t words = (static_cast<size_t>(length) + 63) / 64;
+        for (int cut : levels) {
+            std::vector<uint64_t> packed(words + 1, kUntouched), want(words + 1, kUntouched);
+            for (size_t w = 0; w < words; ++w)
+                want[w] = 0;
+            for (int x = 0; x < length; ++x)
+                if (row[x] <= cut)
+                    want[static_cast<size_t>(x / 64)] |= uint64_t{1} << (63 - x % 64);
+            ASSERT_EQ(PackAtOrBelow(row, length, cut, packed.data()), 1);
+            EXPECT_EQ(packed, want) << length << " pixels cut at " << cut;
+        }
+    }
+    uint64_t word = 0;
+    std::array<uint64_t, 256> table{};
+    const uint8_t pixel = 0;
+    EXPECT_EQ(CountGreyLevels(nullptr, 1, table.data()), 0);
+    EXPECT_EQ(CountGreyLevels(&pixel, -1, table.data()), 0);
+    EXPECT_EQ(CountGreyLevels(&pixel, 1, nullptr), 0);
+    EXPECT_EQ(PackAtOrBelow(nullptr, 1, 0, &word), 0);
+    EXPECT_EQ(PackAtOrBelow(&pixel, 1, 0, nullptr), 0);
+    EXPECT_EQ(PackAtOrBelow(&pixel, -1, 0, &word), 0);
+}
+
 TEST(GrayImageHelpers, RoundAverageAndIndexArray)
 {
     EXPECT_EQ(Round(2.5), 3);
