@@ -192,6 +192,56 @@ using namespace binarizer;
 
 extern "C" {
 
+namespace {
+
+// A colour pixel's grey: its three bytes weighed, over the weights' sum.
+constexpr unsigned kBlueWeight = 11, kGreenWeight = 59, kRedWeight = 30;
+constexpr unsigned kWeightSum = kBlueWeight + kGreenWeight + kRedWeight;
+
+#if defined(__SSE2__)
+// The weighed sum is at most 255 * kWeightSum, within 16 bits, where
+// (sum * kHundredthScale) >> kHundredthShift is sum / kWeightSum exactly
+// (every sum checked by the tests).
+constexpr int kHundredthScale = 20972, kHundredthShift = 21;
+static_assert(kWeightSum == 100 && 255 * kWeightSum < (1 << 15));
+
+// The grey of the row's pixels four at a time, as far as 16 bytes can be
+// read from each four's first; the count converted.
+int convertColourPixelsByFours(const uint8_t* source, uint8_t* target, int stride, int count)
+{
+    constexpr int kFour = 4, kLoadBytes = 16;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(kBlueWeight, kGreenWeight, kRedWeight, 0, kBlueWeight, kGreenWeight,
+                                           kRedWeight, 0);
+    const __m128i scale = _mm_set1_epi16(static_cast<short>(kHundredthScale));
+    const long long rowBytes = static_cast<long long>(count) * stride;
+    int x = 0;
+    for (; static_cast<long long>(x) * stride + kLoadBytes <= rowBytes; x += kFour) {
+        const uint8_t* at = source + static_cast<size_t>(x) * static_cast<size_t>(stride);
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Each pixel's bytes at the start of a 32-bit lane of its own.
+        __m128i pixels = bytes;
+        if (stride == 3)
+            pixels = _mm_unpacklo_epi64(_mm_unpacklo_epi32(bytes, _mm_srli_si128(bytes, 3)),
+                                        _mm_unpacklo_epi32(_mm_srli_si128(bytes, 6), _mm_srli_si128(bytes, 9)));
+        // Pairs (blue and green, red and nothing) weighed, then added.
+        const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), weights);
+        const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), weights);
+        const __m128i firstSums = _mm_add_epi32(first, _mm_srli_epi64(first, 32));
+        const __m128i secondSums = _mm_add_epi32(second, _mm_srli_epi64(second, 32));
+        const __m128i sums = _mm_unpacklo_epi64(_mm_shuffle_epi32(firstSums, _MM_SHUFFLE(3, 1, 2, 0)),
+                                                _mm_shuffle_epi32(secondSums, _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m128i sums16 = _mm_packs_epi32(sums, sums);
+        const __m128i grey = _mm_srli_epi16(_mm_mulhi_epu16(sums16, scale), kHundredthShift - 16);
+        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(grey, grey));
+        std::memcpy(target + x, &four, kFour);
+    }
+    return x;
+}
+#endif
+
+} // namespace
+
 int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerPixel, int count)
 {
     if (!source || !target || count <= 0)
@@ -203,9 +253,14 @@ int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerP
     if (bitsPerPixel != 24 && bitsPerPixel != 32)
         return 0;
     const int stride = bitsPerPixel / 8;
-    for (int x = 0; x < count; ++x, source += stride) {
-        unsigned v = 11u * source[0] + 59u * source[1] + 30u * source[2];
-        target[x] = static_cast<uint8_t>(v / 100u);
+    int x = 0;
+#if defined(__SSE2__)
+    x = convertColourPixelsByFours(source, target, stride, count);
+    source += static_cast<size_t>(x) * static_cast<size_t>(stride);
+#endif
+    for (; x < count; ++x, source += stride) {
+        unsigned v = kBlueWeight * source[0] + kGreenWeight * source[1] + kRedWeight * source[2];
+        target[x] = static_cast<uint8_t>(v / kWeightSum);
     }
     return 1;
 }

@@ -30,6 +30,48 @@ TEST(GrayImageConvert, ColourPixelsTakeTheWeightedSum)
     }
 }
 
+// Every colour a pixel can have, in 24 and 32 bits, in rows of every length
+// from one pixel up and in long ones, each pixel in its place: the weighed
+// sum over a hundred, rounded down.
+TEST(GrayImageConvert, EveryColourTakesTheWeightedSumInEveryPlace)
+{
+    auto grey = [](const uint8_t* p) { return static_cast<uint8_t>((11u * p[0] + 59u * p[1] + 30u * p[2]) / 100u); };
+    constexpr int kColours = 256 * 256;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int bits : {24, 32}) {
+        const size_t stride = static_cast<size_t>(bits / 8);
+        std::vector<uint8_t> row(kColours * stride), out(kColours);
+        for (int third = 0; third < 256; ++third) {
+            for (size_t x = 0; x < kColours; ++x) {
+                uint8_t* p = &row[x * stride];
+                p[0] = static_cast<uint8_t>(x & 255);
+                p[1] = static_cast<uint8_t>(x >> 8);
+                p[2] = static_cast<uint8_t>(third);
+                if (stride == 4)
+                    p[3] = static_cast<uint8_t>(byte(random));
+            }
+            ASSERT_EQ(ConvertColorImageToGray(row.data(), out.data(), bits, kColours), 1);
+            for (size_t x = 0; x < kColours; ++x)
+                if (out[x] != grey(&row[x * stride]))
+                    FAIL() << bits << " bits, colour " << x << ", " << third << ": " << int{out[x]} << " instead of "
+                           << int{grey(&row[x * stride])};
+        }
+        for (int length = 1; length <= 21; ++length) {
+            // The row ends where its last pixel does, a guard byte after it.
+            constexpr uint8_t kGuard = 0xA5;
+            std::vector<uint8_t> shortRow(static_cast<size_t>(length) * stride), shortOut(length + 1, kGuard);
+            for (uint8_t& b : shortRow)
+                b = static_cast<uint8_t>(byte(random));
+            ASSERT_EQ(ConvertColorImageToGray(shortRow.data(), shortOut.data(), bits, length), 1);
+            for (int x = 0; x < length; ++x)
+                EXPECT_EQ(shortOut[x], grey(&shortRow[static_cast<size_t>(x) * stride]))
+                    << bits << " bits, " << length << " pixels, pixel " << x;
+            EXPECT_EQ(shortOut[length], kGuard);
+        }
+    }
+}
+
 TEST(GrayImageConvert, ThirtyTwoBitPixelsSkipTheFourthByte)
 {
     const uint8_t wide[] = {255, 0, 0, 77, 0, 0, 255, 200, 255, 255, 255, 0};
