@@ -110,6 +110,14 @@ void ShowPercent(int a, int b, int c);
 // image, a non-positive size or an even window.
 bool SmoothEvenSamples(uint8_t** source, int width, int height, int window, uint8_t** target);
 
+// A page cut from the paper holds ink (0), paper (255) and faint pixels
+// (128): short of the cut but deep enough to bridge a cut stroke. Each faint
+// pixel inside the page's border that bridges ink across it (left and
+// right, above and below, or corner to corner), and is no notch (ink on
+// three sides), turns ink; every other faint pixel turns paper. Decided on
+// the page as it was.
+void bridgeCutStrokes(uint8_t** out, int width, int height);
+
 } // namespace binarizer
 
 namespace binarizer {

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace binarizer {
 
@@ -233,30 +237,39 @@ int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int ha
 // bridge, and those decided to be inked (decided on the output as it was).
 constexpr uint8_t kInk = 0, kPaper = 255, kFaint = 128, kBridged = 64;
 
-// Whether the eight pixels from `at` on are all ink or paper, neither
-// faint nor bridged: each byte's bits all alike. Faint pixels are few, and
-// the loops below step over such runs eight at a time.
-bool inkOrPaperOnly(const uint8_t* at)
+// The first pixel of the row from x on, short of end, that is neither ink
+// nor paper (faint or bridged); end when there is none. Faint pixels are
+// few: the row is searched for them 16 pixels at a time.
+int nextMarked(const uint8_t* row, int x, int end)
 {
-    constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return (((word >> 1) ^ word) & kLowSevenBits) == 0;
+#if defined(__SSE2__)
+    constexpr int kComparedPixels = 16;
+    constexpr unsigned kAllPlain = (1u << kComparedPixels) - 1;
+    const __m128i ink = _mm_set1_epi8(static_cast<char>(kInk)), paper = _mm_set1_epi8(static_cast<char>(kPaper));
+    for (; x + kComparedPixels <= end; x += kComparedPixels) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const auto plain =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, ink), _mm_cmpeq_epi8(v, paper))));
+        if (plain != kAllPlain)
+            return x + std::countr_zero(~plain);
+    }
+#endif
+    for (; x < end; ++x)
+        if (row[x] != kInk && row[x] != kPaper)
+            return x;
+    return end;
 }
-constexpr int kWordPixels = 8;
 
-// Inks the faint pixels (kFaint in out) that bridge a cut stroke, as
-// kLatinStrokeBridgePercent says, and turns the other faint ones to paper.
+} // namespace
+
+// Marking a pixel bridged changes no other pixel's decision: a bridged
+// pixel is as faint as before and not ink.
 void bridgeCutStrokes(uint8_t** out, int width, int height)
 {
     auto ink = [out](int x, int y) { return out[y][x] == kInk; };
     auto faint = [out](int x, int y) { return out[y][x] == kFaint || out[y][x] == kBridged; };
     for (int y = 1; y < height - 1; ++y)
-        for (int x = 1; x < width - 1; ++x) {
-            if (x + kWordPixels <= width - 1 && inkOrPaperOnly(out[y] + x)) {
-                x += kWordPixels - 1;
-                continue;
-            }
+        for (int x = nextMarked(out[y], 1, width - 1); x < width - 1; x = nextMarked(out[y], x + 1, width - 1)) {
             if (!faint(x, y))
                 continue;
             const bool left = ink(x - 1, y), right = ink(x + 1, y), up = ink(x, y - 1), down = ink(x, y + 1);
@@ -268,17 +281,14 @@ void bridgeCutStrokes(uint8_t** out, int width, int height)
                 out[y][x] = kBridged;
         }
     for (int y = 0; y < height; ++y) {
-        uint8_t* const end = out[y] + width;
-        for (uint8_t* o = out[y]; o < end; ++o) {
-            if (end - o >= kWordPixels && inkOrPaperOnly(o)) {
-                o += kWordPixels - 1;
-                continue;
-            }
-            if (*o == kFaint || *o == kBridged)
-                *o = *o == kBridged ? kInk : kPaper;
-        }
+        uint8_t* const row = out[y];
+        for (int x = nextMarked(row, 0, width); x < width; x = nextMarked(row, x + 1, width))
+            if (row[x] == kFaint || row[x] == kBridged)
+                row[x] = row[x] == kBridged ? kInk : kPaper;
     }
 }
+
+namespace {
 
 // The black and white of a page of ordinary dark ink (the rule of the
 // pixel loop below for it): a pixel is ink when it lies at least

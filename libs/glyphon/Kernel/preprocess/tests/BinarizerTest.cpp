@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -360,6 +361,54 @@ TEST_F(Binarizer, WornGreyLatinPageBridgesCutThinBars)
 // The cut of each script is its own named share, and one-bit pages, which
 // the binarizer never sees, are not changed by any of them; a script the
 // binarizer does not know cuts halfway.
+// Pages of ink, paper and faint pixels in every mix (faint ones rare, as on
+// a page, or most of it), from one pixel to wider than the row searches'
+// steps, against each faint pixel decided plainly from a copy of the page
+// as it was: inside the border, bridging ink across it and no notch.
+TEST(BinarizerBridges, EveryFaintPixelIsDecidedOnThePageAsItWas)
+{
+    constexpr uint8_t kInk = 0, kPaper = 255, kFaint = 128;
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1}, {2, 3}, {3, 3}, {17, 4}, {18, 5}, {33, 7}, {64, 9}, {131, 12}};
+    const int faintShares[] = {2, 30, 90}; // percent
+    std::mt19937 random(128);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (const Size& size : sizes)
+        for (int faintShare : faintShares) {
+            binarizer::MatrixHolder<uint8_t> page(size.height, size.width);
+            std::vector<std::vector<uint8_t>> before(static_cast<size_t>(size.height));
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const int p = percent(random);
+                    page.get()[y][x] = p < faintShare ? kFaint : p % 2 ? kInk : kPaper;
+                    before[static_cast<size_t>(y)].push_back(page.get()[y][x]);
+                }
+            auto ink = [&](int x, int y) { return before[static_cast<size_t>(y)][static_cast<size_t>(x)] == kInk; };
+            binarizer::bridgeCutStrokes(page.get(), size.width, size.height);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    uint8_t want = before[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                    if (want == kFaint) {
+                        want = kPaper;
+                        if (x > 0 && y > 0 && x < size.width - 1 && y < size.height - 1) {
+                            const bool left = ink(x - 1, y), right = ink(x + 1, y), up = ink(x, y - 1),
+                                       down = ink(x, y + 1);
+                            const bool notch = (left && right && (up || down)) || (up && down && (left || right));
+                            const bool across = (left && right) || (up && down) ||
+                                                (ink(x - 1, y - 1) && ink(x + 1, y + 1)) ||
+                                                (ink(x + 1, y - 1) && ink(x - 1, y + 1));
+                            if (!notch && across)
+                                want = kInk;
+                        }
+                    }
+                    ASSERT_EQ(page.get()[y][x], want) << size.width << " x " << size.height << ", " << faintShare
+                                                      << " % faint, at " << x << ", " << y;
+                }
+        }
+}
+
 TEST_F(Binarizer, EachScriptCutsGreyStrokesAtItsOwnShare)
 {
     const std::pair<int, int> cases[] = {{BIN_SCRIPT_UNKNOWN, binarizer::kStrokeEdgePercent},
