@@ -59,6 +59,8 @@ QX_API uint8_t qxUtilGetFolderInApFolder(StringPtr name, FSSpec* out);
 QX_API uint8_t qxGetPaletteFolder(FSSpec* out);
 QX_API uint8_t qxUtilGetFileInFolder(FSSpec* folder, FSSpec* out, int32_t index);
 QX_API uint8_t qxUtilGetTempFile(FSSpec* out, FSSpec* base, int32_t index);
+/* out[0 .. count - 1] as qxUtilGetTempFile gives them for indexes 0 .. count - 1. */
+QX_API uint8_t qxUtilGetTempFiles(FSSpec* out, int32_t count, FSSpec* base);
 /* Deletes up to 10 stale temp files of this program; answers how many. */
 QX_API int16_t qxUtilDelPreTmpFile(FSSpec* base);
 

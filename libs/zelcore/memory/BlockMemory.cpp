@@ -379,8 +379,7 @@ QX_API int16_t qxMemInit(FSSpec* folder) {
   } catch (const std::bad_alloc&) {
     return QX_MEM_ERR_NO_MEMORY;
   }
-  for (int32_t i = 0; i < kMaxFiles; ++i)
-    if (!qxUtilGetTempFile(&m->files[i], folder, i)) return QX_MEM_ERR_FILE_IO;
+  if (!qxUtilGetTempFiles(m->files, kMaxFiles, folder)) return QX_MEM_ERR_FILE_IO;
   try {
     m->disk.assign(kMaxBlocks, DiskBlock{});
   } catch (const std::bad_alloc&) {

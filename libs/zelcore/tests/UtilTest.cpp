@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
+#include <set>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -210,6 +211,31 @@ TEST_F(ZelUtilTest, FoldersAreFoundOrMade) {
   struct stat baseStat{};
   ASSERT_EQ(::stat(std::filesystem::path(defaultTempFolder()).parent_path().c_str(), &baseStat), 0);
   EXPECT_EQ(baseStat.st_mode & 0777, 0700u);
+}
+
+TEST_F(ZelUtilTest, TempFilesOfABaseFolderLieInItsTempFolder) {
+  FSSpec base = specFor(sandbox.root());
+  constexpr int32_t kCount = 6;
+  FSSpec files[kCount]{};
+  ASSERT_TRUE(qxUtilGetTempFiles(files, kCount, &base));
+  std::set<std::string> names;
+  for (const FSSpec& f : files) {
+    const std::filesystem::path path(f.path);
+    EXPECT_EQ(path.parent_path().string(), sandbox.path("ZelTempFile"));
+    EXPECT_EQ(path.extension().string(), ".tmp");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "named, not made";
+    names.insert(path.filename().string());
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kCount)) << "each its own name";
+  FSSpec one{};
+  ASSERT_TRUE(qxUtilGetTempFile(&one, &base, 0));
+  EXPECT_EQ(std::filesystem::path(one.path).parent_path().string(), sandbox.path("ZelTempFile"));
+  EXPECT_TRUE(qxUtilGetTempFiles(files, 0, &base));
+  EXPECT_FALSE(qxUtilGetTempFiles(nullptr, 1, &base));
+  EXPECT_FALSE(qxUtilGetTempFiles(files, -1, &base));
+  sandbox.write("notAFolder", "x");
+  FSSpec file = specFor(sandbox.path("notAFolder"));
+  EXPECT_FALSE(qxUtilGetTempFiles(files, 1, &file));
 }
 
 TEST_F(ZelUtilTest, ApplicationAndPaletteFoldersLiveInTheLibrarysResources) {

@@ -176,6 +176,18 @@ QX_API uint8_t qxUtilGetTempFile(FSSpec* out, FSSpec* base, int32_t index) {
   return qxUtilGetFileInFolder(&temp, out, index);
 }
 
+QX_API uint8_t qxUtilGetTempFiles(FSSpec* out, int32_t count, FSSpec* base) {
+  if (!out || count < 0) return 0;
+  // The folder is found (or made) once for all of them: finding it walks and
+  // checks its whole path.
+  std::string baseFolder = tempBaseFor(base);
+  FSSpec temp{};
+  if (baseFolder.empty() || !folderInFolder(baseFolder, kTempFolderName, &temp)) return 0;
+  for (int32_t i = 0; i < count; ++i)
+    if (!qxUtilGetFileInFolder(&temp, &out[i], i)) return 0;
+  return 1;
+}
+
 QX_API int16_t qxUtilDelPreTmpFile(FSSpec* base) {
   std::string baseFolder = tempBaseFor(base);
   FSSpec temp{};
