@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <numbers>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 uint8_t eng_hor[8] = {}, eng_ver[8] = {};
 int32_t eng_hor_length = 0, eng_ver_length = 0;
@@ -70,6 +74,36 @@ const Direction& directions()
     static const Direction table;
     return table;
 }
+
+#if defined(__SSE2__)
+constexpr int kRowPixels = 16;
+
+// Of the 16 pixels of a byte map (0 and 1) from `at` on: which lie on a
+// contour (2 to 6 of their eight neighbours black, and some gradient), as
+// bits from the first pixel up, and their gradients each plus 3. Every sum
+// of 3 x 3 pixels fits a byte. Reads the rows above and below, from the
+// pixel before to the one after.
+unsigned contourPixels(const uint8_t* at, __m128i& gx3, __m128i& gy3)
+{
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto add3 = [](__m128i a, __m128i b, __m128i c) { return _mm_add_epi8(_mm_add_epi8(a, b), c); };
+    const uint8_t* up = at - RECOG_MAP_STRIDE;
+    const uint8_t* down = at + RECOG_MAP_STRIDE;
+    const __m128i ul = load(up - 1), um = load(up), ur = load(up + 1);
+    const __m128i ml = load(at - 1), mm = load(at), mr = load(at + 1);
+    const __m128i dl = load(down - 1), dm = load(down), dr = load(down + 1);
+    const __m128i left = add3(ul, ml, dl), middle = add3(um, mm, dm), right = add3(ur, mr, dr);
+    const __m128i neighbours = _mm_sub_epi8(add3(left, middle, right), mm);
+    const __m128i fewest = _mm_set1_epi8(2), most = _mm_set1_epi8(6), three = _mm_set1_epi8(3);
+    const __m128i between = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(neighbours, fewest), neighbours),
+                                          _mm_cmpeq_epi8(_mm_min_epu8(neighbours, most), neighbours));
+    const __m128i above = add3(ul, um, ur), below = add3(dl, dm, dr);
+    const __m128i flat = _mm_and_si128(_mm_cmpeq_epi8(right, left), _mm_cmpeq_epi8(above, below));
+    gx3 = _mm_sub_epi8(_mm_add_epi8(right, three), left);
+    gy3 = _mm_sub_epi8(_mm_add_epi8(above, three), below);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(flat, between)));
+}
+#endif
 
 } // namespace
 
@@ -200,8 +234,29 @@ void contourFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, const u
             const int yb = eng_ver[b + 1] < bottom ? eng_ver[b + 1] : bottom - 1;
             const int xa = eng_hor[c] > left ? eng_hor[c] : left + 1;
             const int xb = eng_hor[c + 1] < right ? eng_hor[c + 1] : right - 1;
-            for (int y = ya; y <= yb; ++y)
-                for (int x = xa; x <= xb; ++x) {
+            for (int y = ya; y <= yb; ++y) {
+                int x = xa;
+#if defined(__SSE2__)
+                // Sixteen pixels at a time while their rows' reads stay in
+                // the map; each contour pixel added in the same order.
+                for (; x <= xb && (y + 1) * RECOG_MAP_STRIDE + x + kRowPixels + 1 <= RECOG_MAP_BYTES;
+                     x += kRowPixels) {
+                    __m128i gx3, gy3;
+                    unsigned on = contourPixels(map + y * RECOG_MAP_STRIDE + x, gx3, gy3);
+                    if (xb - x + 1 < kRowPixels)
+                        on &= (1u << (xb - x + 1)) - 1;
+                    if (!on)
+                        continue;
+                    alignas(16) uint8_t gxs[kRowPixels], gys[kRowPixels];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(gxs), gx3);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(gys), gy3);
+                    for (; on; on &= on - 1) {
+                        const int i = std::countr_zero(on);
+                        eng_os[dir.bin[gxs[i]][gys[i]]] += dir.length[gxs[i]][gys[i]];
+                    }
+                }
+#endif
+                for (; x <= xb; ++x) {
                     auto col = [&](int xx) { return P(xx, y - 1) + P(xx, y) + P(xx, y + 1); };
                     const int cl = col(x - 1), cm = col(x), cr = col(x + 1);
                     const int neighbours = cl + cm + cr - P(x, y);
@@ -214,6 +269,7 @@ void contourFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, const u
                         continue;
                     eng_os[dir.bin[gx + 3][gy + 3]] += dir.length[gx + 3][gy + 3];
                 }
+            }
             const float diagonal = (h + w) / 2.0f;
             for (int i = 0; i < 8 && k < kept.size(); ++i) {
                 const float v = eng_os[i] / (i % 4 == 0 ? h : i % 2 == 0 ? w : diagonal);
