@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -465,6 +466,160 @@ void mendBinaryBank(const PAGEIMG& image)
     }
 }
 
+// A grey page that is a one-bit page blurred by no more than half a pixel (a
+// scanner's grey mode over a one-bit scan, a user's "make it grey", a JPEG
+// of it) holds its one-bit original whole: away from the edges every pixel
+// is the paper's level or the ink's, and cut where a blurred one-bit edge
+// crosses, halfway from the paper to the ink, it gives back that original
+// pixel for pixel. The binarizer cuts a Latin stroke nearer the paper, so
+// such a page came out with thicker strokes and letters touching that its
+// one-bit original keeps apart, and read worse than it. It is read as that
+// original instead: cut halfway and cleaned and mended by the rules of a
+// one-bit page. Only Latin pages scanned at kOneBitGreyDpi, or finer ones
+// reduced to it, are judged so (a coarser page is enlarged by rules of its
+// own, other scripts' binarization already cuts halfway), and 8-bit grey
+// only (colour keeps the binarizer, its paper is rarely flat).
+constexpr int kOneBitGreyDpi = 300;
+// The page is judged by the cut blurred as a one-bit page's grey would be,
+// by each of kOneBitGreyBlurSigmas px, against the page's own grey on the
+// pixels between paper and ink: the least mean of their differences, as a
+// share of the paper's depth to the ink, is at most kOneBitGreyMisfit. A
+// one-bit page blurred 0.5 px misses by 0.001, its JPEG by 0.03; blurred 0.7
+// px, JPEG or not, it misses by 0.07 and its cut loses thin strokes that the
+// binarizer keeps.
+constexpr std::array<double, 3> kOneBitGreyBlurSigmas = {0.3, 0.4, 0.5};
+constexpr double kOneBitGreyMisfit = 0.045;
+constexpr int kOneBitGreyBlurRadius = 2;
+// One row in this many is judged, and one in kOneBitGreyLevelsRowStep gives
+// the page's levels: its lines of type repeat their edges and levels often.
+constexpr int kOneBitGreySampledRowStep = 16;
+constexpr int kOneBitGreyLevelsRowStep = 4;
+// Flat paper: from this share of the page's pixels at exactly the paper's
+// level (such pages have 0.88 to 0.95; a scan of paper has grain).
+constexpr double kOneBitGreyFlatPaperShare = 0.8;
+// The ink: the level the darkest thousandth of the page reaches; at least
+// this many levels below the paper (a faint page keeps the binarizer).
+constexpr int kOneBitGreyInkShareBasisPoints = 10;
+constexpr int kOneBitGreyLeastDepth = 96;
+
+// The level at or below which a pixel of the 8-bit grey rows is ink when
+// they are a lightly blurred one-bit page; -1 when they are not.
+int lightlyBlurredOneBitCut(const PageBytes& rows, int rowBytes, int width, int height)
+{
+    const int r = kOneBitGreyBlurRadius;
+    if (width <= 2 * r || height <= 2 * r || rowBytes < width)
+        return -1;
+    std::array<uint64_t, 256> count{};
+    uint64_t all = 0;
+    for (int y = 0; y < height; y += kOneBitGreyLevelsRowStep) {
+        const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x)
+            ++count[g[x]];
+        all += static_cast<uint64_t>(width);
+    }
+    int ink = 0, paper = 255;
+    uint64_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += count[static_cast<size_t>(level)];
+        if (seen * 10000 >= all * kOneBitGreyInkShareBasisPoints) {
+            ink = level;
+            break;
+        }
+    }
+    seen = 0;
+    for (int level = 255; level >= 0; --level) {
+        seen += count[static_cast<size_t>(level)];
+        if (2 * seen >= all) {
+            paper = level;
+            break;
+        }
+    }
+    if (paper - ink < kOneBitGreyLeastDepth ||
+        static_cast<double>(count[static_cast<size_t>(paper)]) < kOneBitGreyFlatPaperShare * static_cast<double>(all))
+        return -1;
+    const int cut = (paper + ink) / 2;
+    // Per blur, the taps down, and the blurred ink of each pattern of five
+    // pixels across (bit dx for the pixel at x - r + dx).
+    constexpr size_t kBlurs = kOneBitGreyBlurSigmas.size(), kTaps = 2 * kOneBitGreyBlurRadius + 1;
+    constexpr size_t kPatterns = size_t{1} << kTaps;
+    std::array<std::array<double, kTaps>, kBlurs> taps{};
+    std::array<std::array<double, kPatterns>, kBlurs> across{};
+    for (size_t b = 0; b < kBlurs; ++b) {
+        double sum = 0;
+        const double sigma = kOneBitGreyBlurSigmas[b];
+        for (int i = -r; i <= r; ++i)
+            sum += taps[b][static_cast<size_t>(i + r)] = std::exp(-i * i / (2 * sigma * sigma));
+        for (double& t : taps[b])
+            t /= sum;
+        for (size_t pattern = 0; pattern < kPatterns; ++pattern)
+            for (size_t dx = 0; dx < kTaps; ++dx)
+                across[b][pattern] += (pattern >> dx & 1) != 0 ? taps[b][dx] : 0.0;
+    }
+    const double depth = paper - ink;
+    std::array<double, kBlurs> misfit{};
+    uint64_t between = 0;
+    for (int y = r; y < height - r; y += kOneBitGreySampledRowStep) {
+        const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+        for (int x = r; x < width - r; ++x) {
+            if (g[x] >= paper || g[x] <= ink)
+                continue;
+            // The cut's ink around the pixel, blurred by each.
+            std::array<double, kBlurs> blurred{};
+            for (int dy = -r; dy <= r; ++dy) {
+                const uint8_t* around = rows.data() + static_cast<size_t>(y + dy) * rowBytes + (x - r);
+                size_t pattern = 0;
+                for (size_t dx = 0; dx < kTaps; ++dx)
+                    pattern |= static_cast<size_t>(around[dx] <= cut) << dx;
+                for (size_t b = 0; b < kBlurs; ++b)
+                    blurred[b] += taps[b][static_cast<size_t>(dy + r)] * across[b][pattern];
+            }
+            const double darkness = (paper - g[x]) / depth;
+            for (size_t b = 0; b < kBlurs; ++b)
+                misfit[b] += std::abs(darkness - blurred[b]);
+            ++between;
+        }
+    }
+    const double least = *std::min_element(misfit.begin(), misfit.end());
+    return between > 0 && least <= kOneBitGreyMisfit * static_cast<double>(between) ? cut : -1;
+}
+
+// Writes the one-bit page that the 8-bit grey rows were blurred from (see
+// lightlyBlurredOneBitCut) into the page's binary bank, cleaned and mended
+// as a one-bit page is; false when they are not such a page or memory runs
+// out (the bank is then left as it was). `reduced`: the rows are a finer
+// page's reduced to the image's resolution (the image then gives the finer
+// page's scan resolution); otherwise a page raised to it from a coarser
+// scan is not judged.
+bool storeLightlyBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes, bool reduced = false)
+{
+    const int width = image.wWidth, height = image.wHeight, bitRowBytes = image.wWidthByte;
+    const bool scannedSo = reduced || (image.wScanXReso == kOneBitGreyDpi && image.wScanYReso == kOneBitGreyDpi);
+    if (GetGreyPageScript() != BIN_SCRIPT_LATIN || image.bFiBit != 8 || image.nBinHandle <= 0 ||
+        image.wXReso != kOneBitGreyDpi || image.wYReso != kOneBitGreyDpi || !scannedSo ||
+        bitRowBytes < (width + 7) / 8)
+        return false;
+    try {
+        const int cut = lightlyBlurredOneBitCut(rows, rowBytes, width, height);
+        if (cut < 0)
+            return false;
+        PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(height), 0);
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+            uint8_t* b = bits.data() + static_cast<size_t>(y) * bitRowBytes;
+            for (int x = 0; x < width; ++x)
+                if (g[x] <= cut)
+                    b[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        }
+        removeSpecks(bits, bitRowBytes, height, width);
+        mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
+        for (int y = 0; y < height; ++y)
+            mem_store_bank(image.nBinHandle, y, bits.data() + static_cast<size_t>(y) * bitRowBytes, 1);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 } // namespace
 
 void vzReleasePageRows(PAGEINFO* page)
@@ -615,8 +770,12 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
     if (done) {
         TF_PARAM param{};
         param.nSolid = 1;
-        ImgCalculateBinaryImage(&small, kGreyBinarizeMethod, 1, &param);
-        mendBinaryBank(small);
+        // Reduced, a grey page reads as the same page scanned at the reduced
+        // resolution would.
+        if (image.bFiBit != 8 || !storeLightlyBlurredOneBit(small, reduced, reducedWidth, true)) {
+            ImgCalculateBinaryImage(&small, kGreyBinarizeMethod, 1, &param);
+            mendBinaryBank(small);
+        }
         std::vector<uint8_t> row(image.wWidthByte);
         for (int Y = 0; Y < reducedHeight; ++Y) {
             const auto* bits = static_cast<const uint8_t*>(mem_get_bank(small.nBinHandle, Y, nullptr, 1));
@@ -689,7 +848,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int script = greyPageScriptOf(mRecognizeLanguage);
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
-        if (factor < 2 || image.wXReso != image.wYReso || !binarizeReduced(image, rows, rowBytes, factor)) {
+        if (!storeLightlyBlurredOneBit(image, rows, rowBytes) &&
+            (factor < 2 || image.wXReso != image.wYReso || !binarizeReduced(image, rows, rowBytes, factor))) {
             TF_PARAM param{};
             param.nSolid = 1;
             ImgCalculateBinaryImage(&image, kGreyBinarizeMethod, 1, &param);
