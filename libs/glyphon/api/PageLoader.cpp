@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -444,7 +445,9 @@ bool greyLooksVeryRough(const PAGEIMG& image)
 // which leave a page of smooth edges as it is. A softer page, whose blur
 // hid the rough edges from its binary image, is mended as very rough when
 // its grey shows them (greyLooksVeryRough).
-void mendBinaryBank(const PAGEIMG& image)
+// greyVeryRough: the page's greyLooksVeryRough when its load has asked it
+// already.
+void mendBinaryBank(const PAGEIMG& image, std::optional<bool> greyVeryRough = std::nullopt)
 {
     const int rowBytes = image.wWidthByte, height = image.wHeight;
     if (image.nBinHandle <= 0 || rowBytes < 1 || height < 1)
@@ -459,7 +462,8 @@ void mendBinaryBank(const PAGEIMG& image)
                 return;
             std::memcpy(rows.data() + static_cast<size_t>(y) * rowBytes, row, static_cast<size_t>(rowBytes));
         }
-        mendBrokenStrokes(rows, rowBytes, height, image.wWidth, image.wXReso, greyLooksVeryRough(image));
+        mendBrokenStrokes(rows, rowBytes, height, image.wWidth, image.wXReso,
+                          greyVeryRough ? *greyVeryRough : greyLooksVeryRough(image));
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, rows.data() + static_cast<size_t>(y) * rowBytes, 1);
     } catch (const std::bad_alloc&) {
@@ -741,16 +745,178 @@ static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int
     return out;
 }
 
+// The grey of `rows` reduced by a factor between 1 and 2 in both directions:
+// each reduced pixel the mean of the page's area it covers, the pixels it
+// cuts counted by the share of them that falls in it (the last row and
+// column of cells cut by the page's edge average what lies on the page).
+static PageBytes reducedGreyBy(const PageBytes& rows, int rowBytes, int width, int height, int bits, double factor,
+                               int& reducedWidth, int& reducedHeight)
+{
+    reducedWidth = static_cast<int>(std::ceil(width / factor));
+    reducedHeight = static_cast<int>(std::ceil(height / factor));
+    // Where each pixel of an axis falls: the cell it starts in and its share
+    // of itself there, the rest in the next cell.
+    auto cellsOf = [factor](int pixels, int cells, std::vector<int>& cell, std::vector<double>& share) {
+        cell.resize(static_cast<size_t>(pixels));
+        share.resize(static_cast<size_t>(pixels));
+        for (int i = 0; i < pixels; ++i) {
+            const int c = std::min(static_cast<int>(i / factor), cells - 1);
+            cell[static_cast<size_t>(i)] = c;
+            share[static_cast<size_t>(i)] = c + 1 < cells ? std::clamp((c + 1) * factor - i, 0.0, 1.0) : 1.0;
+        }
+    };
+    std::vector<int> column, row;
+    std::vector<double> columnShare, rowShare;
+    cellsOf(width, reducedWidth, column, columnShare);
+    cellsOf(height, reducedHeight, row, rowShare);
+    PageBytes out(static_cast<size_t>(reducedWidth) * static_cast<size_t>(reducedHeight));
+    // The grey and the weight gathered in the current reduced row and the
+    // next; one page row across the cells.
+    const size_t cells = static_cast<size_t>(reducedWidth);
+    std::vector<double> sums(2 * cells, 0.0), weights(2 * cells, 0.0), across(cells), acrossWeight(cells);
+    std::vector<uint8_t> grey(static_cast<size_t>(width));
+    int current = 0;
+    auto emit = [&] {
+        uint8_t* o = out.data() + static_cast<size_t>(current) * cells;
+        for (size_t X = 0; X < cells; ++X)
+            o[X] = static_cast<uint8_t>(weights[X] > 0 ? std::lround(sums[X] / weights[X]) : 255);
+        std::copy(sums.begin() + static_cast<std::ptrdiff_t>(cells), sums.end(), sums.begin());
+        std::copy(weights.begin() + static_cast<std::ptrdiff_t>(cells), weights.end(), weights.begin());
+        std::fill(sums.begin() + static_cast<std::ptrdiff_t>(cells), sums.end(), 0.0);
+        std::fill(weights.begin() + static_cast<std::ptrdiff_t>(cells), weights.end(), 0.0);
+        ++current;
+    };
+    for (int y = 0; y < height; ++y) {
+        while (current < row[static_cast<size_t>(y)])
+            emit();
+        const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+        if (bits != 8) {
+            ConvertColorImageToGray(g, grey.data(), bits, width);
+            g = grey.data();
+        }
+        std::fill(across.begin(), across.end(), 0.0);
+        std::fill(acrossWeight.begin(), acrossWeight.end(), 0.0);
+        for (int x = 0; x < width; ++x) {
+            const auto c = static_cast<size_t>(column[static_cast<size_t>(x)]);
+            const double s = columnShare[static_cast<size_t>(x)];
+            across[c] += s * g[x];
+            acrossWeight[c] += s;
+            if (s < 1.0) {
+                across[c + 1] += (1.0 - s) * g[x];
+                acrossWeight[c + 1] += 1.0 - s;
+            }
+        }
+        const double s = rowShare[static_cast<size_t>(y)];
+        for (size_t X = 0; X < cells; ++X) {
+            sums[X] += s * across[X];
+            weights[X] += s * acrossWeight[X];
+            if (s < 1.0) {
+                sums[cells + X] += (1.0 - s) * across[X];
+                weights[cells + X] += (1.0 - s) * acrossWeight[X];
+            }
+        }
+    }
+    while (current < reducedHeight)
+        emit();
+    return out;
+}
+
+// A grey page made from a worn one-bit scan and resampled finer (a user's
+// "resample to 600 dpi" of a 300-dpi office scan) holds no more than the
+// scan's own pixels, softened by the resampling. Reduced back to the scan's
+// resolution its grey is the one-bit scan lightly blurred: cut at
+// kWornOneBitCutPercent of the way from the paper to the ink it gives back
+// the scan's pixels (from 600 dpi all but one or two hundredths of its ink),
+// the thin strokes, which a blur leaves short of full ink, whole. The
+// binarizer, whose edges are placed for a real grey scan, and the mending
+// of its cut strokes left them a pixel thicker in places and letters
+// joined, from a hundredth to an eighth of the ink again. (A cut at half
+// way misread a tenth more characters, at 30 % or 60 % a quarter to two
+// thirds more.) The cut page is then cleaned and mended as the one-bit scan
+// is, very rough as its grey says.
+constexpr int kWornOneBitCutPercent = 40;
+// The paper is the page's median level; the ink the level its darkest
+// hundredth reaches (as greyLooksVeryRough finds them).
+constexpr int kWornOneBitInkBasisPoints = 100;
+
+// Cuts `grey` (the reduced page's 8-bit rows, `small` its page, whose binary
+// bank receives the result) as the worn one-bit scan it was made from.
+// false when memory runs out or a row cannot be stored.
+static bool cutAsWornOneBit(const PAGEIMG& small, const PageBytes& grey)
+{
+    const int width = small.wWidth, height = small.wHeight, rowBytes = small.wWidthByte;
+    if (width < 1 || height < 1 || grey.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return false;
+    std::array<uint64_t, 256> count{};
+    for (const uint8_t g : grey)
+        ++count[g];
+    const uint64_t all = grey.size();
+    int ink = 0, paper = 255;
+    uint64_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += count[static_cast<size_t>(level)];
+        if (seen * 10000 >= all * kWornOneBitInkBasisPoints) {
+            ink = level;
+            break;
+        }
+    }
+    seen = 0;
+    for (int level = 255; level >= 0; --level) {
+        seen += count[static_cast<size_t>(level)];
+        if (2 * seen >= all) {
+            paper = level;
+            break;
+        }
+    }
+    if (paper <= ink)
+        return false;
+    const int cut = paper - (paper - ink) * kWornOneBitCutPercent / 100;
+    try {
+        PageBytes rows(static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* g = grey.data() + static_cast<size_t>(y) * width;
+            uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+            std::fill(row, row + rowBytes, uint8_t{0});
+            for (int x = 0; x < width; ++x)
+                if (g[x] <= cut)
+                    row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+        }
+        removeSpecks(rows, rowBytes, height, width);
+        mendBrokenStrokes(rows, rowBytes, height, width, small.wXReso, true);
+        for (int y = 0; y < height; ++y)
+            if (mem_store_bank(small.nBinHandle, y, rows.data() + static_cast<size_t>(y) * rowBytes, 1) != 1)
+                return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // Binarizes the grey page `rows` reduced by `factor` and writes the result,
 // each reduced pixel enlarged to its square, into the page's binary bank.
-// false when memory runs out (the bank is then left as it was).
-static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int rowBytes, int factor)
+// A page whose reduced grey shows a worn one-bit scan (greyLooksVeryRough),
+// or judged one before (`wornOneBit`), is cut as that scan was
+// (cutAsWornOneBit). A factor short of a whole one is only for such a page:
+// each of the page's pixels then takes the reduced pixel its centre falls
+// in, which the engine's reduction by area to the same resolution gives back
+// wherever a reduced pixel is more than half its own pixels (everywhere at
+// 4/3, where each is at least three quarters its own each way). false when
+// memory runs out, or the page is not cut so, (the bank is then left as it
+// was).
+static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int rowBytes, double factor,
+                            bool wornOneBit = false)
 {
     const int width = image.wWidth, height = image.wHeight;
+    const int whole = static_cast<int>(factor);
+    const bool squares = whole == factor;
+    if (!squares && !wornOneBit)
+        return false;
     int reducedWidth = 0, reducedHeight = 0;
     PageBytes reduced;
     try {
-        reduced = reducedGrey(rows, rowBytes, width, height, image.bFiBit, factor, reducedWidth, reducedHeight);
+        reduced = squares ? reducedGrey(rows, rowBytes, width, height, image.bFiBit, whole, reducedWidth, reducedHeight)
+                          : reducedGreyBy(rows, rowBytes, width, height, image.bFiBit, factor, reducedWidth,
+                                          reducedHeight);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -758,8 +924,8 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
     small.wWidth = static_cast<uint16_t>(reducedWidth);
     small.wHeight = static_cast<uint16_t>(reducedHeight);
     small.bFiBit = 8;
-    small.wXReso = static_cast<uint16_t>(image.wXReso / factor);
-    small.wYReso = static_cast<uint16_t>(image.wYReso / factor);
+    small.wXReso = static_cast<uint16_t>(std::lround(image.wXReso / factor));
+    small.wYReso = static_cast<uint16_t>(std::lround(image.wYReso / factor));
     small.wWidthByte = static_cast<uint16_t>((reducedWidth + 7) / 8);
     small.lpWorkBuf = nullptr;
     small.nBinHandle = mem_create_bank("binreduced", small.wWidthByte, reducedHeight);
@@ -767,15 +933,22 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
     bool done = small.nBinHandle > 0 &&
                 TransferImageBufferToBank(reduced.data(), "rawreduced", static_cast<uint16_t>(reducedWidth),
                                           static_cast<uint16_t>(reducedHeight), &small.nRawHandle);
-    if (done) {
-        TF_PARAM param{};
-        param.nSolid = 1;
-        // Reduced, a grey page reads as the same page scanned at the reduced
-        // resolution would.
-        if (image.bFiBit != 8 || !storeLightlyBlurredOneBit(small, reduced, reducedWidth, true)) {
+    // Reduced, a grey page reads as the same page scanned at the reduced
+    // resolution would.
+    const bool lightlyBlurred =
+        done && image.bFiBit == 8 && storeLightlyBlurredOneBit(small, reduced, reducedWidth, true);
+    const bool veryRough = done && !lightlyBlurred && (wornOneBit || greyLooksVeryRough(small));
+    if (done && !lightlyBlurred && !(veryRough && cutAsWornOneBit(small, reduced))) {
+        if (squares) {
+            TF_PARAM param{};
+            param.nSolid = 1;
             ImgCalculateBinaryImage(&small, kGreyBinarizeMethod, 1, &param);
-            mendBinaryBank(small);
+            mendBinaryBank(small, veryRough);
+        } else {
+            done = false;
         }
+    }
+    if (done && squares) {
         std::vector<uint8_t> row(image.wWidthByte);
         for (int Y = 0; Y < reducedHeight; ++Y) {
             const auto* bits = static_cast<const uint8_t*>(mem_get_bank(small.nBinHandle, Y, nullptr, 1));
@@ -787,11 +960,34 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
                 }
                 if (!(bits[X >> 3] >> (7 - (X & 7)) & 1))
                     continue;
-                for (int x = X * factor; x < std::min(width, (X + 1) * factor); ++x)
+                for (int x = X * whole; x < std::min(width, (X + 1) * whole); ++x)
                     row[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
             }
-            for (int y = Y * factor; y < std::min(height, (Y + 1) * factor); ++y)
+            for (int y = Y * whole; y < std::min(height, (Y + 1) * whole); ++y)
                 mem_store_bank(image.nBinHandle, y, row.data(), 1);
+        }
+    } else if (done) {
+        auto centreIn = [factor](int v, int cells) {
+            return std::min(cells - 1, static_cast<int>((v + 0.5) / factor));
+        };
+        std::vector<int> column(static_cast<size_t>(width));
+        for (int x = 0; x < width; ++x)
+            column[static_cast<size_t>(x)] = centreIn(x, reducedWidth);
+        std::vector<uint8_t> row(image.wWidthByte);
+        int made = -1;
+        for (int y = 0; y < height; ++y) {
+            const int Y = centreIn(y, reducedHeight);
+            if (Y != made) {
+                const auto* bits = static_cast<const uint8_t*>(mem_get_bank(small.nBinHandle, Y, nullptr, 1));
+                std::fill(row.begin(), row.end(), uint8_t{0});
+                for (int x = 0; x < width; ++x) {
+                    const int X = column[static_cast<size_t>(x)];
+                    if (bits[X >> 3] >> (7 - (X & 7)) & 1)
+                        row[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+                }
+                made = Y;
+            }
+            mem_store_bank(image.nBinHandle, y, row.data(), 1);
         }
     }
     if (small.nRawHandle > 0)
@@ -799,6 +995,23 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
     if (small.nBinHandle > 0)
         mem_free_bank(small.nBinHandle);
     return done;
+}
+
+// A grey Latin page finer than the reading resolution by less than twice,
+// from the resolution the engine reduces from, is binarized reduced to the
+// reading resolution when it was resampled from a worn one-bit scan there:
+// its edges are as narrow as a coarser scan's enlarged and its grey shows
+// that scan's notches (greyLooksVeryRough, which tells them up to 400 dpi).
+// Binarized at its own resolution its strokes came out a tenth of its ink
+// thicker than the scan's, and the engine's reduction of them joined
+// letters the scan keeps apart.
+constexpr int kResampledReducedFromResolution = 350;
+
+// Whether the page is of the resolutions and script asked about there.
+static bool mayBeResampledFromOneBit(const PAGEIMG& image, int script)
+{
+    return script == BIN_SCRIPT_LATIN && image.wXReso == image.wYReso &&
+           image.wXReso >= kResampledReducedFromResolution && image.wXReso < 2 * kGreyBinarizeResolution;
 }
 
 // Puts rows (top-down, rowBytes each) into page as its image: 1-bit rows
@@ -848,12 +1061,22 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int script = greyPageScriptOf(mRecognizeLanguage);
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
-        if (!storeLightlyBlurredOneBit(image, rows, rowBytes) &&
-            (factor < 2 || image.wXReso != image.wYReso || !binarizeReduced(image, rows, rowBytes, factor))) {
+        bool stored = storeLightlyBlurredOneBit(image, rows, rowBytes);
+        // Asked once: the mending of a page binarized as it lies asks the same.
+        std::optional<bool> veryRough;
+        if (!stored && factor >= 2 && image.wXReso == image.wYReso) {
+            stored = binarizeReduced(image, rows, rowBytes, factor);
+        } else if (!stored && mayBeResampledFromOneBit(image, script)) {
+            veryRough = greyLooksVeryRough(image);
+            if (*veryRough)
+                stored = binarizeReduced(image, rows, rowBytes,
+                                         static_cast<double>(image.wXReso) / kGreyBinarizeResolution, true);
+        }
+        if (!stored) {
             TF_PARAM param{};
             param.nSolid = 1;
             ImgCalculateBinaryImage(&image, kGreyBinarizeMethod, 1, &param);
-            mendBinaryBank(image);
+            mendBinaryBank(image, veryRough);
         }
         heldRows.page = page;
         heldRows.rawHandle = raw;

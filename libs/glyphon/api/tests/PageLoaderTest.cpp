@@ -807,3 +807,108 @@ TEST_F(ImageRecordLoading, FineGreyLatinPagesAreBinarizedAtTheReadResolution)
         EXPECT_EQ(differing, 0) << c.name;
     }
 }
+
+namespace {
+
+// A worn one-bit office page at 300 dpi: lines of small letters, each a stem
+// three pixels wide under a bar two thick, three pixels apart, the stems'
+// sides rough (a pixel punched out of a side, or one inked beside it, at
+// random one in `roughEvery`), under a hairline one pixel thick.
+constexpr int kWornWidth = 200, kWornHeight = 96;
+constexpr int kHairlineRow = 4, kHairlineFrom = 4, kHairlineTo = kWornWidth - 4;
+constexpr int kLetterWidth = 7, kLetterGap = 3, kLetterHeight = 18, kBarThickness = 2, kFirstLetterLeft = 6;
+constexpr int kLineTops[] = {12, 44, 72};
+Ink wornOneBitPage(unsigned roughEvery)
+{
+    Ink ink(kWornHeight, std::vector<bool>(kWornWidth, false));
+    for (int x = kHairlineFrom; x < kHairlineTo; ++x)
+        ink[kHairlineRow][x] = true;
+    std::mt19937 random(11);
+    for (const int top : kLineTops)
+        for (int left = kFirstLetterLeft; left + kLetterWidth < kWornWidth - 4; left += kLetterWidth + kLetterGap) {
+            for (int y = top; y < top + kLetterHeight; ++y)
+                for (int x = left; x < left + kLetterWidth; ++x)
+                    ink[y][x] = (x >= left + 2 && x < left + 5) || y < top + kBarThickness;
+            for (int y = top + kBarThickness; y < top + kLetterHeight; ++y) {
+                for (const int x : {left + 2, left + 4})
+                    if (random() % roughEvery == 0)
+                        ink[y][x] = false;
+                for (const int x : {left + 1, left + 5})
+                    if (random() % roughEvery == 0)
+                        ink[y][x] = true;
+            }
+        }
+    return ink;
+}
+
+// `grey` (w x h) resampled bilinear by `scale`, as an image editor resamples
+// a scan: each new pixel the grey at its centre on the old page.
+std::vector<uint8_t> resampledGrey(const std::vector<std::vector<uint8_t>>& grey, double scale, int& w, int& h)
+{
+    const int oldW = static_cast<int>(grey[0].size()), oldH = static_cast<int>(grey.size());
+    w = static_cast<int>(std::lround(oldW * scale));
+    h = static_cast<int>(std::lround(oldH * scale));
+    auto at = [&](int x, int y) {
+        return static_cast<double>(
+            grey[static_cast<size_t>(std::clamp(y, 0, oldH - 1))][static_cast<size_t>(std::clamp(x, 0, oldW - 1))]);
+    };
+    std::vector<uint8_t> out(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double sx = (x + 0.5) / scale - 0.5, sy = (y + 0.5) / scale - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+            const double fx = sx - x0, fy = sy - y0;
+            const double v = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                             fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+            out[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(std::lround(v));
+        }
+    return out;
+}
+
+}  // namespace
+
+// A worn 300-dpi one-bit scan made grey and resampled to 400 or 600 dpi, as a
+// user resamples an office scan, binarizes as the scan itself loads: where
+// the engine reads each of the scan's pixels (the centre of its cell of the
+// finer page) the same black and white but for a hundredth of its ink, the
+// hairline whole and the letters apart. The binarizer, cutting such a page
+// as a real fine scan, left its strokes a pixel thicker in places (at 400
+// dpi a tenth of the ink again, at 600 one and a half hundredths).
+TEST_F(ImageRecordLoading, WornOneBitScanResampledFinerBinarizesAsTheScan)
+{
+    constexpr int kEnglish = 3;
+    constexpr double kScannerBlur = 0.5;
+    constexpr long kInkPerDifferingPixel = 100;
+    struct Case {
+        int dpi;
+        unsigned roughEvery;
+    };
+    for (const Case c : {Case{400, 6}, Case{600, 5}}) {
+        SCOPED_TRACE(c.dpi);
+        const Ink ink = wornOneBitPage(c.roughEvery);
+        ASSERT_GE(notchShare(withoutSpecks(ink)), kVeryRoughEdgeNotches);
+        loadInk(ink);
+        const Ink scan = loadedInk(page_, kWornWidth, kWornHeight);
+        const double scale = c.dpi / 300.0;
+        int width = 0, height = 0;
+        const auto grey = resampledGrey(blurredGrey(ink, kScannerBlur), scale, width, height);
+        const auto rows = loadGrey(grey, width, height, c.dpi, kEnglish);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(height));
+        auto read = [&](int X, int Y) {
+            return blackAt(rows, static_cast<int>((X + 0.5) * scale), static_cast<int>((Y + 0.5) * scale));
+        };
+        long black = 0, differing = 0;
+        for (int Y = 0; Y < kWornHeight; ++Y)
+            for (int X = 0; X < kWornWidth; ++X) {
+                black += scan[Y][X];
+                differing += read(X, Y) != scan[Y][X];
+            }
+        EXPECT_LE(differing * kInkPerDifferingPixel, black) << differing << " of " << black;
+        for (int X = kHairlineFrom; X < kHairlineTo; ++X)
+            EXPECT_TRUE(read(X, kHairlineRow)) << "the hairline at " << X;
+        for (const int top : kLineTops)
+            for (int left = kFirstLetterLeft; left + kLetterWidth < kWornWidth - 4; left += kLetterWidth + kLetterGap)
+                for (int y = top; y < top + kLetterHeight; ++y)
+                    EXPECT_FALSE(read(left + kLetterWidth + 1, y)) << "the gap after the letter at " << left << ", " << y;
+    }
+}
