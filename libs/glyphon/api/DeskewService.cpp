@@ -389,6 +389,8 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
     QX_ZEL_TAG* tilted = quartered ? quartered : working;
     *rotated = OCR_SmoothlyTurnedImage(tilted, skewDegrees, kFineTurnBytes);
     if (!*rotated)
+        *rotated = OCR_SmoothlyTurnedBitImage(tilted, skewDegrees, kFineTurnBytes);
+    if (!*rotated)
         *rotated = finelyTurned(tilted, skewDegrees);
     if (quartered)
         ACC_qxZelRelease(quartered);

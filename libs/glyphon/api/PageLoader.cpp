@@ -1214,6 +1214,21 @@ void toBlueGreenRed(int mode, const uint8_t* source, uint8_t* row, int width, co
 
 } // namespace
 
+void OCR_MendBitPageRows(uint8_t* rows, int rowBytes, int width, int height, int dpi)
+{
+    if (!rows || rowBytes < 1 || width < 1 || height < 1 || width > 8 * rowBytes)
+        return;
+    const size_t size = static_cast<size_t>(rowBytes) * static_cast<size_t>(height);
+    // Out of memory the rows stay as they are, as a page the loader cannot mend.
+    try {
+        PageBytes page(rows, rows + size);
+        removeSpecks(page, rowBytes, height, width);
+        mendBrokenStrokes(page, rowBytes, height, width, pageResolution(dpi));
+        std::copy(page.begin(), page.end(), rows);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 int AccLoadImageFile(QX_ZEL_TAG* record)
 {
     PAGEINFO* page = lpPageInfo;

@@ -21,6 +21,10 @@ enum { OCR_MAX_PAGE_WIDTH = 7200, OCR_MAX_PAGE_DPI = 600 };
 // than 16-bit grey, which is reduced to 8 bits; wider than 7,200 pixels; a
 // resolution above 600 dpi). 1-bit pages keep white padding past their width.
 int vzImageOpen(FSSpec* file);
+// Clears the specks of the rows of a one-bit page (ink 1, leftmost pixel in
+// the top bit, rowBytes each) and closes its cut strokes as the loader
+// clears and closes those of a one-bit page loaded at `dpi`.
+void OCR_MendBitPageRows(uint8_t* rows, int rowBytes, int width, int height, int dpi);
 // Loads an image record into lpPageInfo; 1, or 0 when memory runs out.
 int AccLoadImageFile(QX_ZEL_TAG* record);
 // Blank-page test over the pixel rows (by imaging-library mode): 1 when more

@@ -10,8 +10,10 @@
 #include "libs/glyphon/api/PageTurn.h"
 
 #include "libs/glyphon/Kernel/PageMemory.h"
+#include "libs/glyphon/api/PageLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -305,6 +307,173 @@ QX_ZEL_TAG* turnedContinuous(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mo
     return out;
 }
 
+// The bit of a one-bit page that stands for paper: the lighter of its
+// palette's two entries, or 1 without a palette (as the loader reads it).
+int paperBitOf(const QX_ZEL_TAG* image)
+{
+    const QX_PALETTE_TAG* p = image->palette;
+    if (!p || !p->colors || p->count < 2)
+        return 1;
+    const uint8_t* c = p->colors;
+    return c[3] + c[4] + c[5] >= c[0] + c[1] + c[2] ? 1 : 0;
+}
+
+// A turned pixel of a one-bit page is ink from half the ink share
+// interpolated around the point it came from, so that a stroke keeps its
+// width; a pixel of a stroke one pixel thick from a quarter (turnedBits),
+// the least a source pixel weighs in the turned pixel nearest to where it
+// went.
+constexpr int kInkFromShare = kGreyLevels / 2;
+constexpr int kThinInkFromShare = kGreyLevels / 4;
+
+QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+{
+    const int width = image->width, height = image->height;
+    const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    if (gridWidth * gridHeight + rowBytes * static_cast<size_t>(height) > mostBytes)
+        return nullptr;
+    QX_ZEL_TAG* out = newCanvas(image, g);
+    if (!out)
+        return nullptr;
+    const int paperBit = paperBitOf(image);
+    // The page's ink as the loader holds it (1 ink, the bits past the width
+    // paper), then as one byte a pixel, 255 ink, with a border of paper.
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> ink, grid;
+    std::vector<uint8_t> packed(std::max(rowBytes, static_cast<size_t>(std::max(image->rowBytes, 0))) + 16);
+    try {
+        ink.resize(rowBytes * static_cast<size_t>(height));
+        grid.assign(gridWidth * gridHeight, uint8_t{0});
+    } catch (const std::bad_alloc&) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    const auto lastMask = static_cast<uint8_t>(width % 8 ? 0xFF00 >> (width % 8) : 0xFF);
+    for (int y = 0; y < height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, packed.data());
+        uint8_t* to = ink.data() + rowBytes * static_cast<size_t>(y);
+        for (size_t b = 0; b < rowBytes; ++b)
+            to[b] = paperBit ? static_cast<uint8_t>(~packed[b]) : packed[b];
+        to[rowBytes - 1] &= lastMask;
+    }
+    // Mended before the turn, as the loader mends the page upright: the turn
+    // smooths a rough page's one-pixel notches over, by which the loader
+    // judges a page's wear, and the loader would leave its cut strokes cut.
+    OCR_MendBitPageRows(ink.data(), static_cast<int>(rowBytes), width, height, image->xResolution);
+    // Each source row's ink lies between these columns (first past last
+    // on a row of paper), rows -1 and `height` the border's paper.
+    std::vector<int> firstInk(static_cast<size_t>(height) + 2, width), lastInk(static_cast<size_t>(height) + 2, -1);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = ink.data() + rowBytes * static_cast<size_t>(y);
+        uint8_t* to = grid.data() + (static_cast<size_t>(y) + 1) * gridWidth + 1;
+        for (size_t b = 0; b < rowBytes; ++b) {
+            if (!from[b])
+                continue;
+            for (int bit = 0; bit < 8; ++bit)
+                if (from[b] >> (7 - bit) & 1) {
+                    const int x = static_cast<int>(8 * b) + bit;
+                    to[x] = 255;
+                    firstInk[static_cast<size_t>(y) + 1] = std::min(firstInk[static_cast<size_t>(y) + 1], x);
+                    lastInk[static_cast<size_t>(y) + 1] = x;
+                }
+        }
+    }
+    // Whether source rows py and py + 1 hold ink between the two columns.
+    auto inkBetween = [&](int64_t py, int64_t from, int64_t to) {
+        for (int64_t row = py; row <= py + 1; ++row) {
+            const size_t at = static_cast<size_t>(row + 1);
+            if (firstInk[at] <= to && lastInk[at] >= from)
+                return true;
+        }
+        return false;
+    };
+    ink = {};
+    // The ink shares of turned row y, 0 where the source around is paper.
+    const int64_t du = fixedOf(g.c), dv = -fixedOf(g.s);
+    auto shareRow = [&](int y, uint8_t* shares) {
+        std::fill(shares, shares + g.width, uint8_t{0});
+        int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
+        for (int x = 0; x < g.width;) {
+            // The pixels up to where the row's source position crosses into
+            // the next source row: they weigh the same two source rows,
+            // between the source columns at either end.
+            const int64_t py = v >> kPositionBits;
+            const int64_t within = v - (py << kPositionBits);
+            const int64_t steps = dv < 0   ? within / -dv + 1
+                                  : dv > 0 ? ((int64_t{1} << kPositionBits) - 1 - within) / dv + 1
+                                           : g.width - x;
+            const int end = static_cast<int>(std::min<int64_t>(g.width, x + steps));
+            const int64_t firstColumn = std::min(u, u + (end - 1 - x) * du) >> kPositionBits;
+            const int64_t lastColumn = (std::max(u, u + (end - 1 - x) * du) >> kPositionBits) + 1;
+            if (py < -1 || py >= height || !inkBetween(py, firstColumn, lastColumn)) {
+                u += (end - x) * du;
+                v += (end - x) * dv;
+                x = end;
+                continue;
+            }
+            for (; x < end; ++x, u += du, v += dv) {
+                const int64_t px = u >> kPositionBits;
+                if (px < -1 || px >= width)
+                    continue;
+                const uint8_t* top = grid.data() + static_cast<size_t>(py + 1) * gridWidth + static_cast<size_t>(px + 1);
+                const uint8_t* bottom = top + gridWidth;
+                // Most of a page is paper all round: nothing to weigh.
+                if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
+                    continue;
+                const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
+                const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
+                const int upper = top[0] * (kWeightOne - fx) + top[1] * fx;
+                const int lower = bottom[0] * (kWeightOne - fx) + bottom[1] * fx;
+                shares[x] = static_cast<uint8_t>((upper * (kWeightOne - fy) + lower * fy + kWeightOne * kWeightOne / 2) >>
+                                                 (2 * kWeightBits));
+            }
+        }
+    };
+    // The shares of five turned rows, y - 2 to y + 2, paper off the canvas.
+    constexpr int kAcross = 5;
+    const size_t span = static_cast<size_t>(g.width);
+    std::vector<uint8_t> ring(kAcross * span, uint8_t{0});
+    std::array<uint8_t*, kAcross> rows{};
+    for (int i = 0; i < kAcross; ++i)
+        rows[static_cast<size_t>(i)] = ring.data() + static_cast<size_t>(i) * span;
+    for (int i = 0; i < 2 && i < g.height; ++i)
+        shareRow(i, rows[static_cast<size_t>(3 + i)]);
+    std::vector<uint8_t> outRow(
+        std::max((static_cast<size_t>(g.width) + 7) / 8, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
+    const uint8_t paperBits = paperBit ? uint8_t{0xFF} : uint8_t{0};
+    for (int y = 0; y < g.height; ++y) {
+        std::rotate(rows.begin(), rows.begin() + 1, rows.end());
+        if (y + 2 < g.height)
+            shareRow(y + 2, rows[4]);
+        else
+            std::fill(rows[4], rows[4] + span, uint8_t{0});
+        const uint8_t *twoUp = rows[0], *up = rows[1], *here = rows[2], *down = rows[3], *twoDown = rows[4];
+        std::fill(outRow.begin(), outRow.end(), paperBits);
+        for (size_t x = 0; x < span; ++x) {
+            const int share = here[x];
+            if (share < kThinInkFromShare)
+                continue;
+            bool ink = share >= kInkFromShare;
+            if (!ink) {
+                // Strokes along the rows one pixel thick keep a second
+                // pixel across them where it holds a quarter of their ink: a
+                // hairline lying between two rows would otherwise step from
+                // one to the other, or fall apart where neither reaches half.
+                // The edges of thicker strokes keep to half.
+                const bool solidUp = up[x] >= kInkFromShare, solidDown = down[x] >= kInkFromShare;
+                if (!solidUp && !solidDown)
+                    ink = share >= up[x] && share >= down[x];
+                else if (solidUp != solidDown)
+                    ink = solidUp ? twoUp[x] < kInkFromShare : twoDown[x] < kInkFromShare;
+            }
+            if (ink)
+                outRow[x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+        ACC_qxZelPutHorLine(out, 0, g.width - 1, y, outRow.data());
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
@@ -317,4 +486,11 @@ extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees
     if (image->mode == kColourMode)
         return turnedContinuous<kColourPixelBytes>(image, g, mostBytes);
     return nullptr;
+}
+
+extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
+{
+    if (!image || image->mode != 1 || image->width < 1 || image->height < 1 || !std::isfinite(degrees))
+        return nullptr;
+    return turnedBits(image, geometryOf(image->width, image->height, degrees), mostBytes);
 }

@@ -22,6 +22,14 @@ extern "C" {
 // `mostBytes` of working memory or a record that cannot be made.
 QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
 
+// A one-bit page (mode 1) turned as OCR_SmoothlyTurnedImage turns a grey
+// one, and one bit again: its specks cleared and its cut strokes closed first
+// as the page loader does to a one-bit page, then each turned pixel inked by
+// the share of ink interpolated around the point it came from. Null for
+// another mode, an image above `mostBytes` of working memory or a record
+// that cannot be made.
+QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
+
 #ifdef __cplusplus
 }
 #endif

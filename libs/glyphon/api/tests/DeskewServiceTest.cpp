@@ -318,6 +318,51 @@ TEST_F(DeskewService, SkewTurnsThePageByTheMeasuredAngle)
     ACC_qxZelRelease(turned);
 }
 
+// The ink of each column of a one-bit image: its rows from top to bottom.
+std::vector<std::vector<int>> inkByColumn(QX_ZEL_TAG* image)
+{
+    const QX_PALETTE_TAG* p = image->palette;
+    const bool zeroIsBlack = !p || !p->colors || p->count < 2 || p->colors[0] < p->colors[3];
+    std::vector<std::vector<int>> columns(static_cast<size_t>(image->width));
+    std::vector<uint8_t> row(static_cast<size_t>(image->width + 7) / 8 + 16);
+    for (int y = 0; y < image->height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, image->width - 1, y, row.data());
+        for (int x = 0; x < image->width; ++x)
+            if (((row[static_cast<size_t>(x) / 8] & (0x80 >> (x % 8))) != 0) != zeroIsBlack)
+                columns[static_cast<size_t>(x)].push_back(y);
+    }
+    return columns;
+}
+
+// A one-bit stroke one pixel wide, as a tilted page's hairlines come from a
+// one-bit scanner (a staircase of one pixel a column), comes out of the turn
+// level and whole: a column of it taken back to the point it came from often
+// falls between two rows of the staircase, and the nearest pixel alone then
+// left a gap in it, which cuts the thin strokes of small serif type.
+TEST_F(DeskewService, OneBitHairlineIsTurnedLevelAndWhole)
+{
+    // At most this many rows of ink in a column of the turned hairline.
+    constexpr size_t kMostThickness = 2;
+    for (double degrees : {0.5, -1.0, 3.0, -4.0, 5.0}) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        measured.skew = static_cast<float>(-degrees * 3.14 / 180);
+        QX_ZEL_TAG* turned = rotate(barPage(1000, 300, degrees, 1));
+        ASSERT_NE(turned, nullptr);
+        EXPECT_EQ(turned->mode, 1);
+        EXPECT_LE(inkRows(turned), 3) << "the hairline is level";
+        const auto columns = inkByColumn(turned);
+        int gaps = 0, thick = 0;
+        // The hairline's middle, clear of its ends' turned corners.
+        for (size_t x = columns.size() / 4; x < 3 * columns.size() / 4; ++x) {
+            gaps += columns[x].empty();
+            thick += columns[x].size() > kMostThickness;
+        }
+        EXPECT_EQ(gaps, 0) << "columns the hairline lost";
+        EXPECT_EQ(thick, 0) << "columns where it grew";
+        ACC_qxZelRelease(turned);
+    }
+}
+
 // A grey (mode 4) or colour (mode 8) page of a thick bar rising `degrees`
 // to the right, its edges a ramp of grey two pixels wide, as a scanner's
 // grey mode gives the edge of a stroke.
