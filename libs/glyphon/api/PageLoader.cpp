@@ -347,11 +347,22 @@ bool greyLooksVeryRough(const PAGEIMG& image)
         bank->nRecordCount < height)
         return false;
     // A colour page's rows are made grey once, as they are first asked for
-    // (in order), and read from there the second time.
-    PageBytes greyPage(bits == 8 ? 0 : static_cast<size_t>(width) * static_cast<size_t>(height));
+    // (in order), and read from there the second time; without the memory
+    // for that, each time into a row of its own.
+    PageBytes greyPage, greyLine;
+    if (bits != 8) {
+        try {
+            greyPage.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        } catch (const std::bad_alloc&) {
+            greyLine.resize(static_cast<size_t>(width));
+        }
+    }
     int greyRows = 0;
     auto greyRow = [&](int y) -> const uint8_t* {
-        auto grey = [&] { return greyPage.data() + static_cast<size_t>(y) * static_cast<size_t>(width); };
+        const bool kept = !greyPage.empty();
+        auto grey = [&] {
+            return kept ? greyPage.data() + static_cast<size_t>(y) * static_cast<size_t>(width) : greyLine.data();
+        };
         if (y < greyRows)
             return grey();
         const auto* raw = static_cast<const uint8_t*>(mem_get_bank(image.nRawHandle, y, nullptr, 1));
@@ -360,7 +371,8 @@ bool greyLooksVeryRough(const PAGEIMG& image)
         if (bits == 8)
             return raw;
         ConvertColorImageToGray(raw, grey(), bits, width);
-        greyRows = y + 1;
+        if (kept)
+            greyRows = y + 1;
         return grey();
     };
     std::array<uint64_t, 256> count{};

@@ -254,16 +254,19 @@ std::vector<std::vector<uint8_t>> blurredGrey(const Ink& ink, double sigma)
 // Loads ink (true is black) as a one-bit page, or as an 8-bit grey one
 // (black ink on white paper, as a one-bit scan made grey; blurred `blur`
 // pixels when above 0).
-void loadInk(const Ink& ink, int dpi = 300, bool grey = false, double blur = 0)
+// A grey page may come as colour: each pixel its grey in red, green and
+// blue (after the colour row's pad byte).
+void loadInk(const Ink& ink, int dpi = 300, bool grey = false, double blur = 0, bool colour = false)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
     const auto soft = blur > 0 ? blurredGrey(ink, blur) : std::vector<std::vector<uint8_t>>{};
     QX_ZEL_TAG* image = nullptr;
     uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
     QX_PALETTE_TAG palette{2, colours};
-    constexpr int kBitonalMode = 1, kGreyMode = 4;
-    ASSERT_EQ(ACC_qxZelCreate(&image, grey ? kGreyMode : kBitonalMode, width, height, dpi, dpi,
-                              grey ? nullptr : &palette),
+    constexpr int kBitonalMode = 1, kGreyMode = 4, kColourMode = 8, kColourBytes = 4;
+    colour = colour && grey;
+    ASSERT_EQ(ACC_qxZelCreate(&image, colour ? kColourMode : grey ? kGreyMode : kBitonalMode, width, height, dpi,
+                              dpi, grey ? nullptr : &palette),
               0);
     for (int y = 0; y < height; ++y) {
         std::vector<uint8_t> row(static_cast<size_t>(width) + 4, grey ? 255 : 0);
@@ -274,6 +277,13 @@ void loadInk(const Ink& ink, int dpi = 300, bool grey = false, double blur = 0)
                 row[static_cast<size_t>(x)] = 0;
             else if (ink[y][x])
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        if (colour) {
+            std::vector<uint8_t> colourRow(static_cast<size_t>(width) * kColourBytes + 4, 0);
+            for (int x = 0; x < width; ++x)
+                for (int c = 1; c < kColourBytes; ++c)
+                    colourRow[static_cast<size_t>(x) * kColourBytes + c] = row[static_cast<size_t>(x)];
+            row = std::move(colourRow);
+        }
         ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data()), 0);
     }
     ASSERT_EQ(AccLoadImageFile(image), 1);
@@ -416,24 +426,27 @@ TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
                           {"very rough edges at 400 dpi, narrow", true, 400, kEnglish, kScannerBlur, true},
                           {"very rough edges at 400 dpi, wider", true, 400, kEnglish, kWiderBlur, false},
                           {"very rough edges read as Japanese", true, 300, kJapanese, kScannerBlur, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Ink ink = c.rough ? roughPage() : withBarBesideStem(withThickCut(cutStrokes(0)));
-        const double share = notchShare(withoutSpecks(ink));
-        EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.rough) << share;
-        const int16_t before = mRecognizeLanguage;
-        mRecognizeLanguage = static_cast<int16_t>(c.language);
-        loadInk(ink, c.dpi, true, c.blur);
-        mRecognizeLanguage = before;
-        const Ink loaded = loadedInk(page_, kCutStrokesWidth + kBesideWidth, kCutStrokesHeight);
-        EXPECT_EQ(loaded[2][66] && loaded[2][67] && loaded[3][66] && loaded[3][67], c.wideMended) << "the two-pixel cut";
-        for (int y : {kBarRow, kBarRow + 1})
-            EXPECT_FALSE(loaded[y][kGapFrom] || loaded[y][kGapFrom + 1]) << "the gap before the stem, row " << y;
-        EXPECT_TRUE(loaded[kBarRow][kGapFrom - 1] && loaded[kBarRow][kGapFrom + 2]) << "the bar and the stem";
-        EXPECT_TRUE(loaded[2][60] && loaded[3][72]) << "the stroke beside it";
-        EXPECT_FALSE(loaded[2][49] || loaded[3][84]) << "past the stroke's ends";
-        EXPECT_FALSE(loaded[24][45]) << "between the strokes and the block";
-    }
+    // Each page as grey and as the same grey in colour, judged alike.
+    for (const Case& c : cases)
+        for (bool colour : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (colour ? ", in colour" : ", grey"));
+            const Ink ink = c.rough ? roughPage() : withBarBesideStem(withThickCut(cutStrokes(0)));
+            const double share = notchShare(withoutSpecks(ink));
+            EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.rough) << share;
+            const int16_t before = mRecognizeLanguage;
+            mRecognizeLanguage = static_cast<int16_t>(c.language);
+            loadInk(ink, c.dpi, true, c.blur, colour);
+            mRecognizeLanguage = before;
+            const Ink loaded = loadedInk(page_, kCutStrokesWidth + kBesideWidth, kCutStrokesHeight);
+            EXPECT_EQ(loaded[2][66] && loaded[2][67] && loaded[3][66] && loaded[3][67], c.wideMended)
+                << "the two-pixel cut";
+            for (int y : {kBarRow, kBarRow + 1})
+                EXPECT_FALSE(loaded[y][kGapFrom] || loaded[y][kGapFrom + 1]) << "the gap before the stem, row " << y;
+            EXPECT_TRUE(loaded[kBarRow][kGapFrom - 1] && loaded[kBarRow][kGapFrom + 2]) << "the bar and the stem";
+            EXPECT_TRUE(loaded[2][60] && loaded[3][72]) << "the stroke beside it";
+            EXPECT_FALSE(loaded[2][49] || loaded[3][84]) << "past the stroke's ends";
+            EXPECT_FALSE(loaded[24][45]) << "between the strokes and the block";
+        }
 }
 
 // Letters of small type as a worn one-bit scan leaves them, mostly paper:
