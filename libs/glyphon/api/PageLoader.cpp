@@ -482,33 +482,40 @@ void mendBinaryBank(const PAGEIMG& image, std::optional<bool> greyVeryRough = st
     }
 }
 
-// A grey page that is a one-bit page blurred by no more than half a pixel (a
-// scanner's grey mode over a one-bit scan, a user's "make it grey", a JPEG
-// of it) holds its one-bit original whole: away from the edges every pixel
-// is the paper's level or the ink's, and cut where a blurred one-bit edge
-// crosses, halfway from the paper to the ink, it gives back that original
-// pixel for pixel. The binarizer cuts a Latin stroke nearer the paper, so
-// such a page came out with thicker strokes and letters touching that its
-// one-bit original keeps apart, and read worse than it. It is read as that
-// original instead: cut halfway and cleaned and mended by the rules of a
-// one-bit page. Only Latin pages scanned at kOneBitGreyDpi, or finer ones
-// reduced to it, are judged so (a coarser page is enlarged by rules of its
-// own, other scripts' binarization already cuts halfway), and 8-bit grey
-// only (colour keeps the binarizer, its paper is rarely flat).
+// A grey page that is a one-bit page blurred (a scanner's grey mode over a
+// one-bit scan, a user's "make it grey", a JPEG of it) holds its one-bit
+// original: away from the edges every pixel is the paper's level or the
+// ink's, and each pixel between is the original's ink around it blurred.
+// The binarizer cuts a Latin stroke nearer the paper, so such a page came
+// out with thicker strokes and letters touching that its one-bit original
+// keeps apart, and read worse than it. It is read as that original instead,
+// cleaned and mended by the rules of a one-bit page. Only Latin pages
+// scanned at kOneBitGreyDpi, or finer ones reduced to it, are judged so (a
+// coarser page is enlarged by rules of its own, other scripts' binarization
+// already cuts halfway), and 8-bit grey only (colour keeps the binarizer,
+// its paper is rarely flat).
 constexpr int kOneBitGreyDpi = 300;
-// The page is judged by the cut blurred as a one-bit page's grey would be,
-// by each of kOneBitGreyBlurSigmas px, against the page's own grey on the
-// pixels between paper and ink: the least mean of their differences, as a
-// share of the paper's depth to the ink, is at most kOneBitGreyMisfit. A
-// one-bit page blurred 0.5 px misses by 0.001, its JPEG by 0.03; blurred 0.7
-// px, JPEG or not, it misses by 0.07 and its cut loses thin strokes that the
-// binarizer keeps.
-constexpr std::array<double, 3> kOneBitGreyBlurSigmas = {0.3, 0.4, 0.5};
-constexpr double kOneBitGreyMisfit = 0.045;
-constexpr int kOneBitGreyBlurRadius = 2;
+// The page is judged by its cut halfway from the paper to the ink, where a
+// blurred one-bit edge crosses, blurred as a one-bit page's grey would be by
+// each of kOneBitGreyBlurSigmas px, against the page's own grey on the
+// pixels between paper and ink: the blur of the least mean difference, as a
+// share of the paper's depth to the ink, is the page's, when that mean is at
+// most kOneBitGreyMisfit. A one-bit page blurred 0.5 px misses by 0.001 at
+// 0.5, its JPEG by 0.03; blurred 0.7 px by 0.02 at 0.7, its JPEG by 0.035;
+// blurred 1 px by 0.036 to 0.043 at 1.0; each by more at the other blurs.
+// A page turned and turned back, its grey interpolated twice, misses by
+// 0.048 and more at its best and keeps the binarizer.
+constexpr std::array<double, 8> kOneBitGreyBlurSigmas = {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0};
+constexpr double kOneBitGreyMisfit = 0.046;
+constexpr int kOneBitGreyBlurRadius = 3;
+// Blurred up to this, the halfway cut is the original pixel for pixel; more,
+// and a hairline's middle falls short of halfway while a one-pixel gap
+// between letters passes it, so the cut is brought to the original by
+// deblurOneBit first.
+constexpr double kOneBitGreySharpBlur = 0.5;
 // One row in this many is judged, and one in kOneBitGreyLevelsRowStep gives
 // the page's levels: its lines of type repeat their edges and levels often.
-constexpr int kOneBitGreySampledRowStep = 16;
+constexpr int kOneBitGreySampledRowStep = 32;
 constexpr int kOneBitGreyLevelsRowStep = 4;
 // Flat paper: from this share of the page's pixels at exactly the paper's
 // level (such pages have 0.88 to 0.95; a scan of paper has grain).
@@ -518,13 +525,33 @@ constexpr double kOneBitGreyFlatPaperShare = 0.8;
 constexpr int kOneBitGreyInkShareBasisPoints = 10;
 constexpr int kOneBitGreyLeastDepth = 96;
 
-// The level at or below which a pixel of the 8-bit grey rows is ink when
-// they are a lightly blurred one-bit page; -1 when they are not.
-int lightlyBlurredOneBitCut(const PageBytes& rows, int rowBytes, int width, int height)
+// A grey page judged a blurred one-bit page: its paper and ink levels and
+// its blur in pixels (0 when it is no such page).
+struct OneBitGrey {
+    int paper = 255, ink = 0;
+    double blur = 0;
+    int cut() const { return (paper + ink) / 2; }
+};
+
+// The taps of a Gaussian of `sigma` pixels, radius R, summing to 1.
+template <int R>
+std::array<double, 2 * R + 1> gaussianTaps(double sigma)
 {
-    const int r = kOneBitGreyBlurRadius;
+    std::array<double, 2 * R + 1> taps{};
+    double sum = 0;
+    for (int i = -R; i <= R; ++i)
+        sum += taps[static_cast<size_t>(i + R)] = std::exp(-i * i / (2 * sigma * sigma));
+    for (double& t : taps)
+        t /= sum;
+    return taps;
+}
+
+// Judges the 8-bit grey rows as above.
+OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int height)
+{
+    constexpr int r = kOneBitGreyBlurRadius;
     if (width <= 2 * r || height <= 2 * r || rowBytes < width)
-        return -1;
+        return {};
     std::array<uint64_t, 256> count{};
     uint64_t all = 0;
     for (int y = 0; y < height; y += kOneBitGreyLevelsRowStep) {
@@ -533,12 +560,12 @@ int lightlyBlurredOneBitCut(const PageBytes& rows, int rowBytes, int width, int 
             ++count[g[x]];
         all += static_cast<uint64_t>(width);
     }
-    int ink = 0, paper = 255;
+    OneBitGrey page;
     uint64_t seen = 0;
     for (int level = 0; level < 256; ++level) {
         seen += count[static_cast<size_t>(level)];
         if (seen * 10000 >= all * kOneBitGreyInkShareBasisPoints) {
-            ink = level;
+            page.ink = level;
             break;
         }
     }
@@ -546,38 +573,36 @@ int lightlyBlurredOneBitCut(const PageBytes& rows, int rowBytes, int width, int 
     for (int level = 255; level >= 0; --level) {
         seen += count[static_cast<size_t>(level)];
         if (2 * seen >= all) {
-            paper = level;
+            page.paper = level;
             break;
         }
     }
-    if (paper - ink < kOneBitGreyLeastDepth ||
-        static_cast<double>(count[static_cast<size_t>(paper)]) < kOneBitGreyFlatPaperShare * static_cast<double>(all))
-        return -1;
-    const int cut = (paper + ink) / 2;
-    // Per blur, the taps down, and the blurred ink of each pattern of five
-    // pixels across (bit dx for the pixel at x - r + dx).
-    constexpr size_t kBlurs = kOneBitGreyBlurSigmas.size(), kTaps = 2 * kOneBitGreyBlurRadius + 1;
+    if (page.paper - page.ink < kOneBitGreyLeastDepth ||
+        static_cast<double>(count[static_cast<size_t>(page.paper)]) <
+            kOneBitGreyFlatPaperShare * static_cast<double>(all))
+        return {};
+    const int cut = page.cut();
+    // Per blur, the taps down, and the blurred ink of each pattern of pixels
+    // across (bit dx for the pixel at x - r + dx).
+    constexpr size_t kBlurs = kOneBitGreyBlurSigmas.size(), kTaps = 2 * r + 1;
     constexpr size_t kPatterns = size_t{1} << kTaps;
     std::array<std::array<double, kTaps>, kBlurs> taps{};
-    std::array<std::array<double, kPatterns>, kBlurs> across{};
+    std::vector<std::array<double, kPatterns>> across(kBlurs);
     for (size_t b = 0; b < kBlurs; ++b) {
-        double sum = 0;
-        const double sigma = kOneBitGreyBlurSigmas[b];
-        for (int i = -r; i <= r; ++i)
-            sum += taps[b][static_cast<size_t>(i + r)] = std::exp(-i * i / (2 * sigma * sigma));
-        for (double& t : taps[b])
-            t /= sum;
-        for (size_t pattern = 0; pattern < kPatterns; ++pattern)
+        taps[b] = gaussianTaps<r>(kOneBitGreyBlurSigmas[b]);
+        for (size_t pattern = 0; pattern < kPatterns; ++pattern) {
+            across[b][pattern] = 0;
             for (size_t dx = 0; dx < kTaps; ++dx)
                 across[b][pattern] += (pattern >> dx & 1) != 0 ? taps[b][dx] : 0.0;
+        }
     }
-    const double depth = paper - ink;
+    const double depth = page.paper - page.ink;
     std::array<double, kBlurs> misfit{};
     uint64_t between = 0;
     for (int y = r; y < height - r; y += kOneBitGreySampledRowStep) {
         const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
         for (int x = r; x < width - r; ++x) {
-            if (g[x] >= paper || g[x] <= ink)
+            if (g[x] >= page.paper || g[x] <= page.ink)
                 continue;
             // The cut's ink around the pixel, blurred by each.
             std::array<double, kBlurs> blurred{};
@@ -589,24 +614,266 @@ int lightlyBlurredOneBitCut(const PageBytes& rows, int rowBytes, int width, int 
                 for (size_t b = 0; b < kBlurs; ++b)
                     blurred[b] += taps[b][static_cast<size_t>(dy + r)] * across[b][pattern];
             }
-            const double darkness = (paper - g[x]) / depth;
+            const double darkness = (page.paper - g[x]) / depth;
             for (size_t b = 0; b < kBlurs; ++b)
                 misfit[b] += std::abs(darkness - blurred[b]);
             ++between;
         }
     }
-    const double least = *std::min_element(misfit.begin(), misfit.end());
-    return between > 0 && least <= kOneBitGreyMisfit * static_cast<double>(between) ? cut : -1;
+    const auto least = std::min_element(misfit.begin(), misfit.end());
+    if (between == 0 || *least > kOneBitGreyMisfit * static_cast<double>(between))
+        return {};
+    page.blur = kOneBitGreyBlurSigmas[static_cast<size_t>(least - misfit.begin())];
+    return page;
+}
+
+// The deblurring's reach (a Gaussian of up to 1 px keeps 98 % of its weight
+// within two pixels), its passes at most, and the change in the squared
+// difference below which a turn or move is no gain (rounding).
+constexpr int kDeblurRadius = 2;
+constexpr int kDeblurMostPasses = 10;
+constexpr float kDeblurLeastGain = 1e-4f;
+// A pixel whose cut, blurred, matches its grey within this share of the
+// paper's depth to the ink is left alone until a change beside it.
+constexpr float kDeblurSettled = 0.02f;
+
+// The one-bit page that the grey rows were blurred from, one byte a pixel
+// (1 ink), brought from the halfway cut: a pixel is turned, ink to paper or
+// back, or its ink moved to a neighbour's place, whenever that brings the
+// page blurred by the page's blur nearer the grey (their squared
+// differences summed), pass after pass over the pixels near the last
+// changes, until none is gained. A turn alone stops where an edge lies a
+// pixel off along its length; the moves carry it there. What a turn gains
+// is read from the difference blurred once more, kept for every pixel and
+// brought up to date around each change. Pixels within kDeblurRadius of the
+// page's edges keep the cut.
+PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int height, const OneBitGrey& page)
+{
+    constexpr int R = kDeblurRadius, kSide = 2 * R + 1, kTwice = 4 * R + 1;
+    constexpr uint8_t kInkBit = 1, kNow = 2, kNext = 4;
+    const size_t w = static_cast<size_t>(width);
+    std::array<float, kSide> taps{};
+    {
+        const auto wide = gaussianTaps<R>(page.blur);
+        for (size_t i = 0; i < taps.size(); ++i)
+            taps[i] = static_cast<float>(wide[i]);
+    }
+    // The blur applied twice, and what a pixel's ink and its neighbour's share.
+    std::array<float, kTwice> twice{};
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j)
+            twice[static_cast<size_t>(i + j)] += taps[static_cast<size_t>(i)] * taps[static_cast<size_t>(j)];
+    const float self = twice[2 * R] * twice[2 * R];
+    const float besideOverlap = twice[2 * R] * twice[2 * R + 1], diagonalOverlap = twice[2 * R + 1] * twice[2 * R + 1];
+    const float depth = static_cast<float>(page.paper - page.ink);
+    std::array<float, 256> darknessOf{};
+    for (int level = 0; level < 256; ++level)
+        darknessOf[static_cast<size_t>(level)] = static_cast<float>(page.paper - level) / depth;
+    const int cut = page.cut();
+    PageBytes state(w * static_cast<size_t>(height));
+    std::vector<uint8_t> rowInk(static_cast<size_t>(height), 0), rowGrey(static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+        uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+        uint8_t any = 0, grey = 0;
+        for (int x = 0; x < width; ++x) {
+            s[x] = g[x] <= cut ? kInkBit : 0;
+            any |= s[x];
+            grey |= static_cast<uint8_t>(g[x] != page.paper);
+        }
+        rowInk[static_cast<size_t>(y)] = any;
+        rowGrey[static_cast<size_t>(y)] = grey;
+    }
+    // The difference (the grey's darkness less the page's blurred ink) blurred
+    // again: `gained`, row by row through rings of the rows it reaches, each
+    // padded by R pixels of nothing either side.
+    std::vector<float, glyphon::PageRowAllocator<float>> gained(w * static_cast<size_t>(height));
+    const size_t padded = w + 2 * R;
+    std::vector<float> inkAcross(padded * kSide, 0.0f), difference(padded * kSide, 0.0f), differenceAcross(w * kSide, 0.0f);
+    std::vector<float> line(padded, 0.0f), nothingRow(w, 0.0f);
+    // The blur's taps from the outermost in (it is symmetric; the loops
+    // below are written out for its five).
+    static_assert(R == 2);
+    const float t0 = taps[0], t1 = taps[1], t2 = taps[2];
+    auto ring = [](std::vector<float>& v, size_t stride, int y) { return v.data() + static_cast<size_t>(y % kSide) * stride; };
+    auto near = [&](const std::vector<uint8_t>& flags, int y) {
+        for (int k = std::max(0, y - 2 * R); k <= std::min(height - 1, y + 2 * R); ++k)
+            if (flags[static_cast<size_t>(k)])
+                return true;
+        return false;
+    };
+    std::vector<uint8_t> rowActive(static_cast<size_t>(height), 0), rowNext(static_cast<size_t>(height), 0);
+    for (int step = 0; step < height + 2 * R; ++step) {
+        // The ink of row `step` blurred across.
+        if (step < height) {
+            float* out = ring(inkAcross, w, step);
+            if (rowInk[static_cast<size_t>(step)]) {
+                const uint8_t* s = state.data() + static_cast<size_t>(step) * w;
+                for (int x = 0; x < width; ++x)
+                    line[static_cast<size_t>(x + R)] = static_cast<float>(s[x] & kInkBit);
+                const float* l = line.data();
+                for (int x = 0; x < width; ++x)
+                    out[x] = t0 * l[x] + t1 * l[x + 1] + t2 * l[x + 2] + t1 * l[x + 3] + t0 * l[x + 4];
+            } else {
+                std::fill(out, out + w, 0.0f);
+            }
+        }
+        // The difference of row y = step - R, and it blurred across.
+        const int y = step - R;
+        if (y >= 0 && y < height) {
+            float* diff = ring(difference, padded, y) + R;
+            float* across = ring(differenceAcross, w, y);
+            if (rowGrey[static_cast<size_t>(y)] || near(rowInk, y)) {
+                const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+                std::array<const float*, kSide> ink{};
+                for (int k = -R; k <= R; ++k)
+                    ink[static_cast<size_t>(k + R)] =
+                        y + k < 0 || y + k >= height ? nothingRow.data() : ring(inkAcross, w, y + k);
+                uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+                const bool inner = y >= R && y < height - R;
+                for (int x = 0; x < width; ++x) {
+                    const float darkness = darknessOf[g[x]];
+                    diff[x] = darkness - (t0 * (ink[0][x] + ink[4][x]) + t1 * (ink[1][x] + ink[3][x]) + t2 * ink[2][x]);
+                    const bool settled = std::abs(diff[x]) < kDeblurSettled;
+                    if (inner && x >= R && x < width - R && !settled) {
+                        s[x] |= kNow;
+                        rowActive[static_cast<size_t>(y)] = 1;
+                    }
+                }
+                for (int x = 0; x < width; ++x)
+                    across[x] = t0 * (diff[x - 2] + diff[x + 2]) + t1 * (diff[x - 1] + diff[x + 1]) + t2 * diff[x];
+            } else {
+                std::fill(diff, diff + w, 0.0f);
+                std::fill(across, across + w, 0.0f);
+            }
+        }
+        // Row y - R blurred down.
+        const int z = step - 2 * R;
+        if (z >= 0 && z < height) {
+            float* out = gained.data() + static_cast<size_t>(z) * w;
+            if (!near(rowGrey, z) && !near(rowInk, z)) {
+                std::fill(out, out + w, 0.0f);
+            } else {
+                std::array<const float*, kSide> across{};
+                for (int k = -R; k <= R; ++k)
+                    across[static_cast<size_t>(k + R)] =
+                        z + k < 0 || z + k >= height ? nothingRow.data() : ring(differenceAcross, w, z + k);
+                const float *a0 = across[0], *a1 = across[1], *a2 = across[2], *a3 = across[3], *a4 = across[4];
+                for (int x = 0; x < width; ++x)
+                    out[x] = t0 * (a0[x] + a4[x]) + t1 * (a1[x] + a3[x]) + t2 * a2[x];
+            }
+        }
+    }
+    // Adds (sign 1) or takes away (-1) the ink of pixel (x, y).
+    auto turn = [&](int x, int y, float sign) {
+        state[static_cast<size_t>(y) * w + static_cast<size_t>(x)] ^= kInkBit;
+        for (int a = std::max(0, y - 2 * R); a <= std::min(height - 1, y + 2 * R); ++a) {
+            float* g = gained.data() + static_cast<size_t>(a) * w;
+            const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
+            for (int b = std::max(0, x - 2 * R); b <= std::min(width - 1, x + 2 * R); ++b)
+                g[b] -= down * twice[static_cast<size_t>(b - x + 2 * R)];
+        }
+    };
+    // Marks for the next pass the pixels within `reach` of (x, y) that may change.
+    auto wake = [&](int x, int y, int reach) {
+        for (int a = std::max(R, y - reach); a <= std::min(height - R - 1, y + reach); ++a) {
+            rowNext[static_cast<size_t>(a)] = 1;
+            uint8_t* s = state.data() + static_cast<size_t>(a) * w;
+            for (int b = std::max(R, x - reach); b <= std::min(width - R - 1, x + reach); ++b)
+                s[b] |= kNext;
+        }
+    };
+    // Whether any of the eight pixels from `at` on is to be looked at: most
+    // of a pass's rows are settled, and are stepped over eight at a time.
+    constexpr int kWordPixels = 8;
+    constexpr uint64_t kInkBits = 0x0101010101010101ull, kNowBits = kInkBits << 1;
+    auto anyNow = [](const uint8_t* at) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return (word & kNowBits) != 0;
+    };
+    auto gainAt = [&](int x, int y) { return gained[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; };
+    constexpr int kNeighbours = 8;
+    constexpr int kStepX[kNeighbours] = {1, -1, 0, 0, 1, 1, -1, -1}, kStepY[kNeighbours] = {0, 0, 1, -1, 1, -1, 1, -1};
+    for (int pass = 0; pass < kDeblurMostPasses; ++pass) {
+        bool changed = false;
+        for (int y = R; y < height - R; ++y) {
+            if (!rowActive[static_cast<size_t>(y)])
+                continue;
+            uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+            for (int x = R; x < width - R; ++x) {
+                if (x + kWordPixels <= width - R && !anyNow(s + x)) {
+                    x += kWordPixels - 1;
+                    continue;
+                }
+                if ((s[x] & kNow) == 0)
+                    continue;
+                const float here = gainAt(x, y);
+                const bool ink = (s[x] & kInkBit) != 0;
+                const float sign = ink ? -1.0f : 1.0f;
+                if (-2 * sign * here + self < -kDeblurLeastGain) {
+                    turn(x, y, sign);
+                    wake(x, y, R);
+                    changed = true;
+                    continue;
+                }
+                if (!ink)
+                    continue;
+                for (int k = 0; k < kNeighbours; ++k) {
+                    const int qx = x + kStepX[k], qy = y + kStepY[k];
+                    if (qx < R || qy < R || qx >= width - R || qy >= height - R ||
+                        (state[static_cast<size_t>(qy) * w + static_cast<size_t>(qx)] & kInkBit) != 0)
+                        continue;
+                    const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
+                    if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                        turn(x, y, -1);
+                        turn(qx, qy, 1);
+                        wake(x, y, R + 1);
+                        changed = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!changed)
+            break;
+        for (int y = 0; y < height; ++y) {
+            rowActive[static_cast<size_t>(y)] = rowNext[static_cast<size_t>(y)];
+            rowNext[static_cast<size_t>(y)] = 0;
+            if (!rowActive[static_cast<size_t>(y)])
+                continue;
+            uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+            int x = 0;
+            for (; x + kWordPixels <= width; x += kWordPixels) {
+                uint64_t word;
+                std::memcpy(&word, s + x, sizeof word);
+                word = (word & kInkBits) | ((word >> 1) & kNowBits);
+                std::memcpy(s + x, &word, sizeof word);
+            }
+            for (; x < width; ++x)
+                s[x] = static_cast<uint8_t>((s[x] & kInkBit) | ((s[x] >> 1) & kNow));
+        }
+    }
+    size_t i = 0;
+    for (; i + kWordPixels <= state.size(); i += kWordPixels) {
+        uint64_t word;
+        std::memcpy(&word, state.data() + i, sizeof word);
+        word &= kInkBits;
+        std::memcpy(state.data() + i, &word, sizeof word);
+    }
+    for (; i < state.size(); ++i)
+        state[i] &= kInkBit;
+    return state;
 }
 
 // Writes the one-bit page that the 8-bit grey rows were blurred from (see
-// lightlyBlurredOneBitCut) into the page's binary bank, cleaned and mended
-// as a one-bit page is; false when they are not such a page or memory runs
-// out (the bank is then left as it was). `reduced`: the rows are a finer
-// page's reduced to the image's resolution (the image then gives the finer
-// page's scan resolution); otherwise a page raised to it from a coarser
-// scan is not judged.
-bool storeLightlyBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes, bool reduced = false)
+// judgeOneBitGrey) into the page's binary bank, cleaned and mended as a
+// one-bit page is; false when they are not such a page or memory runs out
+// (the bank is then left as it was). `reduced`: the rows are a finer page's
+// reduced to the image's resolution (the image then gives the finer page's
+// scan resolution); otherwise a page raised to it from a coarser scan is not
+// judged.
+bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes, bool reduced = false)
 {
     const int width = image.wWidth, height = image.wHeight, bitRowBytes = image.wWidthByte;
     const bool scannedSo = reduced || (image.wScanXReso == kOneBitGreyDpi && image.wScanYReso == kOneBitGreyDpi);
@@ -615,16 +882,28 @@ bool storeLightlyBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int 
         bitRowBytes < (width + 7) / 8)
         return false;
     try {
-        const int cut = lightlyBlurredOneBitCut(rows, rowBytes, width, height);
-        if (cut < 0)
+        const OneBitGrey page = judgeOneBitGrey(rows, rowBytes, width, height);
+        if (page.blur <= 0)
             return false;
         PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(height), 0);
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
-            uint8_t* b = bits.data() + static_cast<size_t>(y) * bitRowBytes;
-            for (int x = 0; x < width; ++x)
-                if (g[x] <= cut)
-                    b[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        if (page.blur <= kOneBitGreySharpBlur) {
+            const int cut = page.cut();
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+                uint8_t* b = bits.data() + static_cast<size_t>(y) * bitRowBytes;
+                for (int x = 0; x < width; ++x)
+                    if (g[x] <= cut)
+                        b[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            }
+        } else {
+            const PageBytes ink = deblurOneBit(rows, rowBytes, width, height, page);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* i = ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+                uint8_t* b = bits.data() + static_cast<size_t>(y) * bitRowBytes;
+                for (int x = 0; x < width; ++x)
+                    if (i[x] != 0)
+                        b[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            }
         }
         removeSpecks(bits, bitRowBytes, height, width);
         mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
@@ -947,10 +1226,10 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
                                           static_cast<uint16_t>(reducedHeight), &small.nRawHandle);
     // Reduced, a grey page reads as the same page scanned at the reduced
     // resolution would.
-    const bool lightlyBlurred =
-        done && image.bFiBit == 8 && storeLightlyBlurredOneBit(small, reduced, reducedWidth, true);
-    const bool veryRough = done && !lightlyBlurred && (wornOneBit || greyLooksVeryRough(small));
-    if (done && !lightlyBlurred && !(veryRough && cutAsWornOneBit(small, reduced))) {
+    const bool blurredOneBit =
+        done && image.bFiBit == 8 && storeBlurredOneBit(small, reduced, reducedWidth, true);
+    const bool veryRough = done && !blurredOneBit && (wornOneBit || greyLooksVeryRough(small));
+    if (done && !blurredOneBit && !(veryRough && cutAsWornOneBit(small, reduced))) {
         if (squares) {
             TF_PARAM param{};
             param.nSolid = 1;
@@ -1073,7 +1352,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int script = greyPageScriptOf(mRecognizeLanguage);
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
-        bool stored = storeLightlyBlurredOneBit(image, rows, rowBytes);
+        bool stored = storeBlurredOneBit(image, rows, rowBytes);
         // Asked once: the mending of a page binarized as it lies asks the same.
         std::optional<bool> veryRough;
         if (!stored && factor >= 2 && image.wXReso == image.wYReso) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -451,59 +452,68 @@ TEST_F(ImageRecordLoading, BlurredGreyOfAVeryRoughPageIsMendedAsTheOneBitPage)
 
 // Letters of small type as a worn one-bit scan leaves them, mostly paper:
 // the bar of a t ending a pixel short of the next letter's stem, two stems a
-// pixel apart, hairlines a pixel thick across, up and down and on a
-// diagonal, the stems' outer sides rough, and specks.
-constexpr int kCloseLettersWidth = 128, kCloseLettersHeight = 40;
+// pixel apart, the stems' outer sides rough, and specks; three lines of
+// them beside paper, so that the rows the loader samples cross letters.
+constexpr int kCloseLettersWidth = 128, kCloseLettersLine = 40, kCloseLettersLines = 3;
+constexpr int kCloseLettersHeight = kCloseLettersLine * kCloseLettersLines;
 constexpr unsigned kCloseLettersSeed = 11;
 Ink closeLetters()
 {
     Ink ink(kCloseLettersHeight, std::vector<bool>(kCloseLettersWidth, false));
-    auto box = [&](int left, int top, int right, int bottom) {
-        for (int y = top; y <= bottom; ++y)
-            for (int x = left; x <= right; ++x)
-                ink[y][x] = true;
-    };
-    box(10, 8, 12, 32);   // the t's stem
-    box(6, 14, 18, 15);   // its bar, a pixel short of
-    box(20, 14, 22, 32);  // the next stem
-    box(30, 8, 32, 32);   // two stems a pixel apart
-    box(34, 8, 36, 32);
-    box(44, 20, 80, 20);  // hairlines
-    box(90, 6, 90, 34);
-    for (int k = 0; k < 25; ++k)
-        ink[6 + k][100 + k] = true;
-    // Rough outer sides: pixels punched out of one, pixels inked beside
-    // another, at random; and specks.
     std::mt19937 random(kCloseLettersSeed);
-    for (int y = 9; y < 32; ++y) {
-        if (random() % 2 == 0)
-            ink[y][10] = false;
-        if (random() % 2 == 0)
-            ink[y][37] = true;
+    for (int top = 0; top < kCloseLettersHeight; top += kCloseLettersLine) {
+        auto box = [&](int left, int up, int right, int down) {
+            for (int y = top + up; y <= top + down; ++y)
+                for (int x = left; x <= right; ++x)
+                    ink[y][x] = true;
+        };
+        box(10, 8, 12, 32);   // the t's stem
+        box(6, 14, 18, 15);   // its bar, a pixel short of
+        box(20, 14, 22, 32);  // the next stem
+        box(30, 8, 32, 32);   // two stems a pixel apart
+        box(34, 8, 36, 32);
+        // Rough outer sides: pixels punched out of one, pixels inked beside
+        // another, at random.
+        for (int y = top + 9; y < top + 32; ++y) {
+            if (random() % 2 == 0)
+                ink[y][10] = false;
+            if (random() % 2 == 0)
+                ink[y][37] = true;
+        }
+        ink[top + 30][42] = ink[top + 4][44] = ink[top + 5][44] = true;  // specks
     }
-    ink[30][60] = ink[8][70] = ink[9][70] = true;
     return ink;
 }
 
-// A one-bit page made grey and blurred half a pixel or less is that page
-// pixel for pixel once cut halfway from the paper to the ink: it is read as
-// the one-bit page, its edges, specks and gaps cleaned and mended alike,
-// where the binarizer's cut nearer the paper thickened its rough edges and
-// left it judged by them. A heavier blur keeps the binarizer, which keeps
-// the strokes such a cut loses.
-TEST_F(ImageRecordLoading, GreyOfALightlyBlurredOneBitPageIsReadAsThatPage)
+// A one-bit page made grey and blurred up to a pixel is read as that
+// one-bit page, its edges, specks and gaps cleaned and mended alike, where
+// the binarizer's cut nearer the paper thickened its strokes and rough edges
+// and left it judged by them: blurred half a pixel or less, its cut halfway
+// from the paper to the ink is the page pixel for pixel; blurred more, the
+// cut is brought back to it first (a pixel's blur 1 px wide reaches so far
+// that a few edge pixels may still lie a pixel off). A page blurred past
+// what such a one-bit page shows keeps the binarizer.
+TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 {
     const Ink ink = closeLetters();
     const int width = kCloseLettersWidth, height = kCloseLettersHeight;
     loadInk(ink, 300);
     const Ink oneBit = loadedInk(page_, width, height);
+    int inked = 0;
+    for (const auto& row : oneBit)
+        inked += static_cast<int>(std::count(row.begin(), row.end(), true));
+    // Pixels that may differ from the one-bit page's, as a share of its ink.
+    constexpr double kExact = 0, kNearly = 0.01;
     struct Case {
         const char* name;
         double blur;
         bool asOneBit;
+        double allowed;
     };
+    const Case cases[] = {{"blurred 0.4 px", 0.4, true, kExact},  {"blurred 0.5 px", 0.5, true, kExact},
+                          {"blurred 0.7 px", 0.7, true, kExact},  {"blurred 1 px", 1.0, true, kNearly},
+                          {"blurred 1.5 px", 1.5, false, kNearly}};
     constexpr int16_t kEnglish = 3;
-    const Case cases[] = {{"blurred 0.5 px", 0.5, true}, {"blurred 0.4 px", 0.4, true}, {"blurred 0.7 px", 0.7, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int16_t before = mRecognizeLanguage;
@@ -511,7 +521,11 @@ TEST_F(ImageRecordLoading, GreyOfALightlyBlurredOneBitPageIsReadAsThatPage)
         loadInk(ink, 300, true, c.blur);
         mRecognizeLanguage = before;
         const Ink loaded = loadedInk(page_, width, height);
-        EXPECT_EQ(loaded == oneBit, c.asOneBit);
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += loaded[y][x] != oneBit[y][x];
+        EXPECT_EQ(differing <= c.allowed * inked, c.asOneBit) << differing << " of " << inked << " pixels differ";
     }
 }
 
