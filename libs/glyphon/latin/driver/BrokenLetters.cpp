@@ -90,26 +90,45 @@ bool stemReading(uint16_t code)
     return std::find(std::begin(kStems), std::end(kStems) - 1, static_cast<char16_t>(code)) != std::end(kStems) - 1;
 }
 
+// The thin arm of a v or a w that a worn copy keeps only near its top: a
+// narrow piece hanging from the x-line that ends at least this share of the
+// x-height above the baseline, and is at most this share of it wide.
+constexpr int kArmClearDen = 4, kArmWidthDen = 3;
+constexpr uint16_t kV = 'v', kW = 'w';
+
+bool hangingArm(const OCN_LINE* line, const Band& b, const OCN_CHAR* c)
+{
+    if (!c->cpnt_list)
+        return false;
+    const int top = topOffset(line, c), bottom = top + heightOf(c->box);
+    return top <= b.xline + b.slack && (b.baseline - bottom) * kArmClearDen >= b.xheight &&
+           widthOf(c->deskew_box) * kArmWidthDen <= b.xheight;
+}
+
 // Whether the run of pieces may be one small letter: every piece in the
 // small letters' band, the outer ones high enough, each close to the next,
 // the whole no wider than a small letter, and one piece at least read as
 // neither a small letter nor a stem, or stems alone (no two stems of the
 // small letters' height stand so close but in a letter: dotless, an i is
 // the stem of an n or a u).
-bool mayBeOneLetter(const OCN_LINE* line, const Band& b, std::span<OCN_CHAR* const> run)
+bool mayBeOneLetter(const OCN_LINE* line, const Band& b, std::span<OCN_CHAR* const> run, bool& armed)
 {
     bool misread = false, stems = true;
     OCN_RECT box = run.front()->deskew_box;
+    armed = run.size() > 1 && hangingArm(line, b, run.back()) && highEnough(b, run.front());
     for (size_t k = 0; k < run.size(); ++k) {
         const OCN_CHAR* c = run[k];
-        if (c->codes[0] == kBlank || !inBand(line, b, c))
+        const bool arm = armed && k + 1 == run.size();
+        if ((c->codes[0] == kBlank && !arm) || !inBand(line, b, c))
             return false;
-        if ((k == 0 || k + 1 == run.size()) && !highEnough(b, c))
+        if ((k == 0 || k + 1 == run.size()) && !highEnough(b, c) && !arm)
             return false;
         const int gap = k > 0 ? c->deskew_box.left - run[k - 1]->deskew_box.right - 1 : 0;
         if (gap > std::max(kPieceGapLeast, b.xheight * kPieceGapNum / kPieceGapDen))
             return false;
-        misread = misread || (!ocn::smallLetterReading(c->codes[0]) && !stemReading(c->codes[0]));
+        // (an arm the recogniser read as nothing is a misread piece too)
+        misread = misread || c->codes[0] == kBlank ||
+                  (!ocn::smallLetterReading(c->codes[0]) && !stemReading(c->codes[0]));
         stems = stems && stemReading(c->codes[0]);
         box = unionOf(box, c->deskew_box);
     }
@@ -263,6 +282,78 @@ bool bridgePieces(OCN_CHAR_IMAGE& img, int reach, int thick)
     return bridged;
 }
 
+// The first stroke of a v or a w leans: the ink of its bottom quarter
+// stands right of its top quarter's by at least this share of its height
+// (an r's or an n's stem stands upright, the arm of an r leans it left).
+constexpr int kLeanDen = 5, kLeanRowsDen = 4;
+// A piece of ink is a stroke of the letter when it holds at least this
+// share of the largest piece's ink.
+constexpr int kStrokeShareDen = 4;
+
+bool redrawArm(OCN_CHAR_IMAGE& img, int thick, bool twoVees)
+{
+    if (img.width <= 0 || img.height <= 0)
+        return false;
+    const Pieces p = piecesOf(img);
+    if (p.size.size() < 2)
+        return false;
+    const int W = img.width, H = img.height;
+    const int largest = *std::max_element(p.size.begin(), p.size.end());
+    auto firstFound = [&](bool fromRight, int least) {
+        for (int k = 0; k < W; ++k) {
+            const int c = fromRight ? W - 1 - k : k;
+            for (int r = 0; r < H; ++r)
+                if (const int id = p.of[static_cast<size_t>(r) * W + c];
+                    id >= 0 && p.size[static_cast<size_t>(id)] >= least)
+                    return id;
+        }
+        return -1;
+    };
+    // (a speck of a serif beside the first stroke is no stroke)
+    const int arm = firstFound(true, 1), left = firstFound(false, largest / kStrokeShareDen);
+    std::pair<int, int> from{-1, -1}, to{-1, -1}, leftFoot{-1, -1}, middleTop{H, -1};
+    int leftTop = H, leftBottom = -1;
+    for (int r = 0; r < H; ++r)
+        for (int c = 0; c < W; ++c) {
+            const int id = p.of[static_cast<size_t>(r) * W + c];
+            if (id < 0)
+                continue;
+            if (id == arm)
+                from = {r, c};
+            else if (r >= to.first)
+                to = {r, c};
+            if (id == left && r >= leftFoot.first)
+                leftFoot = {r, c};
+            if (id == left) {
+                leftTop = std::min(leftTop, r);
+                leftBottom = r;
+            }
+            if (id != left && id != arm && r < middleTop.first)
+                middleTop = {r, c};
+        }
+    if (from.first < 0 || to.first <= from.first || left < 0)
+        return false;
+    // the mean column of the first stroke's ink in its top and bottom quarters
+    const int quarter = std::max(1, (leftBottom - leftTop + 1) / kLeanRowsDen);
+    long sums[2] = {0, 0}, counts[2] = {0, 0};
+    for (int r = leftTop; r <= leftBottom; ++r)
+        for (int c = 0; c < W; ++c)
+            if (p.of[static_cast<size_t>(r) * W + c] == left && (r < leftTop + quarter || r > leftBottom - quarter)) {
+                const int k = r < leftTop + quarter ? 0 : 1;
+                sums[k] += c;
+                ++counts[k];
+            }
+    if (counts[0] == 0 || counts[1] == 0 ||
+        (sums[1] * counts[0] - sums[0] * counts[1]) * kLeanDen < (leftBottom - leftTop + 1) * counts[0] * counts[1])
+        return false;
+    drawStroke(img, from.first, from.second, to.first, to.second, thick);
+    // a w's first thin stroke rises from the first stroke's foot to the top
+    // of its second thick one
+    if (twoVees && left != arm && middleTop.second > leftFoot.second && middleTop.first < leftFoot.first)
+        drawStroke(img, leftFoot.first, leftFoot.second, middleTop.first, middleTop.second, thick);
+    return true;
+}
+
 // The gaps a bridge closes are at most this share of the x-height, and its
 // stroke is this share of the x-height across (the hairline of a serif
 // face's o), at least one pixel.
@@ -270,9 +361,11 @@ constexpr int kBridgeReachDen = 3, kBridgeThickDen = 10;
 
 // The run read as one character into `joined` (box, codes, type,
 // confidence): first as the page has it, then, when that is no small
-// letter, with the gaps between its pieces bridged. False when its image
-// cannot be made or no small letter is read.
-bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, OCN_CHAR& joined)
+// letter, with the gaps between its pieces bridged (a run ending in the top
+// of a v's or a w's thin arm: with the arm drawn again). False when its
+// image cannot be made or no small letter is read.
+bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, bool armed,
+                  OCN_CHAR& joined)
 {
     ChainedComponents chain(run);
     joined = *run.front();
@@ -317,8 +410,17 @@ bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> ru
     auto ownOfAPiece = [&] {
         return std::any_of(run.begin(), run.end(), [&](const OCN_CHAR* c) { return c->codes[0] == joined.codes[0]; });
     };
-    bool read = readAs() && !ownOfAPiece();
-    if (!read) {
+    // A run ending in an arm too short to be a letter's half is one letter
+    // only as a v or a w; it is read once more with the arm drawn again.
+    auto vOrW = [&] { return joined.codes[0] == kV || joined.codes[0] == kW; };
+    const bool shortArm = armed && !highEnough(bandOf(line), run.back());
+    bool read = readAs() && !ownOfAPiece() && (!shortArm || vOrW());
+    if (!read && armed) {
+        std::copy(pixels.begin(), pixels.end(), img.pixels);
+        const int thick = std::max(1, line->x_height * mode / kBridgeThickDen);
+        read = redrawArm(img, thick, run.size() == kMostPieces) && readAs() && !ownOfAPiece() && vOrW();
+    }
+    if (!read && !shortArm) {
         std::copy(pixels.begin(), pixels.end(), img.pixels);
         const int reach = std::max(1, line->x_height * mode / kBridgeReachDen);
         const int thick = std::max(1, line->x_height * mode / kBridgeThickDen);
@@ -372,6 +474,19 @@ bool smallLetterReading(uint16_t code)
     return code >= kLatinOneLetters && code <= kLatinOneEnd && code != 0xD7 && code != 0xF7;
 }
 
+bool redrawLostArm(std::span<uint8_t> pixels, int width, int height, int rowBytes, int thick, bool twoVees)
+{
+    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+        return false;
+    OCN_CHAR_IMAGE img{};
+    img.pixels = pixels.data();
+    img.bits = 8;
+    img.row_bytes = static_cast<int16_t>(rowBytes);
+    img.width = static_cast<int16_t>(width);
+    img.height = static_cast<int16_t>(height);
+    return redrawArm(img, std::max(1, thick), twoVees);
+}
+
 void joinBrokenLetters(OCN_IMAGE* page, OCN_LINE* line)
 {
     if (!page || !line || line->x_height < kLeastXHeight)
@@ -385,10 +500,11 @@ void joinBrokenLetters(OCN_IMAGE* page, OCN_LINE* line)
             pieces[n++] = k;
         for (size_t size = 2; size <= n; ++size) {
             const std::span<OCN_CHAR* const> run(pieces.data(), size);
-            if (!mayBeOneLetter(line, band, run))
+            bool armed = false;
+            if (!mayBeOneLetter(line, band, run, armed))
                 continue;
             OCN_CHAR joined{};
-            const bool take = readTogether(page, line, run, before, joined);
+            const bool take = readTogether(page, line, run, before, armed, joined);
             if (take) {
                 joinRun(line, run, joined);
                 break;

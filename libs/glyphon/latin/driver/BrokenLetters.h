@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <cstdint>
+#include <span>
 
 namespace ocn {
 
@@ -16,10 +17,20 @@ namespace ocn {
 // that the piece may be a letter of its own.
 bool smallLetterReading(uint16_t code);
 
+// Draws again, `thick` pixels across, the thin arm of a worn v (or w) in a
+// character image (one byte a pixel) that holds its first stroke, leaning
+// right from the top down, and what is left of the arm at its top right:
+// from the arm's lowest ink down to the letter's point. With `twoVees` the
+// w's first thin stroke is drawn too, from the first stroke's foot up to
+// the top of the second. False, the image untouched, when the image shows
+// no such letter.
+bool redrawLostArm(std::span<uint8_t> pixels, int width, int height, int rowBytes, int thick, bool twoVees);
+
 // Joins each run of two or three neighbouring characters of a recognised
 // line that together fill one small letter's box and are read together as
 // a small letter, where at least one of them alone was read as no such
-// letter. The joined character takes the pieces' components.
+// letter, or, ending in the top of a v's or a w's thin arm, as that letter.
+// The joined character takes the pieces' components.
 void joinBrokenLetters(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

@@ -5,8 +5,13 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,6 +102,214 @@ TEST_F(BrokenLettersTest, ALetterBrokenInTwoIsReadAsOne)
         EXPECT_GE(osRead * 10, os * 9) << c.name;
         EXPECT_TRUE(misses.empty()) << c.name << ": marks beside the letters misread:" << misses;
         ocn_block_free(block);
+    }
+}
+
+// The 8-connected pieces of ink of an image (one byte a pixel).
+int piecesIn(const std::vector<uint8_t>& pixels, int width, int height, int rowBytes)
+{
+    std::vector<bool> seen(pixels.size(), false);
+    int pieces = 0;
+    for (int start = 0; start < width * height; ++start) {
+        const size_t at0 = static_cast<size_t>(start / width) * rowBytes + start % width;
+        if (seen[at0] || !pixels[at0])
+            continue;
+        ++pieces;
+        std::vector<std::pair<int, int>> todo{{start / width, start % width}};
+        seen[at0] = true;
+        while (!todo.empty()) {
+            const auto [r, c] = todo.back();
+            todo.pop_back();
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int y = r + dr, x = c + dc;
+                    if (y < 0 || y >= height || x < 0 || x >= width)
+                        continue;
+                    const size_t at = static_cast<size_t>(y) * rowBytes + x;
+                    if (!seen[at] && pixels[at]) {
+                        seen[at] = true;
+                        todo.emplace_back(y, x);
+                    }
+                }
+        }
+    }
+    return pieces;
+}
+
+// Letters as a worn 300-dpi page gives them, a row a string ('#' ink): the
+// v's and w's whose thin arms the wear took have them drawn again, joining
+// their pieces into one; the pieces of other letters are left as they are.
+TEST(BrokenLetters, TheLostArmOfAVOrAW)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool twoVees, drawn;
+    };
+    const Case cases[] = {
+        // the thick stroke, and the thin arm's top at the right
+        {"v",
+         {"...###...........###..", "....###..........###..", "...####..........##...", "...####..........##...",
+          "....####.........##...", "....###.........##....", ".....####.......##....", ".....####.............",
+          "......###.............", "......###.............", ".......####...........", ".......####...........",
+          ".......####...........", "........####..........", "........#####.........", ".........####.........",
+          ".........####.........", ".........####.........", "..........##.........."},
+         false, true},
+        // both thick strokes apart, the thin strokes all but gone
+        {"w",
+         {"............................#.", ".###...........##.........####", ".####.........###.........####",
+          "#####........####.........###.", ".####........#####........##..", "..####.......######.......##..",
+          "..####......#######.......#...", "...###......#######......##...", "...####.....#...###......##...",
+          "...####.........####....###...", "....###....#....####....###...", "....########....#####...#.....",
+          "....########....#####.........", "....#######......#####........", ".....######.......#####.......",
+          ".....#####........######......", ".....#####.........####.......", "......###..........####.......",
+          "......###...........###.......", ".......##............#........"},
+         true, true},
+        // an r's upright stem with its arm, and a piece beside it
+        {"r and a piece",
+         {"##..####.....##", "###.######...##", "#####...##...##", "####.........##", "###..........#.",
+          "###............", "###............", "###............", "###............", "###............",
+          "###............", "###............", "###............", "#####.........."},
+         false, false},
+        // an o cut in two: its left half stands upright
+        {"o in halves",
+         {"....###..###....", "..####....####..", ".###........###.", "###..........###", "###..........###",
+          "###..........###", "###..........###", "###..........###", ".###........###.", "..####....####..",
+          "....###..###...."},
+         false, false},
+        // a v whose arm the wear kept: one piece, nothing to draw
+        {"whole v",
+         {"###.......###", ".###......##.", ".###.....##..", "..###....##..", "..###...##...", "...###..##...",
+          "...###.##....", "....####.....", "....###......", ".....#......."},
+         false, false},
+    };
+    constexpr int kThick = 2;
+    for (const Case& c : cases) {
+        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
+        const int rowBytes = width + 3;  // rows padded as the engine pads them
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] =
+                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const std::vector<uint8_t> before = pixels;
+        EXPECT_EQ(ocn::redrawLostArm(pixels, width, height, rowBytes, kThick, c.twoVees), c.drawn) << c.name;
+        if (c.drawn)
+            EXPECT_EQ(piecesIn(pixels, width, height, rowBytes), 1) << c.name;
+        else
+            EXPECT_EQ(pixels, before) << c.name;
+    }
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(ocn::redrawLostArm(none, 0, 0, 0, kThick, false));
+    std::vector<uint8_t> short_(8, 1);
+    EXPECT_FALSE(ocn::redrawLostArm(short_, 4, 4, 4, kThick, false));
+}
+
+// The specks a photocopy leaves between the lines, cleared as the page's
+// layout clears them before the recogniser sees a line: only the ink
+// within a few pixels of a glyph's box stays.
+void clearSpecksAround(glyphon::testkit::TextPage& page)
+{
+    constexpr int kReach = 2;
+    glyphon::testkit::BitPage kept = page.page;
+    std::fill(kept.bits.begin(), kept.bits.end(), uint8_t{0});
+    for (const auto& g : page.glyphs)
+        for (int y = g.top - kReach; y <= g.bottom + kReach; ++y)
+            for (int x = g.left - kReach; x <= g.right + kReach; ++x)
+                if (page.page.get(x, y))
+                    kept.set(x, y);
+    page.page = std::move(kept);
+}
+
+// A page of v's and w's among the letters their pieces may be taken for,
+// worn like a photocopy with rough edges: the v's and w's of a face whose
+// thin strokes the wear takes are read as themselves, and no other letter
+// becomes a v or a w, on the worn page and on clean ones (but a capital W
+// and a y, whose own shapes the recogniser reads as a w or a v now and
+// then before any pieces are joined).
+TEST_F(BrokenLettersTest, TheVsAndWsOfAWornPage)
+{
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "We were very wary of the vivid waves; view the river, avow the vow, wave to seven wives. "
+                "Every town knew how narrow the ravine was, and twelve brown wolves drew over it. ";
+    struct Case {
+        Font font;
+        const char* name;
+        bool worn;
+    };
+    // the wear of a one-bit office scan: edge pixels flipped at this rate
+    constexpr double kEdgeRoughness = 0.08;
+    constexpr unsigned kSeed = 7;
+    for (const Case& c : {Case{Font::P052, "P052", true}, Case{Font::P052, "P052", false},
+                          Case{Font::LiberationSerif, "Liberation Serif", false},
+                          Case{Font::DejaVuSerif, "DejaVu Serif", false},
+                          Case{Font::LiberationSans, "Liberation Sans", false}}) {
+        const std::string name = std::string(c.name) + (c.worn ? " worn" : "");
+        glyphon::testkit::TextOptions o;
+        o.font = c.font;
+        o.pointSize = 10;
+        o.width = 2300;
+        o.height = 500;
+        o.margin = 80;
+        auto page = glyphon::testkit::renderText(text, o);
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        if (c.worn) {
+            glyphon::testkit::photocopyDegrade(page->page, kSeed);
+            glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, kSeed + 1);
+            clearSpecksAround(*page);
+        }
+        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
+                             static_cast<uint32_t>(page->page.height),
+                             static_cast<uint32_t>(page->page.rowBytes),
+                             1,
+                             300,
+                             300,
+                             page->page.bits.data()};
+        // Each text line is read as a block of its own, as the page's layout
+        // gives it to the recogniser: the worn page's loose pieces would
+        // otherwise part the lines the block's own line finding sees.
+        struct Box {
+            int left, top, right, bottom;
+        };
+        std::map<int, Box> lines;
+        for (const auto& g : page->glyphs) {
+            auto [at, fresh] = lines.try_emplace(g.line, Box{g.left, g.top, g.right, g.bottom});
+            Box& b = at->second;
+            b = {std::min(b.left, g.left), std::min(b.top, g.top), std::max(b.right, g.right), std::max(b.bottom, g.bottom)};
+        }
+        constexpr int kLineMargin = 4;
+        int vws = 0, vwsRead = 0;
+        std::map<char, std::pair<int, int>> others;  // letter: (count, read as v or w)
+        for (const auto& [index, box] : lines) {
+            OCN_BLOCK* block = ocn_block_alloc();
+            block->box = {static_cast<int16_t>(box.left - kLineMargin), static_cast<int16_t>(box.top - kLineMargin),
+                          static_cast<int16_t>(box.right + kLineMargin), static_cast<int16_t>(box.bottom + kLineMargin)};
+            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1) << name;
+            for (const auto& g : page->glyphs) {
+                if (g.line != index)
+                    continue;
+                const uint16_t got = codeReadAt(block, g);
+                if (g.code == U'v' || g.code == U'w') {
+                    ++vws;
+                    vwsRead += got == g.code;
+                } else if (g.code < 0x80 && g.code != U'W' && g.code != U'y') {
+                    auto& [count, asVw] = others[static_cast<char>(g.code)];
+                    ++count;
+                    asVw += got == 'v' || got == 'w';
+                }
+            }
+            ocn_block_free(block);
+        }
+        std::printf("%s: %d of %d v and w read as themselves\n", name.c_str(), vwsRead, vws);
+        // a worn v or w parted otherwise (its thick stroke too, or blotted
+        // into its neighbour), or on a line the wear parted, is another
+        // matter: on the worn page a fifth at least (a twentieth were)
+        constexpr int kReadNum = 1, kReadDen = 5;
+        EXPECT_GE(vwsRead * kReadDen, vws * (c.worn ? kReadNum : kReadDen)) << name;
+        for (const auto& [letter, n] : others)
+            EXPECT_EQ(n.second, 0) << name << ": " << n.second << " of " << n.first << " " << letter
+                                   << " read as v or w";
     }
 }
 
