@@ -94,6 +94,9 @@ bool stemReading(uint16_t code)
 // narrow piece hanging from the x-line that ends at least this share of the
 // x-height above the baseline, and is at most this share of it wide.
 constexpr int kArmClearDen = 4, kArmWidthDen = 3;
+// What is left of the arm stands at most this share of the x-height apart
+// from the stroke before it: the arm's lost foot met that stroke's.
+constexpr int kArmGapDen = 4;
 constexpr uint16_t kV = 'v', kW = 'w';
 
 bool hangingArm(const OCN_LINE* line, const Band& b, const OCN_CHAR* c)
@@ -124,7 +127,8 @@ bool mayBeOneLetter(const OCN_LINE* line, const Band& b, std::span<OCN_CHAR* con
         if ((k == 0 || k + 1 == run.size()) && !highEnough(b, c) && !arm)
             return false;
         const int gap = k > 0 ? c->deskew_box.left - run[k - 1]->deskew_box.right - 1 : 0;
-        if (gap > std::max(kPieceGapLeast, b.xheight * kPieceGapNum / kPieceGapDen))
+        const int widest = arm ? b.xheight / kArmGapDen : b.xheight * kPieceGapNum / kPieceGapDen;
+        if (gap > std::max(kPieceGapLeast, widest))
             return false;
         // (an arm the recogniser read as nothing is a misread piece too)
         misread = misread || c->codes[0] == kBlank ||

@@ -304,8 +304,8 @@ TEST_F(BrokenLettersTest, TheVsAndWsOfAWornPage)
         std::printf("%s: %d of %d v and w read as themselves\n", name.c_str(), vwsRead, vws);
         // a worn v or w parted otherwise (its thick stroke too, or blotted
         // into its neighbour), or on a line the wear parted, is another
-        // matter: on the worn page a fifth at least (a twentieth were)
-        constexpr int kReadNum = 1, kReadDen = 5;
+        // matter: on the worn page three in ten at least (a twentieth were)
+        constexpr int kReadNum = 3, kReadDen = 10;
         EXPECT_GE(vwsRead * kReadDen, vws * (c.worn ? kReadNum : kReadDen)) << name;
         for (const auto& [letter, n] : others)
             EXPECT_EQ(n.second, 0) << name << ": " << n.second << " of " << n.first << " " << letter
