@@ -5,6 +5,7 @@
 // alternatives combined at doubtful positions).
 #include "libs/glyphon/latin/post/WordPost.h"
 
+#include "libs/glyphon/latin/post/OneLetterWords.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
@@ -600,6 +601,8 @@ int PST_SuggestCheck(OCN_WORD_CHECK* e)
     if ((SugggestCheck_Split(e) && e->suggest_flag == 1) || (SugggestCheck_Combine(e) && e->suggest_flag == 1))
         return done();
     if (bNeedProcCharlist(e->char_list) && PST_Word_SuspCharCheck(e))
+        return done();
+    if (oneLetterSuggest(e))
         return done();
     return 0;
 }

@@ -6,9 +6,11 @@
 #include "libs/glyphon/latin/post/WordPost.h"
 #include "libs/glyphon/latin/engine/PendingServices.h"
 
+#include "libs/glyphon/latin/post/OneLetterWords.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -142,6 +144,10 @@ int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
 {
     if (!line)
         return 0;
+    // A line read alone is its own page for the one-letter repair's guards.
+    std::optional<glyphon::latin::post::PageWordsScope> alone;
+    if (!glyphon::latin::post::PageWordsScope::active())
+        alone.emplace(line, mask);
     OCN_WORD_CHECK* first = nullptr;
     if (!CreateWordCheckList(line, &first))
         return 0;
@@ -177,6 +183,7 @@ int PerformPostProcess(int mode, OCN_BLOCK* first, uint32_t mask)
 {
     if (PostprocShowPercent)
         PostprocShowPercent(0, 0, POST_STAGE_WORDS);
+    const glyphon::latin::post::PageWordsScope pageWords(first, mask);
     for (OCN_BLOCK* b = first; b; b = b->next)
         for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
             if (s->type != 4)

@@ -150,6 +150,98 @@ TEST_F(WordPost, ABlockIsProcessedWithItsProgressReported)
     ocn_block_free(block);
 }
 
+// A worn letter the recogniser offered no alternative for: the one place
+// where a dictionary word differs from the word as read takes that word's
+// letter, when nothing on the page speaks against it.
+TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
+{
+    constexpr int16_t kSure = 100;
+    const struct {
+        const char* read;
+        std::vector<std::u16string> alternatives;
+        const char* want;
+        int16_t confidence = 0;
+    } cases[] = {
+        {"alreadv", {}, "already"},
+        {"peorle", {}, "people"},
+        {"stotms", {}, "storms"},
+        {"visitnrs", {}, "visitors"},
+        // two words one letter away: the recogniser's alternative names one
+        {"proterts", {u"", u"", u"", u"", u"", u"c"}, "protects"},
+        {"proterts", {}, "proterts"},
+        {"fnrms", {}, "fnrms"},
+        // letters the recogniser was sure of are not doubted
+        {"alreadv", {}, "alreadv", kSure},
+        // numbers, ordinals, names and abbreviations stay as read
+        {"7nd", {}, "7nd"},
+        {"AlreadV", {}, "AlreadV"},
+        // the correction lexicon's word comes first
+        {"recieve", {}, "receive"},
+        {"Westmere", {}, "Westmere"},
+        // known words stay
+        {"people", {}, "people"},
+        {"smell", {}, "smell"},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = wordPostWord(c.read, c.alternatives);
+        for (OCN_CHAR* x = line->char_list; x; x = x->next)
+            x->confidence = c.confidence;
+        EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.read;
+        ocn_line_free(line);
+    }
+}
+
+// The page as read speaks for or against a one-letter repair: a word read the
+// same twice is a name the dictionary lacks, and of two dictionary words the
+// one the page reads elsewhere is taken.
+TEST_F(WordPost, ThePageAsReadGuardsTheOneLetterRepair)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const char* wantFirst;
+        const char* wantSecond;
+    } cases[] = {
+        {"alreadv", "alreadv", "alreadv", "alreadv"},
+        {"alreadv", "house", "already", "house"},
+        {"sm7ll", "small", "small", "small"},
+        {"sm7ll", "smell", "smell", "smell"},
+    };
+    for (const auto& c : cases) {
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->sblk_list = ocn_subblock_alloc();
+        OCN_LINE* one = wordPostWord(c.first);
+        one->next = wordPostWord(c.second);
+        block->sblk_list->line_list = one;
+        EXPECT_EQ(PerformPostProcess(0, block, 1), 1);
+        EXPECT_EQ(ascii(block->sblk_list->line_list), c.wantFirst) << c.first << " " << c.second;
+        EXPECT_EQ(ascii(block->sblk_list->line_list->next), c.wantSecond) << c.first << " " << c.second;
+        ocn_block_free(block);
+    }
+}
+
+// On a page read mostly as noise a word one letter from a dictionary word is
+// chance: the same word is repaired on a page that reads as text.
+TEST_F(WordPost, APageReadAsNoiseKeepsItsWordsAsRead)
+{
+    constexpr int kOtherLines = 24;
+    for (const char* other : {"xqzt", "house"}) {
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->sblk_list = ocn_subblock_alloc();
+        OCN_LINE* first = wordPostWord("alreadv");
+        block->sblk_list->line_list = first;
+        OCN_LINE* last = first;
+        for (int i = 0; i < kOtherLines; ++i) {
+            last->next = wordPostWord(other);
+            last = last->next;
+        }
+        EXPECT_EQ(PerformPostProcess(0, block, 1), 1);
+        EXPECT_EQ(ascii(first), std::string(other) == "house" ? "already" : "alreadv") << other;
+        ocn_block_free(block);
+    }
+}
+
 } // namespace
 
 namespace {

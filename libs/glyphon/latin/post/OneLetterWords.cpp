@@ -1,0 +1,265 @@
+// The one-letter repair of word post-processing and the page's words as read
+// that guard it.
+#include "libs/glyphon/latin/post/OneLetterWords.h"
+
+#include "libs/glyphon/latin/post/PostKit.h"
+#include "libs/glyphon/latin/post/Spelling.h"
+#include "libs/glyphon/latin/post/WordBreaks.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace glyphon::latin::post {
+
+namespace {
+
+thread_local PageWordsScope* g_scope = nullptr;
+
+// Shorter words have too many one-letter neighbours in the dictionary for
+// one to stand out; longer ones are left to the checks that know them (the
+// one-alternative suggestion stops at the same length).
+constexpr int kShortestRepaired = 3;
+constexpr int kLongestRepaired = 12;
+// The recogniser's confidence in a letter it had no doubt about: in a word
+// of letters alone such a letter is not the worn one.
+constexpr int kSureConfidence = 100;
+// A word shorter than this has so many dictionary words one letter away
+// that one found is taken only when the page reads it elsewhere or the
+// recogniser offered its letter ("ior" by its unsure r is "ion", where its
+// i read sure was the f of "for").
+constexpr int kConfirmedBelow = 5;
+// The letters a worn one is tried as: all but the five rarest of English
+// (j, k, q, x, z), which together make under 2 % of its letters and would
+// cost a fifth of the dictionary's look-ups.
+constexpr std::string_view kTriedLetters = "etaoinshrdlcumwfgypbv";
+// A word the page reads this often, the same each time, is a name or a
+// term the dictionary lacks, not a misreading.
+constexpr int kRepeatedAsRead = 2;
+// Of more dictionary words than this one letter away, the one the page
+// reads most is no evidence: a short word has that many neighbours whatever
+// it was ("ian": can, fan, man, ran, ...).
+constexpr int kMostChoicesByPage = 4;
+// A page (of at least so many words) on which fewer of the words as read
+// than this share are dictionary words is read mostly wrong: a word one
+// letter from a dictionary word is chance there, not evidence. Worn pages
+// read as text know 0.57-0.84 of their words, pages read as noise (one-bit
+// 200-dpi scans) 0.16-0.24.
+constexpr int kFewestWordsJudged = 20;
+constexpr double kLeastKnownShare = 0.4;
+
+bool isSmall(uint16_t c) { return c >= 'a' && c <= 'z'; }
+bool isCapital(uint16_t c) { return c >= 'A' && c <= 'Z'; }
+bool isLetter(uint16_t c) { return isSmall(c) || isCapital(c); }
+bool oneLetterWord(uint16_t c) { return c == 'a' || c == 'A' || c == 'I'; }
+
+// The word without the punctuation before and after it: [from, to).
+std::pair<int, int> coreOf(const uint16_t* w, int n)
+{
+    int from = 0, to = n;
+    while (from < to && ispunc(w[from]))
+        ++from;
+    while (to > from && ispunc(w[to - 1]))
+        --to;
+    return {from, to};
+}
+
+// The marks prose sets around its words (0: none). Beside any other, a
+// word is a piece of a longer run read with a stroke or a letter among its
+// marks ("(ong" is "long", "sma(I" "small"), and its letters are not all in
+// view.
+bool proseMark(uint16_t c)
+{
+    return c == 0 || c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == '\'' || c == '"' ||
+        c == '-';
+}
+
+bool knownWord(std::u16string_view w)
+{
+    // the repair asks thousands of short words a page: no allocation for them
+    std::array<uint16_t, kLongestRepaired + 1> small{};
+    std::vector<uint16_t> large;
+    uint16_t* z = small.data();
+    if (w.size() >= small.size()) {
+        large.resize(w.size() + 1);
+        z = large.data();
+    }
+    std::copy(w.begin(), w.end(), z);
+    z[w.size()] = 0;
+    const int r = QX_CheckWord(z);
+    return r == 2 || r == 4;
+}
+
+int readCount(const PageWordsScope::Counts& counts, const std::u16string& w)
+{
+    const auto it = counts.find(w);
+    return it == counts.end() ? 0 : it->second;
+}
+
+} // namespace
+
+PageWordsScope::PageWordsScope(OCN_BLOCK* first, uint32_t language_mask) : outer_(g_scope), mask_(language_mask)
+{
+    for (OCN_BLOCK* b = first; b; b = b->next)
+        for (OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+            if (s->type != 4)
+                for (OCN_LINE* l = s->line_list; l; l = l->next)
+                    countLine(l);
+    judge();
+    g_scope = this;
+}
+
+PageWordsScope::PageWordsScope(OCN_LINE* line, uint32_t language_mask) : outer_(g_scope), mask_(language_mask)
+{
+    countLine(line);
+    judge();
+    g_scope = this;
+}
+
+PageWordsScope::~PageWordsScope() { g_scope = outer_; }
+
+bool PageWordsScope::active() { return g_scope != nullptr; }
+
+void PageWordsScope::judge()
+{
+    int words = 0, known = 0;
+    for (const auto& [w, count] : counts_) {
+        if (std::none_of(w.begin(), w.end(), [](char16_t k) { return isLetter(k); }))
+            continue;
+        words += count;
+        known += knownWord(w) ? count : 0;
+    }
+    readAsText_ = words < kFewestWordsJudged || known >= kLeastKnownShare * words;
+}
+
+void PageWordsScope::countLine(OCN_LINE* line)
+{
+    if (!line)
+        return;
+    std::vector<uint16_t> word;
+    auto close = [&] {
+        const auto [from, to] = coreOf(word.data(), static_cast<int>(word.size()));
+        if (to > from)
+            ++counts_[std::u16string(word.begin() + from, word.begin() + to)];
+        word.clear();
+    };
+    int index = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        ++index;
+        word.push_back(code(c));
+        if (c->next && wordBreakAfter(line, nullptr, c, c->next, index, BreakRule{true, false, false}))
+            close();
+    }
+    close();
+}
+
+int oneLetterSuggest(OCN_WORD_CHECK* e)
+{
+    PageWordsScope* scope = g_scope;
+    // The correction lexicon's replacement, when it has one, is the word.
+    if (!e || !scope || scope->mask_ != OCN_LANG_ENGLISH || !scope->readAsText_ || e->spellfix_flag == 1)
+        return 0;
+    const int n = std::min<int>(e->char_count, OCN_WORD_CODES);
+    const auto [from, to] = coreOf(e->codes, n);
+    const int len = to - from;
+    if (len < kShortestRepaired || len > kLongestRepaired || !proseMark(e->prev_code) || !proseMark(e->next_code) ||
+        (from > 0 && !proseMark(e->codes[from - 1])) || (to < n && !proseMark(e->codes[to])))
+        return 0;
+    // A lone letter no word is after the word: a gap cut the word in two
+    // ("befoi e"), and the letters before it are not all of it.
+    if (const OCN_WORD_CHECK* after = e->next; after && after->char_count == 1 && after->char_list &&
+        isLetter(code(after->char_list)) && !oneLetterWord(code(after->char_list)))
+        return 0;
+    const std::u16string read(e->codes + from, e->codes + to);
+    if (readCount(scope->counts_, read) >= kRepeatedAsRead || knownWord(read))
+        return 0;
+    // The one place that does not read as a letter of a word (a digit, a
+    // mark, an unread character, a capital inside the word) is the worn
+    // letter; a word of letters alone may have it anywhere. Two such places,
+    // a second capital (a name, an abbreviation) or a leading digit (a
+    // number, an ordinal) leave the word as it stands.
+    int odd = -1;
+    int capitals = 0;
+    for (int i = 0; i < len; ++i) {
+        const uint16_t k = read[static_cast<size_t>(i)];
+        capitals += isCapital(k) ? 1 : 0;
+        if (isLetter(k) && !(i > 0 && isCapital(k)))
+            continue;
+        if (odd >= 0 || k == ' ' || (i == 0 && isDigit(k)))
+            return 0;
+        odd = i;
+    }
+    if (capitals > 1)
+        return 0;
+    // Every dictionary word one letter away, each with the place it changed.
+    std::vector<std::pair<std::u16string, int>> found;
+    const OCN_CHAR* c = e->char_list;
+    for (int i = 0; i < from && c; ++i)
+        c = c->next;
+    std::vector<const OCN_CHAR*> chars;
+    for (const OCN_CHAR* x = c; x && static_cast<int>(chars.size()) < len; x = x->next)
+        chars.push_back(x);
+    if (static_cast<int>(chars.size()) < len)
+        return 0;
+    // The places tried name the search with the word: a word read the same
+    // again on the page (or in the next pass) is not searched twice.
+    std::u16string key = read;
+    key.push_back(u'\0');
+    for (int p = 0; p < len; ++p)
+        key.push_back(odd >= 0 ? (p == odd ? u'1' : u'0')
+                               : (chars[static_cast<size_t>(p)]->confidence >= kSureConfidence ? u'0' : u'1'));
+    if (const auto it = scope->searched_.find(key); it != scope->searched_.end()) {
+        found = it->second;
+    } else {
+        for (int p = 0; p < len; ++p) {
+            if (key[static_cast<size_t>(len + 1 + p)] != u'1')
+                continue;
+            const uint16_t was = read[static_cast<size_t>(p)];
+            // A capital starting the word stays a capital; elsewhere letters are small.
+            const bool capital = p == 0 && isCapital(was);
+            std::u16string w = read;
+            for (const char small : kTriedLetters) {
+                const auto letter = static_cast<char16_t>(capital ? small - 'a' + 'A' : small);
+                if (letter == was)
+                    continue;
+                w[static_cast<size_t>(p)] = letter;
+                if (knownWord(w))
+                    found.emplace_back(w, p);
+            }
+        }
+        scope->searched_.emplace(std::move(key), found);
+    }
+    auto offeredLetter = [&](const std::pair<std::u16string, int>& f) {
+        return altIndex(chars[static_cast<size_t>(f.second)], f.first[static_cast<size_t>(f.second)]) > 0;
+    };
+    if (found.empty())
+        return 0;
+    // The recogniser's own alternative for the changed letter names the word
+    // first; else the one word found (a short word's confirmed by the page);
+    // else, among a few, the word the page reads most often elsewhere.
+    std::vector<size_t> offered;
+    for (size_t k = 0; k < found.size(); ++k)
+        if (offeredLetter(found[k]))
+            offered.push_back(k);
+    std::vector<std::pair<int, size_t>> byPage;
+    for (size_t k = 0; k < found.size(); ++k)
+        byPage.emplace_back(readCount(scope->counts_, found[k].first), k);
+    std::sort(byPage.begin(), byPage.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    size_t chosen = 0;
+    if (offered.size() == 1)
+        chosen = offered[0];
+    else if (found.size() == 1 && (len >= kConfirmedBelow || byPage[0].first > 0))
+        chosen = 0;
+    else if (found.size() > 1 && found.size() <= static_cast<size_t>(kMostChoicesByPage) && byPage[0].first > 0 &&
+             byPage[0].first > byPage[1].first)
+        chosen = byPage[0].second;
+    else
+        return 0;
+    std::fill(std::begin(e->cand_rows[3]), std::end(e->cand_rows[3]), 0);
+    std::copy(e->codes, e->codes + n, e->cand_rows[3]);
+    std::copy(found[chosen].first.begin(), found[chosen].first.end(), e->cand_rows[3] + from);
+    return 1;
+}
+
+} // namespace glyphon::latin::post

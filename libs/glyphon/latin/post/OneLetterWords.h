@@ -1,0 +1,52 @@
+// A word the dictionary does not know that is one worn letter away from a
+// word it does know: photocopied type loses strokes until a letter reads as
+// another the recogniser offers no alternative for (an e as t, an a as n),
+// so the word step tries every letter in the one place a dictionary word
+// allows, guarded by what the rest of the page reads.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/post/WordCheck.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace glyphon::latin::post {
+
+// The words of a page (or of a line read alone) as the recogniser read them,
+// counted, for as long as the scope lives; the one-letter repair asks them.
+class PageWordsScope {
+public:
+    using Counts = std::map<std::u16string, int>;
+    PageWordsScope(OCN_BLOCK* first, uint32_t language_mask);
+    PageWordsScope(OCN_LINE* line, uint32_t language_mask);
+    ~PageWordsScope();
+    PageWordsScope(const PageWordsScope&) = delete;
+    PageWordsScope& operator=(const PageWordsScope&) = delete;
+
+    // Whether a scope is in force on this thread.
+    static bool active();
+
+private:
+    void countLine(OCN_LINE* line);
+    // Whether the page reads as text at all, by the share of its words the
+    // dictionary knows.
+    void judge();
+    friend int oneLetterSuggest(OCN_WORD_CHECK* e);
+    PageWordsScope* outer_;
+    uint32_t mask_;
+    Counts counts_;
+    // The dictionary words found one letter from each word searched.
+    std::map<std::u16string, std::vector<std::pair<std::u16string, int>>> searched_;
+    bool readAsText_ = true;
+};
+
+// Row 3 and 1 when the entry's word, unknown to the dictionary, becomes a
+// dictionary word by one letter and the page's evidence names which; else 0
+// and the entry as it was. Only inside a scope of an English page.
+int oneLetterSuggest(OCN_WORD_CHECK* e);
+
+} // namespace glyphon::latin::post
