@@ -637,6 +637,37 @@ constexpr float kDeblurLeastGain = 1e-4f;
 // paper's depth to the ink is left alone until a change beside it.
 constexpr float kDeblurSettled = 0.02f;
 
+// Four pixels worked at once, in the same single-precision steps as one:
+// the deblurring reads the same bits whichever way a row is gone through.
+using DeblurFloats = float __attribute__((vector_size(16)));
+using DeblurInts = int32_t __attribute__((vector_size(16)));
+constexpr int kDeblurLanes = 4;
+
+DeblurFloats loadFloats(const float* at)
+{
+    DeblurFloats v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void storeFloats(float* at, DeblurFloats v)
+{
+    std::memcpy(at, &v, sizeof v);
+}
+
+using DeblurBytes = uint8_t __attribute__((vector_size(16)));
+constexpr int kDeblurByteLanes = 16;
+
+DeblurBytes allByteLanes(uint8_t b)
+{
+    return DeblurBytes{b, b, b, b, b, b, b, b, b, b, b, b, b, b, b, b};
+}
+
+DeblurFloats allLanes(float f)
+{
+    return DeblurFloats{f, f, f, f};
+}
+
 // The one-bit page that the grey rows were blurred from, one byte a pixel
 // (1 ink), brought from the halfway cut: a pixel is turned, ink to paper or
 // back, or its ink moved to a neighbour's place, whenever that brings the
@@ -672,11 +703,27 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     const int cut = page.cut();
     PageBytes state(w * static_cast<size_t>(height));
     std::vector<uint8_t> rowInk(static_cast<size_t>(height), 0), rowGrey(static_cast<size_t>(height), 0);
+    const DeblurBytes cutLanes = allByteLanes(static_cast<uint8_t>(cut)), inkLanes = allByteLanes(kInkBit),
+                      paperLanes = allByteLanes(static_cast<uint8_t>(page.paper));
     for (int y = 0; y < height; ++y) {
         const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
         uint8_t* s = state.data() + static_cast<size_t>(y) * w;
         uint8_t any = 0, grey = 0;
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+        DeblurBytes anyLanes{}, greyLanes{};
+        for (; x + kDeblurByteLanes <= width; x += kDeblurByteLanes) {
+            DeblurBytes levels;
+            std::memcpy(&levels, g + x, sizeof levels);
+            const DeblurBytes ink = reinterpret_cast<DeblurBytes>(levels <= cutLanes) & inkLanes;
+            std::memcpy(s + x, &ink, sizeof ink);
+            anyLanes |= ink;
+            greyLanes |= reinterpret_cast<DeblurBytes>(levels != paperLanes);
+        }
+        for (int lane = 0; lane < kDeblurByteLanes; ++lane) {
+            any |= anyLanes[lane];
+            grey |= static_cast<uint8_t>(greyLanes[lane] != 0);
+        }
+        for (; x < width; ++x) {
             s[x] = g[x] <= cut ? kInkBit : 0;
             any |= s[x];
             grey |= static_cast<uint8_t>(g[x] != page.paper);
@@ -695,6 +742,8 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     // below are written out for its five).
     static_assert(R == 2);
     const float t0 = taps[0], t1 = taps[1], t2 = taps[2];
+    const DeblurFloats v0 = allLanes(t0), v1 = allLanes(t1), v2 = allLanes(t2);
+    const DeblurFloats zero = allLanes(0.0f), settledLanes = allLanes(kDeblurSettled);
     auto ring = [](std::vector<float>& v, size_t stride, int y) { return v.data() + static_cast<size_t>(y % kSide) * stride; };
     auto near = [&](const std::vector<uint8_t>& flags, int y) {
         for (int k = std::max(0, y - 2 * R); k <= std::min(height - 1, y + 2 * R); ++k)
@@ -712,7 +761,11 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                 for (int x = 0; x < width; ++x)
                     line[static_cast<size_t>(x + R)] = static_cast<float>(s[x] & kInkBit);
                 const float* l = line.data();
-                for (int x = 0; x < width; ++x)
+                int x = 0;
+                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
+                    storeFloats(out + x, v0 * loadFloats(l + x) + v1 * loadFloats(l + x + 1) + v2 * loadFloats(l + x + 2) +
+                                             v1 * loadFloats(l + x + 3) + v0 * loadFloats(l + x + 4));
+                for (; x < width; ++x)
                     out[x] = t0 * l[x] + t1 * l[x + 1] + t2 * l[x + 2] + t1 * l[x + 3] + t0 * l[x + 4];
             } else {
                 std::fill(out, out + w, 0.0f);
@@ -731,16 +784,37 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                         y + k < 0 || y + k >= height ? nothingRow.data() : ring(inkAcross, w, y + k);
                 uint8_t* s = state.data() + static_cast<size_t>(y) * w;
                 const bool inner = y >= R && y < height - R;
-                for (int x = 0; x < width; ++x) {
-                    const float darkness = darknessOf[g[x]];
-                    diff[x] = darkness - (t0 * (ink[0][x] + ink[4][x]) + t1 * (ink[1][x] + ink[3][x]) + t2 * ink[2][x]);
-                    const bool settled = std::abs(diff[x]) < kDeblurSettled;
-                    if (inner && x >= R && x < width - R && !settled) {
+                auto unsettled = [&](int x) {
+                    if (inner && x >= R && x < width - R) {
                         s[x] |= kNow;
                         rowActive[static_cast<size_t>(y)] = 1;
                     }
+                };
+                const float *i0 = ink[0], *i1 = ink[1], *i2 = ink[2], *i3 = ink[3], *i4 = ink[4];
+                int x = 0;
+                for (; x + kDeblurLanes <= width; x += kDeblurLanes) {
+                    const DeblurFloats darkness = {darknessOf[g[x]], darknessOf[g[x + 1]], darknessOf[g[x + 2]],
+                                                   darknessOf[g[x + 3]]};
+                    const DeblurFloats d =
+                        darkness - (v0 * (loadFloats(i0 + x) + loadFloats(i4 + x)) +
+                                    v1 * (loadFloats(i1 + x) + loadFloats(i3 + x)) + v2 * loadFloats(i2 + x));
+                    storeFloats(diff + x, d);
+                    const DeblurInts far = (d < zero ? -d : d) >= settledLanes;
+                    if ((far[0] | far[1] | far[2] | far[3]) != 0)
+                        for (int lane = 0; lane < kDeblurLanes; ++lane)
+                            if (far[lane] != 0)
+                                unsettled(x + lane);
                 }
-                for (int x = 0; x < width; ++x)
+                for (; x < width; ++x) {
+                    diff[x] = darknessOf[g[x]] - (t0 * (i0[x] + i4[x]) + t1 * (i1[x] + i3[x]) + t2 * i2[x]);
+                    if (!(std::abs(diff[x]) < kDeblurSettled))
+                        unsettled(x);
+                }
+                for (x = 0; x + kDeblurLanes <= width; x += kDeblurLanes)
+                    storeFloats(across + x, v0 * (loadFloats(diff + x - 2) + loadFloats(diff + x + 2)) +
+                                                v1 * (loadFloats(diff + x - 1) + loadFloats(diff + x + 1)) +
+                                                v2 * loadFloats(diff + x));
+                for (; x < width; ++x)
                     across[x] = t0 * (diff[x - 2] + diff[x + 2]) + t1 * (diff[x - 1] + diff[x + 1]) + t2 * diff[x];
             } else {
                 std::fill(diff, diff + w, 0.0f);
@@ -759,14 +833,31 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     across[static_cast<size_t>(k + R)] =
                         z + k < 0 || z + k >= height ? nothingRow.data() : ring(differenceAcross, w, z + k);
                 const float *a0 = across[0], *a1 = across[1], *a2 = across[2], *a3 = across[3], *a4 = across[4];
-                for (int x = 0; x < width; ++x)
+                int x = 0;
+                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
+                    storeFloats(out + x, v0 * (loadFloats(a0 + x) + loadFloats(a4 + x)) +
+                                             v1 * (loadFloats(a1 + x) + loadFloats(a3 + x)) + v2 * loadFloats(a2 + x));
+                for (; x < width; ++x)
                     out[x] = t0 * (a0[x] + a4[x]) + t1 * (a1[x] + a3[x]) + t2 * a2[x];
             }
         }
     }
     // Adds (sign 1) or takes away (-1) the ink of pixel (x, y).
+    const DeblurFloats twiceLeft = loadFloats(twice.data()), twiceRight = loadFloats(twice.data() + kDeblurLanes);
+    static_assert(kTwice == 2 * kDeblurLanes + 1);
     auto turn = [&](int x, int y, float sign) {
         state[static_cast<size_t>(y) * w + static_cast<size_t>(x)] ^= kInkBit;
+        if (x >= 2 * R && x < width - 2 * R && y >= 2 * R && y < height - 2 * R) {
+            for (int a = y - 2 * R; a <= y + 2 * R; ++a) {
+                float* g = gained.data() + static_cast<size_t>(a) * w + static_cast<size_t>(x - 2 * R);
+                const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
+                const DeblurFloats downLanes = allLanes(down);
+                storeFloats(g, loadFloats(g) - downLanes * twiceLeft);
+                storeFloats(g + kDeblurLanes, loadFloats(g + kDeblurLanes) - downLanes * twiceRight);
+                g[kTwice - 1] -= down * twice[kTwice - 1];
+            }
+            return;
+        }
         for (int a = std::max(0, y - 2 * R); a <= std::min(height - 1, y + 2 * R); ++a) {
             float* g = gained.data() + static_cast<size_t>(a) * w;
             const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
