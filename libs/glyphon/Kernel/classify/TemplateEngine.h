@@ -124,6 +124,7 @@ int Recognize_kana_by_multi_experts(OCR_CHAR_IMAGE* image, OCR_CHAR* ch, int set
 
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace glyphon::classify::templ {
@@ -184,6 +185,9 @@ void extractFeatures(const FeatureState& s, const OCR_CHAR_IMAGE* image, int fam
 // (classes records of dim bytes) over features first..first+count-1;
 // 32767 when the template cannot be fetched.
 int templateDistance(int bank, int classes, int dim, const uint8_t* vector, int cls, int count, int first);
+// The city-block distance of two feature vectors over the shorter one's
+// length: the sum of their bytes' differences.
+int cityBlockDistance(std::span<const uint8_t> a, std::span<const uint8_t> b);
 
 // The four binary files of a data set and what the parameter file is
 // checked against, read whole before an engine takes any of it over.

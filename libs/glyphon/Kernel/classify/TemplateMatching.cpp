@@ -12,6 +12,10 @@
 #include <span>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 int32_t eng_rank_count = 0;
 
 namespace {
@@ -128,9 +132,31 @@ int glyphon::classify::templ::templateDistance(int bank, int classes, int dim, c
     const auto* t = static_cast<const uint8_t*>(mem_get_bank(bank, cls, nullptr, 1));
     if (!t)
         return kMissing;
+    const auto n = static_cast<size_t>(count);
+    return cityBlockDistance({t + first, n}, {vector + first, n});
+}
+
+int glyphon::classify::templ::cityBlockDistance(std::span<const uint8_t> a, std::span<const uint8_t> b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
     int sum = 0;
-    for (int i = first; i < first + count; ++i)
-        sum += std::abs(static_cast<int>(t[i]) - static_cast<int>(vector[i]));
+#if defined(__SSE2__)
+    // Each template is compared with every class of a bank for every
+    // character read and every quarter turn of the orientation measure: the
+    // byte differences of 16 features are summed in one instruction. A sum
+    // of whole numbers comes out the same in any order.
+    constexpr size_t kLanes = 16;
+    __m128i sums = _mm_setzero_si128();
+    for (; i + kLanes <= n; i += kLanes) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a.data() + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + i));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(x, y));
+    }
+    sum = _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+#endif
+    for (; i < n; ++i)
+        sum += std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
     return sum;
 }
 
