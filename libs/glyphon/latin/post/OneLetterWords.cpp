@@ -262,4 +262,28 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
     return 1;
 }
 
+int repairHeldOutWords(OCN_WORD_CHECK* first)
+{
+    // A dot, a comma, an apostrophe, a hyphen or a colon inside a word is a
+    // speck or belongs there: CombineSmallChar and the splitting decide those.
+    auto letterLike = [](uint16_t k) {
+        return ispunc(k) && k != '.' && k != ',' && k != '\'' && k != '-' && k != ':' && k != ';';
+    };
+    for (OCN_WORD_CHECK* e = first; e; e = e->next) {
+        if (e->process_mark != 1 || e->char_count > OCN_WORD_CODES)
+            continue;
+        SetWordCheckInfo(e);
+        const int n = std::min<int>(e->char_count, OCN_WORD_CODES);
+        const auto [from, to] = coreOf(e->codes, n);
+        if (std::count_if(e->codes + from, e->codes + to, letterLike) != 1 || !oneLetterSuggest(e))
+            continue;
+        int j = 0;
+        for (OCN_CHAR* c = e->char_list; c && j < n; c = c->next, ++j)
+            if (e->cand_rows[3][j] != e->codes[j])
+                c->codes[0] = e->cand_rows[3][j];
+        e->process_mark = 0;
+    }
+    return 1;
+}
+
 } // namespace glyphon::latin::post

@@ -36,6 +36,13 @@ private:
     // dictionary knows.
     void judge();
     friend int oneLetterSuggest(OCN_WORD_CHECK* e);
+
+    // The words held out of the first checking pass for a mark inside them
+    // (marked 1 by MarkMidPuncWord) whose one mark is drawn like a letter
+    // ("th?t", "sto!m") and that the one-letter repair makes a dictionary word:
+    // their characters take that word and they are checked as words again,
+    // before the mark would cut them in two. 1.
+    int repairHeldOutWords(OCN_WORD_CHECK* first);
     PageWordsScope* outer_;
     uint32_t mask_;
     Counts counts_;
@@ -48,5 +55,12 @@ private:
 // dictionary word by one letter and the page's evidence names which; else 0
 // and the entry as it was. Only inside a scope of an English page.
 int oneLetterSuggest(OCN_WORD_CHECK* e);
+
+// The words held out of the first checking pass for a mark inside them
+// (marked 1 by MarkMidPuncWord) whose one mark is drawn like a letter
+// ("th?t", "sto!m") and that the one-letter repair makes a dictionary word:
+// their characters take that word and they are checked as words again,
+// before the mark would cut them in two. 1.
+int repairHeldOutWords(OCN_WORD_CHECK* first);
 
 } // namespace glyphon::latin::post

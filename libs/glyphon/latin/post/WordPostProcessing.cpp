@@ -153,6 +153,7 @@ int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
         return 0;
     PostPretreat(mask, mode, first, 1 | 4);
     MarkMidPuncWord(first);
+    glyphon::latin::post::repairHeldOutWords(first);
     PerformPostProcessWord(mode, mask, first);
     CombineSmallChar(first);
     PostPretreat(mask, mode, first, 2);

@@ -166,6 +166,9 @@ TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
         {"peorle", {}, "people"},
         {"stotms", {}, "storms"},
         {"visitnrs", {}, "visitors"},
+        // a mark drawn like a letter inside the word, before it cuts the word in two
+        {"h?use", {}, "house"},
+        {"sto!m", {}, "storm"},
         // two words one letter away: the recogniser's alternative names one
         {"proterts", {u"", u"", u"", u"", u"", u"c"}, "protects"},
         {"proterts", {}, "proterts"},
