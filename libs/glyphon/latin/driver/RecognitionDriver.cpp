@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/ShortStems.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -615,6 +616,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readLostBars(image, line);
     // Pass 6: the d's read as their stems alone.
     ocn::readBowlsOnStems(image, line);
+    // Pass 7: the t's read as their stems alone.
+    ocn::readShortStems(line);
     return 1;
 }
 

@@ -1,0 +1,19 @@
+// The t a worn page took the bar of: what is left is its stem, and the
+// recogniser reads it as an l. But the stem of a t stops well below the tops
+// of the line's ascenders, about half way up from the top of its small
+// letters to them, where an l reaches them.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+namespace ocn {
+
+// Reads as t every l of a recognised line that reads fewer t's than l's,
+// where the l stands on the baseline and rises from the top of the line's
+// small letters at least a fifth and at most seven tenths of the way to the
+// top of its ascenders, as the line's characters read as b, d, h or k and as
+// small letters stand (its middle ones); the l stays its second reading.
+// Lines with fewer such characters are left.
+void readShortStems(OCN_LINE* line);
+
+} // namespace ocn
