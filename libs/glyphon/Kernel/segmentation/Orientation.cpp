@@ -14,8 +14,10 @@
 #include "libs/glyphon/Kernel/classify/LanguageDetection.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 extern "C" {
 char ExtraInformation[SEG_EXTRA_INFORMATION_SIZE] = {};
@@ -38,6 +40,82 @@ SEG_LD_ENGINE& engine()
 }
 
 bool leftOut(const seg_component* c) { return (c->nLineFlag & SEG_CPNT_NO_VOTE) != 0; }
+
+// The linked engine's vote counts, which its reading of a component adds to.
+constexpr int kVoteCounts = 9;
+std::array<int32_t*, kVoteCounts> voteCounts()
+{
+    return {&ChineseToTop,  &ChineseToRight,  &ChineseToBottom,  &ChineseToLeft, &EnglishToTop,
+            &EnglishToRight, &EnglishToBottom, &EnglishToLeft, &TotalComponent};
+}
+
+// What the linked engine answered for one component read in four
+// directions, and what the reading added to its vote counts.
+struct FourDirectionReading {
+    bool kept = false;
+    int32_t box[4] = {};
+    int32_t pixels = 0;
+    int scores[4] = {};
+    int codePage = 0;
+    int unsure = 0;
+    int read = 0;
+    int32_t added[kVoteCounts] = {};
+};
+
+// The readings of one page's votes, by the component's place in the page's
+// list. The larger samples of a page's later votes hold every component of
+// its smaller ones that lies at a multiple of both steps: the linked
+// engine's answer for a component depends on nothing but the component
+// and the page, so it is read once and its answer given again.
+class FourDirectionReadings {
+public:
+    // Reads the component at `place` of the list, or gives the answer kept
+    // for it when it is the same component (its box and pixels). `bits` and
+    // `unsure` come in as 0.
+    int read(const SEG_LD_ENGINE& e, OCR_PAGE_IMAGE* image, seg_component* c, size_t place, int s[4], int* bits,
+             int* unsure)
+    {
+        const bool linked = e.recognize_component_in_four_direction == recognize_component_in_four_direction;
+        if (!linked)
+            return e.recognize_component_in_four_direction
+                       ? e.recognize_component_in_four_direction(image, c, &s[0], &s[1], &s[2], &s[3], bits, unsure)
+                       : 0;
+        if (place >= kept_.size())
+            kept_.resize(place + 1);
+        FourDirectionReading& k = kept_[place];
+        const int32_t box[4] = {c->ox1, c->oy1, c->ox2, c->oy2};
+        const auto counts = voteCounts();
+        if (k.kept && std::equal(box, box + 4, k.box) && k.pixels == c->nPixel) {
+            std::copy(k.scores, k.scores + 4, s);
+            *bits = k.codePage;
+            *unsure = k.unsure;
+            for (int i = 0; i < kVoteCounts; ++i)
+                *counts[static_cast<size_t>(i)] += k.added[i];
+            return k.read;
+        }
+        int32_t before[kVoteCounts];
+        for (int i = 0; i < kVoteCounts; ++i)
+            before[i] = *counts[static_cast<size_t>(i)];
+        k.read = e.recognize_component_in_four_direction(image, c, &s[0], &s[1], &s[2], &s[3], bits, unsure);
+        k.kept = true;
+        std::copy(box, box + 4, k.box);
+        k.pixels = c->nPixel;
+        std::copy(s, s + 4, k.scores);
+        k.codePage = *bits;
+        k.unsure = *unsure;
+        for (int i = 0; i < kVoteCounts; ++i)
+            k.added[i] = *counts[static_cast<size_t>(i)] - before[i];
+        return k.read;
+    }
+
+private:
+    std::vector<FourDirectionReading> kept_;
+};
+
+// One vote on a sample of the page's components; `readings` holds the
+// answers of the page's earlier votes.
+int voteOnSample(PAGEINFO* page, int strict, int sampleSize, int* orientation, int* codePage, int* sampled,
+                 FourDirectionReadings& readings);
 
 } // namespace
 
@@ -126,6 +204,41 @@ int GetCodePageFromAccumulateor(const int32_t* main, const int32_t* second)
 int CalculateOrientationAndCodePage(PAGEINFO* page, int strict, int sampleSize, int* orientation, int* codePage,
                                     int* sampled)
 {
+    FourDirectionReadings readings;
+    return voteOnSample(page, strict, sampleSize, orientation, codePage, sampled, readings);
+}
+
+int CalOrientationAndCodePageOfImage(PAGEINFO* page, int strict, int* orientation, int* codePage)
+{
+    int result = -2;
+    FourDirectionReadings readings;
+    for (int k = 1; k <= 4; ++k) {
+        int sampled = 0;
+        int found = -1;
+        result = voteOnSample(page, strict, 200 * k, &found, codePage, &sampled, readings);
+        if (result == 1 && orientation)
+            *orientation = found;
+        if (result != 1 || !sampled || found != -1)
+            break;
+    }
+    return result;
+}
+
+int GetExtraInformationOfOrientation(char* text)
+{
+    if (!text)
+        return 0;
+    std::strcpy(text, ExtraInformation);
+    return 1;
+}
+
+} // extern "C"
+
+namespace {
+
+int voteOnSample(PAGEINFO* page, int strict, int sampleSize, int* orientation, int* codePage, int* sampled,
+                 FourDirectionReadings& readings)
+{
     if (!page)
         return -2;
     OCR_PAGE_IMAGE image{};
@@ -151,16 +264,14 @@ int CalculateOrientationAndCodePage(PAGEINFO* page, int strict, int sampleSize, 
     int32_t secondPages[32] = {};
     int examined = 0, successes = 0, walked = 0;
     for (seg_component* c = block->lpCpnt[OCR_BLK_CPNT]; usable(c); c = c->lpNext) {
+        const size_t place = static_cast<size_t>(walked);
         ++walked;
         if (leftOut(c))
             continue;
         int s[4] = {};
         int bits = 0;
         int unsure = 0;
-        const int read = e.recognize_component_in_four_direction
-                             ? e.recognize_component_in_four_direction(&image, c, &s[0], &s[1], &s[2], &s[3], &bits,
-                                                                       &unsure)
-                             : 0;
+        const int read = readings.read(e, &image, c, place, s, &bits, &unsure);
         for (int d = 0; d < 4; ++d)
             score[d] += s[d];
         ++examined;
@@ -207,27 +318,4 @@ int CalculateOrientationAndCodePage(PAGEINFO* page, int strict, int sampleSize, 
     return 1;
 }
 
-int CalOrientationAndCodePageOfImage(PAGEINFO* page, int strict, int* orientation, int* codePage)
-{
-    int result = -2;
-    for (int k = 1; k <= 4; ++k) {
-        int sampled = 0;
-        int found = -1;
-        result = CalculateOrientationAndCodePage(page, strict, 200 * k, &found, codePage, &sampled);
-        if (result == 1 && orientation)
-            *orientation = found;
-        if (result != 1 || !sampled || found != -1)
-            break;
-    }
-    return result;
-}
-
-int GetExtraInformationOfOrientation(char* text)
-{
-    if (!text)
-        return 0;
-    std::strcpy(text, ExtraInformation);
-    return 1;
-}
-
-} // extern "C"
+} // namespace

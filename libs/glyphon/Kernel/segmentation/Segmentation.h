@@ -319,7 +319,8 @@ extern char ExtraInformation[SEG_EXTRA_INFORMATION_SIZE]; // the last vote's cou
 int InitOrientationAndCodePageSystem(int languageSet, const char* folder);
 int TermOrientationAndCodePageSystem(void);
 // Votes on samples of 200, 400, 600 and 800 components until one decides,
-// needs no sampling, or fails. Orientation 0..3 or -1 undecided; code page
+// needs no sampling, or fails; the linked engine reads a component of an
+// earlier sample once. Orientation 0..3 or -1 undecided; code page
 // 1, 2, 4, 8, 16 or 0. 1, or the extraction's failure (-1, -2).
 int CalOrientationAndCodePageOfImage(PAGEINFO* page, int strict, int* orientation, int* codePage);
 int CalculateOrientationAndCodePage(PAGEINFO* page, int strict, int sampleSize, int* orientation, int* codePage,
