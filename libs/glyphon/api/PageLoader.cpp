@@ -668,6 +668,11 @@ DeblurFloats allLanes(float f)
     return DeblurFloats{f, f, f, f};
 }
 
+// The columns of a row from `from` to `to`, both in.
+struct Span {
+    int from, to;
+};
+
 // The one-bit page that the grey rows were blurred from, one byte a pixel
 // (1 ink), brought from the halfway cut: a pixel is turned, ink to paper or
 // back, or its ink moved to a neighbour's place, whenever that brings the
@@ -866,18 +871,38 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         }
     };
     // Marks for the next pass the pixels within `reach` of (x, y) that may change.
+    // Each row's marks lie within its span (from, to): the next pass looks
+    // at no more of a row, and brings no more of it up to date.
+    const Span nothingMarked{width, -1}, wholeRow{R, width - R - 1};
+    std::vector<Span> rowSpan(static_cast<size_t>(height), wholeRow), nextSpan(static_cast<size_t>(height), nothingMarked);
+    constexpr int kWordPixels = 8;
+    constexpr uint64_t kInkBits = 0x0101010101010101ull, kNowBits = kInkBits << 1, kNextBits = kInkBits << 2;
     auto wake = [&](int x, int y, int reach) {
+        const int from = std::max(R, x - reach), to = std::min(width - R - 1, x + reach);
+        // The marks of a row's pixels from `from` to `to` set at once (a
+        // reach spans fewer than a word's pixels).
+        static_assert(2 * (R + 1) + 1 <= kWordPixels);
+        const bool oneWord = from + kWordPixels <= width;
+        const uint64_t marks = kNextBits >> (8 * (kWordPixels - (to - from + 1)));
         for (int a = std::max(R, y - reach); a <= std::min(height - R - 1, y + reach); ++a) {
             rowNext[static_cast<size_t>(a)] = 1;
+            Span& span = nextSpan[static_cast<size_t>(a)];
+            span.from = std::min(span.from, from);
+            span.to = std::max(span.to, to);
             uint8_t* s = state.data() + static_cast<size_t>(a) * w;
-            for (int b = std::max(R, x - reach); b <= std::min(width - R - 1, x + reach); ++b)
-                s[b] |= kNext;
+            if (oneWord) {
+                uint64_t word;
+                std::memcpy(&word, s + from, sizeof word);
+                word |= marks;
+                std::memcpy(s + from, &word, sizeof word);
+            } else {
+                for (int b = from; b <= to; ++b)
+                    s[b] |= kNext;
+            }
         }
     };
     // Whether any of the eight pixels from `at` on is to be looked at: most
     // of a pass's rows are settled, and are stepped over eight at a time.
-    constexpr int kWordPixels = 8;
-    constexpr uint64_t kInkBits = 0x0101010101010101ull, kNowBits = kInkBits << 1;
     auto anyNow = [](const uint8_t* at) {
         uint64_t word;
         std::memcpy(&word, at, sizeof word);
@@ -886,14 +911,21 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     auto gainAt = [&](int x, int y) { return gained[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; };
     constexpr int kNeighbours = 8;
     constexpr int kStepX[kNeighbours] = {1, -1, 0, 0, 1, 1, -1, -1}, kStepY[kNeighbours] = {0, 0, 1, -1, 1, -1, 1, -1};
+    std::array<ptrdiff_t, kNeighbours> neighbourOffset{};
+    for (int k = 0; k < kNeighbours; ++k)
+        neighbourOffset[static_cast<size_t>(k)] = static_cast<ptrdiff_t>(kStepY[k]) * static_cast<ptrdiff_t>(w) + kStepX[k];
     for (int pass = 0; pass < kDeblurMostPasses; ++pass) {
         bool changed = false;
         for (int y = R; y < height - R; ++y) {
             if (!rowActive[static_cast<size_t>(y)])
                 continue;
             uint8_t* s = state.data() + static_cast<size_t>(y) * w;
-            for (int x = R; x < width - R; ++x) {
-                if (x + kWordPixels <= width - R && !anyNow(s + x)) {
+            const Span span = rowSpan[static_cast<size_t>(y)];
+            // Rows and columns whose eight neighbours all lie within the
+            // pixels that may change.
+            const bool innerRow = y > R && y < height - R - 1;
+            for (int x = span.from; x <= span.to; ++x) {
+                if (x + kWordPixels <= span.to + 1 && !anyNow(s + x)) {
                     x += kWordPixels - 1;
                     continue;
                 }
@@ -910,6 +942,23 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                 }
                 if (!ink)
                     continue;
+                if (innerRow && x > R && x < width - R - 1) {
+                    const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+                    for (int k = 0; k < kNeighbours; ++k) {
+                        const size_t q = at + static_cast<size_t>(neighbourOffset[static_cast<size_t>(k)]);
+                        if ((state[q] & kInkBit) != 0)
+                            continue;
+                        const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
+                        if (2 * (here - gained[q]) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                            turn(x, y, -1);
+                            turn(x + kStepX[k], y + kStepY[k], 1);
+                            wake(x, y, R + 1);
+                            changed = true;
+                            break;
+                        }
+                    }
+                    continue;
+                }
                 for (int k = 0; k < kNeighbours; ++k) {
                     const int qx = x + kStepX[k], qy = y + kStepY[k];
                     if (qx < R || qy < R || qx >= width - R || qy >= height - R ||
@@ -931,17 +980,19 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         for (int y = 0; y < height; ++y) {
             rowActive[static_cast<size_t>(y)] = rowNext[static_cast<size_t>(y)];
             rowNext[static_cast<size_t>(y)] = 0;
+            const Span span = rowSpan[static_cast<size_t>(y)] = nextSpan[static_cast<size_t>(y)];
+            nextSpan[static_cast<size_t>(y)] = nothingMarked;
             if (!rowActive[static_cast<size_t>(y)])
                 continue;
             uint8_t* s = state.data() + static_cast<size_t>(y) * w;
-            int x = 0;
-            for (; x + kWordPixels <= width; x += kWordPixels) {
+            int x = span.from;
+            for (; x + kWordPixels <= span.to + 1; x += kWordPixels) {
                 uint64_t word;
                 std::memcpy(&word, s + x, sizeof word);
                 word = (word & kInkBits) | ((word >> 1) & kNowBits);
                 std::memcpy(s + x, &word, sizeof word);
             }
-            for (; x < width; ++x)
+            for (; x <= span.to; ++x)
                 s[x] = static_cast<uint8_t>((s[x] & kInkBit) | ((s[x] >> 1) & kNow));
         }
     }
@@ -955,6 +1006,28 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     for (; i < state.size(); ++i)
         state[i] &= kInkBit;
     return state;
+}
+
+// Sets the bits (first pixel the top bit) of a row's pixels whose byte is 1
+// (the others 0): eight at a time, one byte to a bit by a multiply that
+// gathers each byte's low bit into the top byte without carries.
+void packInkRow(const uint8_t* ink, int width, uint8_t* bits)
+{
+    constexpr uint64_t kGather = 0x8040201008040201ull;
+    constexpr int kTopByteShift = 56;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t word;
+        std::memcpy(&word, ink + x, sizeof word);
+        if constexpr (std::endian::native == std::endian::little)
+            bits[x >> 3] |= static_cast<uint8_t>((word * kGather) >> kTopByteShift);
+        else
+            for (int k = 0; k < 8; ++k)
+                bits[x >> 3] |= static_cast<uint8_t>(ink[x + k] << (7 - k));
+    }
+    for (; x < width; ++x)
+        if (ink[x] != 0)
+            bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
 // Writes the one-bit page that the 8-bit grey rows were blurred from (see
@@ -979,22 +1052,26 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
         PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(height), 0);
         if (page.blur <= kOneBitGreySharpBlur) {
             const int cut = page.cut();
+            const DeblurBytes cutLanes = allByteLanes(static_cast<uint8_t>(cut)), inkLanes = allByteLanes(1);
+            std::vector<uint8_t> line(static_cast<size_t>(width));
             for (int y = 0; y < height; ++y) {
                 const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
-                uint8_t* b = bits.data() + static_cast<size_t>(y) * bitRowBytes;
-                for (int x = 0; x < width; ++x)
-                    if (g[x] <= cut)
-                        b[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+                int x = 0;
+                for (; x + kDeblurByteLanes <= width; x += kDeblurByteLanes) {
+                    DeblurBytes levels;
+                    std::memcpy(&levels, g + x, sizeof levels);
+                    const DeblurBytes ink = reinterpret_cast<DeblurBytes>(levels <= cutLanes) & inkLanes;
+                    std::memcpy(line.data() + x, &ink, sizeof ink);
+                }
+                for (; x < width; ++x)
+                    line[static_cast<size_t>(x)] = g[x] <= cut ? 1 : 0;
+                packInkRow(line.data(), width, bits.data() + static_cast<size_t>(y) * bitRowBytes);
             }
         } else {
             const PageBytes ink = deblurOneBit(rows, rowBytes, width, height, page);
-            for (int y = 0; y < height; ++y) {
-                const uint8_t* i = ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-                uint8_t* b = bits.data() + static_cast<size_t>(y) * bitRowBytes;
-                for (int x = 0; x < width; ++x)
-                    if (i[x] != 0)
-                        b[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
-            }
+            for (int y = 0; y < height; ++y)
+                packInkRow(ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
+                           bits.data() + static_cast<size_t>(y) * bitRowBytes);
         }
         removeSpecks(bits, bitRowBytes, height, width);
         mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
