@@ -286,4 +286,63 @@ int repairHeldOutWords(OCN_WORD_CHECK* first)
     return 1;
 }
 
+int readMarksAsLetters(OCN_WORD_CHECK* first)
+{
+    const PageWordsScope* scope = g_scope;
+    if (!scope || scope->mask_ != OCN_LANG_ENGLISH || !scope->readAsText_)
+        return 1;
+    // The marks drawn as one upright stroke, what an l wears to.
+    auto strokeMark = [](uint16_t k) {
+        return k == '[' || k == ']' || k == '(' || k == ')' || k == '{' || k == '}' || k == '|' || k == '!';
+    };
+    // Marks that stand around a word as prose sets it; a '!' closing the word
+    // ends a sentence.
+    auto around = [](uint16_t k) {
+        return k == '.' || k == ',' || k == ';' || k == ':' || k == '?' || k == '!' || k == '"' || k == '\'';
+    };
+    std::vector<OCN_CHAR*> chars;
+    for (OCN_WORD_CHECK* e = first; e; e = e->next) {
+        // the characters as read: the entry's own codes are not set yet
+        chars.clear();
+        for (OCN_CHAR* c = e->char_list; c && chars.size() <= OCN_WORD_CODES; c = c->next)
+            chars.push_back(c);
+        int from = 0, to = static_cast<int>(chars.size());
+        if (to > OCN_WORD_CODES)
+            continue;
+        while (from < to && around(code(chars[static_cast<size_t>(from)])) && code(chars[static_cast<size_t>(from)]) != '!')
+            ++from;
+        while (to > from && around(code(chars[static_cast<size_t>(to - 1)])))
+            --to;
+        if (to - from < kShortestRepaired)
+            continue;
+        std::u16string read;
+        for (int i = from; i < to; ++i)
+            read.push_back(static_cast<char16_t>(code(chars[static_cast<size_t>(i)])));
+        std::u16string letters;
+        int marks = 0;
+        bool wordChars = true;
+        for (const char16_t k : read) {
+            if (strokeMark(k))
+                ++marks;
+            else if (isLetter(k))
+                letters.push_back(k);
+            else
+                wordChars = false;
+        }
+        // A word beside a bracket ("(and", "said)") is a word and its bracket.
+        if (marks == 0 || !wordChars || letters.size() < 2 || knownWord(letters) ||
+            readCount(scope->counts_, read) >= kRepeatedAsRead)
+            continue;
+        std::u16string word = read;
+        for (size_t i = 0; i < word.size(); ++i)
+            if (strokeMark(word[i]) || (i > 0 && word[i] == u'I'))
+                word[i] = u'l';
+        if (!knownWord(word))
+            continue;
+        for (int i = from; i < to; ++i)
+            chars[static_cast<size_t>(i)]->codes[0] = word[static_cast<size_t>(i - from)];
+    }
+    return 1;
+}
+
 } // namespace glyphon::latin::post

@@ -43,6 +43,7 @@ private:
     // their characters take that word and they are checked as words again,
     // before the mark would cut them in two. 1.
     int repairHeldOutWords(OCN_WORD_CHECK* first);
+    friend int readMarksAsLetters(OCN_WORD_CHECK* first);
     PageWordsScope* outer_;
     uint32_t mask_;
     Counts counts_;
@@ -62,5 +63,12 @@ int oneLetterSuggest(OCN_WORD_CHECK* e);
 // their characters take that word and they are checked as words again,
 // before the mark would cut them in two. 1.
 int repairHeldOutWords(OCN_WORD_CHECK* first);
+
+// Words whose l (or an I read for one) wore to a stroke the recogniser took
+// for a bracket or a bar ("]ong", "severa[", "ha]I", "wi[["): when the letters
+// beside the marks make no dictionary word and reading each mark, and each
+// I after the first letter, as l does, the characters take that word, before
+// the marks cut it into pieces no check can mend. 1.
+int readMarksAsLetters(OCN_WORD_CHECK* first);
 
 } // namespace glyphon::latin::post

@@ -151,6 +151,7 @@ int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
     OCN_WORD_CHECK* first = nullptr;
     if (!CreateWordCheckList(line, &first))
         return 0;
+    glyphon::latin::post::readMarksAsLetters(first);
     PostPretreat(mask, mode, first, 1 | 4);
     MarkMidPuncWord(first);
     glyphon::latin::post::repairHeldOutWords(first);

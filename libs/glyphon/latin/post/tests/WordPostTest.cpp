@@ -195,6 +195,34 @@ TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
     }
 }
 
+// An l worn to one stroke reads as a bracket or a bar, and the marks then cut
+// the word into pieces no check mends; a word that only its marks keep from
+// the dictionary takes the l they stand for. A word beside a real bracket
+// and a name in brackets stay as read.
+TEST_F(WordPost, AStrokeReadAsABracketIsTheLetterLOfItsWord)
+{
+    const struct {
+        const char* read;
+        const char* want;
+    } cases[] = {
+        {"]ong", "long"},
+        {"severa[", "several"},
+        {"ha]I", "hall"},
+        {"wi[[", "will"},
+        {"bui]dings,", "buildings,"},
+        {"(and", "(and"},
+        {"said)", "said)"},
+        {"(Westmere)", "(Westmere)"},
+        {"[x]", "[x]"},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = wordPostWord(c.read);
+        EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.read;
+        ocn_line_free(line);
+    }
+}
+
 // The page as read speaks for or against a one-letter repair: a word read the
 // same twice is a name the dictionary lacks, and of two dictionary words the
 // one the page reads elsewhere is taken.
