@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
+#include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 
@@ -75,9 +76,10 @@ struct LineFlow {
     int16_t metrics_[3];
     int M;
     int a = 0, b = 0;
+    ocn::MeasuredHeights measured;
 
     LineFlow(OCN_IMAGE* p, OCN_LINE* l)
-        : page(p), line(l), metrics_{}, M(ocn::lineImageMode(l))
+        : page(p), line(l), metrics_{}, M(ocn::lineImageMode(l)), measured(ocn::measuredHeights(l))
     {
     }
 
@@ -121,7 +123,7 @@ struct LineFlow {
         OCN_CHAR* last = c;
         for (OCN_CHAR* k = c; k && k != stop; k = k->next) {
             if (k->next && k->next != stop)
-                LineHtAdjust(line, k, &a, &b);
+                ocn::adjustLineHeights(line, k, &a, &b, measured);
             last = k;
         }
         return last;
@@ -506,7 +508,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
             f.adjustAllButLast(c, saved);
         } else if (FRE_RecogChar(&img, c, LineFlow::codeOf(prev), f.metrics(), f.topAt(c), 1) == 1 &&
                    !oneOf(c->codes[0], "li1rtI") && c->codes[0] > '/') {
-            LineHtAdjust(line, c, &f.a, &f.b);
+            ocn::adjustLineHeights(line, c, &f.a, &f.b, f.measured);
             sumW = static_cast<int16_t>(sumW + widthOf(c->box));
             ++nW;
             if (ishigh(c->codes[0]) && (!iscasec(c->codes[0]) || isposc(c->codes[0]))) {
