@@ -316,6 +316,34 @@ constexpr double kSoftGreyPerEdgePixel = 0.25;
 // the ink the level its darkest hundredth reaches.
 constexpr int kGreyInkShareBasisPoints = 100;
 
+// A page's paper and ink levels from the counts of its grey levels over
+// `all` pixels: the paper the median level, the ink the level that the
+// darkest inkBasisPoints in 10,000 of the pixels reach.
+struct PaperAndInk {
+    int paper = 255, ink = 0;
+};
+PaperAndInk paperAndInkOf(const std::array<uint64_t, 256>& count, uint64_t all, int inkBasisPoints)
+{
+    PaperAndInk levels;
+    uint64_t seen = 0;
+    for (int level = 0; level < 256; ++level) {
+        seen += count[static_cast<size_t>(level)];
+        if (seen * 10000 >= all * static_cast<uint64_t>(inkBasisPoints)) {
+            levels.ink = level;
+            break;
+        }
+    }
+    seen = 0;
+    for (int level = 255; level >= 0; --level) {
+        seen += count[static_cast<size_t>(level)];
+        if (2 * seen >= all) {
+            levels.paper = level;
+            break;
+        }
+    }
+    return levels;
+}
+
 // A page finer than kWideCutsMaxDpi, up to kGreyResampledMaxDpi, is judged
 // by its grey too when its edges are as narrow as a coarser scan's enlarged
 // to it: a rough 300-dpi scan resampled to 400 dpi keeps its notches (2 to
@@ -383,23 +411,7 @@ bool greyLooksVeryRough(const PAGEIMG& image)
         CountGreyLevels(g, width, count.data());
     }
     const uint64_t all = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    int ink = 0, paper = 255;
-    uint64_t seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += count[static_cast<size_t>(level)];
-        if (seen * 10000 >= all * kGreyInkShareBasisPoints) {
-            ink = level;
-            break;
-        }
-    }
-    seen = 0;
-    for (int level = 255; level >= 0; --level) {
-        seen += count[static_cast<size_t>(level)];
-        if (2 * seen >= all) {
-            paper = level;
-            break;
-        }
-    }
+    const auto [paper, ink] = paperAndInkOf(count, all, kGreyInkShareBasisPoints);
     if (paper <= ink)
         return false;
     const int cut = paper - (paper - ink) * kGreyNotchCutPercent / 100;
@@ -561,22 +573,9 @@ OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int h
         all += static_cast<uint64_t>(width);
     }
     OneBitGrey page;
-    uint64_t seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += count[static_cast<size_t>(level)];
-        if (seen * 10000 >= all * kOneBitGreyInkShareBasisPoints) {
-            page.ink = level;
-            break;
-        }
-    }
-    seen = 0;
-    for (int level = 255; level >= 0; --level) {
-        seen += count[static_cast<size_t>(level)];
-        if (2 * seen >= all) {
-            page.paper = level;
-            break;
-        }
-    }
+    const PaperAndInk levels = paperAndInkOf(count, all, kOneBitGreyInkShareBasisPoints);
+    page.paper = levels.paper;
+    page.ink = levels.ink;
     if (page.paper - page.ink < kOneBitGreyLeastDepth ||
         static_cast<double>(count[static_cast<size_t>(page.paper)]) <
             kOneBitGreyFlatPaperShare * static_cast<double>(all))
@@ -1310,23 +1309,7 @@ static bool cutAsWornOneBit(const PAGEIMG& small, const PageBytes& grey)
     for (const uint8_t g : grey)
         ++count[g];
     const uint64_t all = grey.size();
-    int ink = 0, paper = 255;
-    uint64_t seen = 0;
-    for (int level = 0; level < 256; ++level) {
-        seen += count[static_cast<size_t>(level)];
-        if (seen * 10000 >= all * kWornOneBitInkBasisPoints) {
-            ink = level;
-            break;
-        }
-    }
-    seen = 0;
-    for (int level = 255; level >= 0; --level) {
-        seen += count[static_cast<size_t>(level)];
-        if (2 * seen >= all) {
-            paper = level;
-            break;
-        }
-    }
+    const auto [paper, ink] = paperAndInkOf(count, all, kWornOneBitInkBasisPoints);
     if (paper <= ink)
         return false;
     const int cut = paper - (paper - ink) * kWornOneBitCutPercent / 100;
