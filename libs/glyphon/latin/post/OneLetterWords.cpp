@@ -48,6 +48,19 @@ constexpr int kMostChoicesByPage = 4;
 // 200-dpi scans) 0.16-0.24.
 constexpr int kFewestWordsJudged = 20;
 constexpr double kLeastKnownShare = 0.4;
+// A letter cut apart reads as its stroke and at most two shards beside it
+// ("\^" for v, "\\@" for w, "c)" for o).
+constexpr int kWidestCut = 3;
+// The letters a cut stroke was part of, likeliest first: a backslash is the
+// first diagonal of a v, a w or a y, a bracket one side of a round letter.
+// The first letter that makes a dictionary word names it ("o\^er" is over,
+// not oyer).
+constexpr std::string_view kDiagonalLetters = "vwy";
+constexpr std::string_view kRoundLetters = "oced";
+// The stroke names the letter, so fewer words are in reach than of a letter
+// anywhere: only a word this short needs the page to confirm it.
+constexpr int kCutConfirmedBelow = 3;
+std::string_view lettersOf(uint16_t stroke) { return stroke == '\\' ? kDiagonalLetters : kRoundLetters; }
 
 bool isSmall(uint16_t c) { return c >= 'a' && c <= 'z'; }
 bool isCapital(uint16_t c) { return c >= 'A' && c <= 'Z'; }
@@ -341,6 +354,117 @@ int readMarksAsLetters(OCN_WORD_CHECK* first)
             continue;
         for (int i = from; i < to; ++i)
             chars[static_cast<size_t>(i)]->codes[0] = word[static_cast<size_t>(i - from)];
+    }
+    return 1;
+}
+
+int joinCutLetters(OCN_WORD_CHECK* first)
+{
+    PageWordsScope* scope = g_scope;
+    if (!scope || scope->mask_ != OCN_LANG_ENGLISH || !scope->readAsText_)
+        return 1;
+    // The strokes a cut letter leaves that prose does not set inside a word.
+    auto cutStroke = [](uint16_t k) { return k == '\\' || k == '(' || k == ')'; };
+    auto around = [](uint16_t k) {
+        return k == '.' || k == ',' || k == ';' || k == ':' || k == '?' || k == '!' || k == '"' || k == '\'';
+    };
+    std::vector<OCN_CHAR*> chars;
+    for (OCN_WORD_CHECK* e = first; e; e = e->next) {
+        chars.clear();
+        for (OCN_CHAR* c = e->char_list; c && chars.size() <= OCN_WORD_CODES; c = c->next)
+            chars.push_back(c);
+        int from = 0, to = static_cast<int>(chars.size());
+        if (to > OCN_WORD_CODES)
+            continue;
+        auto at = [&](int i) { return code(chars[static_cast<size_t>(i)]); };
+        while (from < to && around(at(from)))
+            ++from;
+        while (to > from && around(at(to - 1)))
+            --to;
+        const int len = to - from;
+        if (len < kShortestRepaired || len > kLongestRepaired + kWidestCut)
+            continue;
+        std::u16string read;
+        for (int i = from; i < to; ++i)
+            read.push_back(static_cast<char16_t>(at(i)));
+        // Every character but letters lies in one window of the widest cut,
+        // and a stroke among them.
+        int firstOdd = -1, lastOdd = -1, stroke = -1, capitals = 0;
+        bool unread = false;
+        std::u16string letters;
+        for (int i = 0; i < len; ++i) {
+            const char16_t k = read[static_cast<size_t>(i)];
+            if (isLetter(k)) {
+                letters.push_back(k);
+                capitals += (i > 0 && isCapital(k)) ? 1 : 0;
+                continue;
+            }
+            unread = unread || k == 0 || k == 127 || k == ' ';
+            if (firstOdd < 0)
+                firstOdd = i;
+            lastOdd = i;
+            // An opening bracket before the word or a closing one after it is
+            // a bracket ("(built", "(1971)").
+            if (stroke < 0 && cutStroke(k) && !(i == 0 && k == '(') && !(i == len - 1 && k == ')'))
+                stroke = i;
+        }
+        if (unread || firstOdd < 0 || stroke < 0 || lastOdd - firstOdd + 1 > kWidestCut || capitals > 0 ||
+            letters.size() < 2 || knownWord(letters))
+            continue;
+        std::u16string key = read;
+        key.push_back(u'\x01');
+        std::vector<std::pair<std::u16string, int>> found;
+        if (const auto it = scope->searched_.find(key); it != scope->searched_.end()) {
+            found = it->second;
+        } else {
+            // The window of the odd characters alone first; one letter beside
+            // them is taken in only when no word comes without (each letter
+            // taken in brings words of its own: "re)r" is no "tor").
+            const int odd = lastOdd - firstOdd + 1;
+            for (int width = odd; width <= std::min(odd + 1, kWidestCut) && found.empty(); ++width)
+                for (const char small : lettersOf(read[static_cast<size_t>(stroke)])) {
+                    for (int a = std::max(0, lastOdd + 1 - width), b = a + width; a <= firstOdd && b <= len; ++a, ++b) {
+                        std::u16string w = read.substr(0, static_cast<size_t>(a));
+                        w.push_back(static_cast<char16_t>(small));
+                        w += read.substr(static_cast<size_t>(b));
+                        if (w.size() >= 2 && knownWord(w) &&
+                            std::none_of(found.begin(), found.end(), [&](const auto& f) { return f.first == w; }))
+                            found.emplace_back(w, a * (kWidestCut + 1) + (b - a));
+                    }
+                    if (!found.empty())
+                        break;
+                }
+            scope->searched_.emplace(std::move(key), found);
+        }
+        if (found.empty())
+            continue;
+        std::vector<std::pair<int, size_t>> byPage;
+        for (size_t k = 0; k < found.size(); ++k)
+            byPage.emplace_back(readCount(scope->counts_, found[k].first), k);
+        std::sort(byPage.begin(), byPage.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        size_t chosen = 0;
+        if (found.size() == 1 &&
+            (found[0].first.size() >= static_cast<size_t>(kCutConfirmedBelow) || byPage[0].first > 0))
+            chosen = 0;
+        else if (found.size() > 1 && found.size() <= static_cast<size_t>(kMostChoicesByPage) && byPage[0].first > 0 &&
+                 byPage[0].first > byPage[1].first)
+            chosen = byPage[0].second;
+        else
+            continue;
+        const int a = found[chosen].second / (kWidestCut + 1);
+        const int b = a + found[chosen].second % (kWidestCut + 1);
+        OCN_CHAR* kept = chars[static_cast<size_t>(from + a)];
+        kept->codes[0] = found[chosen].first[static_cast<size_t>(a)];
+        OCN_CHAR* after = chars[static_cast<size_t>(from + b - 1)]->next;
+        for (int i = from + a + 1; i < from + b; ++i) {
+            OCN_CHAR* gone = chars[static_cast<size_t>(i)];
+            unite(kept->box, gone->box);
+            unite(kept->deskew_box, gone->deskew_box);
+            gone->next = nullptr;
+            ocn_char_free(gone);
+        }
+        kept->next = after;
+        e->char_count = static_cast<int16_t>(e->char_count - (b - a - 1));
     }
     return 1;
 }

@@ -44,6 +44,7 @@ private:
     // before the mark would cut them in two. 1.
     int repairHeldOutWords(OCN_WORD_CHECK* first);
     friend int readMarksAsLetters(OCN_WORD_CHECK* first);
+    friend int joinCutLetters(OCN_WORD_CHECK* first);
     PageWordsScope* outer_;
     uint32_t mask_;
     Counts counts_;
@@ -70,5 +71,12 @@ int repairHeldOutWords(OCN_WORD_CHECK* first);
 // I after the first letter, as l does, the characters take that word, before
 // the marks cut it into pieces no check can mend. 1.
 int readMarksAsLetters(OCN_WORD_CHECK* first);
+
+// Words with one letter cut into a stroke read as a backslash or a bracket
+// and a shard beside it ("o\^er", "gi\sen", "frc)m", "ans,\hers"): when the
+// rest is no dictionary word and the stroke with at most two neighbours read
+// as one letter of those the stroke can be part of makes one, those
+// characters become that letter (their boxes one). 1.
+int joinCutLetters(OCN_WORD_CHECK* first);
 
 } // namespace glyphon::latin::post

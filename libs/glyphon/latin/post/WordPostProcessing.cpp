@@ -152,6 +152,7 @@ int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
     if (!CreateWordCheckList(line, &first))
         return 0;
     glyphon::latin::post::readMarksAsLetters(first);
+    glyphon::latin::post::joinCutLetters(first);
     PostPretreat(mask, mode, first, 1 | 4);
     MarkMidPuncWord(first);
     glyphon::latin::post::repairHeldOutWords(first);

@@ -223,6 +223,40 @@ TEST_F(WordPost, AStrokeReadAsABracketIsTheLetterLOfItsWord)
     }
 }
 
+// A v or a w cut apart reads as a backslash and a shard, an o as a c and a
+// bracket: the pieces become the one letter of the dictionary word, and the
+// word keeps one character (one box) for it. A word beside a bracket, a short
+// word the page does not confirm and a cut with two words in reach stay.
+TEST_F(WordPost, ALetterCutIntoAStrokeAndAShardIsOneLetterAgain)
+{
+    const struct {
+        const char* read;
+        const char* want;
+    } cases[] = {
+        {"o\\^er", "over"},
+        {"gi\\sen", "given"},
+        {"ne\\^er,", "never,"},
+        {"ans,\\hers.", "answers."},
+        {"c)ffice", "office"},
+        {"\\^isitors", "visitors"},
+        {"(and", "(and"},
+        {"(buill", "(buill"},
+        {"word(s)", "word(s)"},
+        {"tc)", "tc)"},
+        {"a\\b", "a\\b"},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = wordPostWord(c.read);
+        EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
+        EXPECT_EQ(ascii(line), c.want) << c.read;
+        int n = 0;
+        for (const OCN_CHAR* x = line->char_list; x; x = x->next)
+            ++n;
+        EXPECT_EQ(line->char_count, n) << c.read;
+        ocn_line_free(line);
+    }
+}
+
 // The page as read speaks for or against a one-letter repair: a word read the
 // same twice is a name the dictionary lacks, and of two dictionary words the
 // one the page reads elsewhere is taken.
