@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,6 +40,24 @@ constexpr int kLeastRows = 10;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
+constexpr uint16_t kP = 'p';
+// A p's stem reaches below the baseline by a third of the x-height and
+// more, so a p is taller than the line's letters of x-height are; a worn
+// e is no taller than they are (kAsHighNum / kAsHighDen of their middle
+// height at most). The line's baseline is no measure of it: on a worn
+// page it is often set at the descenders' feet.
+constexpr char kXHeightLetters[] = "acemnorsuvwxz";
+// Fewer letters than this give no middle height to go by.
+constexpr int kLeastSmallLetters = 5;
+// The bar is looked for between these shares of the ink box's height from
+// its top (a worn e's bar stands about halfway down what is left of it).
+constexpr double kBarFrom = 0.3, kBarTo = 0.7;
+// and runs unbroken over at least this share of the widest row of ink.
+constexpr double kBarSpan = 0.8;
+// The e's mouth opens under the bar above this share of the ink box's
+// height from its top; a p's stump of stem stands lower.
+constexpr double kMouthTo = 0.8;
+
 
 
 } // namespace
@@ -69,6 +88,86 @@ double rightSideReach(std::span<const uint8_t> pixels, int width, int height, in
     while (last < h && inked(last))
         ++last;
     return static_cast<double>(last) / h;
+}
+
+bool crossedByBar(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+        return false;
+    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
+    if (box.right < box.left)
+        return false;
+    const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
+    auto rowAt = [&](int r) { return pixels.data() + static_cast<size_t>(r) * rowBytes; };
+    auto longestRun = [&](int r) {
+        const auto* row = rowAt(r);
+        int run = 0, longest = 0;
+        for (int c = box.left; c <= box.right; ++c) {
+            run = row[c] ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        return longest;
+    };
+    // The widest row of ink: the letter's own width where the box also
+    // holds a neighbour's serif or arm beside it.
+    int widest = 0;
+    for (int r = box.top; r <= box.bottom; ++r)
+        widest = std::max(widest, longestRun(r));
+    const int from = box.top + static_cast<int>(h * kBarFrom), to = box.top + static_cast<int>(h * kBarTo);
+    const int mouthTo = box.top + static_cast<int>(h * kMouthTo);
+    const int third = std::max(1, w / kRightSideDen);
+    for (int r = from; r <= to; ++r) {
+        if (longestRun(r) < widest * kBarSpan)
+            continue;
+        // Under an e's bar its mouth opens to the right: a row of ink whose
+        // right third is blank. A p's bowl closes down there, only the
+        // stump of its stem under it.
+        for (int below = r + 1; below <= mouthTo; ++below) {
+            const auto* row = rowAt(below);
+            const bool inked = std::any_of(row + box.left, row + box.right + 1, [](uint8_t p) { return p != 0; });
+            const bool right =
+                std::any_of(row + box.right + 1 - third, row + box.right + 1, [](uint8_t p) { return p != 0; });
+            if (inked && !right)
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+void readTaillessEs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line)
+        return;
+    std::vector<int> heights;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (c->codes[0] != 0 && c->codes[0] < 128 && std::strchr(kXHeightLetters, c->codes[0]))
+            heights.push_back(c->box.bottom - c->box.top + 1);
+    const int n = static_cast<int>(heights.size());
+    if (n < kLeastSmallLetters)
+        return;
+    std::nth_element(heights.begin(), heights.begin() + n / 2, heights.end());
+    const int xHeight = heights[static_cast<size_t>(n / 2)];
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        if (c->codes[0] != kP || (c->box.bottom - c->box.top + 1) * kAsHighDen > xHeight * kAsHighNum)
+            continue;
+        OCN_CHAR record = *c;
+        record.next = nullptr;
+        OCN_CHAR_IMAGE img{};
+        const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8 &&
+                          img.height >= kLeastRows;
+        const bool barred = made && crossedByBar({img.pixels, static_cast<size_t>(img.row_bytes) * img.height},
+                                                 img.width, img.height, img.row_bytes);
+        DUVAD_free(img.pixels);
+        if (!barred)
+            continue;
+        uint16_t* codes = c->codes;
+        uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kE);
+        std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});
+        std::copy_backward(codes, codes + OCN_CODE_COUNT - 1, codes + OCN_CODE_COUNT);
+        codes[0] = kE;
+    }
 }
 
 void readLostBars(OCN_IMAGE* page, OCN_LINE* line)

@@ -24,4 +24,18 @@ double rightSideReach(std::span<const uint8_t> pixels, int width, int height, in
 // c (t, r) stays its second reading.
 void readLostBars(OCN_IMAGE* page, OCN_LINE* line);
 
+// Whether a character image (one byte a pixel) is crossed by a bar with a
+// mouth under it: a row in the middle of its ink box inked as wide as its
+// widest row, as an e's bar runs from its left side to its bowl, and below
+// it a row of ink whose right third is blank. A p's middle rows part
+// its stem from its bowl, and its bowl closes on the right below them.
+bool crossedByBar(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
+
+// Reads as e every p of a recognised line that is no taller than the
+// line's small letters of x-height are (a p's stem reaches below them) and
+// is crossed by a bar with a mouth under it: a worn e whose thin lower curve
+// the wear broke, its bowl, bar and left side left, is read as a p; the p
+// stays its second reading.
+void readTaillessEs(OCN_IMAGE* page, OCN_LINE* line);
+
 } // namespace ocn

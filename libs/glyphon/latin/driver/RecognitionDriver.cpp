@@ -616,6 +616,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinBrokenLetters(image, line);
     // Pass 5: the e's a worn copy took the bars of, read as c's.
     ocn::readLostBars(image, line);
+    // Pass 5b: the e's a worn copy broke the lower curves of, read as p's.
+    ocn::readTaillessEs(image, line);
     // Pass 6: the d's read as their stems alone.
     ocn::readBowlsOnStems(image, line);
     // Pass 7: the t's read as their stems alone.

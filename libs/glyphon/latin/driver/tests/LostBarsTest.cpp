@@ -69,6 +69,76 @@ TEST(LostBars, RightSideReach)
     EXPECT_EQ(ocn::rightSideReach({}, 0, 0, 0), 0.0);
 }
 
+// Images drawn a row a string ('#' ink): which are crossed by a bar.
+TEST(LostBars, CrossedByBar)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool barred;
+    };
+    const Case cases[] = {
+        // an e whose tail the wear took: bowl, bar and the left side's foot
+        {"tailless e",
+         {"...####...", "..##..##..", ".##....##.", "##......##", "##......##", "##########", "##########",
+          "##........", "##........", ".##.......", "..###.....", "...##....."},
+         true},
+        {"whole e",
+         {"...####...", "..##..##..", ".##....##.", "##......##", "##......##", "##########", "##########",
+          "##........", "##........", ".##.....#.", "..######..", "...####..."},
+         true},
+        // a p standing on the baseline (its stem cut at the box): stem and
+        // bowl apart in the middle rows
+        {"p bowl",
+         {"##.####...", "####..##..", "###....##.", "##......##", "##......##", "##......##", "##......##",
+          "##......##", "###....##.", "####..##..", "##.####...", "##........"},
+         false},
+        {"o",
+         {"...####...", "..##..##..", ".##....##.", "##......##", "##......##", "##......##", "##......##",
+          "##......##", "##......##", ".##....##.", "..##..##..", "...####..."},
+         false},
+        // a bar too short: an r's arm at the top does not count, a c's
+        // middle is open
+        {"c",
+         {"...####...", "..##..###.", ".##....###", "##......#.", "##........", "##........", "##........",
+          "##........", "##........", ".##.....#.", "..######..", "...####..."},
+         false},
+        // a p whose bowl the wear filled: crossed, but closed on the right
+        // below
+        {"filled p",
+         {"##.####...", "########..", "#########.", "##########", "##########", "##########", "##########",
+          "##########", "#########.", "########..", "##.####...", "##........"},
+         false},
+        // the tailless e of a worn page with the arm of the r before it in
+        // its box: the bar is as wide as the e, not as the box
+        {"e beside an arm",
+         {"####....######....", ".#####.########...", "..###.###.....###.", "......##.......##.",
+          ".....###......####", ".....#############", ".....############.", ".....####.........",
+          ".....###..........", ".....###..........", "......###.........", ".......####......."},
+         true},
+        // an n's arch is its widest row; its middle rows are two stems
+        {"n",
+         {"##.#####..", "####...##.", "###.....##", "##......##", "##......##", "##......##", "##......##",
+          "##......##", "##......##", "##......##", "##......##", "###....###"},
+         false},
+    };
+    for (const Case& c : cases) {
+        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
+        const int rowBytes = width + 3;  // rows padded as the engine pads them
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] = c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        EXPECT_EQ(ocn::crossedByBar(pixels, width, height, rowBytes), c.barred) << c.name;
+    }
+    // images the measure cannot be taken of
+    const std::vector<uint8_t> few(4, 1);
+    EXPECT_FALSE(ocn::crossedByBar(few, 4, 4, 4));
+    EXPECT_FALSE(ocn::crossedByBar({}, 0, 0, 0));
+    const std::vector<uint8_t> blank(16, 0);
+    EXPECT_FALSE(ocn::crossedByBar(blank, 4, 4, 4));
+}
+
 // Each e's bar (the rows of its middle half whose middle columns are all
 // ink) is cleared from the bowl's left stroke rightwards, as the wear of a
 // photocopy leaves the e of a serif face: a c with its top reaching down.
@@ -96,7 +166,8 @@ int clearBars(glyphon::testkit::TextPage& page)
 }
 
 struct Counts {
-    int es = 0, esRead = 0, esAsTR = 0, cs = 0, csRead = 0, csAsE = 0, trs = 0, trsRead = 0;
+    int es = 0, esRead = 0, esAsTR = 0, esAsP = 0, cs = 0, csRead = 0, csAsE = 0, trs = 0, trsRead = 0;
+    int ps = 0, psRead = 0, psAsE = 0;
 };
 
 Counts readPage(glyphon::testkit::TextPage& page)
@@ -118,6 +189,11 @@ Counts readPage(glyphon::testkit::TextPage& page)
                 ++n.es;
                 n.esRead += got == 'e';
                 n.esAsTR += got == 't' || got == 'r';
+                n.esAsP += got == 'p' || got == 'P';
+            } else if (g.code == U'p') {
+                ++n.ps;
+                n.psRead += got == 'p';
+                n.psAsE += got == 'e';
             } else if (g.code == U'c') {
                 ++n.cs;
                 n.csRead += got == 'c';
@@ -183,6 +259,50 @@ TEST_F(LostBarsTest, TheWornEsReadAsTsAndRsReadAsE)
     EXPECT_LE(n.esAsTR * 10, n.es);
     EXPECT_EQ(n.csAsE, 0);
     EXPECT_EQ(n.trsRead, n.trs);
+}
+
+// Pages in a face whose worn e's the recogniser reads as p's (worn as an
+// office scan of small type is: the e's thin lower curve breaks, close
+// letters touch): those e's stand no taller than the line's other small
+// letters where a p reaches below them, and read as e's; the pages' own
+// p's stay p's. Clean pages in the same and other faces keep every e and p.
+TEST_F(LostBarsTest, TheWornEsReadAsPsReadAsE)
+{
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "The keeper of the green sees the trees near the old tower; seven geese rest there every evening, "
+                "and the cook came back with cheese, bread and a sweet peach from the deep pool. ";
+    constexpr double kSmallType = 8;
+    constexpr double kEdgeRoughness = 0.08;
+    Counts worn;
+    for (unsigned seed : {1u, 7u, 11u, 13u}) {
+        auto o = pageOptions(Font::Caladea);
+        o.pointSize = kSmallType;
+        auto page = glyphon::testkit::renderText(text, o);
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): Caladea";
+        glyphon::testkit::photocopyDegrade(page->page, seed);
+        glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, seed + 1);
+        const Counts n = readPage(*page);
+        worn.es += n.es;
+        worn.esRead += n.esRead;
+        worn.esAsP += n.esAsP;
+        worn.ps += n.ps;
+        worn.psAsE += n.psAsE;
+    }
+    std::printf("Caladea worn: %d of %d e read as e, %d as p; %d of %d p as e\n", worn.esRead, worn.es, worn.esAsP,
+                worn.psAsE, worn.ps);
+    EXPECT_LE(worn.esAsP * 100, worn.es);
+    EXPECT_EQ(worn.psAsE, 0);
+    for (const auto& [font, name] : {std::pair{Font::Caladea, "Caladea"}, std::pair{Font::P052, "P052"},
+                                     std::pair{Font::LiberationSerif, "Liberation Serif"},
+                                     std::pair{Font::LiberationSans, "Liberation Sans"}}) {
+        auto page = glyphon::testkit::renderText(text, pageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        const Counts n = readPage(*page);
+        std::printf("%s clean: %d of %d e read as e; %d of %d p as p\n", name, n.esRead, n.es, n.psRead, n.ps);
+        EXPECT_EQ(n.esRead, n.es) << name;
+        EXPECT_EQ(n.psRead, n.ps) << name;
+    }
 }
 
 // A page of many c's and few e's, every e whole: the c's (and e's) stay.
