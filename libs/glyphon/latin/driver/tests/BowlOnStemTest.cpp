@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -141,13 +142,7 @@ TEST_F(BowlOnStemTest, TheDsOfAPageReadAsD)
                           Case{Font::DejaVuSerif, "DejaVu Serif", false},
                           Case{Font::LiberationSans, "Liberation Sans", false}}) {
         const std::string name = std::string(c.name) + (c.worn ? " worn" : "");
-        glyphon::testkit::TextOptions o;
-        o.font = c.font;
-        o.pointSize = 10;
-        o.width = 2300;
-        o.height = 500;
-        o.margin = 80;
-        auto page = glyphon::testkit::renderText(text, o);
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         if (c.worn) {
             glyphon::testkit::photocopyDegrade(page->page, kSeed);

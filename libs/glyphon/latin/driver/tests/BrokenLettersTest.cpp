@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -49,13 +50,7 @@ TEST_F(BrokenLettersTest, ALetterBrokenInTwoIsReadAsOne)
         const char* name;
     };
     for (const Case& c : {Case{Font::LiberationSerif, "Liberation Serif"}, Case{Font::DejaVuSerif, "DejaVu Serif"}}) {
-        glyphon::testkit::TextOptions o;
-        o.font = c.font;
-        o.pointSize = 10;
-        o.width = 2300;
-        o.height = 500;
-        o.margin = 80;
-        auto page = glyphon::testkit::renderText(text, o);
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << c.name;
         // The cut: two columns right of the letter's middle blanked over its
         // top and bottom quarters of rows, as the wear takes the thin top and
@@ -246,13 +241,7 @@ TEST_F(BrokenLettersTest, TheVsAndWsOfAWornPage)
                           Case{Font::DejaVuSerif, "DejaVu Serif", false},
                           Case{Font::LiberationSans, "Liberation Sans", false}}) {
         const std::string name = std::string(c.name) + (c.worn ? " worn" : "");
-        glyphon::testkit::TextOptions o;
-        o.font = c.font;
-        o.pointSize = 10;
-        o.width = 2300;
-        o.height = 500;
-        o.margin = 80;
-        auto page = glyphon::testkit::renderText(text, o);
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         if (c.worn) {
             glyphon::testkit::photocopyDegrade(page->page, kSeed);

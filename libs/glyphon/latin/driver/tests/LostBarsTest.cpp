@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@
 namespace {
 
 using glyphon::testkit::Font;
-using ocntest::codeReadAt;
+using ocntest::officePageOptions;
 
 class LostBarsTest : public suite::test::SandboxTest {
 protected:
@@ -172,50 +173,27 @@ struct Counts {
 
 Counts readPage(glyphon::testkit::TextPage& page)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
     Counts n;
-    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
-        for (const auto& g : page.glyphs) {
-            const uint16_t got = codeReadAt(block, g);
-            if (g.code == U'e') {
-                ++n.es;
-                n.esRead += got == 'e';
-                n.esAsTR += got == 't' || got == 'r';
-                n.esAsP += got == 'p' || got == 'P';
-            } else if (g.code == U'p') {
-                ++n.ps;
-                n.psRead += got == 'p';
-                n.psAsE += got == 'e';
-            } else if (g.code == U'c') {
-                ++n.cs;
-                n.csRead += got == 'c';
-                n.csAsE += got == 'e';
-            } else if (g.code == U't' || g.code == U'r') {
-                ++n.trs;
-                n.trsRead += got == g.code;
-            }
+    ocntest::readEachGlyph(page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) {
+        if (g.code == U'e') {
+            ++n.es;
+            n.esRead += got == 'e';
+            n.esAsTR += got == 't' || got == 'r';
+            n.esAsP += got == 'p' || got == 'P';
+        } else if (g.code == U'p') {
+            ++n.ps;
+            n.psRead += got == 'p';
+            n.psAsE += got == 'e';
+        } else if (g.code == U'c') {
+            ++n.cs;
+            n.csRead += got == 'c';
+            n.csAsE += got == 'e';
+        } else if (g.code == U't' || g.code == U'r') {
+            ++n.trs;
+            n.trsRead += got == g.code;
         }
-    ocn_block_free(block);
+    });
     return n;
-}
-
-glyphon::testkit::TextOptions pageOptions(Font font)
-{
-    glyphon::testkit::TextOptions o;
-    o.font = font;
-    o.pointSize = 10;
-    o.width = 2300;
-    o.height = 500;
-    o.margin = 80;
-    return o;
 }
 
 TEST_F(LostBarsTest, AnEWithoutItsBarIsReadAsE)
@@ -226,7 +204,7 @@ TEST_F(LostBarsTest, AnEWithoutItsBarIsReadAsE)
                 "and the cook came back with cheese, bread and a sweet peach. ";
     for (const auto& [font, name] :
          {std::pair{Font::LiberationSerif, "Liberation Serif"}, std::pair{Font::DejaVuSerif, "DejaVu Serif"}}) {
-        auto page = glyphon::testkit::renderText(text, pageOptions(font));
+        auto page = glyphon::testkit::renderText(text, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         ASSERT_GT(clearBars(*page), 60) << name;
         const Counts n = readPage(*page);
@@ -248,7 +226,7 @@ TEST_F(LostBarsTest, TheWornEsReadAsTsAndRsReadAsE)
                 "and the cook came back with cheese, bread and a sweet peach. ";
     constexpr double kEdgeRoughness = 0.08;
     constexpr unsigned kSeed = 7;
-    auto page = glyphon::testkit::renderText(text, pageOptions(Font::P052));
+    auto page = glyphon::testkit::renderText(text, officePageOptions(Font::P052));
     ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): P052";
     glyphon::testkit::photocopyDegrade(page->page, kSeed);
     glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, kSeed + 1);
@@ -276,7 +254,7 @@ TEST_F(LostBarsTest, TheWornEsReadAsPsReadAsE)
     constexpr double kEdgeRoughness = 0.08;
     Counts worn;
     for (unsigned seed : {1u, 7u, 11u, 13u}) {
-        auto o = pageOptions(Font::Caladea);
+        auto o = officePageOptions(Font::Caladea);
         o.pointSize = kSmallType;
         auto page = glyphon::testkit::renderText(text, o);
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): Caladea";
@@ -296,7 +274,7 @@ TEST_F(LostBarsTest, TheWornEsReadAsPsReadAsE)
     for (const auto& [font, name] : {std::pair{Font::Caladea, "Caladea"}, std::pair{Font::P052, "P052"},
                                      std::pair{Font::LiberationSerif, "Liberation Serif"},
                                      std::pair{Font::LiberationSans, "Liberation Sans"}}) {
-        auto page = glyphon::testkit::renderText(text, pageOptions(font));
+        auto page = glyphon::testkit::renderText(text, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         const Counts n = readPage(*page);
         std::printf("%s clean: %d of %d e read as e; %d of %d p as p\n", name, n.esRead, n.es, n.psRead, n.ps);
@@ -315,7 +293,7 @@ TEST_F(LostBarsTest, TheCsOfAPageOfWholeEsStay)
     for (const auto& [font, name] : {std::pair{Font::LiberationSerif, "Liberation Serif"},
                                      std::pair{Font::DejaVuSerif, "DejaVu Serif"},
                                      std::pair{Font::LiberationSans, "Liberation Sans"}}) {
-        auto page = glyphon::testkit::renderText(text, pageOptions(font));
+        auto page = glyphon::testkit::renderText(text, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         const Counts n = readPage(*page);
         std::printf("%s: %d of %d c read as c, %d of %d e as e\n", name, n.csRead, n.cs, n.esRead, n.es);

@@ -1,5 +1,6 @@
 // The t's a worn page took the bars of read as t's again; the l's stay l's.
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 namespace {
 
 using glyphon::testkit::Font;
-using ocntest::codeReadAt;
+using ocntest::officePageOptions;
 
 class ShortStemsTest : public suite::test::SandboxTest {
 protected:
@@ -62,42 +63,19 @@ struct Counts {
 
 Counts readPage(glyphon::testkit::TextPage& page)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
     Counts n;
-    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
-        for (const auto& g : page.glyphs) {
-            const uint16_t got = codeReadAt(block, g);
-            if (g.code == U't') {
-                ++n.ts;
-                n.tsRead += got == 't';
-                n.tsAsL += got == 'l';
-            } else if (g.code == U'l') {
-                ++n.ls;
-                n.lsRead += got == 'l';
-                n.lsAsT += got == 't';
-            }
+    ocntest::readEachGlyph(page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) {
+        if (g.code == U't') {
+            ++n.ts;
+            n.tsRead += got == 't';
+            n.tsAsL += got == 'l';
+        } else if (g.code == U'l') {
+            ++n.ls;
+            n.lsRead += got == 'l';
+            n.lsAsT += got == 't';
         }
-    ocn_block_free(block);
+    });
     return n;
-}
-
-glyphon::testkit::TextOptions pageOptions(Font font)
-{
-    glyphon::testkit::TextOptions o;
-    o.font = font;
-    o.pointSize = 10;
-    o.width = 2300;
-    o.height = 500;
-    o.margin = 80;
-    return o;
 }
 
 const std::string kText = [] {
@@ -114,7 +92,7 @@ const std::pair<Font, const char*> kFaces[] = {{Font::LiberationSerif, "Liberati
 TEST_F(ShortStemsTest, ATWithoutItsBarIsReadAsT)
 {
     for (const auto& [font, name] : kFaces) {
-        auto page = glyphon::testkit::renderText(kText, pageOptions(font));
+        auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         ASSERT_GT(clearBars(*page), 60) << name;
         const Counts n = readPage(*page);
@@ -129,7 +107,7 @@ TEST_F(ShortStemsTest, ATWithoutItsBarIsReadAsT)
 TEST_F(ShortStemsTest, WholeTsAndLsStay)
 {
     for (const auto& [font, name] : kFaces) {
-        auto page = glyphon::testkit::renderText(kText, pageOptions(font));
+        auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         const Counts n = readPage(*page);
         EXPECT_EQ(n.tsRead, n.ts) << name;

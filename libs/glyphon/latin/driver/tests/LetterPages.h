@@ -1,0 +1,48 @@
+// Test support for the letter passes: a line of office type as the worn
+// pages are set, and each of its glyphs as the engine reads the page.
+#pragma once
+
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <cstdint>
+
+namespace ocntest {
+
+// 10-point type on a strip of page wide enough for a long line at 300 dpi.
+inline glyphon::testkit::TextOptions officePageOptions(glyphon::testkit::Font font)
+{
+    glyphon::testkit::TextOptions o;
+    o.font = font;
+    o.pointSize = 10;
+    o.width = 2300;
+    o.height = 500;
+    o.margin = 80;
+    return o;
+}
+
+// Reads the one-bit 300-dpi page as one English block and calls
+// seen(glyph, code read at it) for each of the page's glyphs; false when the
+// engine does not read the block.
+template <typename Seen>
+bool readEachGlyph(glyphon::testkit::TextPage& page, Seen&& seen)
+{
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
+                         static_cast<uint32_t>(page.page.height),
+                         static_cast<uint32_t>(page.page.rowBytes),
+                         1,
+                         300,
+                         300,
+                         page.page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    const bool read = OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1;
+    if (read)
+        for (const auto& g : page.glyphs)
+            seen(g, codeReadAt(block, g));
+    ocn_block_free(block);
+    return read;
+}
+
+} // namespace ocntest
