@@ -101,11 +101,14 @@ BlockConfidence OCR_JudgeBlockReading(const BlockReading& reading)
         return BlockConfidence::Plausible;
     const double rejected = static_cast<double>(reading.rejected) / reading.characters;
     const double letters = static_cast<double>(reading.letters) / reading.characters;
+    // Runs of letters this dense are words however many rejects lie
+    // between them: a worn block that reads a third of its broken letters
+    // as rejects is still text, and a picture never gives such runs.
+    if (reading.wordRuns >= kWordRuns && reading.wordRuns * kCharactersPerWordRun >= reading.characters)
+        return BlockConfidence::Words;
     if (reading.characters >= kJudgedCharacters && (rejected > kMostRejectedShare || letters < kLeastLetterShare))
         return BlockConfidence::Rejected;
     if (reading.characters >= kWordsCharacters && reading.longestLetterRun >= kWordLetters && rejected <= kMostRejectedShare && letters >= kWordsLetterShare)
-        return BlockConfidence::Words;
-    if (reading.wordRuns >= kWordRuns && reading.wordRuns * kCharactersPerWordRun >= reading.characters)
         return BlockConfidence::Words;
     return BlockConfidence::Plausible;
 }

@@ -41,6 +41,10 @@ TEST(TextConfidence, JudgesReadingsByRejectsLettersAndWords)
         {"a picture's texture with a few letter runs", {1836, 496, 399, 5, 13}, BlockConfidence::Rejected},
         {"signs with a run now and then", {600, 60, 300, 4, 8}, BlockConfidence::Plausible},
         {"a label of four runs", {20, 0, 14, 4, 4}, BlockConfidence::Plausible},
+        // Broken letters read as rejects more than one time in four, yet a
+        // run of letters every dozen characters: still text.
+        {"a worn block with many rejects", {240, 66, 130, 6, 20}, BlockConfidence::Words},
+        {"a worn block with rejects at a third", {139, 47, 86, 4, 6}, BlockConfidence::Words},
     };
     for (const Case& c : cases)
         EXPECT_EQ(glyphon::OCR_JudgeBlockReading(c.reading), c.judged) << c.what;
@@ -98,6 +102,50 @@ TEST_F(BlockMeasure, CountsRunsOfThreeLettersWithinLines)
         EXPECT_EQ(r.wordRuns, c.wordRuns) << what;
         subblock_free(s);
     }
+}
+
+// A page holding a worn paragraph whose broken letters read as rejects
+// nearly one time in three, and a photograph's rejects and signs: the
+// paragraph keeps every line, the photograph gives no text.
+TEST_F(BlockMeasure, AWornParagraphKeepsItsLinesBesideAPhotograph)
+{
+    const std::vector<std::string> worn = {
+        "the h@@b@ur t@wn @f w@@t@@r w@k@s e@@ly; the m@@k@t hall",
+        "op@ns @ts d@@rs at n@@e. @n @ g@@d d@y there @re f@rty",
+        "st@@ls: f@@h, br@@d, ch@@se and fr@@t from the h@ll f@rms.",
+    };
+    const std::vector<std::string> photograph = {
+        "@ p ' (li@ll!@ @;@ ^@ '",
+        "@@ ;) @i@ !@ (@ ^^ @ ' p",
+    };
+    auto subBlockOf = [](const std::vector<std::string>& lines) {
+        OCR_SUBBLOCK* s = subblock_alloc();
+        s->nKind = OCR_DIR_HORIZONTAL;
+        OCR_LINE* tail = nullptr;
+        for (const std::string& text : lines) {
+            OCR_LINE* l = lineOf(text);
+            (tail ? tail->lpNext : s->lpLine) = l;
+            tail = l;
+        }
+        s->nLineCount = static_cast<int>(lines.size());
+        return s;
+    };
+    OCR_SUBBLOCK* paragraph = subBlockOf(worn);
+    OCR_SUBBLOCK* picture = subBlockOf(photograph);
+    const glyphon::BlockReading r = glyphon::OCR_MeasureBlockReading(*paragraph);
+    ASSERT_GT(r.rejected * 4, r.characters) << "the paragraph reads more than a quarter of rejects";
+
+    OCR_BLOCK* block = block_alloc();
+    paragraph->lpNext = picture;
+    block->lpSubBlock = paragraph;
+    PAGEINFO page{};
+    page.lpBlock = block;
+    EXPECT_EQ(OCR_DropUnreadBlocks(&page), 1);
+    int lines = 0;
+    for (const OCR_LINE* l = paragraph->lpLine; !OCR_ALLOC_FAILED(l); l = l->lpNext)
+        ++lines;
+    EXPECT_EQ(lines, static_cast<int>(worn.size()));
+    EXPECT_TRUE(OCR_ALLOC_FAILED(picture->lpLine));
 }
 
 } // namespace
