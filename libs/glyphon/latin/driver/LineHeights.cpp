@@ -13,6 +13,19 @@ namespace {
 // median on worn pages; a broken or merged letter, or a tall letter whose
 // x-height the generic type proportions give, is further off.
 constexpr int kHeightDriftPercent = 8;
+// The measure is the line's own only on a line of enough characters: a few
+// letters or figures set among another script's (a word of Latin on a Korean
+// page) are measured by a height they do not share, and their readings keep
+// moving the line's heights as before.
+constexpr int kLeastCharactersMeasured = 12;
+
+bool longEnough(const OCN_LINE* line)
+{
+    int n = 0;
+    for (const OCN_CHAR* c = line->char_list; c && n < kLeastCharactersMeasured; c = c->next)
+        ++n;
+    return n >= kLeastCharactersMeasured;
+}
 
 bool within(int value, int measured)
 {
@@ -32,7 +45,7 @@ void adjustLineHeights(OCN_LINE* line, OCN_CHAR* c, int* a, int* b, const Measur
         return;
     const int16_t x = line->x_height, t = line->cap_height, base = line->baseline;
     LineHtAdjust(line, c, a, b);
-    if (measured.x_height <= 0 || measured.cap_height <= 0)
+    if (measured.x_height <= 0 || measured.cap_height <= 0 || !longEnough(line))
         return;
     if (within(line->x_height, measured.x_height) && within(line->cap_height, measured.cap_height))
         return;

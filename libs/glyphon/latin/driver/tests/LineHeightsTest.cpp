@@ -14,9 +14,20 @@ constexpr int16_t kX = 18, kTall = 28, kBase = 30, kLineTop = 100;
 // Large type: x-height 43 and the tall height the type proportions give it.
 constexpr int16_t kLargeX = 43, kLargeBase = 70;
 
-OCN_LINE lineOfType(int16_t x = kX, int16_t tall = kTall, int16_t base = kBase)
+// The characters of a line of this many (their boxes do not matter here).
+constexpr int kLongLine = 40, kWordAmongOtherScript = 5;
+OCN_CHAR* charsOfLine(int count)
+{
+    static OCN_CHAR chars[kLongLine];
+    for (int i = 0; i < kLongLine; ++i)
+        chars[i].next = i + 1 < count ? &chars[i + 1] : nullptr;
+    return count > 0 ? chars : nullptr;
+}
+
+OCN_LINE lineOfType(int16_t x = kX, int16_t tall = kTall, int16_t base = kBase, int characters = kLongLine)
 {
     OCN_LINE line{};
+    line.char_list = charsOfLine(characters);
     line.deskew_box = OCN_RECT{0, kLineTop, 2000, static_cast<int16_t>(kLineTop + base + tall / 2)};
     line.box = line.deskew_box;
     line.x_height = x;
@@ -85,6 +96,17 @@ TEST(LineHeights, OneBrokenLetterAmongWholeOnes)
         EXPECT_EQ(line.cap_height, kTall);
         EXPECT_EQ(line.baseline, kBase);
     }
+}
+
+// A few Latin characters among another script's are measured by a height
+// they do not share: their line follows its letters as they come.
+TEST(LineHeights, AShortLineFollowsItsLetters)
+{
+    OCN_LINE line = lineOfType(kX, kTall, kBase, kWordAmongOtherScript);
+    OCN_CHAR c = letter('n', 21, kBase - 1);
+    int a = 0, b = 0;
+    ocn::adjustLineHeights(&line, &c, &a, &b, ocn::measuredHeights(&line));
+    EXPECT_EQ(line.x_height, kBase - 21);
 }
 
 // A line measured without heights takes them from its letters as they come.
