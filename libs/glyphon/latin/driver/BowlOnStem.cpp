@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
 
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
@@ -123,11 +124,7 @@ void readBowlsOnStems(OCN_IMAGE* page, OCN_LINE* line)
         DUVAD_free(img.pixels);
         if (!d)
             continue;
-        uint16_t* codes = c->codes;
-        uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kD);
-        std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});
-        std::copy_backward(codes, codes + OCN_CODE_COUNT - 1, codes + OCN_CODE_COUNT);
-        codes[0] = kD;
+        readFirstAs(c, kD);
     }
 }
 

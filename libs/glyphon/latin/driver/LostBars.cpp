@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -162,11 +163,7 @@ void readTaillessEs(OCN_IMAGE* page, OCN_LINE* line)
         DUVAD_free(img.pixels);
         if (!barred)
             continue;
-        uint16_t* codes = c->codes;
-        uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kE);
-        std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});
-        std::copy_backward(codes, codes + OCN_CODE_COUNT - 1, codes + OCN_CODE_COUNT);
-        codes[0] = kE;
+        readFirstAs(c, kE);
     }
 }
 
@@ -210,11 +207,7 @@ void readLostBars(OCN_IMAGE* page, OCN_LINE* line)
             continue;
         // e first, the c (t, r) after it, the other readings kept behind
         // them.
-        uint16_t* codes = c->codes;
-        uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kE);
-        std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});
-        std::copy_backward(codes, codes + OCN_CODE_COUNT - 1, codes + OCN_CODE_COUNT);
-        codes[0] = kE;
+        readFirstAs(c, kE);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
 
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
@@ -94,11 +95,7 @@ void readShortStems(OCN_LINE* line)
         if (above * kLeastRiseDen < span * kLeastRiseNum || above * kMostRiseDen > span * kMostRiseNum)
             continue;
         // t first, the l after it, the other readings kept behind them.
-        uint16_t* codes = c->codes;
-        uint16_t* end = std::remove(codes, codes + OCN_CODE_COUNT, kT);
-        std::fill(end, codes + OCN_CODE_COUNT, uint16_t{0});
-        std::copy_backward(codes, codes + OCN_CODE_COUNT - 1, codes + OCN_CODE_COUNT);
-        codes[0] = kT;
+        readFirstAs(c, kT);
     }
 }
 
