@@ -55,8 +55,6 @@ constexpr int kLeastXHeight = 10;
 constexpr int kLeastBowlRows = 8;
 constexpr int kPageSizeMode = 1;
 
-
-
 } // namespace
 
 namespace ocn {

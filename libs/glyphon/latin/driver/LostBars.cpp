@@ -59,8 +59,6 @@ constexpr double kBarSpan = 0.8;
 // height from its top; a p's stump of stem stands lower.
 constexpr double kMouthTo = 0.8;
 
-
-
 } // namespace
 
 namespace ocn {

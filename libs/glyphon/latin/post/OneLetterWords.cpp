@@ -110,6 +110,12 @@ int readCount(const PageWordsScope::Counts& counts, const std::u16string& w)
     return it == counts.end() ? 0 : it->second;
 }
 
+// Marks that stand around a word as prose sets it.
+bool aroundWord(uint16_t k)
+{
+    return k == '.' || k == ',' || k == ';' || k == ':' || k == '?' || k == '!' || k == '"' || k == '\'';
+}
+
 } // namespace
 
 PageWordsScope::PageWordsScope(OCN_BLOCK* first, uint32_t language_mask) : outer_(g_scope), mask_(language_mask)
@@ -308,11 +314,8 @@ int readMarksAsLetters(OCN_WORD_CHECK* first)
     auto strokeMark = [](uint16_t k) {
         return k == '[' || k == ']' || k == '(' || k == ')' || k == '{' || k == '}' || k == '|' || k == '!';
     };
-    // Marks that stand around a word as prose sets it; a '!' closing the word
-    // ends a sentence.
-    auto around = [](uint16_t k) {
-        return k == '.' || k == ',' || k == ';' || k == ':' || k == '?' || k == '!' || k == '"' || k == '\'';
-    };
+    // Prose marks around the word are left out, a '!' only at its end, where
+    // it closes a sentence (before the word it is a worn l).
     std::vector<OCN_CHAR*> chars;
     for (OCN_WORD_CHECK* e = first; e; e = e->next) {
         // the characters as read: the entry's own codes are not set yet
@@ -322,9 +325,9 @@ int readMarksAsLetters(OCN_WORD_CHECK* first)
         int from = 0, to = static_cast<int>(chars.size());
         if (to > OCN_WORD_CODES)
             continue;
-        while (from < to && around(code(chars[static_cast<size_t>(from)])) && code(chars[static_cast<size_t>(from)]) != '!')
+        while (from < to && aroundWord(code(chars[static_cast<size_t>(from)])) && code(chars[static_cast<size_t>(from)]) != '!')
             ++from;
-        while (to > from && around(code(chars[static_cast<size_t>(to - 1)])))
+        while (to > from && aroundWord(code(chars[static_cast<size_t>(to - 1)])))
             --to;
         if (to - from < kShortestRepaired)
             continue;
@@ -365,9 +368,6 @@ int joinCutLetters(OCN_WORD_CHECK* first)
         return 1;
     // The strokes a cut letter leaves that prose does not set inside a word.
     auto cutStroke = [](uint16_t k) { return k == '\\' || k == '(' || k == ')'; };
-    auto around = [](uint16_t k) {
-        return k == '.' || k == ',' || k == ';' || k == ':' || k == '?' || k == '!' || k == '"' || k == '\'';
-    };
     std::vector<OCN_CHAR*> chars;
     for (OCN_WORD_CHECK* e = first; e; e = e->next) {
         chars.clear();
@@ -377,9 +377,9 @@ int joinCutLetters(OCN_WORD_CHECK* first)
         if (to > OCN_WORD_CODES)
             continue;
         auto at = [&](int i) { return code(chars[static_cast<size_t>(i)]); };
-        while (from < to && around(at(from)))
+        while (from < to && aroundWord(at(from)))
             ++from;
-        while (to > from && around(at(to - 1)))
+        while (to > from && aroundWord(at(to - 1)))
             --to;
         const int len = to - from;
         if (len < kShortestRepaired || len > kLongestRepaired + kWidestCut)
