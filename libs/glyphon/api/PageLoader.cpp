@@ -9,11 +9,16 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/zelaccel/ZelAccel.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -1203,75 +1208,215 @@ static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int
     return out;
 }
 
+// Where the pixels of one axis fall among the cells of a reduction by a
+// factor between 1 and 2: each pixel's cell, the one its start falls in,
+// and its share of itself there (the rest of it in the next cell); and each
+// cell's terms, in the order of its pixels, the pixel and the share of it
+// that falls in the cell. Every cell has `perCell` terms, the ones past its
+// own of no share at pixel 0: added to a sum they leave it as it is, so a
+// cell's sum over its terms is the same whatever their number. The cells
+// go in pairs, the terms of a pair side by side (term t of cell 2p + lane
+// at (p * perCell + t) * 2 + lane), the last pair filled out by a cell of
+// no terms.
+struct ReductionTerms {
+    std::vector<int> cell;
+    std::vector<double> first;
+    int perCell = 1;
+    size_t pairs = 0;
+    std::vector<int> pixel;
+    std::vector<double> share;
+    size_t at(size_t cell, size_t term) const
+    {
+        return (cell / 2 * static_cast<size_t>(perCell) + term) * 2 + cell % 2;
+    }
+};
+
+static ReductionTerms reductionTermsOf(int pixels, int cells, double factor)
+{
+    ReductionTerms terms;
+    terms.cell.resize(static_cast<size_t>(pixels));
+    terms.first.resize(static_cast<size_t>(pixels));
+    std::vector<int> count(static_cast<size_t>(cells), 0);
+    for (int i = 0; i < pixels; ++i) {
+        const int c = std::min(static_cast<int>(i / factor), cells - 1);
+        const double s = c + 1 < cells ? std::clamp((c + 1) * factor - i, 0.0, 1.0) : 1.0;
+        terms.cell[static_cast<size_t>(i)] = c;
+        terms.first[static_cast<size_t>(i)] = s;
+        ++count[static_cast<size_t>(c)];
+        if (s < 1.0)
+            ++count[static_cast<size_t>(c + 1)];
+    }
+    terms.perCell = std::max(1, *std::max_element(count.begin(), count.end()));
+    terms.pairs = (static_cast<size_t>(cells) + 1) / 2;
+    const size_t all = terms.pairs * 2 * static_cast<size_t>(terms.perCell);
+    terms.pixel.assign(all, 0);
+    terms.share.assign(all, 0.0);
+    std::fill(count.begin(), count.end(), 0);
+    auto add = [&](int c, int i, double share) {
+        const size_t at = terms.at(static_cast<size_t>(c), static_cast<size_t>(count[static_cast<size_t>(c)]++));
+        terms.pixel[at] = i;
+        terms.share[at] = share;
+    };
+    for (int i = 0; i < pixels; ++i) {
+        const int c = terms.cell[static_cast<size_t>(i)];
+        const double s = terms.first[static_cast<size_t>(i)];
+        add(c, i, s);
+        if (s < 1.0)
+            add(c + 1, i, 1.0 - s);
+    }
+    return terms;
+}
+
+#if !defined(__SSE2__)
+// A non-negative level rounded half away from zero, as std::lround rounds
+// it (its fraction is exact below 2^52), without the library's call.
+static uint8_t roundedLevel(double level)
+{
+    const auto whole = static_cast<int64_t>(level);
+    return static_cast<uint8_t>(whole + (level - static_cast<double>(whole) >= 0.5 ? 1 : 0));
+}
+#endif
+
+#if defined(__SSE2__)
+// Each grey level as a double, read two at a time into a pair of lanes.
+constexpr std::array<double, 256> kLevelsAsDoubles = [] {
+    std::array<double, 256> levels{};
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = static_cast<double>(i);
+    return levels;
+}();
+#endif
+
+// Adds one row's levels `g`, summed over each cell's terms across (K of
+// them; 0: as many as the terms say), times `share` to the cells' `sums`,
+// and times the rest of the row (1 - share) to the next row's, `next`.
+// Two cells at a time, each lane the same double steps in the same order as
+// one cell alone.
+template <int K>
+static void addRowAcross(const uint8_t* g, const ReductionTerms& across, double share, double* sums, double* next)
+{
+    const size_t k = K > 0 ? static_cast<size_t>(K) : static_cast<size_t>(across.perCell);
+    const int* pixel = across.pixel.data();
+    const double* weight = across.share.data();
+    const bool spills = share < 1.0;
+    const double rest = 1.0 - share;
+#if defined(__SSE2__)
+    const __m128d shareLanes = _mm_set1_pd(share), restLanes = _mm_set1_pd(rest);
+    const double* level = kLevelsAsDoubles.data();
+    for (size_t p = 0; p < across.pairs; ++p, pixel += 2 * k, weight += 2 * k) {
+        __m128d sum = _mm_setzero_pd();
+        for (size_t t = 0; t < k; ++t) {
+            const __m128d levels =
+                _mm_loadh_pd(_mm_load_sd(level + g[pixel[2 * t]]), level + g[pixel[2 * t + 1]]);
+            sum = _mm_add_pd(sum, _mm_mul_pd(_mm_loadu_pd(weight + 2 * t), levels));
+        }
+        _mm_storeu_pd(sums + 2 * p, _mm_add_pd(_mm_loadu_pd(sums + 2 * p), _mm_mul_pd(shareLanes, sum)));
+        if (spills)
+            _mm_storeu_pd(next + 2 * p, _mm_add_pd(_mm_loadu_pd(next + 2 * p), _mm_mul_pd(restLanes, sum)));
+    }
+#else
+    for (size_t p = 0; p < across.pairs; ++p, pixel += 2 * k, weight += 2 * k)
+        for (size_t lane = 0; lane < 2; ++lane) {
+            double sum = 0.0;
+            for (size_t t = 0; t < k; ++t)
+                sum += weight[2 * t + lane] * g[pixel[2 * t + lane]];
+            sums[2 * p + lane] += share * sum;
+            if (spills)
+                next[2 * p + lane] += rest * sum;
+        }
+#endif
+}
+
+// The levels of a row of cells, `sums` over their weights, the weight of a
+// cell across times each of the row's shares down, summed in order, into
+// `out` (`cells` of them); 255 for a cell of no weight.
+static void levelsOfCells(const double* sums, const std::vector<double>& acrossWeight, const double* downShare,
+                          size_t downTerms, size_t cells, uint8_t* out)
+{
+    const size_t pairs = (cells + 1) / 2;
+#if defined(__SSE2__)
+    const __m128d half = _mm_set1_pd(0.5), one = _mm_set1_pd(1.0), paper = _mm_set1_pd(255.0);
+    for (size_t p = 0; p < pairs; ++p) {
+        const __m128d across = _mm_loadu_pd(acrossWeight.data() + 2 * p);
+        __m128d weight = _mm_setzero_pd();
+        for (size_t t = 0; t < downTerms; ++t)
+            weight = _mm_add_pd(weight, _mm_mul_pd(_mm_set1_pd(downShare[t]), across));
+        const __m128d level = _mm_div_pd(_mm_loadu_pd(sums + 2 * p), weight);
+        const __m128d whole = _mm_cvtepi32_pd(_mm_cvttpd_epi32(level));
+        const __m128d up = _mm_and_pd(_mm_cmpge_pd(_mm_sub_pd(level, whole), half), one);
+        const __m128d some = _mm_cmpgt_pd(weight, _mm_setzero_pd());
+        const __m128d rounded = _mm_or_pd(_mm_and_pd(some, _mm_add_pd(whole, up)), _mm_andnot_pd(some, paper));
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_cvttpd_epi32(rounded));
+        out[2 * p] = static_cast<uint8_t>(lanes[0]);
+        if (2 * p + 1 < cells)
+            out[2 * p + 1] = static_cast<uint8_t>(lanes[1]);
+    }
+#else
+    for (size_t X = 0; X < cells; ++X) {
+        double weight = 0.0;
+        for (size_t t = 0; t < downTerms; ++t)
+            weight += downShare[t] * acrossWeight[X];
+        out[X] = weight > 0 ? roundedLevel(sums[X] / weight) : uint8_t{255};
+    }
+    (void)pairs;
+#endif
+}
+
 // The grey of `rows` reduced by a factor between 1 and 2 in both directions:
 // each reduced pixel the mean of the page's area it covers, the pixels it
 // cuts counted by the share of them that falls in it (the last row and
 // column of cells cut by the page's edge average what lies on the page).
+// A cell's sums are gathered in the order of its pixels, across then down,
+// each row's across once; its weight, the same on every row, once for each
+// row of cells.
 static PageBytes reducedGreyBy(const PageBytes& rows, int rowBytes, int width, int height, int bits, double factor,
                                int& reducedWidth, int& reducedHeight)
 {
     reducedWidth = static_cast<int>(std::ceil(width / factor));
     reducedHeight = static_cast<int>(std::ceil(height / factor));
-    // Where each pixel of an axis falls: the cell it starts in and its share
-    // of itself there, the rest in the next cell.
-    auto cellsOf = [factor](int pixels, int cells, std::vector<int>& cell, std::vector<double>& share) {
-        cell.resize(static_cast<size_t>(pixels));
-        share.resize(static_cast<size_t>(pixels));
-        for (int i = 0; i < pixels; ++i) {
-            const int c = std::min(static_cast<int>(i / factor), cells - 1);
-            cell[static_cast<size_t>(i)] = c;
-            share[static_cast<size_t>(i)] = c + 1 < cells ? std::clamp((c + 1) * factor - i, 0.0, 1.0) : 1.0;
-        }
-    };
-    std::vector<int> column, row;
-    std::vector<double> columnShare, rowShare;
-    cellsOf(width, reducedWidth, column, columnShare);
-    cellsOf(height, reducedHeight, row, rowShare);
-    PageBytes out(static_cast<size_t>(reducedWidth) * static_cast<size_t>(reducedHeight));
-    // The grey and the weight gathered in the current reduced row and the
-    // next; one page row across the cells.
-    const size_t cells = static_cast<size_t>(reducedWidth);
-    std::vector<double> sums(2 * cells, 0.0), weights(2 * cells, 0.0), across(cells), acrossWeight(cells);
+    const ReductionTerms across = reductionTermsOf(width, reducedWidth, factor);
+    const ReductionTerms down = reductionTermsOf(height, reducedHeight, factor);
+    const size_t cells = static_cast<size_t>(reducedWidth), padded = 2 * across.pairs;
+    const size_t kAcross = static_cast<size_t>(across.perCell), kDown = static_cast<size_t>(down.perCell);
+    // A cell's weight across; down, the shares of a row of cells' rows.
+    std::vector<double> acrossWeight(padded, 0.0), downShare(kDown);
+    for (size_t X = 0; X < cells; ++X)
+        for (size_t t = 0; t < kAcross; ++t)
+            acrossWeight[X] += across.share[across.at(X, t)];
+    PageBytes out(cells * static_cast<size_t>(reducedHeight));
+    // The sums of the current row of cells and of the next.
+    std::vector<double> sums(padded, 0.0), next(padded, 0.0);
     std::vector<uint8_t> grey(static_cast<size_t>(width));
     int current = 0;
     auto emit = [&] {
-        uint8_t* o = out.data() + static_cast<size_t>(current) * cells;
-        for (size_t X = 0; X < cells; ++X)
-            o[X] = static_cast<uint8_t>(weights[X] > 0 ? std::lround(sums[X] / weights[X]) : 255);
-        std::copy(sums.begin() + static_cast<std::ptrdiff_t>(cells), sums.end(), sums.begin());
-        std::copy(weights.begin() + static_cast<std::ptrdiff_t>(cells), weights.end(), weights.begin());
-        std::fill(sums.begin() + static_cast<std::ptrdiff_t>(cells), sums.end(), 0.0);
-        std::fill(weights.begin() + static_cast<std::ptrdiff_t>(cells), weights.end(), 0.0);
+        for (size_t t = 0; t < kDown; ++t)
+            downShare[t] = down.share[down.at(static_cast<size_t>(current), t)];
+        levelsOfCells(sums.data(), acrossWeight, downShare.data(), kDown, cells,
+                      out.data() + static_cast<size_t>(current) * cells);
+        sums.swap(next);
+        std::fill(next.begin(), next.end(), 0.0);
         ++current;
     };
     for (int y = 0; y < height; ++y) {
-        while (current < row[static_cast<size_t>(y)])
+        while (current < down.cell[static_cast<size_t>(y)])
             emit();
         const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
         if (bits != 8) {
             ConvertColorImageToGray(g, grey.data(), bits, width);
             g = grey.data();
         }
-        std::fill(across.begin(), across.end(), 0.0);
-        std::fill(acrossWeight.begin(), acrossWeight.end(), 0.0);
-        for (int x = 0; x < width; ++x) {
-            const auto c = static_cast<size_t>(column[static_cast<size_t>(x)]);
-            const double s = columnShare[static_cast<size_t>(x)];
-            across[c] += s * g[x];
-            acrossWeight[c] += s;
-            if (s < 1.0) {
-                across[c + 1] += (1.0 - s) * g[x];
-                acrossWeight[c + 1] += 1.0 - s;
-            }
-        }
-        const double s = rowShare[static_cast<size_t>(y)];
-        for (size_t X = 0; X < cells; ++X) {
-            sums[X] += s * across[X];
-            weights[X] += s * acrossWeight[X];
-            if (s < 1.0) {
-                sums[cells + X] += (1.0 - s) * across[X];
-                weights[cells + X] += (1.0 - s) * acrossWeight[X];
-            }
+        const double share = down.first[static_cast<size_t>(y)];
+        switch (across.perCell) {
+        case 2:
+            addRowAcross<2>(g, across, share, sums.data(), next.data());
+            break;
+        case 3:
+            addRowAcross<3>(g, across, share, sums.data(), next.data());
+            break;
+        default:
+            addRowAcross<0>(g, across, share, sums.data(), next.data());
+            break;
         }
     }
     while (current < reducedHeight)
@@ -1332,6 +1477,28 @@ static bool cutAsWornOneBit(const PAGEIMG& small, const PageBytes& grey)
         return false;
     }
     return true;
+}
+
+// Into `row` (a row of the page, cleared first) the ink of the reduced
+// row `bits` (`cells` pixels), each of the page's pixels taking the reduced
+// pixel its centre falls in: those from firstOf[X] up to firstOf[X + 1]
+// take reduced pixel X. Only the reduced row's ink is gone through, its
+// paper a byte of eight pixels at a time.
+static void enlargedByCentres(const uint8_t* bits, int cells, const std::vector<int>& firstOf,
+                              std::vector<uint8_t>& row)
+{
+    std::fill(row.begin(), row.end(), uint8_t{0});
+    const int bytes = (cells + 7) / 8;
+    for (int b = 0; b < bytes; ++b) {
+        if (bits[b] == 0)
+            continue;
+        for (int X = 8 * b; X < std::min(cells, 8 * b + 8); ++X) {
+            if (!(bits[b] >> (7 - (X & 7)) & 1))
+                continue;
+            for (int x = firstOf[static_cast<size_t>(X)]; x < firstOf[static_cast<size_t>(X) + 1]; ++x)
+                row[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        }
+    }
 }
 
 // Binarizes the grey page `rows` reduced by `factor` and writes the result,
@@ -1412,21 +1579,20 @@ static bool binarizeReduced(const PAGEIMG& image, const PageBytes& rows, int row
         auto centreIn = [factor](int v, int cells) {
             return std::min(cells - 1, static_cast<int>((v + 0.5) / factor));
         };
-        std::vector<int> column(static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x)
-            column[static_cast<size_t>(x)] = centreIn(x, reducedWidth);
+        // The page's pixels whose centres fall in each reduced pixel, from
+        // the first of each on (the centres go left to right with them).
+        std::vector<int> firstOf(static_cast<size_t>(reducedWidth) + 1, width);
+        for (int x = width - 1; x >= 0; --x)
+            firstOf[static_cast<size_t>(centreIn(x, reducedWidth))] = x;
+        for (size_t X = static_cast<size_t>(reducedWidth); X-- > 0;)
+            firstOf[X] = std::min(firstOf[X], firstOf[X + 1]);
         std::vector<uint8_t> row(image.wWidthByte);
         int made = -1;
         for (int y = 0; y < height; ++y) {
             const int Y = centreIn(y, reducedHeight);
             if (Y != made) {
                 const auto* bits = static_cast<const uint8_t*>(mem_get_bank(small.nBinHandle, Y, nullptr, 1));
-                std::fill(row.begin(), row.end(), uint8_t{0});
-                for (int x = 0; x < width; ++x) {
-                    const int X = column[static_cast<size_t>(x)];
-                    if (bits[X >> 3] >> (7 - (X & 7)) & 1)
-                        row[static_cast<size_t>(x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-                }
+                enlargedByCentres(bits, reducedWidth, firstOf, row);
                 made = Y;
             }
             mem_store_bank(image.nBinHandle, y, row.data(), 1);
