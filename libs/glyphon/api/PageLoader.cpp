@@ -1159,6 +1159,30 @@ static void addSquares(const uint8_t* row, uint32_t* sums, int squares)
     }
 }
 
+// The rounded means of `squares` squares of two by two pixels, rows `top`
+// and `bottom`, into `out`: as the sums of the squares over their count
+// (four) give them, eight squares at a time.
+static void meansOfTwoByTwo(const uint8_t* top, const uint8_t* bottom, int squares, uint8_t* out)
+{
+    int X = 0;
+#if defined(__SSE2__)
+    constexpr int kSquaresAtOnce = 8;
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF), half = _mm_set1_epi16(2);
+    for (; X + kSquaresAtOnce <= squares; X += kSquaresAtOnce) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 2 * X));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 2 * X));
+        const __m128i across = _mm_add_epi16(_mm_and_si128(a, lowBytes), _mm_srli_epi16(a, 8));
+        const __m128i sum = _mm_add_epi16(across, _mm_add_epi16(_mm_and_si128(b, lowBytes), _mm_srli_epi16(b, 8)));
+        const __m128i mean = _mm_srli_epi16(_mm_add_epi16(sum, half), 2);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + X), _mm_packus_epi16(mean, mean));
+    }
+#endif
+    for (; X < squares; ++X) {
+        const int sum = top[2 * X] + top[2 * X + 1] + bottom[2 * X] + bottom[2 * X + 1];
+        out[X] = static_cast<uint8_t>((sum + 2) / 4);
+    }
+}
+
 static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int height, int bits, int factor,
                              int& reducedWidth, int& reducedHeight)
 {
@@ -1166,10 +1190,27 @@ static PageBytes reducedGrey(const PageBytes& rows, int rowBytes, int width, int
     reducedHeight = (height + factor - 1) / factor;
     PageBytes out(static_cast<size_t>(reducedWidth) * static_cast<size_t>(reducedHeight));
     std::vector<uint32_t> sums(static_cast<size_t>(reducedWidth));
-    std::vector<uint8_t> grey(static_cast<size_t>(width));
+    std::vector<uint8_t> grey(static_cast<size_t>(width)), secondGrey(static_cast<size_t>(width));
     for (int Y = 0; Y < reducedHeight; ++Y) {
         std::fill(sums.begin(), sums.end(), 0u);
         const int top = Y * factor, bottom = std::min(height, top + factor);
+        // Halved, the whole squares of a pair of rows at once; the square
+        // the right edge cuts (one pixel across) by its own count, two.
+        if (factor == 2 && bottom - top == 2) {
+            const uint8_t* upper = rows.data() + static_cast<size_t>(top) * rowBytes;
+            const uint8_t* lower = upper + rowBytes;
+            if (bits != 8) {
+                ConvertColorImageToGray(upper, grey.data(), bits, width);
+                ConvertColorImageToGray(lower, secondGrey.data(), bits, width);
+                upper = grey.data();
+                lower = secondGrey.data();
+            }
+            uint8_t* o = out.data() + static_cast<size_t>(Y) * reducedWidth;
+            meansOfTwoByTwo(upper, lower, width / 2, o);
+            if (width % 2 != 0)
+                o[width / 2] = static_cast<uint8_t>((upper[width - 1] + lower[width - 1] + 1) / 2);
+            continue;
+        }
         for (int y = top; y < bottom; ++y) {
             const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
             if (bits != 8) {
