@@ -1,6 +1,10 @@
 #include "libs/glyphon/latin/engine/PageImageOps.h"
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -94,7 +98,32 @@ AxisShares sharesOf(int pixels, int cells, double factor)
     return a;
 }
 
+// Sets the bits (the first cell the top bit) of the `cells` cells of a
+// reduced row whose ink reaches `half`, the cells compared two at a time
+// and their bits gathered eight to a byte instead of a branch per cell,
+// which the row's ink and paper throw off.
+void markInked(const double* ink, int cells, double half, uint8_t* to)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    constexpr int kCellsPerByte = 8, kCellsAtOnce = 2;
+    const __m128d limit = _mm_set1_pd(half);
+    for (; x + kCellsPerByte <= cells; x += kCellsPerByte) {
+        unsigned bits = 0;
+        for (int k = 0; k < kCellsPerByte; k += kCellsAtOnce) {
+            const auto reached = static_cast<unsigned>(_mm_movemask_pd(_mm_cmpge_pd(_mm_loadu_pd(ink + x + k), limit)));
+            bits |= (reached & 1u) << (7 - k) | (reached >> 1 & 1u) << (6 - k);
+        }
+        to[x / 8] = static_cast<uint8_t>(bits);
+    }
+#endif
+    for (; x < cells; ++x)
+        if (ink[x] >= half)
+            to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+}
+
 } // namespace
+
 
 extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double across, double down)
 {
@@ -106,20 +135,30 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
     try {
         const AxisShares columns = sharesOf(W, w, across), rows = sharesOf(H, h, down);
         // Ink of the current and the next reduced row, cell by cell, and of
-        // one page row, pixel by pixel.
-        std::vector<double> ink(2 * static_cast<size_t>(w + 1), 0.0);
-        std::vector<double> rowInk(static_cast<size_t>(w + 1));
+        // one page row, pixel by pixel. A page row's ink lands in the cells
+        // its inked pixels touch, listed as they are first touched; only
+        // those are added down (the others would add nothing) and cleared
+        // for the next row.
+        std::vector<double> ink(static_cast<size_t>(w + 1), 0.0), nextInk(static_cast<size_t>(w + 1), 0.0);
+        std::vector<double> rowInk(static_cast<size_t>(w + 1), 0.0);
+        std::vector<uint8_t> touched(static_cast<size_t>(w + 1), 0);
+        std::vector<int> touchedCells;
+        touchedCells.reserve(static_cast<size_t>(w + 1));
         const double half = across * down / 2;
         int current = 0;
         auto emit = [&](int y) {
             uint8_t* to = dst->pixels + static_cast<size_t>(y) * dst->row_bytes;
             std::fill(to, to + dst->row_bytes, 0);
-            for (int x = 0; x < w; ++x)
-                if (ink[static_cast<size_t>(x)] >= half)
-                    to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+            markInked(ink.data(), w, half, to);
             // The next row's ink moves up; the one after starts empty.
-            std::copy(ink.begin() + w + 1, ink.end(), ink.begin());
-            std::fill(ink.begin() + w + 1, ink.end(), 0.0);
+            ink.swap(nextInk);
+            std::fill(nextInk.begin(), nextInk.end(), 0.0);
+        };
+        auto touch = [&](size_t c) {
+            if (!touched[c]) {
+                touched[c] = 1;
+                touchedCells.push_back(static_cast<int>(c));
+            }
         };
         for (int y = 0; y < H; ++y) {
             const int cell = rows.cell[static_cast<size_t>(y)];
@@ -127,9 +166,8 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
                 break;
             while (current < cell)
                 emit(current++);
-            std::fill(rowInk.begin(), rowInk.end(), 0.0);
             const uint8_t* row = src->pixels + static_cast<size_t>(y) * src->row_bytes;
-            bool any = false;
+            touchedCells.clear();
             for (int b = 0; b < sourceBytes; ++b) {
                 if (!row[b])
                     continue;
@@ -144,15 +182,17 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
                     const double s = columns.share[static_cast<size_t>(x)];
                     rowInk[c] += s;
                     rowInk[c + 1] += 1.0 - s;
-                    any = true;
+                    touch(c);
+                    touch(c + 1);
                 }
             }
-            if (!any)
-                continue;
             const double s = rows.share[static_cast<size_t>(y)];
-            for (int x = 0; x <= w; ++x) {
-                ink[static_cast<size_t>(x)] += rowInk[static_cast<size_t>(x)] * s;
-                ink[static_cast<size_t>(w + 1 + x)] += rowInk[static_cast<size_t>(x)] * (1.0 - s);
+            for (const int cell : touchedCells) {
+                const auto c = static_cast<size_t>(cell);
+                ink[c] += rowInk[c] * s;
+                nextInk[c] += rowInk[c] * (1.0 - s);
+                rowInk[c] = 0.0;
+                touched[c] = 0;
             }
         }
         while (current < h)

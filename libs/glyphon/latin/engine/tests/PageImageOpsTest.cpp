@@ -2,6 +2,8 @@
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
 #include "libs/glyphon/latin/engine/PageImageOps.h"
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -152,4 +154,48 @@ TEST(PageImageOps, ReductionByAreaKeepsStrokeWidths)
     EXPECT_EQ(ReduceRecongImage(&src.img, &dst.img, 0.5, 2.0), 0);
     EXPECT_EQ(ReduceRecongImage(nullptr, &dst.img, 2.0, 2.0), 0);
     EXPECT_EQ(ReduceRecongImage(&src.img, nullptr, 2.0, 2.0), 0);
+}
+
+// Reduction by area of text-like pages (blobs, lone pixels, rows and cells
+// of no ink, ink at the page's right edge) of widths on either side of the
+// reduced row's bytes, at factors whose shares of a pixel are exact in
+// binary: every reduced pixel is black exactly when the ink within the
+// page's area it stands for, summed pixel by pixel, is at least half that
+// area. A row's ink left over in the cells it touched, a touched cell left
+// out of the next row or a cell's bit set in the wrong place shows.
+TEST(PageImageOps, ReductionByAreaMatchesTheInkOfEachCell)
+{
+    const double factors[] = {1.25, 1.5, 2.0, 2.5, 3.0};
+    const int widths[] = {1, 7, 9, 17, 20, 31, 40, 63, 66, 101};
+    std::mt19937 random(11);
+    for (const double f : factors)
+        for (const int W : widths) {
+            const int H = 23;
+            const int w = static_cast<int>(W / f), h = static_cast<int>(H / f);
+            if (w < 1 || h < 1)
+                continue;
+            Page src(W, H);
+            std::uniform_int_distribution<int> kind(0, 9), side(1, 4);
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (y % 7 != 3 && kind(random) == 0)
+                        src.rect(x, y, std::min(W - 1, x + side(random) - 1), std::min(H - 1, y + side(random) - 1));
+            src.rect(W - 1, 0, W - 1, H / 2);
+            // The share of page pixel i (along one side) in reduced cell c.
+            auto overlap = [f](int i, int c) {
+                return std::max(0.0, std::min(i + 1.0, (c + 1) * f) - std::max(static_cast<double>(i), c * f));
+            };
+            Page dst(w, h);
+            ASSERT_EQ(ReduceRecongImage(&src.img, &dst.img, f, f), 1);
+            for (int Y = 0; Y < h; ++Y)
+                for (int X = 0; X < w; ++X) {
+                    double ink = 0;
+                    for (int y = static_cast<int>(Y * f); y < std::min(H, static_cast<int>((Y + 1) * f) + 1); ++y)
+                        for (int x = static_cast<int>(X * f); x < std::min(W, static_cast<int>((X + 1) * f) + 1); ++x)
+                            if (src.at(x, y))
+                                ink += overlap(x, X) * overlap(y, Y);
+                    EXPECT_EQ(dst.at(X, Y), ink >= f * f / 2 ? 1 : 0)
+                        << "factor " << f << ", width " << W << ", at " << X << "," << Y;
+                }
+        }
 }
