@@ -275,6 +275,24 @@ int CountGreyLevels(const uint8_t* row, int count, uint64_t* levels)
     constexpr int kTables = 4, kLevels = 256;
     std::array<std::array<uint32_t, kLevels>, kTables> tables{};
     int x = 0;
+#if defined(__SSE2__)
+    // The paper's flat stretches, sixteen pixels of one level, are counted
+    // at once (a blurred or resampled one-bit page is one level away from
+    // its ink); other stretches a pixel at a time, as below.
+    constexpr int kRunPixels = 16;
+    constexpr int kAllSame = (1 << kRunPixels) - 1;
+    for (; x + kRunPixels <= count; x += kRunPixels) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i first = _mm_set1_epi8(static_cast<char>(row[x]));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, first)) == kAllSame) {
+            tables[0][row[x]] += kRunPixels;
+            continue;
+        }
+        for (int k = 0; k < kRunPixels; k += kTables)
+            for (int t = 0; t < kTables; ++t)
+                ++tables[static_cast<size_t>(t)][row[x + k + t]];
+    }
+#endif
     for (; x + kTables <= count; x += kTables)
         for (int t = 0; t < kTables; ++t)
             ++tables[static_cast<size_t>(t)][row[x + t]];

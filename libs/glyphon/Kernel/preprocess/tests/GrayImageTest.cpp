@@ -97,7 +97,10 @@ TEST(GrayImageConvert, RefusesBadArguments)
 // and 64-pixel steps of the packing, of mostly one paper level with ink and
 // every other level mixed in, counted and cut at the extremes and between:
 // the same as a pixel-by-pixel count and cut. The row lies in a larger
-// buffer, so a read or a word past its end shows.
+// buffer, so a read or a word past its end shows. The rows come twice: with
+// the paper between every few pixels, and as a blurred one-bit page's,
+// flat paper for up to 40 pixels between short runs of ink and other levels
+// (and a stretch of ink alone), which the count takes sixteen at a time.
 TEST(GrayImageHelpers, LevelCountsAndCutWordsMatchThePixels)
 {
     const int lengths[] = {0, 1, 3, 4, 5, 15, 16, 17, 63, 64, 65, 127, 128, 129, 200, 1031};
@@ -106,30 +109,51 @@ TEST(GrayImageHelpers, LevelCountsAndCutWordsMatchThePixels)
     constexpr uint64_t kUntouched = 0x5A5A5A5A5A5A5A5Au;
     constexpr size_t kSlack = 64;
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> level(0, 255), share(0, 9);
-    for (int length : lengths) {
-        std::vector<uint8_t> buffer(static_cast<size_t>(length) + kSlack);
+    std::uniform_int_distribution<int> level(0, 255), share(0, 9), paperRun(1, 40), otherRun(1, 6);
+    auto mixed = [&](std::vector<uint8_t>& buffer) {
         for (uint8_t& b : buffer) {
             const int kind = share(random);
             b = kind < 6 ? kPaper : kind < 8 ? uint8_t{0} : static_cast<uint8_t>(level(random));
         }
-        const uint8_t* row = buffer.data();
-        std::array<uint64_t, 256> counted{}, expected{};
-        counted[kPaper] = expected[kPaper] = 5; // adds to what the table holds
-        for (int x = 0; x < length; ++x)
-            ++expected[row[x]];
-        ASSERT_EQ(CountGreyLevels(row, length, counted.data()), 1);
-        EXPECT_EQ(counted, expected) << length << " pixels";
-        const size_t words = (static_cast<size_t>(length) + 63) / 64;
-        for (int cut : levels) {
-            std::vector<uint64_t> packed(words + 1, kUntouched), want(words + 1, kUntouched);
-            for (size_t w = 0; w < words; ++w)
-                want[w] = 0;
+    };
+    auto flat = [&](std::vector<uint8_t>& buffer) {
+        for (size_t x = 0; x < buffer.size();) {
+            for (int n = paperRun(random); n > 0 && x < buffer.size(); --n)
+                buffer[x++] = kPaper;
+            for (int n = otherRun(random); n > 0 && x < buffer.size(); --n)
+                buffer[x++] = share(random) < 5 ? uint8_t{0} : static_cast<uint8_t>(level(random));
+        }
+        constexpr size_t kInkStretch = 20;
+        const size_t middle = buffer.size() / 2;
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(middle),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(std::min(buffer.size(), middle + kInkStretch)),
+                  uint8_t{0});
+    };
+    for (const bool flatPaper : {false, true}) {
+        for (int length : lengths) {
+            std::vector<uint8_t> buffer(static_cast<size_t>(length) + kSlack);
+            if (flatPaper)
+                flat(buffer);
+            else
+                mixed(buffer);
+            const uint8_t* row = buffer.data();
+            std::array<uint64_t, 256> counted{}, expected{};
+            counted[kPaper] = expected[kPaper] = 5; // adds to what the table holds
             for (int x = 0; x < length; ++x)
-                if (row[x] <= cut)
-                    want[static_cast<size_t>(x / 64)] |= uint64_t{1} << (63 - x % 64);
-            ASSERT_EQ(PackAtOrBelow(row, length, cut, packed.data()), 1);
-            EXPECT_EQ(packed, want) << length << " pixels cut at " << cut;
+                ++expected[row[x]];
+            ASSERT_EQ(CountGreyLevels(row, length, counted.data()), 1);
+            EXPECT_EQ(counted, expected) << length << " pixels";
+            const size_t words = (static_cast<size_t>(length) + 63) / 64;
+            for (int cut : levels) {
+                std::vector<uint64_t> packed(words + 1, kUntouched), want(words + 1, kUntouched);
+                for (size_t w = 0; w < words; ++w)
+                    want[w] = 0;
+                for (int x = 0; x < length; ++x)
+                    if (row[x] <= cut)
+                        want[static_cast<size_t>(x / 64)] |= uint64_t{1} << (63 - x % 64);
+                ASSERT_EQ(PackAtOrBelow(row, length, cut, packed.data()), 1);
+                EXPECT_EQ(packed, want) << length << " pixels cut at " << cut;
+            }
         }
     }
     uint64_t word = 0;
