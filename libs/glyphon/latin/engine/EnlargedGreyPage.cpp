@@ -3,6 +3,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 
 #include <algorithm>
 #include <array>
@@ -208,6 +209,133 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
     }
 }
 
+// A grey page made from a one-bit page (a one-bit scan resampled to a
+// coarser resolution with its grey kept, or a one-bit page saved as grey)
+// is the one-bit page blurred: its paper is flat, kOneBitGreyFlatPaperShare
+// or more of its enlarged pixels at exactly the paper's level (such pages
+// have nine in ten; a grey scan of paper has grain), and its ink, the level
+// that the darkest kOneBitGreyInkPercentOfMarks in 100 of its pixels darker
+// than the paper reach (the middles of its strokes, however little of the
+// page its text covers), at least kOneBitGreyLeastDepth below the paper (a
+// faint page keeps the binarizer's edges).
+constexpr double kOneBitGreyFlatPaperShare = 0.8;
+constexpr int kOneBitGreyInkPercentOfMarks = 1;
+constexpr int kOneBitGreyLeastDepth = 96;
+
+// The binarizer places a stroke's edge for a grey scan's soft edges, a pixel
+// outside where a blurred one-bit edge crosses: on such a page it gave the
+// letters a fifth to a third more ink than the one-bit page has, closed the
+// eyes of small e's and a's and joined neighbouring letters, which the
+// recognisers read as other letters or pairs. On it, ink lighter than
+// kOneBitEdgeCutPercent of the way from the paper to the ink is kept only
+// where it is the middle of a thin stroke that the two resamplings left
+// pale (the top of an o, the hairline joining an a's bowl to its stem):
+// within kThinStrokeReach pixels on both sides across the stroke the grey
+// grows lighter by kThinStrokeDepthPercent of the paper's depth to the ink,
+// and along the stroke not. The pale rim beside a stroke grows darker
+// toward it and goes; so does a pale dot, lighter all round, a speck of the
+// one-bit page's rough edge. (Cuts from 40 to 44 % and depths of 8 and 10 %
+// read about as well; the binarizer's page cleaned of specks or mended as a
+// one-bit page is, or the grey cut at one level, mended or not, worse.)
+constexpr int kOneBitEdgeCutPercent = 42;
+constexpr int kThinStrokeDepthPercent = 10;
+constexpr int kThinStrokeReach = 2;
+
+// The paper and ink levels of a grey page judged one made from a one-bit
+// page (oneBit false when it is not).
+struct OneBitGreyLevels {
+    bool oneBit = false;
+    int paper = 255, ink = 0;
+};
+
+OneBitGreyLevels oneBitGreyLevelsOf(std::span<const uint8_t> grey, int w, int h)
+{
+    OneBitGreyLevels levels;
+    if (grey.empty() || w < 1 || h < 1 || grey.size() < static_cast<size_t>(w) * static_cast<size_t>(h))
+        return levels;
+    std::array<uint64_t, 256> count{};
+    for (size_t y = 0; y < static_cast<size_t>(h); ++y)
+        CountGreyLevels(grey.data() + y * static_cast<size_t>(w), w, count.data());
+    const uint64_t all = static_cast<uint64_t>(w) * static_cast<uint64_t>(h);
+    // The paper is the median level: text leaves most of a page bare.
+    uint64_t seen = 0;
+    for (int level = 255; level >= 0; --level) {
+        seen += count[static_cast<size_t>(level)];
+        if (2 * seen >= all) {
+            levels.paper = level;
+            break;
+        }
+    }
+    uint64_t marks = 0;
+    for (int level = 0; level < levels.paper; ++level)
+        marks += count[static_cast<size_t>(level)];
+    seen = 0;
+    for (int level = 0; level < levels.paper; ++level) {
+        seen += count[static_cast<size_t>(level)];
+        if (seen * 100 >= marks * kOneBitGreyInkPercentOfMarks) {
+            levels.ink = level;
+            break;
+        }
+    }
+    levels.oneBit = marks > 0 && levels.paper - levels.ink >= kOneBitGreyLeastDepth &&
+                    static_cast<double>(count[static_cast<size_t>(levels.paper)]) >=
+                        kOneBitGreyFlatPaperShare * static_cast<double>(all);
+    return levels;
+}
+
+// Clears the pale ink of the binarized rows `bits` (rowBytes each) of the
+// enlarged grey `grey` (W x H) that is not the middle of a thin stroke (see
+// kOneBitEdgeCutPercent).
+void keepOneBitEdges(std::span<uint8_t> bits, int rowBytes, std::span<const uint8_t> grey, int W, int H,
+                     const OneBitGreyLevels& levels)
+{
+    const int depth = levels.paper - levels.ink;
+    const int cut = levels.paper - depth * kOneBitEdgeCutPercent / 100;
+    const int lighter = depth * kThinStrokeDepthPercent / 100;
+    // The page's edge repeats past it.
+    auto at = [&](int x, int y) {
+        return static_cast<int>(
+            grey[static_cast<size_t>(std::clamp(y, 0, H - 1)) * W + static_cast<size_t>(std::clamp(x, 0, W - 1))]);
+    };
+    // The lightest grey within reach on one side of (x, y) along (dx, dy).
+    auto lightestToward = [&](int x, int y, int dx, int dy) {
+        int lightest = 0;
+        for (int step = 1; step <= kThinStrokeReach; ++step)
+            lightest = std::max(lightest, at(x + step * dx, y + step * dy));
+        return lightest;
+    };
+    // Most pale pixels are a stroke's rim, darker on the first side looked
+    // at: the other is looked at only when that one is lighter.
+    auto paleBothWays = [&](int x, int y, int dx, int dy) {
+        const int g = at(x, y);
+        return lightestToward(x, y, dx, dy) - g >= lighter && lightestToward(x, y, -dx, -dy) - g >= lighter;
+    };
+    // Across and down, and the two diagonals, each with its perpendicular.
+    struct Direction {
+        int dx, dy, px, py;
+    };
+    constexpr std::array<Direction, 4> kDirections = {{{1, 0, 0, 1}, {0, 1, 1, 0}, {1, 1, 1, -1}, {1, -1, 1, 1}}};
+    auto thinStrokeMiddle = [&](int x, int y) {
+        for (const Direction& d : kDirections)
+            if (paleBothWays(x, y, d.dx, d.dy) && !paleBothWays(x, y, d.px, d.py))
+                return true;
+        return false;
+    };
+    for (int y = 0; y < H; ++y) {
+        uint8_t* row = bits.data() + static_cast<size_t>(y) * rowBytes;
+        const uint8_t* g = grey.data() + static_cast<size_t>(y) * W;
+        for (int x = 0; x < W; ++x) {
+            if ((x & 7) == 0 && row[x >> 3] == 0) {
+                x += 7;  // eight white pixels
+                continue;
+            }
+            const auto bit = static_cast<uint8_t>(0x80 >> (x & 7));
+            if ((row[x >> 3] & bit) && g[x] > cut && !thinStrokeMiddle(x, y))
+                row[x >> 3] = static_cast<uint8_t>(row[x >> 3] & ~bit);
+        }
+    }
+}
+
 // The banks of one binarization, freed on every way out.
 struct Banks {
     int grey = 0, binary = 0;
@@ -312,6 +440,11 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
             return false;
         }
         std::memcpy(pixels_.data() + static_cast<size_t>(y) * rowBytes_, row, static_cast<size_t>(rowBytes_));
+    }
+    if (grey) {
+        const std::span<const uint8_t> enlargedGrey(big.get(), bigSize);
+        if (const OneBitGreyLevels levels = oneBitGreyLevelsOf(enlargedGrey, W, H); levels.oneBit)
+            keepOneBitEdges(pixels_, rowBytes_, enlargedGrey, W, H, levels);
     }
     across_ = static_cast<double>(k.wWidth) / W;
     down_ = static_cast<double>(k.wHeight) / H;

@@ -6,9 +6,12 @@
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/LayoutAdjust.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/TextPage.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -34,16 +37,8 @@ public:
             for (int y = r.top; y <= r.bottom; ++y)
                 std::memset(raw_.data() + static_cast<size_t>(y) * rowBytes_ + static_cast<size_t>(r.left) * bytes,
                             kInk, static_cast<size_t>(r.right - r.left + 1) * bytes);
-        std::memset(&page_, 0, sizeof page_);
+        holdPage(width, height, bits, xDpi, yDpi);
         PAGEIMG& k = page_.PageImg;
-        k.nImageKind = 4;
-        k.wWidth = static_cast<uint16_t>(width);
-        k.wHeight = static_cast<uint16_t>(height);
-        k.wWidthByte = static_cast<uint16_t>((width + 7) / 8);
-        k.bFiBit = static_cast<uint8_t>(bits);
-        k.wXReso = k.wYReso = 300;
-        k.wScanXReso = static_cast<uint16_t>(xDpi);
-        k.wScanYReso = static_cast<uint16_t>(yDpi);
         if (bits == 1) {
             const int binaryBytes = k.wWidthByte;
             std::vector<uint8_t> bitRows(static_cast<size_t>(binaryBytes) * height, 0);
@@ -57,13 +52,19 @@ public:
             for (int y = 0; y < height && k.nBinHandle > 0; ++y)
                 mem_store_bank(k.nBinHandle, y, bitRows.data() + static_cast<size_t>(y) * binaryBytes, 1);
         }
-        if (bits > 1) {
-            int raw = 0;
-            EXPECT_EQ(TransferImageBufferToBank(raw_.data(), "greyscanraw", static_cast<uint16_t>(rowBytes_),
-                                                static_cast<uint16_t>(height), &raw),
-                      1);
-            k.nRawHandle = raw;
-        }
+        if (bits > 1)
+            holdRaw(height);
+    }
+    // An 8-bit scan of the given grey rows (0 black), width bytes each.
+    GreyScan(int width, int height, int dpi, const std::vector<uint8_t>& grey)
+    {
+        rowBytes_ = (width + 3) / 4 * 4;
+        raw_.assign(static_cast<size_t>(rowBytes_) * height, 255);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(raw_.data() + static_cast<size_t>(y) * rowBytes_, grey.data() + static_cast<size_t>(y) * width,
+                        static_cast<size_t>(width));
+        holdPage(width, height, 8, dpi, dpi);
+        holdRaw(height);
     }
     ~GreyScan()
     {
@@ -77,6 +78,27 @@ public:
     const PAGEINFO* page() const { return &page_; }
 
 private:
+    void holdPage(int width, int height, int bits, int xDpi, int yDpi)
+    {
+        std::memset(&page_, 0, sizeof page_);
+        PAGEIMG& k = page_.PageImg;
+        k.nImageKind = 4;
+        k.wWidth = static_cast<uint16_t>(width);
+        k.wHeight = static_cast<uint16_t>(height);
+        k.wWidthByte = static_cast<uint16_t>((width + 7) / 8);
+        k.bFiBit = static_cast<uint8_t>(bits);
+        k.wXReso = k.wYReso = 300;
+        k.wScanXReso = static_cast<uint16_t>(xDpi);
+        k.wScanYReso = static_cast<uint16_t>(yDpi);
+    }
+    void holdRaw(int height)
+    {
+        int raw = 0;
+        EXPECT_EQ(TransferImageBufferToBank(raw_.data(), "greyscanraw", static_cast<uint16_t>(rowBytes_),
+                                            static_cast<uint16_t>(height), &raw),
+                  1);
+        page_.PageImg.nRawHandle = raw;
+    }
     static constexpr uint8_t kPaper = 235, kInk = 25;
     int rowBytes_ = 0;
     std::vector<uint8_t> raw_;
@@ -259,6 +281,125 @@ TEST_F(EnlargedGreyPageTest, AWornPagesCutStrokesMeetAgain)
                 astray += black(view, x, y) && !near;
             }
         EXPECT_EQ(astray, 0) << c.name;
+    }
+}
+
+// A one-bit page at 300 dpi (true ink) made grey as a scanner's grey mode
+// blurs it (a Gaussian of 0.5 px, black ink on white paper) and resampled
+// to 200 dpi, bilinear, as a user resamples a scan: its 200-dpi grey rows.
+constexpr int kOneBitDpi = 300, kResampledDpi = 200;
+std::vector<uint8_t> resampledGreyOf(const std::vector<std::vector<bool>>& ink, int& width, int& height)
+{
+    constexpr double kScannerBlur = 0.5;
+    constexpr int kRadius = 3;
+    const int h = static_cast<int>(ink.size()), w = static_cast<int>(ink[0].size());
+    std::vector<double> taps(2 * kRadius + 1);
+    double sum = 0;
+    for (int k = -kRadius; k <= kRadius; ++k)
+        sum += taps[static_cast<size_t>(k + kRadius)] = std::exp(-k * k / (2 * kScannerBlur * kScannerBlur));
+    for (double& t : taps)
+        t /= sum;
+    auto inkAt = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && ink[y][x] ? 1.0 : 0.0; };
+    std::vector<double> across(static_cast<size_t>(w) * h), paper(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = -kRadius; k <= kRadius; ++k)
+                across[static_cast<size_t>(y) * w + x] += taps[static_cast<size_t>(k + kRadius)] * inkAt(x + k, y);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double d = 0;
+            for (int k = -kRadius; k <= kRadius; ++k)
+                if (y + k >= 0 && y + k < h)
+                    d += taps[static_cast<size_t>(k + kRadius)] * across[static_cast<size_t>(y + k) * w + x];
+            paper[static_cast<size_t>(y) * w + x] = 255 * (1 - d);
+        }
+    const double scale = static_cast<double>(kResampledDpi) / kOneBitDpi;
+    width = static_cast<int>(std::lround(w * scale));
+    height = static_cast<int>(std::lround(h * scale));
+    auto at = [&](int x, int y) {
+        return paper[static_cast<size_t>(std::clamp(y, 0, h - 1)) * w + std::clamp(x, 0, w - 1)];
+    };
+    std::vector<uint8_t> grey(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        const double sy = (y + 0.5) / scale - 0.5;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const double fy = sy - y0;
+        for (int x = 0; x < width; ++x) {
+            const double sx = (x + 0.5) / scale - 0.5;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const double fx = sx - x0;
+            const double g = (1 - fy) * ((1 - fx) * at(x0, y0) + fx * at(x0 + 1, y0)) +
+                             fy * ((1 - fx) * at(x0, y0 + 1) + fx * at(x0 + 1, y0 + 1));
+            grey[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::lround(g));
+        }
+    }
+    return grey;
+}
+
+// A worn one-bit scan of small type, a page of it at 300 dpi, resampled to
+// 200 dpi as grey, is read from its grey enlarged back: its letters come
+// out with no more than a fifth of their ink again beside their strokes,
+// and no more than a tenth of it lost. The binarizer's own edges, placed
+// for a grey scan's, gave them a pixel more all round in places, more than
+// a quarter more ink, which joined neighbouring letters and filled their
+// eyes. The same page on paper with a level or two of grain is no one-bit
+// page and keeps the binarizer's edges, a fifth more ink and more.
+TEST_F(EnlargedGreyPageTest, AOneBitScanResampledCoarserKeepsItsStrokesWidths)
+{
+    glyphon::testkit::TextOptions o;
+    o.font = glyphon::testkit::Font::DejaVuSerif;
+    o.pointSize = 8;
+    // Most of the page bare, as a letter's, at sizes (multiples of three)
+    // that the resampling and the enlargement back give back to the pixel.
+    o.width = 1800;
+    o.height = 2400;
+    o.margin = 12;
+    auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(80, 3), o);
+    ASSERT_TRUE(text) << "DejaVu Serif is not installed (scripts/deps.sh installs it)";
+    // Worn and rough as an office scan.
+    constexpr unsigned kWearSeed = 11;
+    constexpr double kEdgeRoughness = 0.08;
+    glyphon::testkit::photocopyDegrade(text->page, kWearSeed);
+    glyphon::testkit::addEdgeNoise(text->page, kEdgeRoughness, kWearSeed + 1);
+    const glyphon::testkit::BitPage& page = text->page;
+    const int W = page.width, H = page.height;
+    std::vector<std::vector<bool>> ink(H, std::vector<bool>(W));
+    long scanInk = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (page.get(x, y)) {
+                ink[y][x] = true;
+                ++scanInk;
+            }
+    int width = 0, height = 0;
+    const std::vector<uint8_t> grey = resampledGreyOf(ink, width, height);
+    // The grain of a grey scan's paper: a level or two darker here and there.
+    constexpr int kGrainLevels = 3;
+    constexpr size_t kGrainStep = 7919;
+    std::vector<uint8_t> grainy = grey;
+    for (size_t i = 0; i < grainy.size(); ++i)
+        grainy[i] = static_cast<uint8_t>(std::max(0, grainy[i] - static_cast<int>(i * kGrainStep % kGrainLevels)));
+    constexpr long kInkPerExtraPixel = 5, kInkPerLostPixel = 10;
+    for (const bool withGrain : {false, true}) {
+        SCOPED_TRACE(withGrain ? "paper with grain" : "flat paper");
+        GreyScan scan(width, height, kResampledDpi, withGrain ? grainy : grey);
+        ocn::EnlargedGreyPage enlarged;
+        ASSERT_TRUE(enlarged.make(scan.page()));
+        const OCN_PAGE_IMAGE view = enlarged.view();
+        ASSERT_EQ(static_cast<int>(view.width), W);
+        ASSERT_EQ(static_cast<int>(view.height), H);
+        long extra = 0, lost = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                extra += black(view, x, y) && !ink[y][x];
+                lost += !black(view, x, y) && ink[y][x];
+            }
+        if (withGrain) {
+            EXPECT_GE(extra * kInkPerExtraPixel, scanInk) << extra << " more than the scan's " << scanInk;
+            continue;
+        }
+        EXPECT_LE(extra * kInkPerExtraPixel, scanInk) << extra << " more than the scan's " << scanInk;
+        EXPECT_LE(lost * kInkPerLostPixel, scanInk) << lost << " of " << scanInk;
     }
 }
 
