@@ -384,10 +384,13 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
             return status;
         }
     }
-    // Grey and colour pages are interpolated (PageTurn.h), the others
-    // turned by the nearest pixel.
+    // A grey page made from a one-bit page is turned as that one-bit page,
+    // other grey and colour pages interpolated, one-bit pages by their
+    // interpolated ink (PageTurn.h), the others by the nearest pixel.
     QX_ZEL_TAG* tilted = quartered ? quartered : working;
-    *rotated = OCR_SmoothlyTurnedImage(tilted, skewDegrees, kFineTurnBytes);
+    *rotated = OCR_TurnedBlurredBitImage(tilted, skewDegrees, kFineTurnBytes);
+    if (!*rotated)
+        *rotated = OCR_SmoothlyTurnedImage(tilted, skewDegrees, kFineTurnBytes);
     if (!*rotated)
         *rotated = OCR_SmoothlyTurnedBitImage(tilted, skewDegrees, kFineTurnBytes);
     if (!*rotated)

@@ -1878,6 +1878,108 @@ void OCR_MendBitPageRows(uint8_t* rows, int rowBytes, int width, int height, int
     }
 }
 
+int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
+                            OCR_BLURRED_ONE_BIT* found)
+{
+    if (!grey || !ink || !found || width < 1 || height < 1 || rowBytes < width || dpi != kOneBitGreyDpi)
+        return 0;
+    try {
+        const PageBytes rows(grey, grey + static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+        const OneBitGrey page = judgeOneBitGrey(rows, rowBytes, width, height);
+        if (page.blur <= 0)
+            return 0;
+        const size_t w = static_cast<size_t>(width);
+        if (page.blur <= kOneBitGreySharpBlur) {
+            const int cut = page.cut();
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* g = grey + static_cast<size_t>(y) * rowBytes;
+                uint8_t* to = ink + static_cast<size_t>(y) * w;
+                for (int x = 0; x < width; ++x)
+                    to[x] = g[x] <= cut ? 1 : 0;
+            }
+        } else {
+            const PageBytes bits = deblurOneBit(rows, rowBytes, width, height, page);
+            std::copy(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(w * static_cast<size_t>(height)), ink);
+        }
+        *found = {page.paper, page.ink, page.blur};
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur, int paper, int inkLevel,
+                         uint8_t* grey, int rowBytes)
+{
+    constexpr int R = kOneBitGreyBlurRadius, kRing = 2 * R + 1;
+    if (!ink || !grey || width < 1 || height < 1 || rowBytes < width || !(blur > 0) || paper > 255 || inkLevel < 0 ||
+        paper <= inkLevel)
+        return 0;
+    std::array<float, kRing> taps{};
+    {
+        const auto wide = gaussianTaps<R>(blur);
+        for (size_t i = 0; i < taps.size(); ++i)
+            taps[i] = static_cast<float>(wide[i]);
+    }
+    const size_t w = static_cast<size_t>(width);
+    const float depth = static_cast<float>(paper - inkLevel);
+    try {
+        // Each row's ink blurred across, in a ring of the rows the blur down
+        // reaches, with the columns it reaches (first past last on a row of
+        // paper); rows off the page are paper. Most of a page is paper all
+        // round, which is paper again.
+        std::vector<float> across(w * kRing, 0.0f);
+        std::array<int, kRing> first{}, last{};
+        first.fill(width);
+        last.fill(-1);
+        auto slot = [](int y) { return static_cast<size_t>((y + kRing) % kRing); };
+        auto blurAcross = [&](int y) {
+            float* to = across.data() + slot(y) * w;
+            if (last[slot(y)] >= 0)
+                std::fill(to + first[slot(y)], to + last[slot(y)] + 1, 0.0f);
+            first[slot(y)] = width;
+            last[slot(y)] = -1;
+            if (y < 0 || y >= height)
+                return;
+            const uint8_t* from = ink + static_cast<size_t>(y) * w;
+            for (int x = 0; x < width; ++x) {
+                if (!from[x])
+                    continue;
+                const int lo = std::max(0, x - R), hi = std::min(width - 1, x + R);
+                for (int t = lo; t <= hi; ++t)
+                    to[t] += taps[static_cast<size_t>(t - x + R)];
+                first[slot(y)] = std::min(first[slot(y)], lo);
+                last[slot(y)] = std::max(last[slot(y)], hi);
+            }
+        };
+        for (int y = -R; y < R; ++y)
+            blurAcross(y);
+        const auto paperLevel = static_cast<uint8_t>(paper);
+        for (int y = 0; y < height; ++y) {
+            blurAcross(y + R);
+            uint8_t* to = grey + static_cast<size_t>(y) * rowBytes;
+            std::fill(to, to + width, paperLevel);
+            int from = width, through = -1;
+            for (int d = -R; d <= R; ++d) {
+                from = std::min(from, first[slot(y + d)]);
+                through = std::max(through, last[slot(y + d)]);
+            }
+            std::array<const float*, kRing> rows{};
+            for (int d = -R; d <= R; ++d)
+                rows[static_cast<size_t>(d + R)] = across.data() + slot(y + d) * w;
+            for (int x = from; x <= through; ++x) {
+                float darkness = 0;
+                for (size_t d = 0; d < kRing; ++d)
+                    darkness += taps[d] * rows[d][x];
+                to[x] = static_cast<uint8_t>(static_cast<float>(paper) - std::min(darkness, 1.0f) * depth + 0.5f);
+            }
+        }
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
 int AccLoadImageFile(QX_ZEL_TAG* record)
 {
     PAGEINFO* page = lpPageInfo;

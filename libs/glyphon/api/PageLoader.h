@@ -25,6 +25,25 @@ int vzImageOpen(FSSpec* file);
 // the top bit, rowBytes each) and closes its cut strokes as the loader
 // clears and closes those of a one-bit page loaded at `dpi`.
 void OCR_MendBitPageRows(uint8_t* rows, int rowBytes, int width, int height, int dpi);
+// A grey Latin page that the loader reads as the one-bit page it was blurred
+// from: its paper and ink levels and the blur in pixels.
+typedef struct OCR_BLURRED_ONE_BIT {
+    int paper, ink;
+    double blur;
+} OCR_BLURRED_ONE_BIT;
+// Whether the 8-bit grey rows (rowBytes each) of a page at `dpi` are such a
+// page, as the loader judges a grey page; when they are, 1, `ink` (one byte
+// a pixel, width a row, 1 for ink) receives the one-bit page before its
+// specks are cleared and its strokes mended, and `found` its levels and
+// blur. 0 otherwise or when memory runs out, `ink` then left as it was.
+int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
+                            OCR_BLURRED_ONE_BIT* found);
+// The blur the loader judges a grey page's by: the one-bit ink (one byte a
+// pixel, width a row, 1 for ink) blurred by a Gaussian of `blur` pixels
+// out to three, written as grey levels from `paper` to `inkLevel` into
+// `grey` (rowBytes each). 0 for sizes or levels it cannot hold.
+int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur, int paper, int inkLevel,
+                         uint8_t* grey, int rowBytes);
 // Loads an image record into lpPageInfo; 1, or 0 when memory runs out.
 int AccLoadImageFile(QX_ZEL_TAG* record);
 // Blank-page test over the pixel rows (by imaging-library mode): 1 when more

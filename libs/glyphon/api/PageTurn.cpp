@@ -320,46 +320,33 @@ int paperBitOf(const QX_ZEL_TAG* image)
 
 // A turned pixel of a one-bit page is ink from half the ink share
 // interpolated around the point it came from, so that a stroke keeps its
-// width; a pixel of a stroke one pixel thick from a quarter (turnedBits),
-// the least a source pixel weighs in the turned pixel nearest to where it
-// went.
+// width; a pixel of a stroke one pixel thick from a quarter (turnInk), the
+// least a source pixel weighs in the turned pixel nearest to where it went.
 constexpr int kInkFromShare = kGreyLevels / 2;
 constexpr int kThinInkFromShare = kGreyLevels / 4;
 
-QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+using InkRows = std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>>;
+
+// A one-bit page's ink (1 ink, rowBytes a row, the bits past the width
+// paper) turned, mended first as the loader mends a page at `dpi`; `putRow`
+// receives each turned row, packed, 1 for ink. The ink is used up. False
+// when memory runs out.
+
+template <class PutRow>
+bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, const TurnGeometry& g, PutRow putRow)
 {
-    const int width = image->width, height = image->height;
     const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
-    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-    if (gridWidth * gridHeight + rowBytes * static_cast<size_t>(height) > mostBytes)
-        return nullptr;
-    QX_ZEL_TAG* out = newCanvas(image, g);
-    if (!out)
-        return nullptr;
-    const int paperBit = paperBitOf(image);
-    // The page's ink as the loader holds it (1 ink, the bits past the width
-    // paper), then as one byte a pixel, 255 ink, with a border of paper.
-    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> ink, grid;
-    std::vector<uint8_t> packed(std::max(rowBytes, static_cast<size_t>(std::max(image->rowBytes, 0))) + 16);
+    // The ink as one byte a pixel, 255 ink, with a border of paper.
+    InkRows grid;
     try {
-        ink.resize(rowBytes * static_cast<size_t>(height));
         grid.assign(gridWidth * gridHeight, uint8_t{0});
     } catch (const std::bad_alloc&) {
-        ACC_qxZelRelease(out);
-        return nullptr;
-    }
-    const auto lastMask = static_cast<uint8_t>(width % 8 ? 0xFF00 >> (width % 8) : 0xFF);
-    for (int y = 0; y < height; ++y) {
-        ACC_qxZelGetHorLine(image, 0, width - 1, y, packed.data());
-        uint8_t* to = ink.data() + rowBytes * static_cast<size_t>(y);
-        for (size_t b = 0; b < rowBytes; ++b)
-            to[b] = paperBit ? static_cast<uint8_t>(~packed[b]) : packed[b];
-        to[rowBytes - 1] &= lastMask;
+        return false;
     }
     // Mended before the turn, as the loader mends the page upright: the turn
     // smooths a rough page's one-pixel notches over, by which the loader
     // judges a page's wear, and the loader would leave its cut strokes cut.
-    OCR_MendBitPageRows(ink.data(), static_cast<int>(rowBytes), width, height, image->xResolution);
+    OCR_MendBitPageRows(ink.data(), static_cast<int>(rowBytes), width, height, dpi);
     // Each source row's ink lies between these columns (first past last
     // on a row of paper), rows -1 and `height` the border's paper.
     std::vector<int> firstInk(static_cast<size_t>(height) + 2, width), lastInk(static_cast<size_t>(height) + 2, -1);
@@ -438,9 +425,7 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
         rows[static_cast<size_t>(i)] = ring.data() + static_cast<size_t>(i) * span;
     for (int i = 0; i < 2 && i < g.height; ++i)
         shareRow(i, rows[static_cast<size_t>(3 + i)]);
-    std::vector<uint8_t> outRow(
-        std::max((static_cast<size_t>(g.width) + 7) / 8, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
-    const uint8_t paperBits = paperBit ? uint8_t{0xFF} : uint8_t{0};
+    std::vector<uint8_t> outRow((static_cast<size_t>(g.width) + 7) / 8 + 16);
     for (int y = 0; y < g.height; ++y) {
         std::rotate(rows.begin(), rows.begin() + 1, rows.end());
         if (y + 2 < g.height)
@@ -448,7 +433,7 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
         else
             std::fill(rows[4], rows[4] + span, uint8_t{0});
         const uint8_t *twoUp = rows[0], *up = rows[1], *here = rows[2], *down = rows[3], *twoDown = rows[4];
-        std::fill(outRow.begin(), outRow.end(), paperBits);
+        std::fill(outRow.begin(), outRow.end(), uint8_t{0});
         for (size_t x = 0; x < span; ++x) {
             const int share = here[x];
             if (share < kThinInkFromShare)
@@ -467,10 +452,139 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
                     ink = solidUp ? twoUp[x] < kInkFromShare : twoDown[x] < kInkFromShare;
             }
             if (ink)
-                outRow[x / 8] ^= static_cast<uint8_t>(0x80 >> (x % 8));
+                outRow[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
-        ACC_qxZelPutHorLine(out, 0, g.width - 1, y, outRow.data());
+        putRow(y, outRow.data());
     }
+    return true;
+}
+
+QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+{
+    const int width = image->width, height = image->height;
+    const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    if (gridWidth * gridHeight + rowBytes * static_cast<size_t>(height) > mostBytes)
+        return nullptr;
+    QX_ZEL_TAG* out = newCanvas(image, g);
+    if (!out)
+        return nullptr;
+    const int paperBit = paperBitOf(image);
+    // The page's ink as the loader holds it: 1 ink, the bits past the width paper.
+    InkRows ink;
+    std::vector<uint8_t> packed(std::max(rowBytes, static_cast<size_t>(std::max(image->rowBytes, 0))) + 16);
+    try {
+        ink.resize(rowBytes * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    const auto lastMask = static_cast<uint8_t>(width % 8 ? 0xFF00 >> (width % 8) : 0xFF);
+    for (int y = 0; y < height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, packed.data());
+        uint8_t* to = ink.data() + rowBytes * static_cast<size_t>(y);
+        for (size_t b = 0; b < rowBytes; ++b)
+            to[b] = paperBit ? static_cast<uint8_t>(~packed[b]) : packed[b];
+        to[rowBytes - 1] &= lastMask;
+    }
+    const size_t outBytes = (static_cast<size_t>(g.width) + 7) / 8;
+    std::vector<uint8_t> row(std::max(outBytes, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
+    const bool turned = turnInk(ink, rowBytes, width, height, image->xResolution, g, [&](int y, const uint8_t* inkRow) {
+        for (size_t b = 0; b < outBytes; ++b)
+            row[b] = paperBit ? static_cast<uint8_t>(~inkRow[b]) : inkRow[b];
+        ACC_qxZelPutHorLine(out, 0, g.width - 1, y, row.data());
+    });
+    if (!turned) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    return out;
+}
+
+
+// A grey page the loader reads as a blurred one-bit page (a scanner's grey
+// mode over a one-bit scan): interpolated as grey, its edges take a second
+// blur, uneven as each turned pixel's point falls between the source's, and
+// the loader no longer knows it for what it is; the binarizer then cut its
+// thin strokes and joined its letters (worn pages turned 5 degrees misread
+// up to a third more characters than read still tilted). So its one-bit page
+// is taken out as the loader takes it, turned as a one-bit page, and
+// blurred again as much as it was: the loader reads the turned grey page as
+// that turned one-bit page, and the page stays grey for the eye.
+QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+{
+    const int width = image->width, height = image->height;
+    const size_t w = static_cast<size_t>(width), pixels = w * static_cast<size_t>(height);
+    const size_t turnedPixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+    // The grey and its ink a byte a pixel, the ink's grid and the turned ink.
+    constexpr size_t kBytesPerPixel = 4;
+    if (kBytesPerPixel * std::max(pixels, turnedPixels) > mostBytes || image->xResolution != image->yResolution)
+        return nullptr;
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey, inkBytes;
+    InkRows ink;
+    const size_t rowBytes = (w + 7) / 8;
+    try {
+        grey.resize(pixels + 16);
+        inkBytes.resize(pixels);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y)
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + w * static_cast<size_t>(y));
+    OCR_BLURRED_ONE_BIT found{};
+    if (OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, image->xResolution, inkBytes.data(), &found) != 1)
+        return nullptr;
+    try {
+        grey = {};
+        ink.assign(rowBytes * static_cast<size_t>(height), uint8_t{0});
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = inkBytes.data() + w * static_cast<size_t>(y);
+        uint8_t* to = ink.data() + rowBytes * static_cast<size_t>(y);
+        for (int x = 0; x < width; x += 8) {
+            uint8_t byte = 0;
+            for (int bit = 0; bit < 8 && x + bit < width; ++bit)
+                byte = static_cast<uint8_t>(byte | (from[x + bit] & 1) << (7 - bit));
+            to[x / 8] = byte;
+        }
+    }
+    inkBytes = {};
+    const size_t tw = static_cast<size_t>(g.width);
+    try {
+        inkBytes.assign(turnedPixels, uint8_t{0});
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    const bool turned = turnInk(ink, rowBytes, width, height, image->xResolution, g, [&](int y, const uint8_t* row) {
+        uint8_t* to = inkBytes.data() + tw * static_cast<size_t>(y);
+        for (size_t x = 0; x < tw; x += 8) {
+            // Most bytes of a turned row are paper.
+            if (!row[x / 8])
+                continue;
+            for (size_t bit = 0; bit < 8 && x + bit < tw; ++bit)
+                to[x + bit] = row[x / 8] >> (7 - bit) & 1;
+        }
+    });
+    if (!turned)
+        return nullptr;
+    QX_ZEL_TAG* out = newCanvas(image, g);
+    if (!out)
+        return nullptr;
+    try {
+        grey.resize(turnedPixels + 16);
+    } catch (const std::bad_alloc&) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    if (OCR_BlurOneBitAsGrey(inkBytes.data(), g.width, g.height, found.blur, found.paper, found.ink, grey.data(),
+                             g.width) != 1) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    for (int y = 0; y < g.height; ++y)
+        ACC_qxZelPutHorLine(out, 0, g.width - 1, y, grey.data() + tw * static_cast<size_t>(y));
     return out;
 }
 
@@ -493,4 +607,12 @@ extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degr
     if (!image || image->mode != 1 || image->width < 1 || image->height < 1 || !std::isfinite(degrees))
         return nullptr;
     return turnedBits(image, geometryOf(image->width, image->height, degrees), mostBytes);
+}
+
+extern "C" QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
+{
+    if (!image || image->mode != kGreyMode || !isGreyRamp(image) || image->width < 1 || image->height < 1 ||
+        !std::isfinite(degrees))
+        return nullptr;
+    return turnedBlurredBits(image, geometryOf(image->width, image->height, degrees), mostBytes);
 }

@@ -30,6 +30,14 @@ QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mo
 // that cannot be made.
 QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
 
+// An 8-bit grey page (mode 4, its palette none or the plain grey ramp) that
+// the page loader reads as a blurred one-bit page, turned as that one-bit
+// page is by OCR_SmoothlyTurnedBitImage and blurred again as it was, grey in
+// the image's own mode: the loader reads it as the turned one-bit page. Null
+// for another page, an image above `mostBytes` of working memory or a record
+// that cannot be made.
+QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
+
 #ifdef __cplusplus
 }
 #endif

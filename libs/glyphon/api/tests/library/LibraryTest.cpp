@@ -1257,3 +1257,86 @@ TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
 }
 
 }  // namespace
+
+// The characters of a page's reading, spaces and line ends aside.
+std::u32string inkedCharacters(const std::string& text)
+{
+    std::u32string read;
+    for (char ch : text)
+        if (static_cast<unsigned char>(ch) > ' ')
+            read += static_cast<char32_t>(static_cast<unsigned char>(ch));
+    return read;
+}
+
+// A worn office scan tilted on the scanner's glass and straightened by
+// deskewImage reads nearly as well as the page lying straight: set in small
+// serif type, worn like a photocopy (thin strokes broken, close letters
+// touching) and rough at its edges, in one bit or made grey as a scanner's
+// grey mode makes it. The grey page, interpolated as grey, was no longer
+// read as the one-bit page it was made from, and the binarizer joined and
+// cut its letters: it misread nearly twice as many characters as the
+// upright page (213 against 113), where the one-bit pages turned misread a
+// third more (145 to 161).
+TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    auto deskew = reinterpret_cast<DeskewEntry>(dlsym(handle_, "deskewImage"));
+    ASSERT_NE(deskew, nullptr) << dlerror();
+    constexpr int16_t kEnglish = 3;
+    constexpr int kTiffSavedType = 1;
+    // The wear of the scans, as the robust bench wears its office pages.
+    constexpr double kEdgeRoughness = 0.08;
+    constexpr unsigned kSeed = 102;
+    // A straightened page misreads at most this many times the characters
+    // the upright page misreads.
+    constexpr double kMostErrorsOverUpright = 1.5;
+    tk::TextOptions options;
+    options.font = tk::Font::P052;
+    options.pointSize = 10;
+    options.width = 2000;
+    options.height = 1500;
+    const auto page = tk::renderText(tk::sampleParagraph(300, kSeed), options);
+    ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+    tk::BitPage worn = page->page;
+    tk::photocopyDegrade(worn, kSeed);
+    tk::addEdgeNoise(worn, kEdgeRoughness, kSeed + 1);
+    std::u32string want;
+    for (const tk::GlyphBox& g : page->glyphs)
+        want += g.code;
+    struct Tilt {
+        const char* name;
+        double degrees;
+        bool grey;
+    };
+    const Tilt tilts[] = {{"one bit, +3", 3, false}, {"one bit, -4", -4, false}, {"grey, +5", 5, true}};
+    // Straightened first: the service refuses to run beside an open reading.
+    std::vector<std::string> straightened;
+    for (const Tilt& t : tilts) {
+        const tk::BitPage tilted = tk::rotatePage(worn, t.degrees);
+        const std::string source = sandbox.write(
+            "tilted" + std::to_string(straightened.size()) + ".bmp",
+            t.grey ? resulttest::greyBitmap(tk::blurredGrey(tilted, kScanBlur), tilted.width, tilted.height,
+                                            resulttest::kDefaultDpi, 0, 255)
+                   : resulttest::minIsBlackBitmap(tilted, tilted.width));
+        FSRef ref{};
+        std::snprintf(ref.path, sizeof ref.path, "%s", source.c_str());
+        FSRef result{};
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(deskew(ref, &result, kEnglish, kTiffSavedType), 0) << t.name;
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(fs::is_regular_file(result.path)) << t.name;
+        straightened.emplace_back(result.path);
+    }
+    auto errorsOf = [&](const std::string& image) {
+        const PageReading r = readPage(entry, image, kEnglish);
+        EXPECT_TRUE(r.recognised) << "status " << r.status << "\n" << r.printed;
+        return glyphon::testkit::editDistance(want, inkedCharacters(r.text));
+    };
+    const size_t upright = errorsOf(sandbox.write("upright.bmp", resulttest::minIsBlackBitmap(worn, worn.width)));
+    for (size_t i = 0; i < straightened.size(); ++i)
+        EXPECT_LE(static_cast<double>(errorsOf(straightened[i])), kMostErrorsOverUpright * static_cast<double>(upright))
+            << tilts[i].name << ", " << upright << " misread upright of " << want.size();
+    ::unsetenv("SUITE_PREFIX");
+}
