@@ -5,9 +5,14 @@
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -97,6 +102,16 @@ constexpr double kWornPageNotches = 0.04;
 constexpr double kWornPageDarkening = 6;
 constexpr int kBlurSide = 1, kBlurMiddle = 4, kBlurSum = kBlurSide + kBlurMiddle + kBlurSide;
 
+// The ink of a byte of a one-bit row as eight bytes of 0 or 1, the first
+// pixel (the top bit) first.
+constexpr std::array<std::array<uint8_t, 8>, 256> kInkBytesOfBits = [] {
+    std::array<std::array<uint8_t, 8>, 256> bytes{};
+    for (size_t v = 0; v < bytes.size(); ++v)
+        for (size_t k = 0; k < 8; ++k)
+            bytes[v][k] = static_cast<uint8_t>(v >> (7 - k) & 1);
+    return bytes;
+}();
+
 std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
 {
     const size_t w = k.wWidth, h = k.wHeight;
@@ -111,11 +126,14 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
     // The blur across a row, straight from its bits; three rows of it are
     // kept at a time (the one above, the row, the one below), rather than
     // two more copies of the whole page, whose fresh memory cost more than
-    // the blur.
-    std::vector<uint8_t> grey;
+    // the blur. A row's ink is first spread a byte a pixel, with a pixel of
+    // paper either side (and room for a whole last byte of bits).
+    constexpr size_t kSide = 1, kLastByteRoom = 8;
+    std::vector<uint8_t> grey, ink;
     std::array<std::vector<uint8_t>, 3> across;
     try {
         grey.resize(w * h);
+        ink.assign(kSide + w + kLastByteRoom + kSide, 0);
         for (auto& row : across)
             row.assign(w, 0);
     } catch (const std::bad_alloc&) {
@@ -125,11 +143,26 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
         const auto* bits = static_cast<const uint8_t*>(mem_get_bank(k.nBinHandle, static_cast<int>(y), nullptr, 1));
         if (!bits)
             return false;
-        auto inkAt = [&](size_t x) { return bits[x >> 3] >> (7 - (x & 7)) & 1; };
-        for (size_t x = 0; x < w; ++x) {
-            const int left = x > 0 ? inkAt(x - 1) : 0, right = x + 1 < w ? inkAt(x + 1) : 0;
-            out[x] = static_cast<uint8_t>(kBlurSide * (left + right) + kBlurMiddle * inkAt(x));
+        uint8_t* spread = ink.data() + kSide;
+        for (size_t b = 0; b < (w + 7) / 8; ++b)
+            std::memcpy(spread + 8 * b, kInkBytesOfBits[bits[b]].data(), kInkBytesOfBits[bits[b]].size());
+        std::fill(spread + w, spread + w + kLastByteRoom, uint8_t{0});
+        size_t x = 0;
+#if defined(__SSE2__)
+        constexpr size_t kPixelsAtOnce = 16;
+        static_assert(kBlurSide == 1 && kBlurMiddle == 4, "the lanes add the sides and shift the middle by two");
+        for (; x + kPixelsAtOnce <= w; x += kPixelsAtOnce) {
+            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + x - 1));
+            const __m128i mid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + x));
+            const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + x + 1));
+            // kBlurSide (1) each side, kBlurMiddle (4) in the middle; at most 6.
+            const __m128i middle = _mm_slli_epi16(mid, 2);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + x),
+                             _mm_add_epi8(_mm_add_epi8(left, right), middle));
         }
+#endif
+        for (; x < w; ++x)
+            out[x] = static_cast<uint8_t>(kBlurSide * (spread[x - 1] + spread[x + 1]) + kBlurMiddle * spread[x]);
         return true;
     };
     // across[0] above, across[1] the row, across[2] below; the rows beyond
@@ -147,7 +180,26 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
         const uint8_t* mid = across[1].data();
         const uint8_t* down = across[2].data();
         uint8_t* out = grey.data() + y * w;
-        for (size_t x = 0; x < w; ++x) {
+        size_t x = 0;
+#if defined(__SSE2__)
+        // Stretches without ink about them are paper, sixteen at a time.
+        constexpr size_t kPixelsAtOnce = 16;
+        const __m128i none = _mm_setzero_si128();
+        const __m128i paper = _mm_set1_epi8(static_cast<char>(greyOfWeight[0]));
+        for (; x + kPixelsAtOnce <= w; x += kPixelsAtOnce) {
+            const __m128i any = _mm_or_si128(
+                _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(up + x)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(mid + x))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + x)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, none)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), paper);
+                continue;
+            }
+            for (size_t i = x; i < x + kPixelsAtOnce; ++i)
+                out[i] = greyOfWeight[static_cast<size_t>(kBlurSide * (up[i] + down[i]) + kBlurMiddle * mid[i])];
+        }
+#endif
+        for (; x < w; ++x) {
             const int weight = kBlurSide * (up[x] + down[x]) + kBlurMiddle * mid[x];
             out[x] = greyOfWeight[static_cast<size_t>(weight)];
         }
@@ -156,11 +208,22 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
     return grey;
 }
 
+#if defined(__SSE2__)
+// Each grey level as a double, read two at a time into a pair of lanes.
+constexpr std::array<double, 256> kLevelsAsDoubles = [] {
+    std::array<double, 256> levels{};
+    for (size_t i = 0; i < levels.size(); ++i)
+        levels[i] = static_cast<double>(i);
+    return levels;
+}();
+#endif
+
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
 // Each source row is interpolated across once and kept while the enlarged
 // rows between it and the next need it (an enlarged row reads two source
 // rows, and at 300 over 200 dpi three enlarged rows read each source row).
+// Two pixels at a time, each lane the same double steps as one pixel alone.
 void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
 {
     const double sx = static_cast<double>(w) / W, sy = static_cast<double>(h) / H;
@@ -184,7 +247,23 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
         const size_t k = acrossRow[0] < acrossRow[1] ? 0 : 1;
         const uint8_t* a = from.data() + static_cast<size_t>(row) * w;
         std::vector<double>& out = across[k];
-        for (int x = 0; x < W; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Through plain pointers: a vector store may alias anything, and
+        // the vectors' own pointers would be read again after each.
+        const double* level = kLevelsAsDoubles.data();
+        const int* first = x0.data();
+        const int* second = x1.data();
+        const double* share = fx.data();
+        double* interpolated = out.data();
+        for (; x + 2 <= W; x += 2) {
+            const __m128d left = _mm_loadh_pd(_mm_load_sd(level + a[first[x]]), level + a[first[x + 1]]);
+            const __m128d right = _mm_loadh_pd(_mm_load_sd(level + a[second[x]]), level + a[second[x + 1]]);
+            _mm_storeu_pd(interpolated + x,
+                          _mm_add_pd(left, _mm_mul_pd(_mm_loadu_pd(share + x), _mm_sub_pd(right, left))));
+        }
+#endif
+        for (; x < W; ++x) {
             const auto i0 = static_cast<size_t>(x0[static_cast<size_t>(x)]);
             const auto i1 = static_cast<size_t>(x1[static_cast<size_t>(x)]);
             out[static_cast<size_t>(x)] = a[i0] + fx[static_cast<size_t>(x)] * (a[i1] - a[i0]);
@@ -199,7 +278,26 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
         const std::vector<double>& top = acrossOf(y0);
         const std::vector<double>& bottom = acrossOf(y1);
         uint8_t* out = to.data() + static_cast<size_t>(y) * W;
-        for (int x = 0; x < W; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Eight pixels a step, two to a lane pair, packed to bytes (the
+        // levels lie within 0 to 255).
+        constexpr int kPixelsAtOnce = 8;
+        const __m128d share = _mm_set1_pd(fy), half = _mm_set1_pd(0.5);
+        const double* upper = top.data();
+        const double* lower = bottom.data();
+        auto levelsAt = [&](int i) {
+            const __m128d t = _mm_loadu_pd(upper + i), b = _mm_loadu_pd(lower + i);
+            return _mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(t, _mm_mul_pd(share, _mm_sub_pd(b, t))), half));
+        };
+        for (; x + kPixelsAtOnce <= W; x += kPixelsAtOnce) {
+            const __m128i first = _mm_unpacklo_epi64(levelsAt(x), levelsAt(x + 2));
+            const __m128i second = _mm_unpacklo_epi64(levelsAt(x + 4), levelsAt(x + 6));
+            const __m128i words = _mm_packs_epi32(first, second);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+        }
+#endif
+        for (; x < W; ++x) {
             const double t = top[static_cast<size_t>(x)], b = bottom[static_cast<size_t>(x)];
             // Rounded half up (the grey is never negative): the library's
             // rounding, called for each enlarged pixel, took a twentieth of
