@@ -6,6 +6,10 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/Kernel/PageMemory.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -289,13 +293,32 @@ int PrepareCellCounts(AT_CONTEXT* c, int16_t** diff)
     // counts above each level written once into the cell's entries (the
     // page's table is ten megabytes at 300 dpi: clearing it first and
     // counting into it scattered cost more than the counting).
+    // A cell's row of one level (the paper's difference, mostly 0) is
+    // counted at once, compared sixteen pixels at a time where the row goes
+    // on that far: counted a pixel at a time each count waited for the one
+    // before it.
     int32_t* table = c->lpCellAbove;
     std::array<int32_t, 256> histogram;
+#if defined(__SSE2__)
+    constexpr int kComparedPixels = 16;
+    const bool comparable = cw <= kComparedPixels;
+    const int cellPixels = comparable ? (1 << cw) - 1 : 0;
+#endif
     for (int j = 0; j < rows; ++j) {
         for (int i = 0; i < cols; ++i) {
             histogram.fill(0);
             for (int y = j * ch; y < (j + 1) * ch; ++y) {
                 const uint8_t* p = c->lpAbsDiff[y] + i * cw;
+#if defined(__SSE2__)
+                if (comparable && i * cw + kComparedPixels <= width) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                    const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(p[0]))));
+                    if ((same & cellPixels) == cellPixels) {
+                        histogram[p[0]] += cw;
+                        continue;
+                    }
+                }
+#endif
                 for (int x = 0; x < cw; ++x)
                     ++histogram[p[x]];
             }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
 namespace {
 
 using binarizer::MatrixHolder;
@@ -36,6 +40,52 @@ TEST_F(AdaptiveAnalysis, ContextAtThreeHundredDpi)
     TermAdaptiveThresholding(&c);
     EXPECT_EQ(InitAdaptiveThresholding(nullptr, 10, 10, 150), 0);
     EXPECT_EQ(TermAdaptiveThresholding(nullptr), 0);
+}
+
+// Each cell's counts of pixels above each level of the difference, on pages
+// whose cells are 10, 12 and 16 pixels wide (at 150 and 200 dpi of the half
+// grid and a small page), of flat stretches of one difference (mostly none,
+// as paper gives) broken by short runs of any difference, either sign and
+// beyond 255, reaching the page's right edge: the same as counted pixel by
+// pixel. A cell's flat row counted one short or long, or judged flat from
+// pixels outside it, shows.
+TEST_F(AdaptiveAnalysis, CellCountsMatchTheDifferences)
+{
+    struct Page {
+        int width, height, r;
+    };
+    const Page pages[] = {{300, 200, 0}, {1240, 300, 150}, {1654, 300, 200}};
+    Noise noise(5);
+    for (const Page& page : pages) {
+        AT_CONTEXT c;
+        ASSERT_EQ(InitAdaptiveThresholding(&c, page.width, page.height, page.r), 1);
+        MatrixHolder<int16_t> diff(page.height, page.width);
+        for (int y = 0; y < page.height; ++y) {
+            int16_t* d = diff.get()[y];
+            for (int x = 0; x < page.width;) {
+                const int16_t flat = static_cast<int16_t>(noise.next(3) == 3 ? noise.next(40) : 0);
+                for (int n = 20 + noise.next(18); n > 0 && x < page.width; --n)
+                    d[x++] = flat;
+                for (int n = 1 + noise.next(2); n > 0 && x < page.width; --n)
+                    d[x++] = static_cast<int16_t>(noise.next(300));
+            }
+        }
+        ASSERT_EQ(binarizer::PrepareCellCounts(&c, diff.get()), 1);
+        for (int j = 0; j < c.nCellRows; ++j)
+            for (int i = 0; i < c.nCellCols; ++i) {
+                std::array<int32_t, 256> histogram{};
+                for (int y = j * c.nCellHeight; y < (j + 1) * c.nCellHeight; ++y)
+                    for (int x = i * c.nCellWidth; x < (i + 1) * c.nCellWidth; ++x)
+                        ++histogram[static_cast<size_t>(std::min(std::abs(static_cast<int>(diff.get()[y][x])), 255))];
+                const int32_t* above = c.lpCellAbove + (static_cast<size_t>(j) * c.nCellCols + i) * 256;
+                int32_t want = 0;
+                for (int t = 255; t >= 0; --t) {
+                    ASSERT_EQ(above[t], want) << page.width << " wide, cell " << i << "," << j << " above " << t;
+                    want += histogram[static_cast<size_t>(t)];
+                }
+            }
+        TermAdaptiveThresholding(&c);
+    }
 }
 
 struct CategoryCase {
