@@ -122,6 +122,35 @@ private:
     DoubleRoundedDivider divideDouble_;
 };
 
+#if defined(__SSE2__)
+// The window sums of eight windows in turn: each the one before it plus its
+// difference (eight 16-bit lanes, entering less leaving), written to `out`
+// as 32-bit sums; `sum` holds the last sum before them in every lane and
+// then the last of them. The same integer sums as adding one at a time.
+inline void addRunningSums(__m128i differences, __m128i& sum, int32_t* out)
+{
+    auto runningOf = [&sum](__m128i four) {
+        four = _mm_add_epi32(four, _mm_slli_si128(four, 4));
+        four = _mm_add_epi32(four, _mm_slli_si128(four, 8));
+        four = _mm_add_epi32(four, sum);
+        sum = _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3));
+        return four;
+    };
+    // Sign-extended to 32 bits: each 16-bit lane doubled, shifted back.
+    const __m128i low = runningOf(_mm_srai_epi32(_mm_unpacklo_epi16(differences, differences), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), low);
+    const __m128i high = runningOf(_mm_srai_epi32(_mm_unpackhi_epi16(differences, differences), 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), high);
+}
+
+// The sums of the pairs of bytes at `at` (eight pairs) as 16-bit lanes.
+inline __m128i pairSums(const uint8_t* at)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_add_epi16(_mm_and_si128(v, _mm_set1_epi16(0x00FF)), _mm_srli_epi16(v, 8));
+}
+#endif
+
 } // namespace
 
 bool SmoothEvenSamples(uint8_t** source, int width, int height, int window, uint8_t** target)
@@ -152,7 +181,17 @@ bool SmoothEvenSamples(uint8_t** source, int width, int height, int window, uint
         for (int k = 0; k < window; ++k)
             s += p[k];
         out[0] = s;
-        for (int X = 1; X < samples; ++X) {
+        int X = 1;
+#if defined(__SSE2__)
+        // Eight samples at a time: the pairs that enter and leave their
+        // windows, the running sum carried across lanes.
+        constexpr int kSamplesAtOnce = 8;
+        __m128i sum = _mm_set1_epi32(s);
+        for (; X + kSamplesAtOnce <= samples; X += kSamplesAtOnce)
+            addRunningSums(_mm_sub_epi16(pairSums(p + 2 * X + window - 2), pairSums(p + 2 * X - 2)), sum, out + X);
+        s = _mm_cvtsi128_si32(sum);
+#endif
+        for (; X < samples; ++X) {
             const int x = 2 * X;
             s += p[x + window - 2] + p[x + window - 1] - p[x - 2] - p[x - 1];
             out[X] = s;
@@ -526,7 +565,22 @@ int SmoothBySimpleBlur(uint8_t** source, int width, int height, int windowWidth,
         for (int k = 0; k < windowWidth; ++k)
             s += p[k];
         out[0] = s;
-        for (int x = 1; x < width; ++x) {
+        int x = 1;
+#if defined(__SSE2__)
+        // Eight pixels at a time: the pixels that enter and leave their
+        // windows, the running sum carried across lanes.
+        constexpr int kPixelsAtOnce = 8;
+        const __m128i none = _mm_setzero_si128();
+        __m128i sum = _mm_set1_epi32(s);
+        for (; x + kPixelsAtOnce <= width; x += kPixelsAtOnce) {
+            const __m128i entering =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + x + windowWidth - 1)), none);
+            const __m128i leaving = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + x - 1)), none);
+            binarizer::addRunningSums(_mm_sub_epi16(entering, leaving), sum, out + x);
+        }
+        s = _mm_cvtsi128_si32(sum);
+#endif
+        for (; x < width; ++x) {
             s += p[x + windowWidth - 1] - p[x - 1];
             out[x] = s;
         }
