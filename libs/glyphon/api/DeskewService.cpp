@@ -174,9 +174,15 @@ void measureSkew(PAGEINFO* page, float* skew)
     // No vote (it fails on some grey pages of small type): the profile
     // alone, which a page of text shows sharp at its tilt and a picture at
     // none.
+    constexpr double kMostOffset = OCR_PROFILE_SKEW_REACH_DEGREES - kProfileSearchEdge;
+    // The linked search is told how far an answer is taken: around a tilt
+    // the page is not near it stops after its coarse steps.
+    const bool linked = refine == OCR_RefineSkewByProfile;
     for (double centre : kProfileSearchCentres)
-        if (refine(&page->PageImg, static_cast<float>(centre), &refined) == 1 &&
-            std::abs(refined - centre) <= OCR_PROFILE_SKEW_REACH_DEGREES - kProfileSearchEdge) {
+        if ((linked ? OCR_RefineSkewByProfileWithin(&page->PageImg, static_cast<float>(centre),
+                                                    static_cast<float>(kMostOffset), &refined)
+                    : refine(&page->PageImg, static_cast<float>(centre), &refined)) == 1 &&
+            std::abs(refined - centre) <= kMostOffset) {
             angle = refined / kDegreesPerRadian;
             break;
         }

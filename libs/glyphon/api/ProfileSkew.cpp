@@ -132,20 +132,33 @@ double sharpness(const Edges& edges, bool rows, double degrees, int extent, std:
 constexpr size_t kCoarseThinning = 4;
 constexpr size_t kLeastThinned = 40000;
 
-Search searchFrom(const std::vector<Point>& points, bool rows, double coarse, int extent)
+// A direction's edges as the searches take them: all of them, and the
+// thinned ones the coarse search takes on a large page (else empty).
+struct SearchEdges {
+    Edges all, thinned;
+    const Edges& coarse() const { return thinned.along.empty() ? all : thinned; }
+};
+
+SearchEdges searchEdgesOf(const std::vector<Point>& points, bool rows)
 {
-    const Edges all = edgesOf(points, rows);
-    const bool thin = points.size() >= kLeastThinned;
-    const Edges sample = thin ? edgesOf(points, rows, kCoarseThinning) : Edges{};
-    const Edges& coarsePoints = thin ? sample : all;
-    std::vector<int32_t> bins;
+    SearchEdges e;
+    e.all = edgesOf(points, rows);
+    if (points.size() >= kLeastThinned)
+        e.thinned = edgesOf(points, rows, kCoarseThinning);
+    return e;
+}
+
+// The best angle in coarse steps within the reach of `coarse`, and how far
+// its sharpness stands above the mean of all tried.
+Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int extent, std::vector<int32_t>& bins)
+{
     Search best;
     double top = -1, total = 0;
     int tried = 0;
     const int steps = static_cast<int>(std::lround(kSearchDegrees / kCoarseStep));
     for (int i = -steps; i <= steps; ++i) {
         const double a = coarse + i * kCoarseStep;
-        const double s = sharpness(coarsePoints, rows, a, extent, bins);
+        const double s = sharpness(edges.coarse(), rows, a, extent, bins);
         total += s;
         ++tried;
         if (s > top) {
@@ -154,18 +167,23 @@ Search searchFrom(const std::vector<Point>& points, bool rows, double coarse, in
         }
     }
     best.sharpening = total > 0 ? top * tried / total : 0;
+    return best;
+}
+
+// The best angle in fine steps within a coarse step of `centre`.
+double fineSearch(const SearchEdges& edges, bool rows, double centre, int extent, std::vector<int32_t>& bins)
+{
     const int fine = static_cast<int>(std::lround(kCoarseStep / kFineStep));
-    const double centre = best.degrees;
-    top = -1;
+    double top = -1, degrees = centre;
     for (int i = -fine; i <= fine; ++i) {
         const double a = centre + i * kFineStep;
-        const double s = sharpness(all, rows, a, extent, bins);
+        const double s = sharpness(edges.all, rows, a, extent, bins);
         if (s > top) {
             top = s;
-            best.degrees = a;
+            degrees = a;
         }
     }
-    return best;
+    return degrees;
 }
 
 // The edge pixels of a page, with the page's bits they were collected from:
@@ -175,6 +193,8 @@ struct KeptEdges {
     int width = 0, height = 0, rowBytes = 0;
     std::vector<uint8_t> bits;
     std::vector<Point> feet, sides;  // edges across rows, across columns
+    // The same as the searches take them, made once for all searches.
+    SearchEdges feetSearched, sidesSearched;
 };
 KeptEdges kept;
 
@@ -229,11 +249,14 @@ void collectEdges(KeptEdges& page)
     };
     thin(page.feet);
     thin(page.sides);
+    page.feetSearched = searchEdgesOf(page.feet, true);
+    page.sidesSearched = searchEdgesOf(page.sides, false);
 }
 
-} // namespace
-
-extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees)
+// The search of OCR_RefineSkewByProfileWithin. The direction is chosen by
+// the coarse searches alone, so only its fine search is made, and only
+// where its answer may still lie within `mostOffset` of the estimate.
+int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, float* degrees)
 {
     if (!image || !degrees || image->nBinHandle <= 0 || image->wWidth == 0 || image->wHeight == 0 ||
         image->wWidthByte == 0 || image->wWidth > 8 * image->wWidthByte || !std::isfinite(coarseDegrees))
@@ -251,13 +274,36 @@ extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees
     }
     if (kept.feet.empty())
         return 0;
-    const Search rows = searchFrom(kept.feet, true, coarseDegrees, std::max(width, height));
-    const Search columns = searchFrom(kept.sides, false, coarseDegrees, std::max(width, height));
-    const Search& best = rows.sharpening >= columns.sharpening ? rows : columns;
+    const int extent = std::max(width, height);
+    std::vector<int32_t> bins;
+    const Search rows = coarseSearch(kept.feetSearched, true, coarseDegrees, extent, bins);
+    const Search columns = coarseSearch(kept.sidesSearched, false, coarseDegrees, extent, bins);
+    const bool byRows = rows.sharpening >= columns.sharpening;
+    const Search& best = byRows ? rows : columns;
     if (best.sharpening < kLeastSharpening)
         return 0;
-    *degrees = static_cast<float>(best.degrees);
+    // The fine search moves the coarse best by at most a coarse step (and
+    // the rounding of its steps): from further out no answer comes within.
+    constexpr double kStepsRounding = 1e-6;
+    if (std::abs(best.degrees - coarseDegrees) > mostOffset + kCoarseStep + kStepsRounding)
+        return 0;
+    *degrees = static_cast<float>(
+        fineSearch(byRows ? kept.feetSearched : kept.sidesSearched, byRows, best.degrees, extent, bins));
     return 1;
+}
+
+}  // namespace
+
+extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees)
+{
+    // Every answer lies within the search's reach and a coarse step.
+    return refineWithin(image, coarseDegrees, kSearchDegrees + 2 * kCoarseStep, degrees);
+}
+
+extern "C" int OCR_RefineSkewByProfileWithin(const PAGEIMG* image, float coarseDegrees, float mostOffset,
+                                             float* degrees)
+{
+    return refineWithin(image, coarseDegrees, mostOffset, degrees);
 }
 
 extern "C" void OCR_ReleaseProfileEdges(void) { kept = KeptEdges{}; }

@@ -21,6 +21,11 @@ extern "C" {
 // The edges of the last page searched are kept for further searches on the
 // same bits (several tilts tried in turn) until OCR_ReleaseProfileEdges.
 int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees);
+// The same search for a caller that takes only an answer within
+// `mostOffset` degrees of `coarseDegrees`: where the coarse search already
+// shows the answer further out, 0 without the fine search. Any answer it
+// gives is OCR_RefineSkewByProfile's.
+int OCR_RefineSkewByProfileWithin(const PAGEIMG* image, float coarseDegrees, float mostOffset, float* degrees);
 void OCR_ReleaseProfileEdges(void);
 
 #ifdef __cplusplus

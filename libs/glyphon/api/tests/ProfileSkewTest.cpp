@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -156,6 +157,45 @@ TEST(ProfileSkew, PagesWithoutLinesAreLeftAlone)
     float found = 0;
     EXPECT_EQ(OCR_RefineSkewByProfile(&none, 0.0f, &found), 0);
     EXPECT_EQ(OCR_RefineSkewByProfile(nullptr, 0.0f, &found), 0);
+}
+
+// A search bounded to answers near the estimate gives the unbounded search's
+// answer wherever that lies within the bound, and no other answer: pages
+// tilted near, at the edge of and beyond the reach of each estimate (the
+// estimates the deskew service tries on a page without a words' vote), the
+// bound just above and below the answer's distance as well as the service's.
+TEST(ProfileSkew, BoundedSearchGivesTheSearchsAnswerWithinItsBound)
+{
+    const auto tp = textPage();
+    ASSERT_TRUE(tp) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    // Just inside or outside the answer's distance; and the service's bound.
+    constexpr float kNear = 0.005f, kServiceBound = 1.5f;
+    const double tilts[] = {4.7, -1.3, 1.52, 0.0};
+    const float estimates[] = {0.0f, 3.0f, -3.0f, 6.0f};
+    for (double tilt : tilts) {
+        BankPage bank(rotatePage(tp->page, tilt));
+        for (float estimate : estimates) {
+            SCOPED_TRACE(testing::Message() << tilt << " degrees around " << estimate);
+            float unbounded = 99.0f;
+            const int found = OCR_RefineSkewByProfile(&bank.image, estimate, &unbounded);
+            const float offset = std::abs(unbounded - estimate);
+            for (float bound : {offset + kNear, offset - kNear, kServiceBound}) {
+                SCOPED_TRACE(bound);
+                float bounded = 99.0f;
+                const int within = OCR_RefineSkewByProfileWithin(&bank.image, estimate, bound, &bounded);
+                if (found == 1 && offset <= bound) {
+                    EXPECT_EQ(within, 1) << "an answer within the bound was lost";
+                }
+                if (within == 1) {
+                    EXPECT_EQ(found, 1);
+                    EXPECT_EQ(bounded, unbounded);
+                } else {
+                    EXPECT_EQ(bounded, 99.0f) << "nothing is written without an answer";
+                }
+            }
+        }
+    }
+    OCR_ReleaseProfileEdges();
 }
 
 } // namespace
