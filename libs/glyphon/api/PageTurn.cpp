@@ -100,9 +100,10 @@ int64_t fixedOf(double position) { return static_cast<int64_t>(std::llround(posi
 
 // One turned row of a grey (kBytes 1) or colour (4) page, each channel the
 // weighted mean of the four source pixels around the point it came from.
-// `grid` holds the page with a white border of one pixel.
+// `rows[r]` is row r of the page framed by a white border one pixel wide
+// (row r holds source row r - 1), for every row the turned row reaches.
 template <int kBytes>
-void interpolateRow(const uint8_t* grid, size_t stride, int width, int height, const TurnGeometry& g, int y,
+void interpolateRow(const uint8_t* const* rows, int width, int height, const TurnGeometry& g, int y,
                     const uint8_t* white, uint8_t* to)
 {
     int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
@@ -116,8 +117,8 @@ void interpolateRow(const uint8_t* grid, size_t stride, int width, int height, c
         }
         const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
         const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
-        const uint8_t* top = grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1) * kBytes;
-        const uint8_t* bottom = top + stride;
+        const uint8_t* top = rows[py + 1] + static_cast<size_t>(px + 1) * kBytes;
+        const uint8_t* bottom = rows[py + 2] + static_cast<size_t>(px + 1) * kBytes;
         for (int b = 0; b < kBytes; ++b) {
             const int upper = top[b] * (kWeightOne - fx) + top[b + kBytes] * fx;
             const int lower = bottom[b] * (kWeightOne - fx) + bottom[b + kBytes] * fx;
@@ -153,7 +154,7 @@ inline __m128i weighedVertically(__m128i upperHigh, __m128i upperLow, __m128i wy
 inline int weightPair(int f) { return (f << 16) | (kWeightOne - f); }
 
 // One turned colour row: the four channels of a pixel side by side.
-void interpolateColourRow(const uint8_t* grid, size_t stride, int width, int height, const TurnGeometry& g, int y,
+void interpolateColourRow(const uint8_t* const* rows, int width, int height, const TurnGeometry& g, int y,
                           const uint8_t* white, uint8_t* to)
 {
     int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
@@ -167,8 +168,8 @@ void interpolateColourRow(const uint8_t* grid, size_t stride, int width, int hei
         }
         const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
         const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
-        const uint8_t* top =
-            grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1) * kColourPixelBytes;
+        const uint8_t* top = rows[py + 1] + static_cast<size_t>(px + 1) * kColourPixelBytes;
+        const uint8_t* bottom = rows[py + 2] + static_cast<size_t>(px + 1) * kColourPixelBytes;
         // The pixel and its right neighbour, channel by channel: near, far.
         auto pairs = [&](const uint8_t* at) {
             const __m128i both = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
@@ -176,7 +177,7 @@ void interpolateColourRow(const uint8_t* grid, size_t stride, int width, int hei
         };
         const __m128i wx = _mm_set1_epi32(weightPair(fx));
         const __m128i upper = _mm_madd_epi16(pairs(top), wx);
-        const __m128i lower = _mm_madd_epi16(pairs(top + stride), wx);
+        const __m128i lower = _mm_madd_epi16(pairs(bottom), wx);
         const __m128i highs = _mm_or_si128(_mm_srli_epi32(upper, 8), _mm_slli_epi32(_mm_srli_epi32(lower, 8), 16));
         const __m128i lows =
             _mm_or_si128(_mm_and_si128(upper, lowByte), _mm_slli_epi32(_mm_and_si128(lower, lowByte), 16));
@@ -189,8 +190,7 @@ void interpolateColourRow(const uint8_t* grid, size_t stride, int width, int hei
 
 // One turned grey row, four pixels at a time; a pixel off the page reads
 // four white source pixels, which interpolate to white.
-void interpolateGreyRow(const uint8_t* grid, size_t stride, int width, int height, const TurnGeometry& g, int y,
-                        uint8_t* to)
+void interpolateGreyRow(const uint8_t* const* rows, int width, int height, const TurnGeometry& g, int y, uint8_t* to)
 {
     constexpr int kGroup = 4;
     constexpr uint8_t kWhite = 255;
@@ -211,9 +211,8 @@ void interpolateGreyRow(const uint8_t* grid, size_t stride, int width, int heigh
             const int64_t px = u >> kPositionBits, py = v >> kPositionBits;
             uint16_t top = kWhitePair, bottom = kWhitePair;
             if (px >= -1 && py >= -1 && px < width && py < height) {
-                const uint8_t* at = grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1);
-                std::memcpy(&top, at, sizeof top);
-                std::memcpy(&bottom, at + stride, sizeof bottom);
+                std::memcpy(&top, rows[py + 1] + static_cast<size_t>(px + 1), sizeof top);
+                std::memcpy(&bottom, rows[py + 2] + static_cast<size_t>(px + 1), sizeof bottom);
             }
             const Lanes lanes{_mm_cvtsi32_si128(static_cast<int>(top | (uint32_t{bottom} << 16))),
                               _mm_cvtsi32_si128(weightPair(static_cast<int>(u >> kFractionShift) & (kWeightOne - 1))),
@@ -246,14 +245,101 @@ void interpolateGreyRow(const uint8_t* grid, size_t stride, int width, int heigh
         }
         const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
         const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
-        const uint8_t* top = grid + static_cast<size_t>(py + 1) * stride + static_cast<size_t>(px + 1);
+        const uint8_t* top = rows[py + 1] + static_cast<size_t>(px + 1);
+        const uint8_t* bottom = rows[py + 2] + static_cast<size_t>(px + 1);
         const int upper = top[0] * (kWeightOne - fx) + top[1] * fx;
-        const int lower = top[stride] * (kWeightOne - fx) + top[stride + 1] * fx;
+        const int lower = bottom[0] * (kWeightOne - fx) + bottom[1] * fx;
         to[x] = static_cast<uint8_t>((upper * (kWeightOne - fy) + lower * fy + kWeightOne * kWeightOne / 2) >>
                                      (2 * kWeightBits));
     }
 }
 #endif
+
+// The rows of a page with a white border of one pixel, as the turned rows
+// reach them: only as many at a time as one turned row spans, each slot
+// refilled as the turn moves down the page (or up it, turned past a
+// quarter). A turn of a few degrees holds a few hundred rows, which stay in
+// the processor's caches, instead of a copy of the whole page in fresh
+// memory.
+template <int kBytes>
+class SourceWindow {
+public:
+    // False when the memory cannot be had.
+    bool open(QX_ZEL_TAG* image, const TurnGeometry& g, const uint8_t* white)
+    {
+        image_ = image;
+        width_ = image->width;
+        gridRows_ = image->height + 2;
+        stride_ = (static_cast<size_t>(width_) + 2) * kBytes;
+        white_ = white;
+        // A turned row reaches the rows its source positions cross, and the
+        // one below each.
+        const int64_t crossed = std::abs(static_cast<int64_t>(g.width - 1) * fixedOf(g.s)) >> kPositionBits;
+        slots_ = static_cast<int>(std::min<int64_t>(gridRows_, crossed + kRowsBeyondCrossed));
+        try {
+            slotMemory_.resize(stride_ * static_cast<size_t>(slots_));
+            slotRow_.assign(static_cast<size_t>(slots_), -1);
+            rows_.assign(static_cast<size_t>(gridRows_), nullptr);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Every row turned row y reaches, from the first and last source
+    // positions along it (they step evenly), ready in rows().
+    void reach(const TurnGeometry& g, int y)
+    {
+        const int64_t first = fixedOf(g.v0 + y * g.c);
+        const int64_t last = first + static_cast<int64_t>(g.width - 1) * -fixedOf(g.s);
+        const int64_t top = (std::min(first, last) >> kPositionBits) + 1;
+        const int64_t bottom = (std::max(first, last) >> kPositionBits) + 2;
+        for (int64_t r = std::max<int64_t>(top, 0); r <= std::min<int64_t>(bottom, gridRows_ - 1); ++r)
+            fill(static_cast<int>(r));
+    }
+
+    const uint8_t* const* rows() const { return rows_.data(); }
+
+private:
+    // At least two rows beyond those a row's positions cross: the one below
+    // the last, and the rounding of the positions.
+    static constexpr int64_t kRowsBeyondCrossed = 3;
+
+    void whiten(uint8_t* at, size_t pixels) const
+    {
+        for (size_t i = 0; i < pixels; ++i)
+            std::memcpy(at + i * kBytes, white_, kBytes);
+    }
+
+    // Grid row r (0 and the last the white border) into its slot. Any
+    // slots_ rows in a run have slots of their own, and the rows a turned
+    // row reaches are a run of at most slots_.
+    void fill(int r)
+    {
+        const size_t slot = static_cast<size_t>(r % slots_);
+        if (slotRow_[slot] == r)
+            return;
+        uint8_t* row = slotMemory_.data() + slot * stride_;
+        if (r == 0 || r == gridRows_ - 1) {
+            whiten(row, static_cast<size_t>(width_) + 2);
+        } else {
+            whiten(row, 1);
+            ACC_qxZelGetHorLine(image_, 0, width_ - 1, r - 1, row + kBytes);
+            whiten(row + (static_cast<size_t>(width_) + 1) * kBytes, 1);
+        }
+        slotRow_[slot] = r;
+        rows_[static_cast<size_t>(r)] = row;
+    }
+
+    QX_ZEL_TAG* image_ = nullptr;
+    int width_ = 0, gridRows_ = 0, slots_ = 0;
+    size_t stride_ = 0;
+    const uint8_t* white_ = nullptr;
+    // Every slot is filled whole before it is read: not cleared first.
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> slotMemory_;
+    std::vector<int> slotRow_;
+    std::vector<const uint8_t*> rows_;
+};
 
 // A grey or colour page turned with each channel interpolated.
 template <int kBytes>
@@ -272,35 +358,29 @@ QX_ZEL_TAG* turnedContinuous(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mo
     std::fill(white, white + kBytes, uint8_t{255});
     if (kBytes == kColourPixelBytes)
         white[0] = 0;
-    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grid;
+    SourceWindow<kBytes> source;
+    std::vector<uint8_t> outRow;
     try {
-        grid.resize(stride * gridHeight);
+        outRow.resize(std::max<size_t>(static_cast<size_t>(g.width) * kBytes,
+                                       static_cast<size_t>(std::max(out->rowBytes, 0))) +
+                      16);
     } catch (const std::bad_alloc&) {
         ACC_qxZelRelease(out);
         return nullptr;
     }
-    auto whiten = [&](uint8_t* at, size_t pixels) {
-        for (size_t i = 0; i < pixels; ++i)
-            std::memcpy(at + i * kBytes, white, kBytes);
-    };
-    whiten(grid.data(), gridWidth);
-    whiten(grid.data() + (gridHeight - 1) * stride, gridWidth);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = grid.data() + (static_cast<size_t>(y) + 1) * stride;
-        whiten(row, 1);
-        ACC_qxZelGetHorLine(image, 0, width - 1, y, row + kBytes);
-        whiten(row + (gridWidth - 1) * kBytes, 1);
+    if (!source.open(image, g, white)) {
+        ACC_qxZelRelease(out);
+        return nullptr;
     }
-    std::vector<uint8_t> outRow(
-        std::max<size_t>(static_cast<size_t>(g.width) * kBytes, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
     for (int y = 0; y < g.height; ++y) {
+        source.reach(g, y);
 #if defined(__SSE2__)
         if constexpr (kBytes == kColourPixelBytes)
-            interpolateColourRow(grid.data(), stride, width, height, g, y, white, outRow.data());
+            interpolateColourRow(source.rows(), width, height, g, y, white, outRow.data());
         else
-            interpolateGreyRow(grid.data(), stride, width, height, g, y, outRow.data());
+            interpolateGreyRow(source.rows(), width, height, g, y, outRow.data());
 #else
-        interpolateRow<kBytes>(grid.data(), stride, width, height, g, y, white, outRow.data());
+        interpolateRow<kBytes>(source.rows(), width, height, g, y, white, outRow.data());
 #endif
         ACC_qxZelPutHorLine(out, 0, g.width - 1, y, outRow.data());
     }

@@ -69,16 +69,18 @@ protected:
 };
 
 // Every pixel of grey and colour pages of noise, each channel its own, turned
-// by small and large angles both ways, on pages a few pixels wide and tall
-// (a row's last pixels after whole groups, pages narrower than a group) and
-// a larger one: the same values as the plain turn, corners white.
+// by small and large angles both ways (past a quarter too), on pages a few
+// pixels wide and tall (a row's last pixels after whole groups, pages
+// narrower than a group) and a larger one: the same values as the plain
+// turn, corners white.
 TEST_F(PageTurn, EveryPixelIsTheWeighedMeanOfItsFourSourcePixels)
 {
     struct Size {
         int width, height;
     };
     const Size sizes[] = {{1, 1}, {2, 3}, {3, 2}, {5, 7}, {17, 9}, {64, 41}, {203, 117}};
-    const double angles[] = {0.05, -0.3, 1.7, -4.9, 12.5, -37.0, 90.0};
+    // Past a quarter turn a turned row's source points climb the page.
+    const double angles[] = {0.05, -0.3, 1.7, -4.9, 12.5, -37.0, 90.0, 135.0, -170.0};
     std::mt19937 random(20261229);
     std::uniform_int_distribution<int> level(0, 255);
     for (int mode : {kGreyMode, kColourMode})
