@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
+#include "libs/glyphon/latin/driver/HookOverBowl.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
@@ -618,6 +619,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readLostBars(image, line);
     // Pass 5b: the e's a worn copy broke the lower curves of, read as p's.
     ocn::readTaillessEs(image, line);
+    // Pass 5c: the a's a worn copy left a hook over a bowl of, read as
+    // other letters.
+    ocn::readHookedBowls(image, line);
     // Pass 6: the d's read as their stems alone.
     ocn::readBowlsOnStems(image, line);
     // Pass 7: the t's read as their stems alone.
