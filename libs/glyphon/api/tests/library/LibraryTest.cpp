@@ -1274,9 +1274,11 @@ std::u32string inkedCharacters(const std::string& text)
 // touching) and rough at its edges, in one bit or made grey as a scanner's
 // grey mode makes it. The grey page, interpolated as grey, was no longer
 // read as the one-bit page it was made from, and the binarizer joined and
-// cut its letters: it misread nearly twice as many characters as the
-// upright page (213 against 113), where the one-bit pages turned misread a
-// third more (145 to 161).
+// cut its letters: it misread a hundred characters more than the upright
+// page (213 against 113), where the one-bit pages turned misread 35 to 43
+// more. The turn's cost is counted in characters of the page, not as a
+// multiple of the upright page's errors, so that a better reading of the
+// upright page does not tighten the bound on the turned ones.
 TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
 {
     namespace tk = glyphon::testkit;
@@ -1289,9 +1291,9 @@ TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
     // The wear of the scans, as the robust bench wears its office pages.
     constexpr double kEdgeRoughness = 0.08;
     constexpr unsigned kSeed = 102;
-    // A straightened page misreads at most this many times the characters
-    // the upright page misreads.
-    constexpr double kMostErrorsOverUpright = 1.5;
+    // A straightened page misreads at most this share of the page's
+    // characters more than the upright page misreads.
+    constexpr double kMostExtraErrorsShare = 0.05;
     tk::TextOptions options;
     options.font = tk::Font::P052;
     options.pointSize = 10;
@@ -1336,7 +1338,8 @@ TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
     };
     const size_t upright = errorsOf(sandbox.write("upright.bmp", resulttest::minIsBlackBitmap(worn, worn.width)));
     for (size_t i = 0; i < straightened.size(); ++i)
-        EXPECT_LE(static_cast<double>(errorsOf(straightened[i])), kMostErrorsOverUpright * static_cast<double>(upright))
+        EXPECT_LE(static_cast<double>(errorsOf(straightened[i])),
+                  static_cast<double>(upright) + kMostExtraErrorsShare * static_cast<double>(want.size()))
             << tilts[i].name << ", " << upright << " misread upright of " << want.size();
     ::unsetenv("SUITE_PREFIX");
 }
