@@ -307,13 +307,23 @@ TEST_F(DossimoWindowTest, SearchThenSortBySizeShowsAndStoresTheOrder) {
   EXPECT_EQ(shown, bySize);
 
   // The status line counts the matches and shows its text in the label's font.
+  // It also tells the disk's free space, which other programs change at any
+  // moment: the picture is compared with a text the line held both before and
+  // after it was taken.
+  constexpr int kMostStatusGrabs = 5;
+  QImage g = grab("status.png");
+  for (int grabs = 1; grabs < kMostStatusGrabs; ++grabs) {
+    const QJsonObject after = state();
+    if (after["status"] == s["status"]) break;
+    s = after;
+    g = grab("status.png");
+  }
   const QString status = s["status"].toString();
   EXPECT_TRUE(status.startsWith("4 items")) << status.toStdString();
   const QJsonObject r = s["statusRect"].toObject();
   const QRect rect(r["x"].toInt(), r["y"].toInt(), r["width"].toInt(), r["height"].toInt());
   QFont font;
   ASSERT_TRUE(font.fromString(s["statusFont"].toString()));
-  const QImage g = grab("status.png");
   const QColor background = g.pixelColor(rect.x() + 1, rect.y() + 1);
   const QImage text = suite::test::renderText(status, font, QColor(s["statusColour"].toString()), background);
   const double match = suite::test::bestCorrelation(g, text, rect.adjusted(0, 0, -text.width() / 2, -text.height() / 2));
