@@ -77,24 +77,34 @@ bool GlyphRenderer::hasGlyph(char32_t ch) const
     return impl_->face && FT_Get_Char_Index(impl_->face, ch) != 0;
 }
 
-bool GlyphRenderer::render(char32_t ch, const RenderStyle& style, BinaryGlyph& out)
+bool GlyphRenderer::coverage(char32_t ch, int pixels, std::vector<uint8_t>& grey, int& w, int& h)
 {
     FT_Face face = impl_->face;
     if (!face)
         return false;
     const FT_UInt index = FT_Get_Char_Index(face, ch);
-    if (index == 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixels)) != 0 ||
+    if (index == 0 || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels)) != 0 ||
         FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0)
         return false;
     const FT_Bitmap& bm = face->glyph->bitmap;
     if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0)
         return false;
     const int gw = static_cast<int>(bm.width), gh = static_cast<int>(bm.rows);
-    const int w = gw + 2 * kMargin, h = gh + 2 * kMargin;
-    std::vector<uint8_t> grey(static_cast<size_t>(w) * h, 0);
+    w = gw + 2 * kMargin;
+    h = gh + 2 * kMargin;
+    grey.assign(static_cast<size_t>(w) * h, 0);
     for (int y = 0; y < gh; ++y)
         for (int x = 0; x < gw; ++x)
             grey[static_cast<size_t>(y + kMargin) * w + x + kMargin] = bm.buffer[y * bm.pitch + x];
+    return true;
+}
+
+bool GlyphRenderer::render(char32_t ch, const RenderStyle& style, BinaryGlyph& out)
+{
+    std::vector<uint8_t> grey;
+    int w = 0, h = 0;
+    if (!coverage(ch, style.pixels, grey, w, h))
+        return false;
 
     const int threshold = style.stroke == Stroke::Heavy ? 64 : style.stroke == Stroke::Light ? 176 : 128;
     std::vector<uint8_t> ink(grey.size());

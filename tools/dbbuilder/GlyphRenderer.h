@@ -47,6 +47,10 @@ public:
     // Renders ch centred on a page with a margin; false when the face has no
     // glyph for it or it has no ink.
     bool render(char32_t ch, const RenderStyle& style, BinaryGlyph& out);
+    // The ink coverage of ch at an em size in pixels (0 paper .. 255 full
+    // ink, width x height bytes, with the same margin as render's pages);
+    // false when the face has no glyph for it or it has no ink.
+    bool coverage(char32_t ch, int pixels, std::vector<uint8_t>& grey, int& width, int& height);
 
 private:
     struct Impl;

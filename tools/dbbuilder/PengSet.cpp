@@ -2,6 +2,7 @@
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/peng/PengFiles.h"
 #include "tools/dbbuilder/CommonFolder.h"
+#include "tools/dbbuilder/WornGlyphs.h"
 
 #include <algorithm>
 #include <array>
@@ -51,17 +52,33 @@ struct Sample {
     Cut cut;
 };
 
-std::vector<Sample> renderSamples(const std::vector<FontSpec>& fonts, const std::u32string& chars, const std::vector<int>& sizes, std::string& error)
+// Seeds of the worn renderings' edges: the threshold search's renderings
+// get patterns of their own.
+constexpr uint32_t kWornSeed = 1, kWornCheckSeed = 1u << 20;
+
+std::vector<Sample> renderSamples(const std::vector<FontSpec>& fonts, const std::u32string& chars, const std::vector<int>& sizes,
+                                  bool worn, uint32_t wornSeed, std::string& error)
 {
     std::vector<Sample> out;
     GlyphRenderer renderer;
     BinaryGlyph glyph;
     uint32_t seed = 1;
+    const std::vector<WornStyle> wornAt = worn ? wornStyles(sizes, wornSeed) : std::vector<WornStyle>{};
     for (size_t f = 0; f < fonts.size(); ++f) {
         if (!renderer.open(fonts[f], error))
             return {};
         for (size_t i = 0; i < chars.size(); ++i) {
             if (!renderer.hasGlyph(chars[i]))
+                continue;
+            for (const WornStyle& w : wornAt) {
+                WornStyle st = w;
+                // Each face and character wears differently.
+                st.seed = w.seed + static_cast<uint32_t>((f * chars.size() + i) * wornAt.size());
+                Sample s{static_cast<int>(i), static_cast<int>(f), {}};
+                if (renderWorn(renderer, chars[i], st, glyph) && pengImageOf(glyph, s.cut))
+                    out.push_back(std::move(s));
+            }
+            if (worn)
                 continue;
             for (int size : sizes)
                 for (Stroke stroke : {Stroke::Normal, Stroke::Heavy, Stroke::Light}) {
@@ -94,6 +111,21 @@ int percentile(std::vector<int> v, double p)
 }
 
 } // namespace
+
+PengOptions wornPengOptions()
+{
+    constexpr double kSmallestPoints = 8, kLargestPoints = 11;
+    constexpr int kWornDpi = 200;
+    PengOptions o;
+    o.worn = true;
+    o.sizes.clear();
+    for (int em = emPixelsOf(kSmallestPoints, kWornDpi); em <= emPixelsOf(kLargestPoints, kWornDpi); em += 3)
+        o.sizes.push_back(em);
+    o.checkSizes.clear();
+    for (int em : o.sizes)
+        o.checkSizes.push_back(em + 1);
+    return o;
+}
 
 bool pengImageOf(const BinaryGlyph& g, PengImage& out)
 {
@@ -155,7 +187,7 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
     const std::u32string chars = options.chars.empty() ? defaultChars() : options.chars;
     const int D = peng::featureCount(kGrids);
 
-    std::vector<Sample> samples = renderSamples(present, chars, options.sizes, error);
+    std::vector<Sample> samples = renderSamples(present, chars, options.sizes, options.worn, kWornSeed, error);
     if (samples.empty()) {
         if (error.empty())
             error = "no character could be rendered";
@@ -295,7 +327,7 @@ int buildPengSet(const PengOptions& options, const std::string& folderIn, PengRe
     };
     std::vector<Checked> checked;
     std::string ignored;
-    const std::vector<Sample> checks = renderSamples(present, chars, options.checkSizes, ignored);
+    const std::vector<Sample> checks = renderSamples(present, chars, options.checkSizes, options.worn, kWornCheckSeed, ignored);
     // Each font's renderings are read against the templates of the other
     // fonts, as faces the build never saw would be (with one font, its own).
     const peng::DatabaseContents whole = db;

@@ -3,6 +3,8 @@
 // faces through the engine's own feature extractor. A character gets one
 // class, or one per style family (sans, serif, mono) where a single mean
 // would blur them; a template is the rounded mean of its class's renderings.
+// The same files, made from worn renderings of small type (WornGlyphs.h),
+// are the set the recogniser reads the letters of worn coarse scans with.
 #pragma once
 
 #include "tools/dbbuilder/GlyphRenderer.h"
@@ -19,7 +21,14 @@ struct PengOptions {
     std::vector<int> sizes{16, 20, 24, 28, 34, 40, 48}; // em sizes in pixels
     std::vector<int> checkSizes{18, 31, 44};           // sizes not built, for the thresholds
     std::u32string chars;                              // empty: printable ASCII and Latin-1 letters
+    // The set of worn small type (WornGlyphs.h) instead of clean renderings:
+    // sizes and checkSizes are then em sizes at the worn scan's resolution.
+    bool worn = false;
 };
+
+// The options of the worn set: small type of 8 to 11 points at 200 dpi,
+// thresholds from sizes in between.
+PengOptions wornPengOptions();
 
 struct PengReport {
     int renderings = 0;

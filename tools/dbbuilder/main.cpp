@@ -2,9 +2,12 @@
 //
 //   dbbuilder --codepage gb|big5|jis|ksc|latin --out FOLDER [--common FOLDER]
 //             [--tables FOLDER] [--classes N] [--sizes 28,36,48] [--plain] [--spread N]
-//   dbbuilder --peng FOLDER      (the template recogniser's five files)
+//   dbbuilder --peng FOLDER      (the template recogniser's five files, and those of
+//                                 its set of worn small type in FOLDER/worn/)
 #include "tools/dbbuilder/DatabaseBuilder.h"
 #include "tools/dbbuilder/PengSet.h"
+
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 
 #include "platform/bundle/Bundle.h"
 
@@ -70,10 +73,14 @@ int main(int argc, char** argv)
     }
     if (!pengFolder.empty() && !havePage) {
         // The template recogniser's files alone.
-        PengReport peng;
+        PengReport report;
         std::string error;
-        if (buildPengSet({}, pengFolder, peng, error,
-                         [](const std::string& line) { std::printf("%s\n", line.c_str()); }) != 1) {
+        auto print = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
+        std::string folder = pengFolder;
+        if (folder.back() != '/')
+            folder += '/';
+        if (buildPengSet({}, folder, report, error, print) != 1 ||
+            buildPengSet(wornPengOptions(), folder + peng::kWornSetFolder, report, error, print) != 1) {
             std::fprintf(stderr, "dbbuilder: %s\n", error.c_str());
             return 1;
         }

@@ -6,6 +6,7 @@
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -626,6 +627,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readBowlsOnStems(image, line);
     // Pass 7: the t's read as their stems alone.
     ocn::readShortStems(line);
+    // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
+    ocn::readWornLetters(image, line);
     return 1;
 }
 

@@ -448,6 +448,14 @@ struct Banks {
 
 } // namespace
 
+namespace {
+thread_local bool wornEnlargementRead = false;
+} // namespace
+
+WornEnlargementScope::WornEnlargementScope(bool worn) : before_(wornEnlargementRead) { wornEnlargementRead = worn; }
+WornEnlargementScope::~WornEnlargementScope() { wornEnlargementRead = before_; }
+bool readingWornEnlargement() { return wornEnlargementRead; }
+
 double greyEnlargementOf(int scanDpi)
 {
     return scanDpi >= kLeastEnlargedResolution && scanDpi < kEnlargedBelowResolution
@@ -544,6 +552,7 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
         if (const OneBitGreyLevels levels = oneBitGreyLevelsOf(enlargedGrey, W, H); levels.oneBit)
             keepOneBitEdges(pixels_, rowBytes_, enlargedGrey, W, H, levels);
     }
+    worn_ = worn;
     across_ = static_cast<double>(k.wWidth) / W;
     down_ = static_cast<double>(k.wHeight) / H;
     return true;

@@ -30,6 +30,9 @@ public:
     // nothing built, when it is not, or when memory or the binarizer fail.
     bool make(const PAGEINFO* page);
     bool made() const { return !pixels_.empty(); }
+    // Whether the page was made from a worn one-bit scan (blurred and
+    // darkened before it was enlarged).
+    bool worn() const { return made() && worn_; }
     OCN_PAGE_IMAGE view();
     // The page's pixels per pixel of the enlarged page, across and down
     // (below 1).
@@ -42,6 +45,22 @@ private:
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0, rowBytes_ = 0;
     double across_ = 1.0, down_ = 1.0;
+    bool worn_ = false;
 };
+
+// While alive, the engine reads a page enlarged from a worn one-bit scan
+// (when `worn` is set): the recognisers may then read its letters with the
+// references made for such pages.
+class WornEnlargementScope {
+public:
+    explicit WornEnlargementScope(bool worn);
+    ~WornEnlargementScope();
+    WornEnlargementScope(const WornEnlargementScope&) = delete;
+    WornEnlargementScope& operator=(const WornEnlargementScope&) = delete;
+
+private:
+    bool before_;
+};
+bool readingWornEnlargement();
 
 } // namespace ocn

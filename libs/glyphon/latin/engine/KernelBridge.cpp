@@ -869,8 +869,10 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
         // grey enlarged to the recognisers' resolution; a page with tables
         // is read where the tables' cells lie.
         ocn::EnlargedGreyPage enlarged;
-        if (count == 0 && enlarged.make(page))
+        if (count == 0 && enlarged.make(page)) {
+            ocn::WornEnlargementScope wornPage(enlarged.worn());
             return DuvadRecognizeBlock(image, block, mask, tables, count, &enlarged);
+        }
         return DuvadRecognizeBlock(image, block, mask, tables, count);
     });
 }

@@ -27,11 +27,17 @@ enum {
     PENG_MAX_CUTS = 8
 };
 
-// Loads the database from folder (with its trailing separator): 1, or -1 with
-// any earlier database left as it was (nothing of the new one kept).
+// Loads the database from folder (with its trailing separator), and the set
+// of worn small type from its "worn/" subfolder when one loads there: 1, or
+// -1 with any earlier database left as it was (nothing of the new one kept).
 int PENG_Init_System(int ignored, const char* folder);
-// Frees the byte image and the template bank; 0.
+// Frees the byte image and the template banks; 0.
 int PENG_Term_System(void);
+// Puts the set of worn small type (the folder's "worn/" subfolder, loaded
+// with it when present) in force for the matching, or the folder's own set
+// back (worn 0): 1 when the worn set is now in force, 0 when the folder's own
+// set is (it always is after a load).
+int PENG_Use_Worn_Set(int worn);
 // Recognises one 1-bit image; always 1. *code: the character code, or 64 when
 // rejected, outside 9..201 pixels or no database is loaded.
 int PENG_Recog_Char(const uint8_t* pixels, int width, int height, int row_bytes, int mode, int expert_mode,
@@ -66,6 +72,25 @@ void ocn_eng_T_cal_feat(int last_x, int last_y, const uint8_t* byte_image);
 #include <vector>
 
 namespace peng {
+
+// The subfolder of the template folder that holds the set of worn small
+// type: letters as a worn one-bit scan of 8 to 11 points at 200 dpi shows
+// them once enlarged to the recognisers' resolution.
+inline constexpr const char* kWornSetFolder = "worn/";
+
+// The worn set in force while alive (where one is loaded), the folder's own
+// set again after.
+class WornSetScope {
+public:
+    WornSetScope() : inForce_(PENG_Use_Worn_Set(1) == 1) {}
+    ~WornSetScope() { PENG_Use_Worn_Set(0); }
+    WornSetScope(const WornSetScope&) = delete;
+    WornSetScope& operator=(const WornSetScope&) = delete;
+    bool inForce() const { return inForce_; }
+
+private:
+    bool inForce_;
+};
 
 // Grid sizes of the three feature kinds; a kind is on when both counts of
 // its pair are above 0.

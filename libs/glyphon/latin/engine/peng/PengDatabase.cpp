@@ -15,10 +15,27 @@
 
 namespace peng {
 
+namespace {
+
+// The set read from the folder itself, and the set of worn small type its
+// "worn/" subfolder may hold; matching reads the one in force.
+struct Sets {
+    Database plain, worn;
+    bool wornInForce = false;
+};
+
+Sets& sets()
+{
+    static Sets s;
+    return s;
+}
+
+} // namespace
+
 Database& database()
 {
-    static Database db;
-    return db;
+    Sets& s = sets();
+    return s.wornInForce ? s.worn : s.plain;
 }
 
 namespace {
@@ -137,12 +154,13 @@ void release(Database& db)
 } // namespace
 } // namespace peng
 
-extern "C" int PENG_Init_System(int /*ignored*/, const char* folder)
+namespace peng {
+namespace {
+
+// Loads the five files of dir into target, its templates in a bank of the
+// given name: 1, or -1 with target as it was.
+int load(const std::string& dir, Database& target, const char* bankName)
 {
-    using namespace peng;
-    if (!folder)
-        return -1;
-    const std::string dir = folder;
     Database fresh;
     auto inf = readWhole(dir + "rcg_big.inf");
     if (!inf || inf->size() < 2)
@@ -183,9 +201,8 @@ extern "C" int PENG_Init_System(int /*ignored*/, const char* folder)
     fresh.Loaded_eng = C;
     fresh.ENG_T_DIM = D;
     // Everything checked: the old database goes, the new one takes its place.
-    Database& db = database();
-    release(db);
-    const int handle = DUVAD_mem_create_bank("erecog", D, C);
+    release(target);
+    const int handle = DUVAD_mem_create_bank(bankName, D, C);
     if (handle < 1)
         return -1;
     for (int c = 0; c < C; ++c)
@@ -194,14 +211,43 @@ extern "C" int PENG_Init_System(int /*ignored*/, const char* folder)
             return -1;
         }
     fresh.hd_Peng = handle;
-    db = fresh;
+    target = fresh;
+    return 1;
+}
+
+} // namespace
+} // namespace peng
+
+extern "C" int PENG_Init_System(int /*ignored*/, const char* folder)
+{
+    using namespace peng;
+    if (!folder)
+        return -1;
+    const std::string dir = folder;
+    Sets& s = sets();
+    s.wornInForce = false;
+    if (load(dir, s.plain, "erecog") != 1)
+        return -1;
+    // The worn set is optional: without it every page reads the plain one.
+    if (load(dir + kWornSetFolder, s.worn, "erecogworn") != 1)
+        release(s.worn);
     features().P.assign(static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE, 0);
     return 1;
 }
 
+extern "C" int PENG_Use_Worn_Set(int worn)
+{
+    peng::Sets& s = peng::sets();
+    s.wornInForce = worn != 0 && s.worn.Loaded_eng > 0;
+    return s.wornInForce ? 1 : 0;
+}
+
 extern "C" int PENG_Term_System(void)
 {
-    peng::release(peng::database());
+    peng::Sets& s = peng::sets();
+    s.wornInForce = false;
+    peng::release(s.worn);
+    peng::release(s.plain);
     return 0;
 }
 

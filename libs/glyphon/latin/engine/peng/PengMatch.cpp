@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -225,18 +226,26 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
         size_t at = 0;
         while (at < out.rankedCount && ranked[at].code != code)
             ++at;
+        bool moved = false;
         if (at < out.rankedCount) {
-            if (d < ranked[at].distance)
+            if (d < ranked[at].distance) {
                 ranked[at].distance = d;
+                moved = true;
+            }
         } else if (out.rankedCount < ranked.size()) {
-            ranked[out.rankedCount++] = {code, d};
+            at = out.rankedCount++;
+            ranked[at] = {code, d};
+            moved = true;
         } else if (d < ranked.back().distance) {
-            ranked.back() = {code, d};
+            at = ranked.size() - 1;
+            ranked[at] = {code, d};
+            moved = true;
         }
-        std::stable_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(out.rankedCount),
-                         [](const DigitOpinion::Ranked& a, const DigitOpinion::Ranked& b) {
-                             return a.distance < b.distance;
-                         });
+        // The list stays in order of distance, the earlier of equal ones
+        // first: the entry that came nearer moves up past the farther ones
+        // only (every other entry keeps its order).
+        for (; moved && at > 0 && ranked[at - 1].distance > ranked[at].distance; --at)
+            std::swap(ranked[at - 1], ranked[at]);
         if (code < '0' || code > '9')
             continue;
         int& own = out.digitDistances[static_cast<size_t>(code - '0')];

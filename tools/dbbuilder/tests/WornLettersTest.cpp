@@ -1,0 +1,285 @@
+// The template set of worn small type: its renderings come the same from the
+// same build faces every time, and on a worn one-bit page of small type at
+// 200 dpi, in a face held out of every set, letters the structural rules
+// read wrong read right with it.
+#include "tools/dbbuilder/CommonFolder.h"
+#include "tools/dbbuilder/PengSet.h"
+#include "tools/dbbuilder/WornGlyphs.h"
+
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/TextPage.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace glyphon::dbbuilder;
+namespace fs = std::filesystem;
+namespace tk = glyphon::testkit;
+
+bool sameInk(const BinaryGlyph& a, const BinaryGlyph& b)
+{
+    return a.width == b.width && a.height == b.height && a.bits == b.bits;
+}
+
+// The same style gives the same pixels; another seed roughens other edges;
+// a heavier cut wears more ink away; and the reader's view is half again as
+// large as the 200-dpi glyph.
+TEST(WornGlyphs, RenderingsAreDeterministicAndWorn)
+{
+    GlyphRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.open(latinBuildFonts()[1], error)) << error;
+    WornStyle style;
+    style.emPixels = emPixelsOf(9, 200);
+    EXPECT_EQ(style.emPixels, 25);
+    style.seed = 7;
+    BinaryGlyph one, two, other, light, heavy, clean;
+    ASSERT_TRUE(renderWorn(renderer, U'e', style, one));
+    ASSERT_TRUE(renderWorn(renderer, U'e', style, two));
+    EXPECT_TRUE(sameInk(one, two));
+    WornStyle reseeded = style;
+    reseeded.seed = 8;
+    ASSERT_TRUE(renderWorn(renderer, U'e', reseeded, other));
+    EXPECT_FALSE(sameInk(one, other));
+    auto inkOf = [](const BinaryGlyph& g) {
+        long n = 0;
+        for (uint8_t byte : g.bits)
+            for (; byte; byte &= static_cast<uint8_t>(byte - 1))
+                ++n;
+        return n;
+    };
+    WornStyle lightCut = style, heavyCut = style;
+    lightCut.cutPercent = 35;
+    heavyCut.cutPercent = 55;
+    lightCut.edgePerMille = heavyCut.edgePerMille = 0;
+    ASSERT_TRUE(renderWorn(renderer, U'e', lightCut, light));
+    ASSERT_TRUE(renderWorn(renderer, U'e', heavyCut, heavy));
+    EXPECT_GT(inkOf(light), inkOf(heavy));
+    RenderStyle plain;
+    plain.pixels = style.emPixels;
+    ASSERT_TRUE(renderer.render(U'e', plain, clean));
+    const int cleanHeight = clean.bottom - clean.top + 1, wornHeight = one.bottom - one.top + 1;
+    EXPECT_NEAR(wornHeight, 1.5 * cleanHeight, 3);
+}
+
+// The worn set is made from the build faces alone: left to its defaults it
+// is the very set made from latinBuildFonts() named, and built twice it is
+// the same bytes.
+TEST(WornGlyphs, WornSetComesFromTheBuildFacesOnly)
+{
+    suite::test::Sandbox sandbox;
+    PengOptions o = wornPengOptions();
+    EXPECT_TRUE(o.worn);
+    EXPECT_TRUE(o.fonts.empty());
+    o.chars = U"aceos";
+    o.sizes = {22, 25};
+    o.checkSizes = {23};
+    PengOptions named = o;
+    named.fonts = latinBuildFonts();
+    PengReport r1, r2, r3;
+    std::string error;
+    ASSERT_EQ(buildPengSet(o, sandbox.path("one"), r1, error), 1) << error;
+    ASSERT_EQ(buildPengSet(o, sandbox.path("two"), r2, error), 1) << error;
+    ASSERT_EQ(buildPengSet(named, sandbox.path("named"), r3, error), 1) << error;
+    EXPECT_EQ(r1.renderings, r3.renderings);
+    EXPECT_GT(r1.renderings, 0);
+    for (const std::string& name : pengFileNames()) {
+        const std::string a = suite::test::readAll(sandbox.path("one/" + name));
+        EXPECT_FALSE(a.empty()) << name;
+        EXPECT_EQ(a, suite::test::readAll(sandbox.path("two/" + name))) << name;
+        EXPECT_EQ(a, suite::test::readAll(sandbox.path("named/" + name))) << name;
+    }
+}
+
+// The worn set is loaded with the folder's own when its subfolder holds
+// one; without it, or with a file of it cut short, the folder's own set
+// loads all the same and stays in force.
+TEST(WornGlyphs, WornSetLoadsBesideThePlainOneOrNotAtAll)
+{
+    suite::test::Sandbox sandbox;
+    PengOptions plain;
+    plain.chars = U"aceos";
+    plain.sizes = {20, 30};
+    plain.checkSizes = {25};
+    PengOptions worn = wornPengOptions();
+    worn.chars = plain.chars;
+    worn.sizes = {22, 25};
+    worn.checkSizes = {23};
+    PengReport report;
+    std::string error;
+    const std::string folder = sandbox.path("peng/");
+    ASSERT_EQ(buildPengSet(plain, folder, report, error), 1) << error;
+    const std::string wornFolder = folder + peng::kWornSetFolder;
+    struct Case {
+        const char* name;
+        bool build, cut;
+        int inForce;
+    };
+    const Case cases[] = {{"no worn set", false, false, 0}, {"worn set", true, false, 1}, {"worn set cut short", true, true, 0}};
+    for (const Case& c : cases) {
+        fs::remove_all(wornFolder);
+        if (c.build) {
+            ASSERT_EQ(buildPengSet(worn, wornFolder, report, error), 1) << error;
+        }
+        if (c.cut)
+            fs::resize_file(wornFolder + "rcg_big.dbs", fs::file_size(wornFolder + "rcg_big.dbs") / 2);
+        DUVAD_mem_init_bank();
+        EXPECT_EQ(PENG_Init_System(0, folder.c_str()), 1) << c.name;
+        EXPECT_EQ(PENG_Use_Worn_Set(1), c.inForce) << c.name;
+        EXPECT_EQ(PENG_Use_Worn_Set(0), 0) << c.name;
+        PENG_Term_System();
+        EXPECT_EQ(PENG_Use_Worn_Set(1), 0) << c.name; // nothing loaded
+        DUVAD_mem_close_bank();
+    }
+}
+
+class WornPageTest : public suite::test::SandboxTest {
+protected:
+    void SetUp() override { mem_init_bank(); }
+    void TearDown() override { mem_close_bank(); }
+};
+
+constexpr int kScanDpi = 200;
+constexpr double kEnlargement = 300.0 / kScanDpi;
+constexpr double kWornNotches = 0.06; // what a load measures on such a page
+
+struct Tally {
+    int letters = 0, right = 0;
+    std::u32string text; // the characters read, in reading order, without spaces
+};
+
+// Edits (insertions, deletions, replacements) from a to b.
+size_t editsBetween(const std::u32string& a, const std::u32string& b)
+{
+    std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j)
+        prev[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        cur[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j)
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0)});
+        std::swap(prev, cur);
+    }
+    return prev[b.size()];
+}
+
+// Reads the worn page as the engine reads a coarse one-bit scan: enlarged
+// from its worn pixels, with the engine's templates in `folder`.
+Tally readWornPage(const tk::TextPage& tp, const std::string& folder)
+{
+    Tally t;
+    const tk::BitPage& bp = tp.page;
+    PAGEINFO page{};
+    PAGEIMG& k = page.PageImg;
+    k.nImageKind = 4;
+    k.wWidth = static_cast<uint16_t>(bp.width);
+    k.wHeight = static_cast<uint16_t>(bp.height);
+    k.wWidthByte = static_cast<uint16_t>((bp.width + 7) / 8);
+    k.bFiBit = 1;
+    k.wXReso = k.wYReso = 300;
+    k.wScanXReso = k.wScanYReso = kScanDpi;
+    k.nBinHandle = mem_create_bank("wornpage", k.wWidthByte, bp.height);
+    EXPECT_GT(k.nBinHandle, 0);
+    if (k.nBinHandle <= 0)
+        return t;
+    for (int y = 0; y < bp.height; ++y)
+        mem_store_bank(k.nBinHandle, y, const_cast<uint8_t*>(bp.bits.data()) + static_cast<size_t>(y) * bp.rowBytes, 1);
+    NoteBitPageNotches(k.nBinHandle, kWornNotches);
+    ocn::EnlargedGreyPage enlarged;
+    const bool made = enlarged.make(&page);
+    NoteBitPageNotches(0, 0);
+    EXPECT_TRUE(made && enlarged.worn());
+    if (made && QX_InitialDUVADSystem(55, folder.c_str()) == 1) {
+        OCN_PAGE_IMAGE view = enlarged.view();
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(view.width - 1), static_cast<int16_t>(view.height - 1)};
+        bool read = false;
+        {
+            ocn::WornEnlargementScope worn(enlarged.worn());
+            read = OCN_ProcessBlock(0x10000 | 0x100, &view, block, OCN_LANG_ENGLISH) == 1;
+        }
+        EXPECT_TRUE(read);
+        for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
+            for (const OCN_LINE* l = sb->line_list; l; l = l->next)
+                for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                    if (ch->codes[0] > ' ')
+                        t.text += static_cast<char32_t>(ch->codes[0]);
+        for (tk::GlyphBox g : tp.glyphs) {
+            if (!((g.code >= U'a' && g.code <= U'z') || (g.code >= U'A' && g.code <= U'Z')))
+                continue;
+            g.left = static_cast<int>(std::lround(g.left * kEnlargement));
+            g.right = static_cast<int>(std::lround(g.right * kEnlargement));
+            g.top = static_cast<int>(std::lround(g.top * kEnlargement));
+            g.bottom = static_cast<int>(std::lround(g.bottom * kEnlargement));
+            ++t.letters;
+            t.right += ocntest::codeReadAt(block, g) == g.code;
+        }
+        ocn_block_free(block);
+        QX_TerminateDUVADSystem();
+    }
+    mem_free_bank(k.nBinHandle);
+    return t;
+}
+
+// Three lines of 10-point Liberation Serif at 200 dpi, worn as a photocopy
+// and scanned with rough edges: its hairlines are gone, and the structural
+// rules read most of its letters as marks, pieces and other letters. The
+// worn set beside the engine's templates reads more of them right; without
+// it the page reads as before.
+TEST_F(WornPageTest, WornSmallTypeReadsWithTheWornSet)
+{
+    tk::TextOptions o;
+    o.font = tk::Font::LiberationSerif;
+    o.dpi = kScanDpi;
+    o.pointSize = 10;
+    o.width = 1500;
+    o.height = 400;
+    o.margin = 40;
+    const std::string text = "The harbour reopens its doors once the season comes and the boats are back from\n"
+                             "the bay. On a good day there are some stalls of fish, bread and cheese, apples from\n"
+                             "the hill farms, and a man who sells nothing but brooms near the old station.";
+    auto tp = tk::renderText(text, o);
+    ASSERT_TRUE(tp) << "run scripts/deps.sh";
+    tk::photocopyDegrade(tp->page, 11);
+    tk::addEdgeNoise(tp->page, 0.08, 12);
+
+    PengReport report;
+    std::string error;
+    const std::string plain = sandbox.path("plain/"), worn = sandbox.path("worn/");
+    ASSERT_EQ(buildPengSet({}, plain + "PENG/", report, error), 1) << error;
+    fs::copy(plain, worn, fs::copy_options::recursive);
+    ASSERT_EQ(buildPengSet(wornPengOptions(), worn + "PENG/" + peng::kWornSetFolder, report, error), 1) << error;
+
+    const Tally before = readWornPage(*tp, plain);
+    const Tally after = readWornPage(*tp, worn);
+    std::u32string truth;
+    for (char c : text)
+        if (c > ' ')
+            truth += static_cast<char32_t>(c);
+    const size_t editsBefore = editsBetween(before.text, truth), editsAfter = editsBetween(after.text, truth);
+    std::printf("worn page: %zu edits of %zu characters without the worn set, %zu with it; letters read right %d "
+                "and %d of %d\n",
+                editsBefore, truth.size(), editsAfter, before.right, after.right, before.letters);
+    ASSERT_GT(before.letters, 40);
+    EXPECT_EQ(after.letters, before.letters);
+    // the fault: most letters read wrong
+    EXPECT_LT(before.right * 2, before.letters);
+    // mended in part: a twentieth of the letters more read right, and fewer edits
+    EXPECT_GE(after.right, before.right + before.letters / 20);
+    EXPECT_LT(editsAfter, editsBefore);
+}
+
+} // namespace
