@@ -509,8 +509,8 @@ void mendBinaryBank(const PAGEIMG& image, std::optional<bool> greyVeryRough = st
 // cleaned and mended by the rules of a one-bit page. Only Latin pages
 // scanned at kOneBitGreyDpi, or finer ones reduced to it, are judged so (a
 // coarser page is enlarged by rules of its own, other scripts' binarization
-// already cuts halfway), and 8-bit grey only (colour keeps the binarizer,
-// its paper is rarely flat).
+// already cuts halfway), 8-bit grey, or colour by its grey
+// (storeBlurredOneBitColour).
 constexpr int kOneBitGreyDpi = 300;
 // The page is judged by its cut halfway from the paper to the ink, where a
 // blurred one-bit edge crosses, blurred as a one-bit page's grey would be by
@@ -1082,6 +1082,37 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, bits.data() + static_cast<size_t>(y) * bitRowBytes, 1);
         return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// A colour page scanned from a one-bit page (a scanner's colour mode over
+// it, or such a scan straightened by the deskew entry) is the same blurred
+// one-bit page under a tint: its grey, as the binarizer makes it, is judged
+// and read as a grey page's (storeBlurredOneBit). A colour page whose paper
+// is not flat, as a photograph's, or whose edges do not fit a blurred one-bit
+// page, as an anti-aliased render's, keeps the binarizer.
+bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int rowBytes)
+{
+    constexpr int kColourBits = 24;
+    const int width = image.wWidth, height = image.wHeight;
+    // Asked first, so that a page that cannot be judged is not made grey.
+    if (GetGreyPageScript() != BIN_SCRIPT_LATIN || image.bFiBit != kColourBits || image.wXReso != kOneBitGreyDpi ||
+        image.wYReso != kOneBitGreyDpi || image.wScanXReso != kOneBitGreyDpi ||
+        image.wScanYReso != kOneBitGreyDpi || width < 1 || height < 1 ||
+        static_cast<long long>(rowBytes) < 3LL * width ||
+        rows.size() < static_cast<size_t>(rowBytes) * static_cast<size_t>(height))
+        return false;
+    try {
+        const size_t w = static_cast<size_t>(width);
+        PageBytes grey(w * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            ConvertColorImageToGray(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
+                                    grey.data() + static_cast<size_t>(y) * w, kColourBits, width);
+        PAGEIMG asGrey = image;
+        asGrey.bFiBit = 8;
+        return storeBlurredOneBit(asGrey, grey, width);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -1710,7 +1741,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int script = greyPageScriptOf(mRecognizeLanguage);
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
-        bool stored = storeBlurredOneBit(image, rows, rowBytes);
+        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes)
+                                : storeBlurredOneBitColour(image, rows, rowBytes);
         // Asked once: the mending of a page binarized as it lies asks the same.
         std::optional<bool> veryRough;
         if (!stored && factor >= 2 && image.wXReso == image.wYReso) {

@@ -492,7 +492,8 @@ Ink closeLetters()
 // from the paper to the ink is the page pixel for pixel; blurred more, the
 // cut is brought back to it first (a pixel's blur 1 px wide reaches so far
 // that a few edge pixels may still lie a pixel off). A page blurred past
-// what such a one-bit page shows keeps the binarizer.
+// what such a one-bit page shows keeps the binarizer. The same page scanned
+// in colour is judged and read by its grey alike.
 TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 {
     const Ink ink = closeLetters();
@@ -514,19 +515,20 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
                           {"blurred 0.7 px", 0.7, true, kExact},  {"blurred 1 px", 1.0, true, kNearly},
                           {"blurred 1.5 px", 1.5, false, kNearly}};
     constexpr int16_t kEnglish = 3;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const int16_t before = mRecognizeLanguage;
-        mRecognizeLanguage = kEnglish;
-        loadInk(ink, 300, true, c.blur);
-        mRecognizeLanguage = before;
-        const Ink loaded = loadedInk(page_, width, height);
-        int differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                differing += loaded[y][x] != oneBit[y][x];
-        EXPECT_EQ(differing <= c.allowed * inked, c.asOneBit) << differing << " of " << inked << " pixels differ";
-    }
+    for (const Case& c : cases)
+        for (bool colour : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (colour ? ", in colour" : ", grey"));
+            const int16_t before = mRecognizeLanguage;
+            mRecognizeLanguage = kEnglish;
+            loadInk(ink, 300, true, c.blur, colour);
+            mRecognizeLanguage = before;
+            const Ink loaded = loadedInk(page_, width, height);
+            int differing = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    differing += loaded[y][x] != oneBit[y][x];
+            EXPECT_EQ(differing <= c.allowed * inked, c.asOneBit) << differing << " of " << inked << " pixels differ";
+        }
 }
 
 // Pages of every width around the bytes and words the rows are decided in,

@@ -1,6 +1,7 @@
 // A blank page for tests that run recognition: a white 1-bit BMP.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -93,6 +94,30 @@ inline std::string greyBitmap(const std::vector<float>& grey, int width, int hei
         for (int x = 0; x < width; ++x) {
             const float t = grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
             row[static_cast<size_t>(x)] = static_cast<char>(std::lround(ink + t * (paper - ink)));
+        }
+        v += row;
+    }
+    return v;
+}
+
+// A 24-bit colour BMP of width × height at dpi from grey values as above,
+// each pixel that far from the ink's colour to the paper's (red, green,
+// blue): a colour scan of a page printed in one ink.
+inline std::string colourBitmap(const std::vector<float>& grey, int width, int height, int dpi,
+                                const std::array<int, 3>& ink, const std::array<int, 3>& paper)
+{
+    constexpr int kChannels = 3;
+    std::string v = bitmapHeader(width, height, 8 * kChannels, 0, dpi);
+    const size_t rowBytes = ((static_cast<size_t>(width) * 8 * kChannels + 31) / 32) * 4;
+    for (int y = height - 1; y >= 0; --y) {
+        std::string row(rowBytes, '\0');
+        for (int x = 0; x < width; ++x) {
+            const float t = grey[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            // Stored blue, green, red.
+            for (int c = 0; c < kChannels; ++c)
+                row[static_cast<size_t>(x) * kChannels + static_cast<size_t>(kChannels - 1 - c)] =
+                    static_cast<char>(std::lround(ink[static_cast<size_t>(c)] +
+                                                  t * (paper[static_cast<size_t>(c)] - ink[static_cast<size_t>(c)])));
         }
         v += row;
     }
