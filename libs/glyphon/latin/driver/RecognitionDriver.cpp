@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/HookOverBowl.h"
+#include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
@@ -629,6 +630,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readShortStems(line);
     // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
     ocn::readWornLetters(image, line);
+    // Pass 9: two letters the wear made touch, read as one, cut again.
+    ocn::cutJoinedLetters(image, line);
     return 1;
 }
 

@@ -1,0 +1,363 @@
+#include "libs/glyphon/latin/driver/JoinedLetters.h"
+
+#include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+#include "libs/glyphon/latin/post/Spelling.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Lines whose x-height is lower than this are left: a cut part of a few
+// pixels is no letter the recogniser can read.
+constexpr int kLeastXHeight = 8;
+// Characters stand more than this share of the x-height apart between
+// words (a word space of a book face is about half the x-height, letters
+// of a worn copy stand a pixel or two apart).
+constexpr int kWordGapNum = 1, kWordGapDen = 3;
+// A character is as wide as two letters when it is at least this share of
+// the line's middle small letter's width wide (two narrow letters, an r and
+// a t, touching are about one and a third of an n).
+constexpr int kWideNum = 5, kWideDen = 4;
+// Each part of a cut is at least this share of the x-height wide (an r or
+// a t of a book face is about three quarters of it).
+constexpr int kPartWidthDen = 4, kPartWidthLeast = 2;
+// Cut points tried on one character, best first.
+constexpr size_t kMostCuts = 4;
+// Words of more codes than this are not checked.
+constexpr size_t kLongestWord = 64;
+// The line's letter widths are measured on at least this many letters.
+constexpr size_t kLeastLetters = 3;
+
+constexpr uint16_t kBlank = ' ';
+
+int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
+int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
+
+bool letter(uint16_t code)
+{
+    constexpr uint16_t kLatinOneLetters = 0xC0, kLatinOneEnd = 0x17F, kTimes = 0xD7, kDivide = 0xF7;
+    if (code < 0x80)
+        return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z');
+    return code >= kLatinOneLetters && code <= kLatinOneEnd && code != kTimes && code != kDivide;
+}
+
+bool smallLetter(uint16_t code) { return code >= 'a' && code <= 'z'; }
+
+// Marks that stand before or after a word and are no part of it.
+bool outerMark(uint16_t code)
+{
+    constexpr char16_t kMarks[] = u".,;:!?'\"()[]`";
+    return std::find(std::begin(kMarks), std::end(kMarks) - 1, static_cast<char16_t>(code)) != std::end(kMarks) - 1;
+}
+
+// Whether the dictionary knows the word the codes spell, the marks around
+// it left off.
+bool known(const std::vector<uint16_t>& codes)
+{
+    size_t first = 0, last = codes.size();
+    // (an unread character at either end is taken for a worn mark; one
+    // inside leaves the word unknown)
+    while (first < last && (outerMark(codes[first]) || codes[first] == 0))
+        ++first;
+    while (last > first && (outerMark(codes[last - 1]) || codes[last - 1] == 0))
+        --last;
+    if (first == last || last - first > kLongestWord)
+        return false;
+    if (std::find(codes.begin() + static_cast<long>(first), codes.begin() + static_cast<long>(last), 0) !=
+        codes.begin() + static_cast<long>(last))
+        return false;
+    std::vector<uint16_t> word(codes.begin() + static_cast<long>(first), codes.begin() + static_cast<long>(last));
+    word.push_back(0);
+    return QX_CheckWord(word.data()) == 2;
+}
+
+// The middle width of the line's small letters of one x-height width (not
+// i, l, m or w), or 0 when the line has too few.
+int letterWidth(const OCN_LINE* line)
+{
+    std::vector<int> widths;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (const uint16_t k = c->codes[0]; k == 'a' || k == 'c' || k == 'e' || k == 'n' || k == 'o' || k == 's' ||
+                                            k == 'u' || k == 'v' || k == 'x' || k == 'z')
+            widths.push_back(widthOf(c->deskew_box));
+    if (widths.size() < kLeastLetters)
+        return 0;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<long>(widths.size() / 2), widths.end());
+    return widths[widths.size() / 2];
+}
+
+// A part of a cut read alone: its record, whether it reads as one letter,
+// and the letters it may be, likeliest first.
+struct Part {
+    OCN_CHAR record{};
+    bool read = false;
+    std::vector<uint16_t> letters;
+};
+
+// Readings of a part tried against the dictionary: its first and the
+// recogniser's next ones.
+constexpr int kPartReadings = 3;
+// A part read as a c whose right side stays inked for at least this share
+// of its height is the bowl of an e the wear took the bar of (the top of a c
+// curls back within a third of it): it may be an e.
+constexpr double kBowlReach = 1.0 / 3;
+constexpr uint16_t kC = 'c', kE = 'e';
+// A part no taller than this share of the x-height holds no ascender, no
+// capital and no dot: it reads only as a letter of the x-height (or a t,
+// whose top stands little above it).
+constexpr int kShortPartNum = 6, kShortPartDen = 5;
+constexpr char16_t kXHeightLetters[] = u"acemnorsuvwxzt";
+
+bool xHeightLetter(uint16_t code)
+{
+    return std::find(std::begin(kXHeightLetters), std::end(kXHeightLetters) - 1, static_cast<char16_t>(code)) !=
+           std::end(kXHeightLetters) - 1;
+}
+
+Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
+              OCN_CHAR* before, uint16_t prevCode, int mode)
+{
+    Part p;
+    p.record = whole;
+    p.record.box = box;
+    p.record.deskew_box = levelled;
+    std::fill(std::begin(p.record.codes), std::end(p.record.codes), 0);
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &p.record, before, mode) != 0 && img.width > 1 && img.height > 1;
+    p.record.next = nullptr;
+    if (!made) {
+        DUVAD_free(img.pixels);
+        return p;
+    }
+    const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
+    FRE_RecogChar(&img, &p.record, prevCode, metrics, ocn::lineTopAt(line, &p.record), 1);
+    const bool one = p.record.next == nullptr;
+    OCN_ResetCharList(&p.record.next);
+    p.record.next = nullptr;
+    p.read = one && letter(p.record.codes[0]);
+    const bool isShort = heightOf(p.record.box) * kShortPartDen <= line->x_height * kShortPartNum;
+    for (int k = 0; p.read && k < kPartReadings && p.record.codes[k]; ++k) {
+        uint16_t code = p.record.codes[k];
+        if (isShort) // (a capital of a small letter's shape is that letter)
+            code = xHeightLetter(unitowlower(code)) ? unitowlower(code) : 0;
+        if (letter(code) && std::find(p.letters.begin(), p.letters.end(), code) == p.letters.end())
+            p.letters.push_back(code);
+    }
+    p.read = p.read && !p.letters.empty();
+    if (p.read && p.record.codes[0] == kC && std::find(p.letters.begin(), p.letters.end(), kE) == p.letters.end() &&
+        ocn::rightSideReach(std::span<const uint8_t>(img.pixels, static_cast<size_t>(img.row_bytes) * img.height),
+                            img.width, img.height, img.row_bytes) >= kBowlReach)
+        p.letters.push_back(kE);
+    DUVAD_free(img.pixels);
+    return p;
+}
+
+// The codes of a word with its character at `at` read as the two given.
+std::vector<uint16_t> withPair(const std::vector<uint16_t>& word, size_t at, uint16_t a, uint16_t b)
+{
+    std::vector<uint16_t> out(word.begin(), word.begin() + static_cast<long>(at));
+    out.push_back(a);
+    out.push_back(b);
+    out.insert(out.end(), word.begin() + static_cast<long>(at) + 1, word.end());
+    return out;
+}
+
+// A cut that makes the word one the dictionary knows: the character, its
+// two parts read as the word wants them, and how far down the parts'
+// readings and the cut points' order the word had to reach for it.
+struct Cut {
+    OCN_CHAR* c = nullptr;
+    Part left, right;
+    int reach = 0;
+    std::vector<uint16_t> word;
+};
+
+// Tries the cut points of character c (the at-th of its word) and keeps in
+// best the cut that reaches least far, if it reaches less far than best's.
+void tryCuts(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, const std::vector<uint16_t>& word,
+             size_t at, Cut& best)
+{
+    OCN_CHAR whole = *c;
+    const int mode = ocn::lineImageMode(line);
+    OCN_CHAR_IMAGE img{};
+    // the ink at the page's size: its columns are the page's
+    const bool made = GetRecogCharData(page, &img, &whole, before, 1) != 0 && img.width > 1 && img.height > 1;
+    if (!made) {
+        DUVAD_free(img.pixels);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(img.row_bytes) * img.height;
+    const int margin = std::max(kPartWidthLeast, line->x_height / kPartWidthDen);
+    const std::vector<int> cuts =
+        ocn::joinCutColumns(std::span<const uint8_t>(img.pixels, bytes), img.width, img.height, img.row_bytes, margin);
+    DUVAD_free(img.pixels);
+    const OCN_RECT& b = whole.box;
+    const OCN_RECT& o = whole.deskew_box;
+    auto levelledX = [&](int x) {
+        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
+    };
+    const uint16_t prevCode = before ? before->codes[0] : 0;
+    for (size_t q = 0; q < cuts.size(); ++q) {
+        const int cut = cuts[q];
+        // (the cut column itself, the thin join, goes to neither part)
+        const OCN_RECT leftBox{b.left, b.top, static_cast<int16_t>(b.left + cut - 1), b.bottom};
+        const OCN_RECT rightBox{static_cast<int16_t>(b.left + cut + 1), b.top, b.right, b.bottom};
+        const OCN_RECT leftLevelled{o.left, o.top, static_cast<int16_t>(levelledX(leftBox.right)), o.bottom};
+        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(rightBox.left)), o.top, o.right, o.bottom};
+        whole.next = c->next;
+        Part left = readPart(page, line, whole, leftBox, leftLevelled, before, prevCode, mode);
+        if (!left.read)
+            continue;
+        Part right = readPart(page, line, whole, rightBox, rightLevelled, before, left.record.codes[0], mode);
+        if (!right.read)
+            continue;
+        for (size_t sum = 0; sum + 2 <= left.letters.size() + right.letters.size(); ++sum) {
+            const int reach = static_cast<int>(sum * kMostCuts + q);
+            if (best.c && reach >= best.reach)
+                break;
+            for (size_t i = 0; i <= sum && i < left.letters.size(); ++i) {
+                const size_t j = sum - i;
+                if (j >= right.letters.size())
+                    continue;
+                std::vector<uint16_t> cutWord = withPair(word, at, left.letters[i], right.letters[j]);
+                if (!known(cutWord))
+                    continue;
+                best.c = c;
+                best.left = left;
+                best.right = right;
+                ocn::readFirstAs(&best.left.record, left.letters[i]);
+                ocn::readFirstAs(&best.right.record, right.letters[j]);
+                best.reach = reach;
+                best.word = std::move(cutWord);
+                break;
+            }
+        }
+    }
+}
+
+// Puts the cut into the line: its character becomes the first part, the
+// second part a character after it. False when no record is left.
+bool apply(OCN_LINE* line, const Cut& cut)
+{
+    OCN_CHAR* c = cut.c;
+    OCN_CHAR* second = ocn_char_alloc();
+    if (!second)
+        return false;
+    *second = cut.right.record;
+    second->cpnt_list = nullptr;
+    second->overlap = 0;
+    second->next = c->next;
+    OCN_CPNT* components = c->cpnt_list;
+    *c = cut.left.record;
+    c->cpnt_list = components;
+    c->next = second;
+    ++line->char_count;
+    return true;
+}
+
+} // namespace
+
+namespace ocn {
+
+std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int margin)
+{
+    std::vector<int> out;
+    margin = std::max(margin, 1);
+    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height ||
+        width < 2 * margin + 1)
+        return out;
+    std::vector<int> ink(static_cast<size_t>(width), 0), top(static_cast<size_t>(width), height),
+        bottom(static_cast<size_t>(width), -1);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            if (pixels[static_cast<size_t>(r) * rowBytes + c]) {
+                ++ink[static_cast<size_t>(c)];
+                top[static_cast<size_t>(c)] = std::min(top[static_cast<size_t>(c)], r);
+                bottom[static_cast<size_t>(c)] = r;
+            }
+    // A column is a candidate where its ink is no more than both
+    // neighbours' (the thinnest of its stretch), where the upper outline
+    // dips to its lowest nearby, or where the lower outline rises to its
+    // highest.
+    struct Candidate {
+        int column, ink;
+    };
+    std::vector<Candidate> found;
+    const int first = margin, last = width - 1 - margin;
+    for (int c = first; c <= last; ++c) {
+        const size_t k = static_cast<size_t>(c);
+        const bool thinnest = ink[k] <= ink[k - 1] && ink[k] <= ink[k + 1];
+        const bool upperDip = top[k] >= top[k - 1] && top[k] >= top[k + 1] && (top[k] > top[k - 1] || top[k] > top[k + 1]);
+        const bool lowerDip = bottom[k] <= bottom[k - 1] && bottom[k] <= bottom[k + 1] &&
+                              (bottom[k] < bottom[k - 1] || bottom[k] < bottom[k + 1]);
+        if (thinnest || upperDip || lowerDip)
+            found.push_back({c, ink[k]});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.ink < b.ink; });
+    for (const Candidate& f : found) {
+        if (std::any_of(out.begin(), out.end(), [&](int c) { return std::abs(c - f.column) <= 1; }))
+            continue;
+        out.push_back(f.column);
+        if (out.size() == kMostCuts)
+            break;
+    }
+    return out;
+}
+
+void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || line->x_height < kLeastXHeight)
+        return;
+    const int wide = letterWidth(line);
+    const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* start = line->char_list; start;) {
+        // the word from start: up to a blank or a word space
+        std::vector<OCN_CHAR*> chars;
+        OCN_CHAR* end = start;
+        for (; end; end = end->next) {
+            if (end->codes[0] == kBlank)
+                break;
+            if (!chars.empty() && end->deskew_box.left - chars.back()->deskew_box.right - 1 > wordGap)
+                break;
+            chars.push_back(end);
+        }
+        if (chars.empty()) { // a blank
+            before = start;
+            start = start->next;
+            continue;
+        }
+        std::vector<uint16_t> word;
+        for (const OCN_CHAR* c : chars)
+            word.push_back(c->codes[0]);
+        if (!known(word)) {
+            Cut best;
+            OCN_CHAR* prev = before;
+            for (size_t k = 0; k < chars.size(); prev = chars[k], ++k) {
+                OCN_CHAR* c = chars[k];
+                const uint16_t code = c->codes[0];
+                const bool weak = !smallLetter(code) && !(k == 0 && letter(code));
+                const bool twoWide = wide > 0 && widthOf(c->deskew_box) * kWideDen >= wide * kWideNum;
+                // (an unread character is weak: the recogniser may have
+                // refused the two letters together)
+                if (!outerMark(code) && (weak || twoWide))
+                    tryCuts(page, line, c, prev, word, k, best);
+            }
+            if (best.c)
+                apply(line, best);
+        }
+        before = nullptr;
+        for (OCN_CHAR* k = start; k != end; k = k->next)
+            before = k;
+        start = end;
+    }
+}
+
+} // namespace ocn

@@ -1,0 +1,32 @@
+// Two letters the wear of a copy made touch: their ink is one component, so
+// one character, and the recogniser reads it as the one wide letter it looks
+// most like (s and e as x, r and o as m, r and t as n) or as a mark. The
+// pass below cuts such a character where its ink is thinnest or its outline
+// dips, and keeps the cut where both parts read as letters and the word
+// they make is one the dictionary knows while the word as read is not.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace ocn {
+
+// The columns of a character image (one byte a pixel, nonzero ink) where it
+// may be cut into two letters, best first: the thinnest columns and the
+// valleys of its upper and lower outline, each at least `margin` columns
+// from either side. Empty when the image is too small to hold two letters.
+std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int margin);
+
+// Cuts a character of each word of a recognised line that the dictionary
+// does not know, where the character is wider than the line's small letters
+// are or read as no small letter (a mark, a digit, a capital inside the
+// word), into the two letters whose readings make the word one the
+// dictionary knows: parts that read as letters of their own height, the
+// nearest readings and the best cut points first. The second letter is a
+// character of its own after the first, which keeps the components.
+void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line);
+
+} // namespace ocn

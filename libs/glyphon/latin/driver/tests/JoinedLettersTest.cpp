@@ -1,0 +1,272 @@
+// Two letters the wear made touch are cut where they join and read as the
+// two letters of a dictionary word again; real m's, w's and x's stay whole.
+#include "libs/glyphon/latin/driver/JoinedLetters.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using glyphon::testkit::Font;
+using ocntest::codeReadAt;
+
+// The engine with the English dictionary beside it, as an installation has
+// it: the joined letters are cut only where the word then is one it knows.
+class JoinedLettersTest : public suite::test::SandboxTest {
+protected:
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1);
+    }
+    void TearDown() override { QX_TerminateDUVADSystem(); }
+};
+
+// Images drawn a row a string ('#' ink): the first cut column offered.
+TEST(JoinedLetters, CutColumns)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        int margin;
+        int least, most; // where the first cut may fall; least > most: no cut
+    };
+    const Case cases[] = {
+        // an o and a c joined by a thin stroke at mid-height: the join is the
+        // thinnest stretch
+        {"o joined to c",
+         {"..####.....####.", ".##..##...##..##", "##....##.##.....", "##....#####.....", "##....##.##.....",
+          ".##..##...##..##", "..####.....####."},
+         3, 7, 8},
+        // an s and an e of a worn copy of a serif face, joined where the s's
+        // spine meets the e's bowl (the e's bar is gone): the join is the
+        // thinnest stretch between the two
+        {"s joined to e",
+         {"..........####..............####....", "..###.....#####.......###....####...",
+          ".####.......##.......###......####..", ".####........#......###........####.",
+          ".###...............###.........####.", ".###...............###.........#####",
+          ".####.............#####.........####", "#######...........#####.........####",
+          ".##########.......#####.........###.", "..############....####..............",
+          ".....##########...####..............", "........##############..............",
+          "...........####...####..............", "............###...#####.............",
+          "............###....####.............", "............###....#####............",
+          ".#..........##......#####...........", "#######....###.......######....####.",
+          ".##########..........############...", "..########.............########.....",
+          ".........#.........................."},
+         5, 14, 18},
+        // too narrow for two parts of the margin's width
+        {"narrow", {"####", "#..#", "####"}, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
+        const int rowBytes = width + 3; // rows padded as the engine pads them
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] =
+                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const std::vector<int> cuts = ocn::joinCutColumns(pixels, width, height, rowBytes, c.margin);
+        if (c.least > c.most) {
+            EXPECT_TRUE(cuts.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(cuts.empty()) << c.name;
+        EXPECT_GE(cuts.front(), c.least) << c.name;
+        EXPECT_LE(cuts.front(), c.most) << c.name;
+        for (int cut : cuts) {
+            EXPECT_GE(cut, c.margin) << c.name;
+            EXPECT_LT(cut, width - c.margin) << c.name;
+        }
+    }
+    // images no cut can be taken of
+    const std::vector<uint8_t> few(4, 1);
+    EXPECT_TRUE(ocn::joinCutColumns(few, 4, 4, 4, 1).empty());
+    EXPECT_TRUE(ocn::joinCutColumns({}, 0, 0, 0, 1).empty());
+}
+
+struct Pair {
+    glyphon::testkit::GlyphBox first, second;
+};
+
+// Joins two glyphs side by side as the wear of a copy makes them touch: a
+// stroke `rows` high across the gap where their ink comes closest about the
+// middle of the rows they share. False when their ink meets no such row.
+bool joinGlyphs(glyphon::testkit::BitPage& page, const glyphon::testkit::GlyphBox& a,
+                const glyphon::testkit::GlyphBox& b, int rows)
+{
+    // (the middle fifth of the rows the two share, where an s's spine and
+    // an r's arm come nearest their neighbour)
+    const int shareTop = std::max(a.top, b.top), shared = std::min(a.bottom, b.bottom) - shareTop + 1;
+    const int top = shareTop + shared * 2 / 5, bottom = top + shared / 5 + rows;
+    int bestRow = -1, bestFrom = 0, bestTo = 0;
+    for (int y = top; y <= bottom - rows + 1; ++y) {
+        int from = -1, to = -1;
+        for (int x = a.right; x >= a.left && from < 0; --x)
+            if (page.get(x, y))
+                from = x;
+        for (int x = b.left; x <= b.right && to < 0; ++x)
+            if (page.get(x, y))
+                to = x;
+        if (from >= 0 && to > from && (bestRow < 0 || to - from < bestTo - bestFrom)) {
+            bestRow = y;
+            bestFrom = from;
+            bestTo = to;
+        }
+    }
+    if (bestRow < 0)
+        return false;
+    page.fill(bestFrom, bestRow, bestTo, bestRow + rows - 1);
+    return true;
+}
+
+// The bar of an e (the rows of its middle half whose middle columns are
+// all ink) cleared from its middle rightwards, as a worn copy leaves it.
+void clearBar(glyphon::testkit::BitPage& page, const glyphon::testkit::GlyphBox& g)
+{
+    const int w = g.right - g.left + 1, h = g.bottom - g.top + 1;
+    for (int y = g.top + h / 4; y <= g.bottom - h / 4; ++y) {
+        int ink = 0;
+        for (int x = g.left + w / 4; x <= g.right - w / 4; ++x)
+            ink += page.get(x, y);
+        if (ink * 5 < (w / 2) * 4)
+            continue;
+        for (int x = g.left + w / 3; x <= g.right; ++x)
+            page.set(x, y, false);
+    }
+}
+
+// Reads the page as one English block; for each pair whether both letters
+// read as themselves.
+std::vector<bool> readPairs(glyphon::testkit::TextPage& page, const std::vector<Pair>& pairs)
+{
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
+                         static_cast<uint32_t>(page.page.height),
+                         static_cast<uint32_t>(page.page.rowBytes),
+                         1,
+                         300,
+                         300,
+                         page.page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    std::vector<bool> read;
+    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
+        for (const Pair& p : pairs)
+            read.push_back(codeReadAt(block, p.first) == p.first.code && codeReadAt(block, p.second) == p.second.code);
+    ocn_block_free(block);
+    return read;
+}
+
+// Pairs of letters of dictionary words joined as a worn copy joins them,
+// each pair one component the recogniser reads as one letter: an s whose
+// spine runs into the bowl of an e that lost its bar reads as an x, an r
+// whose arm runs into an l as a d. Each pair reads as its two letters.
+TEST_F(JoinedLettersTest, TouchingLettersReadAsTheTwo)
+{
+    std::string text;
+    for (int k = 0; k < 2; ++k)
+        text += "The college itself is older than the series of sea charts; the students found it worth "
+                "the climb early in the morning, from the harbour roughly west of the brooms and the concerts. ";
+    struct Case {
+        Font font;
+        const char* name;
+        const char32_t* pair;
+        size_t least; // pairs of the page joined at least
+    };
+    const Case cases[] = {
+        {Font::LiberationSerif, "Liberation Serif", U"se", 4},
+        {Font::P052, "P052", U"rl", 2},
+        {Font::Caladea, "Caladea", U"rl", 2},
+    };
+    constexpr int kJoinRows = 3;
+    for (const Case& c : cases) {
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << c.name;
+        std::vector<Pair> joined;
+        for (size_t k = 0; k + 1 < page->glyphs.size(); ++k) {
+            const auto& a = page->glyphs[k];
+            const auto& b = page->glyphs[k + 1];
+            if (a.word != b.word || a.line != b.line || a.code != c.pair[0] || b.code != c.pair[1])
+                continue;
+            if (b.code == U'e')
+                clearBar(page->page, b);
+            if (joinGlyphs(page->page, a, b, kJoinRows))
+                joined.push_back({a, b});
+        }
+        ASSERT_GE(joined.size(), c.least) << c.name;
+        const std::vector<bool> read = readPairs(*page, joined);
+        ASSERT_EQ(read.size(), joined.size()) << c.name;
+        const auto both = std::count(read.begin(), read.end(), true);
+        std::printf("%s: %ld of %zu joined pairs read as their two letters\n", c.name, static_cast<long>(both),
+                    joined.size());
+        EXPECT_EQ(static_cast<size_t>(both), joined.size()) << c.name;
+    }
+}
+
+// The character read where a glyph stands covers the glyph's middle
+// three fifths: it was not cut through the glyph.
+bool wholeAt(const OCN_BLOCK* block, const glyphon::testkit::GlyphBox& g)
+{
+    const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2, fifth = (g.right - g.left + 1) / 5;
+    for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+        for (const OCN_LINE* l = s->line_list; l; l = l->next)
+            for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                if (ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy && cy <= ch->box.bottom)
+                    return ch->box.left <= g.left + fifth && ch->box.right >= g.right - fifth;
+    return false;
+}
+
+// Clean pages of words with m, w and x in faces of every kind, names the
+// dictionary does not know among them: none of those letters is cut, and
+// each reads as itself (but for the few the recogniser's own cutting takes
+// apart on a Caladea page).
+TEST_F(JoinedLettersTest, RealWideLettersStayWhole)
+{
+    std::string text;
+    for (int k = 0; k < 2; ++k)
+        text += "Maximum wax mixes with warm water; the women swim now, the men row a wide boat to the mill. "
+                "Examine the next box, know when to wait, and mark which mixture was wrong: Wexham, Xerxes, "
+                "Timworth, Maxwell and Amwix came in from Mawby. ";
+    struct Case {
+        Font font;
+        const char* name;
+        int apart; // letters the recogniser's own cutting takes apart at most
+    };
+    const Case cases[] = {{Font::LiberationSerif, "Liberation Serif", 0}, {Font::DejaVuSerif, "DejaVu Serif", 0},
+                          {Font::LiberationSans, "Liberation Sans", 0},   {Font::P052, "P052", 0},
+                          {Font::Caladea, "Caladea", 4}};
+    for (const Case& c : cases) {
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << c.name;
+        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
+                             static_cast<uint32_t>(page->page.height),
+                             static_cast<uint32_t>(page->page.rowBytes),
+                             1,
+                             300,
+                             300,
+                             page->page.bits.data()};
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1) << c.name;
+        int wide = 0, whole = 0, same = 0;
+        for (const auto& g : page->glyphs) {
+            if (g.code != U'm' && g.code != U'w' && g.code != U'x' && g.code != U'M' && g.code != U'W' &&
+                g.code != U'X')
+                continue;
+            ++wide;
+            whole += wholeAt(block, g);
+            same += codeReadAt(block, g) == g.code;
+        }
+        ocn_block_free(block);
+        std::printf("%s: %d m, w and x, %d whole, %d read as themselves\n", c.name, wide, whole, same);
+        EXPECT_GE(whole, wide - c.apart) << c.name;
+        EXPECT_GE(same, wide - c.apart) << c.name;
+    }
+}
+
+} // namespace
