@@ -5,6 +5,7 @@
 #include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
+#include "libs/glyphon/Kernel/preprocess/GreyLevelsAsDoubles.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/zelaccel/ZelAccel.h"
@@ -1349,16 +1350,6 @@ static uint8_t roundedLevel(double level)
 }
 #endif
 
-#if defined(__SSE2__)
-// Each grey level as a double, read two at a time into a pair of lanes.
-constexpr std::array<double, 256> kLevelsAsDoubles = [] {
-    std::array<double, 256> levels{};
-    for (size_t i = 0; i < levels.size(); ++i)
-        levels[i] = static_cast<double>(i);
-    return levels;
-}();
-#endif
-
 // Adds one row's levels `g`, summed over each cell's terms across (K of
 // them; 0: as many as the terms say), times `share` to the cells' `sums`,
 // and times the rest of the row (1 - share) to the next row's, `next`.
@@ -1374,7 +1365,7 @@ static void addRowAcross(const uint8_t* g, const ReductionTerms& across, double 
     const double rest = 1.0 - share;
 #if defined(__SSE2__)
     const __m128d shareLanes = _mm_set1_pd(share), restLanes = _mm_set1_pd(rest);
-    const double* level = kLevelsAsDoubles.data();
+    const double* level = ocr::kLevelsAsDoubles.data();
     for (size_t p = 0; p < across.pairs; ++p, pixel += 2 * k, weight += 2 * k) {
         __m128d sum = _mm_setzero_pd();
         for (size_t t = 0; t < k; ++t) {

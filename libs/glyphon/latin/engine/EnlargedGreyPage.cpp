@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/Kernel/preprocess/GrayImage.h"
+#include "libs/glyphon/Kernel/preprocess/GreyLevelsAsDoubles.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -208,16 +209,6 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
     return grey;
 }
 
-#if defined(__SSE2__)
-// Each grey level as a double, read two at a time into a pair of lanes.
-constexpr std::array<double, 256> kLevelsAsDoubles = [] {
-    std::array<double, 256> levels{};
-    for (size_t i = 0; i < levels.size(); ++i)
-        levels[i] = static_cast<double>(i);
-    return levels;
-}();
-#endif
-
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
 // Each source row is interpolated across once and kept while the enlarged
@@ -251,7 +242,7 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
 #if defined(__SSE2__)
         // Through plain pointers: a vector store may alias anything, and
         // the vectors' own pointers would be read again after each.
-        const double* level = kLevelsAsDoubles.data();
+        const double* level = ocr::kLevelsAsDoubles.data();
         const int* first = x0.data();
         const int* second = x1.data();
         const double* share = fx.data();
