@@ -18,11 +18,7 @@ namespace {
 using glyphon::testkit::Font;
 using ocntest::codeReadAt;
 
-class BowlOnStemTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+using BowlOnStemTest = ocntest::LetterPassTest;
 
 // The character read over the whole of a glyph's box: its middle inside,
 // four fifths of its width covered, and the middle of no other character

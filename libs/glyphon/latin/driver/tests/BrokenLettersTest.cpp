@@ -19,11 +19,7 @@ namespace {
 using glyphon::testkit::Font;
 using ocntest::codeReadAt;
 
-class BrokenLettersTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+using BrokenLettersTest = ocntest::LetterPassTest;
 
 TEST(BrokenLetters, SmallLetterReadings)
 {

@@ -16,11 +16,7 @@ namespace {
 using glyphon::testkit::Font;
 using ocntest::officePageOptions;
 
-class HookOverBowlTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+using HookOverBowlTest = ocntest::LetterPassTest;
 
 // Letters as the engine's character images of a worn 300-dpi page show
 // them, a row a string ('#' ink).

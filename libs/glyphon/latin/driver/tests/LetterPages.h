@@ -1,5 +1,6 @@
-// Test support for the letter passes: a line of office type as the worn
-// pages are set, and each of its glyphs as the engine reads the page.
+// Test support for the letter passes: the engine started for a test, a line
+// of office type as the worn pages are set, and each of its glyphs as the
+// engine reads the page.
 #pragma once
 
 #include "libs/glyphon/latin/engine/EngineInterface.h"
@@ -9,6 +10,15 @@
 #include <cstdint>
 
 namespace ocntest {
+
+// The engine started over the sandbox's database folder with the pools a
+// page's reading opens, and closed after each test.
+class LetterPassTest : public suite::test::SandboxTest {
+protected:
+    static constexpr int kReadingPools = 55;
+    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1); }
+    void TearDown() override { QX_TerminateDUVADSystem(); }
+};
 
 // 10-point type on a strip of page wide enough for a long line at 300 dpi.
 inline glyphon::testkit::TextOptions officePageOptions(glyphon::testkit::Font font)

@@ -16,11 +16,7 @@ namespace {
 using glyphon::testkit::Font;
 using ocntest::officePageOptions;
 
-class LostBarsTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+using LostBarsTest = ocntest::LetterPassTest;
 
 // Images drawn a row a string ('#' ink): how far down their right side
 // stays inked.

@@ -14,11 +14,7 @@ namespace {
 using glyphon::testkit::Font;
 using ocntest::officePageOptions;
 
-class ShortStemsTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+using ShortStemsTest = ocntest::LetterPassTest;
 
 // Each t's bar and the curl of its foot are cleared: every ink pixel beside
 // its stem (the columns inked down most of its height) goes, as a worn page
