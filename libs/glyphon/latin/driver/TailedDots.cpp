@@ -1,0 +1,88 @@
+#include "libs/glyphon/latin/driver/TailedDots.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kPeriod = '.', kComma = ',', kColon = ':', kSemicolon = ';';
+// The line's letters of x-height give its small letters' height (their
+// middle one); fewer than this many give no measure. Their foot beside a
+// mark is the middle one of the kNearLetters before it and after it, of at
+// least kLeastNearLetters.
+constexpr std::u16string_view kXHeightLetters = u"acemnorsuvwxz";
+constexpr size_t kLeastSmallLetters = 5;
+constexpr std::ptrdiff_t kNearLetters = 3;
+constexpr size_t kLeastNearLetters = 3;
+// A comma's tail reaches below their foot by at least this share of their
+// height, at least kTailLeast rows (a quarter of it and more on the worn
+// pages of small serif type); a period and a colon's lower dot stand on
+// it, a row above or below it where the rough edge moved them.
+constexpr int kTailDen = 6, kTailLeast = 2;
+// A comma is at least this share of their height high (two fifths and
+// more), a period a third at most; and it is at most kCommaMostNum /
+// kCommaHeightDen of it (three fifths at most): a period with a speck
+// below it in its box is taller.
+constexpr int kCommaHeightNum = 3, kCommaMostNum = 5, kCommaHeightDen = 8;
+
+int middleOf(std::vector<int>& v)
+{
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+namespace ocn {
+
+void readTailedDots(OCN_LINE* line)
+{
+    if (!line)
+        return;
+    // The small letters' heights over the line, and their feet in the
+    // line's order, each with the place on the line it stands after.
+    std::vector<int> heights;
+    std::vector<std::pair<int, int>> feet;
+    int at = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next, ++at)
+        if (c->codes[0] != 0 && kXHeightLetters.find(static_cast<char16_t>(c->codes[0])) != kXHeightLetters.npos) {
+            heights.push_back(c->box.bottom - c->box.top + 1);
+            feet.emplace_back(at, c->box.bottom - lineTopAt(line, c));
+        }
+    if (heights.size() < kLeastSmallLetters)
+        return;
+    const int xHeight = middleOf(heights);
+    const int tail = std::max(kTailLeast, xHeight / kTailDen);
+    at = 0;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next, ++at) {
+        const uint16_t code = c->codes[0];
+        if (code != kPeriod && code != kColon)
+            continue;
+        // The foot of the letters beside the mark: a line the layout drew
+        // a little aslant drifts from its measure along it.
+        const auto after = std::lower_bound(feet.begin(), feet.end(), std::pair{at, 0});
+        const auto from = after - std::min<std::ptrdiff_t>(kNearLetters, after - feet.begin());
+        const auto to = after + std::min<std::ptrdiff_t>(kNearLetters, feet.end() - after);
+        std::vector<int> near;
+        for (auto k = from; k != to; ++k)
+            near.push_back(k->second);
+        if (near.size() < kLeastNearLetters)
+            continue;
+        const int foot = middleOf(near);
+        if (c->box.bottom - lineTopAt(line, c) < foot + tail)
+            continue;
+        const int height = c->box.bottom - c->box.top + 1;
+        if (code == kPeriod &&
+            (height * kCommaHeightDen < xHeight * kCommaHeightNum ||
+             height * kCommaHeightDen > xHeight * kCommaMostNum))
+            continue;
+        readFirstAs(c, code == kPeriod ? kComma : kSemicolon);
+    }
+}
+
+} // namespace ocn
