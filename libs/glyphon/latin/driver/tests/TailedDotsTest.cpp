@@ -15,11 +15,7 @@ namespace {
 using glyphon::testkit::Font;
 using ocntest::officePageOptions;
 
-class TailedDotsTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1); }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+using TailedDotsTest = ocntest::LetterPassTest;
 
 // A line whose small letters stand from row 100 to row 116 (17 rows high),
 // and one mark after them, read as `code`, in its box; what it reads as.
