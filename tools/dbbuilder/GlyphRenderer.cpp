@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/GlyphRenderer.h"
+#include "tools/dbbuilder/SeededNoise.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -9,16 +10,6 @@ namespace glyphon::dbbuilder {
 
 namespace {
 constexpr int kMargin = 6;
-
-// A small deterministic generator (the same seed gives the same noise on every machine).
-struct Lcg {
-    uint32_t state;
-    uint32_t next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-};
 } // namespace
 
 struct GlyphRenderer::Impl {

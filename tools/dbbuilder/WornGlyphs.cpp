@@ -1,4 +1,5 @@
 #include "tools/dbbuilder/WornGlyphs.h"
+#include "tools/dbbuilder/SeededNoise.h"
 
 #include <algorithm>
 #include <array>
@@ -23,16 +24,6 @@ constexpr int kHalfGrey = 128;
 constexpr int kWornMargin = 4;
 constexpr int kPointsPerInch = 72;
 constexpr double kPercent = 100.0;
-
-// A small deterministic generator (the same seed gives the same pixels on every machine).
-struct Lcg {
-    uint32_t state;
-    uint32_t next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-};
 
 struct Plane {
     int w = 0, h = 0;
