@@ -129,8 +129,6 @@ TEST_F(BowlOnStemTest, TheDsOfAPageReadAsD)
         const char* name;
         bool worn;
     };
-    // the wear of a one-bit office scan: edge pixels flipped at this rate
-    constexpr double kEdgeRoughness = 0.08;
     constexpr unsigned kSeed = 7;
     for (const Case& c : {Case{Font::P052, "P052", true}, Case{Font::P052, "P052", false},
                           Case{Font::LiberationSerif, "Liberation Serif", true},
@@ -141,8 +139,7 @@ TEST_F(BowlOnStemTest, TheDsOfAPageReadAsD)
         auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         if (c.worn) {
-            glyphon::testkit::photocopyDegrade(page->page, kSeed);
-            glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, kSeed + 1);
+            ocntest::wearAsOfficeScan(page->page, kSeed);
         }
         OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
                              static_cast<uint32_t>(page->page.height),

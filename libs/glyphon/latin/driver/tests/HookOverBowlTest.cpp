@@ -138,7 +138,6 @@ const std::string kText = [] {
 // Clean pages in these faces and others keep every a and n.
 TEST_F(HookOverBowlTest, TheWornAsOfAPageReadAsA)
 {
-    constexpr double kEdgeRoughness = 0.08;
     struct Face {
         Font font;
         const char* name;
@@ -154,8 +153,7 @@ TEST_F(HookOverBowlTest, TheWornAsOfAPageReadAsA)
             o.pointSize = f.points;
             auto page = glyphon::testkit::renderText(kText, o);
             ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << f.name;
-            glyphon::testkit::photocopyDegrade(page->page, seed);
-            glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, seed + 1);
+            ocntest::wearAsOfficeScan(page->page, seed);
             const Counts n = readPage(*page);
             all.as += n.as;
             all.asRead += n.asRead;

@@ -220,12 +220,10 @@ TEST_F(LostBarsTest, TheWornEsReadAsTsAndRsReadAsE)
     for (int k = 0; k < 3; ++k)
         text += "The keeper of the green sees the trees near the old tower; seven geese rest there every evening, "
                 "and the cook came back with cheese, bread and a sweet peach. ";
-    constexpr double kEdgeRoughness = 0.08;
     constexpr unsigned kSeed = 7;
     auto page = glyphon::testkit::renderText(text, officePageOptions(Font::P052));
     ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): P052";
-    glyphon::testkit::photocopyDegrade(page->page, kSeed);
-    glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, kSeed + 1);
+    ocntest::wearAsOfficeScan(page->page, kSeed);
     const Counts n = readPage(*page);
     std::printf("P052 worn: %d of %d e read as e, %d as t or r; %d of %d c as c, %d as e; %d of %d t and r as "
                 "themselves\n",
@@ -247,15 +245,13 @@ TEST_F(LostBarsTest, TheWornEsReadAsPsReadAsE)
         text += "The keeper of the green sees the trees near the old tower; seven geese rest there every evening, "
                 "and the cook came back with cheese, bread and a sweet peach from the deep pool. ";
     constexpr double kSmallType = 8;
-    constexpr double kEdgeRoughness = 0.08;
     Counts worn;
     for (unsigned seed : {1u, 7u, 11u, 13u}) {
         auto o = officePageOptions(Font::Caladea);
         o.pointSize = kSmallType;
         auto page = glyphon::testkit::renderText(text, o);
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): Caladea";
-        glyphon::testkit::photocopyDegrade(page->page, seed);
-        glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, seed + 1);
+        ocntest::wearAsOfficeScan(page->page, seed);
         const Counts n = readPage(*page);
         worn.es += n.es;
         worn.esRead += n.esRead;

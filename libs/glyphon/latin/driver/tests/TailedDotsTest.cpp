@@ -113,15 +113,14 @@ const std::string kText = [] {
 // as a comma. On clean pages no mark reads as another.
 TEST_F(TailedDotsTest, TheWornCommasOfAPageReadAsCommas)
 {
-    constexpr double kEdgeRoughness = 0.08, kSmallType = 8;
+    constexpr double kSmallType = 8;
     Counts all;
     for (unsigned seed : {1u, 7u}) {
         auto o = officePageOptions(Font::Caladea);
         o.pointSize = kSmallType;
         auto page = glyphon::testkit::renderText(kText, o);
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): Caladea";
-        glyphon::testkit::photocopyDegrade(page->page, seed);
-        glyphon::testkit::addEdgeNoise(page->page, kEdgeRoughness, seed + 1);
+        ocntest::wearAsOfficeScan(page->page, seed);
         const Counts n = readPage(*page);
         for (const auto& [mark, k] : n.marks) {
             all.marks[mark].first += k.first;
