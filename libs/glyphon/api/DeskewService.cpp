@@ -394,7 +394,13 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
     // other grey and colour pages interpolated, one-bit pages by their
     // interpolated ink (PageTurn.h), the others by the nearest pixel.
     QX_ZEL_TAG* tilted = quartered ? quartered : working;
-    *rotated = OCR_TurnedBlurredBitImage(tilted, skewDegrees, kFineTurnBytes);
+    // The measuring found the one-bit page under an upright grey page's blur
+    // already: finding it again would cost the page's deblur twice.
+    OCR_BLURRED_ONE_BIT found{};
+    const uint8_t* kept = quartered ? nullptr : OCR_KeptBlurredOneBit(tilted->width, tilted->height, &found);
+    *rotated = kept ? OCR_TurnedKeptBlurredBitImage(tilted, skewDegrees, kFineTurnBytes, kept, &found) : nullptr;
+    if (!*rotated)
+        *rotated = OCR_TurnedBlurredBitImage(tilted, skewDegrees, kFineTurnBytes);
     if (!*rotated)
         *rotated = OCR_SmoothlyTurnedImage(tilted, skewDegrees, kFineTurnBytes);
     if (!*rotated)
@@ -409,6 +415,15 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
     return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(std::trunc(quarterDegrees + skewDegrees)),
                                 255, 255, 255, nullptr, 0, 100, nullptr);
 }
+
+// The loader keeps the one-bit page it finds under a grey page's blur while
+// the page is measured and turned.
+struct BlurredOneBitKept {
+    BlurredOneBitKept() { OCR_KeepBlurredOneBit(1); }
+    ~BlurredOneBitKept() { OCR_KeepBlurredOneBit(0); }
+    BlurredOneBitKept(const BlurredOneBitKept&) = delete;
+    BlurredOneBitKept& operator=(const BlurredOneBitKept&) = delete;
+};
 
 struct SavedType {
     const char* extension;
@@ -545,6 +560,7 @@ QX_ZEL_TAG* RotateScanImage(QX_ZEL_TAG* image, int16_t language, uint8_t measure
         ACC_qxZelRelease(image);
         return nullptr;
     }
+    const BlurredOneBitKept kept;
     float skew = 0.0f;
     int orientation = 0;
     if (measureSkewFlag && measureOrientationFlag)

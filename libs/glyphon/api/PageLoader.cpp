@@ -44,6 +44,18 @@ struct PageRows {
 };
 PageRows heldRows;
 
+// The one-bit page found under the blur of the last grey page loaded while
+// the deskew entry keeps it (OCR_KeepBlurredOneBit): the entry turns that
+// page, and finding it again under the same grey costs the page's deblur a
+// second time.
+struct KeptOneBit {
+    bool keeping = false;
+    int width = 0, height = 0;
+    OCR_BLURRED_ONE_BIT found{};
+    std::vector<uint8_t> bits;  // empty: none kept
+};
+KeptOneBit keptOneBit;
+
 uint16_t pageResolution(int dpi) { return static_cast<uint16_t>(dpi <= 300 ? 300 : dpi); }
 // The resolution the file gave, kept beside the raised one for the readers
 // that bring a coarse page to their own (0 when the file gave none).
@@ -1035,6 +1047,27 @@ void packInkRow(const uint8_t* ink, int width, uint8_t* bits)
             bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
+// The packed one-bit page as found, before its specks are cleared, kept in
+// rows of (width + 7) / 8 bytes; out of memory none is kept.
+void keepOneBit(KeptOneBit& keep, const PageBytes& bits, int bitRowBytes, int width, int height,
+                const OCR_BLURRED_ONE_BIT& found)
+{
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    keep.bits.clear();
+    try {
+        keep.bits.resize(rowBytes * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        keep.bits = {};
+        return;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(keep.bits.data() + rowBytes * static_cast<size_t>(y),
+                    bits.data() + static_cast<size_t>(bitRowBytes) * static_cast<size_t>(y), rowBytes);
+    keep.width = width;
+    keep.height = height;
+    keep.found = found;
+}
+
 // Writes the one-bit page that the 8-bit grey rows were blurred from (see
 // judgeOneBitGrey) into the page's binary bank, cleaned and mended as a
 // one-bit page is; false when they are not such a page or memory runs out
@@ -1042,7 +1075,8 @@ void packInkRow(const uint8_t* ink, int width, uint8_t* bits)
 // reduced to the image's resolution (the image then gives the finer page's
 // scan resolution); otherwise a page raised to it from a coarser scan is not
 // judged.
-bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes, bool reduced = false)
+bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes, bool reduced = false,
+                        KeptOneBit* keep = nullptr)
 {
     const int width = image.wWidth, height = image.wHeight, bitRowBytes = image.wWidthByte;
     const bool scannedSo = reduced || (image.wScanXReso == kOneBitGreyDpi && image.wScanYReso == kOneBitGreyDpi);
@@ -1078,6 +1112,8 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
                 packInkRow(ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
                            bits.data() + static_cast<size_t>(y) * bitRowBytes);
         }
+        if (keep && !reduced)
+            keepOneBit(*keep, bits, bitRowBytes, width, height, {page.paper, page.ink, page.blur});
         removeSpecks(bits, bitRowBytes, height, width);
         mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
         for (int y = 0; y < height; ++y)
@@ -1700,6 +1736,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
     OCR_free(page->PageImg.lpWorkBuf);
     page->PageImg.lpWorkBuf = nullptr;
     NoteBitPageNotches(0, 0);
+    // A one-bit page kept from the previous image is not this page's.
+    keptOneBit.bits.clear();
 
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
@@ -1732,7 +1770,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int script = greyPageScriptOf(mRecognizeLanguage);
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
-        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes)
+        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes, false,
+                                                     keptOneBit.keeping ? &keptOneBit : nullptr)
                                 : storeBlurredOneBitColour(image, rows, rowBytes);
         // Asked once: the mending of a page binarized as it lies asks the same.
         std::optional<bool> veryRough;
@@ -1929,6 +1968,22 @@ int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int he
     } catch (const std::bad_alloc&) {
         return 0;
     }
+}
+
+void OCR_KeepBlurredOneBit(int keep)
+{
+    keptOneBit = KeptOneBit{};
+    keptOneBit.keeping = keep != 0;
+}
+
+const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found)
+{
+    if (!keptOneBit.keeping || keptOneBit.bits.empty() || width != keptOneBit.width ||
+        height != keptOneBit.height)
+        return nullptr;
+    if (found)
+        *found = keptOneBit.found;
+    return keptOneBit.bits.data();
 }
 
 int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur, int paper, int inkLevel,

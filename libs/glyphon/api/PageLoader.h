@@ -38,6 +38,18 @@ typedef struct OCR_BLURRED_ONE_BIT {
 // blur. 0 otherwise or when memory runs out, `ink` then left as it was.
 int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
                             OCR_BLURRED_ONE_BIT* found);
+// While `keep` is 1, each 8-bit grey page the loader reads as a blurred
+// one-bit page leaves that one-bit page as OCR_OneBitOfBlurredGrey finds it
+// (before its specks are cleared and its strokes mended) for
+// OCR_KeptBlurredOneBit; 0 stops keeping. Either way the page kept before
+// goes.
+void OCR_KeepBlurredOneBit(int keep);
+// The one-bit page kept from the last page loaded, when it was such a grey
+// page of `width` x `height` pixels: packed, 1 for ink, leftmost pixel in
+// the top bit, (width + 7) / 8 bytes a row, valid until the next load or
+// OCR_KeepBlurredOneBit; `found` receives its levels and blur. Null
+// otherwise.
+const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found);
 // The blur the loader judges a grey page's by: the one-bit ink (one byte a
 // pixel, width a row, 1 for ink) blurred by a Gaussian of `blur` pixels
 // out to three, written as grey levels from `paper` to `inkLevel` into

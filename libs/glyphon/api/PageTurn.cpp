@@ -582,6 +582,21 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
 }
 
 
+QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
+                                  const OCR_BLURRED_ONE_BIT& found);
+
+// The working memory a turn of a blurred one-bit page takes: the grey and its
+// ink a byte a pixel, the ink's grid and the turned ink.
+constexpr size_t kBlurredTurnBytesPerPixel = 4;
+
+bool blurredTurnFits(const QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+{
+    const size_t pixels = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
+    const size_t turnedPixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+    return kBlurredTurnBytesPerPixel * std::max(pixels, turnedPixels) <= mostBytes &&
+           image->xResolution == image->yResolution;
+}
+
 // A grey page the loader reads as a blurred one-bit page (a scanner's grey
 // mode over a one-bit scan): interpolated as grey, its edges take a second
 // blur, uneven as each turned pixel's point falls between the source's, and
@@ -595,10 +610,7 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t m
 {
     const int width = image->width, height = image->height;
     const size_t w = static_cast<size_t>(width), pixels = w * static_cast<size_t>(height);
-    const size_t turnedPixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
-    // The grey and its ink a byte a pixel, the ink's grid and the turned ink.
-    constexpr size_t kBytesPerPixel = 4;
-    if (kBytesPerPixel * std::max(pixels, turnedPixels) > mostBytes || image->xResolution != image->yResolution)
+    if (!blurredTurnFits(image, g, mostBytes))
         return nullptr;
     std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey, inkBytes;
     InkRows ink;
@@ -631,6 +643,19 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t m
         }
     }
     inkBytes = {};
+    return turnedAndBlurredAgain(image, g, ink, found);
+}
+
+// The one-bit page under a grey page's blur (`ink`, packed, 1 ink, used up)
+// turned as a one-bit page and blurred again as `found` says it was, on a
+// canvas in the grey page's mode.
+QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
+                                  const OCR_BLURRED_ONE_BIT& found)
+{
+    const int width = image->width, height = image->height;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    const size_t turnedPixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey, inkBytes;
     const size_t tw = static_cast<size_t>(g.width);
     try {
         inkBytes.assign(turnedPixels, uint8_t{0});
@@ -687,6 +712,24 @@ extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degr
     if (!image || image->mode != 1 || image->width < 1 || image->height < 1 || !std::isfinite(degrees))
         return nullptr;
     return turnedBits(image, geometryOf(image->width, image->height, degrees), mostBytes);
+}
+
+extern "C" QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes,
+                                                     const uint8_t* ink, const OCR_BLURRED_ONE_BIT* found)
+{
+    if (!image || !ink || !found || image->mode != kGreyMode || !isGreyRamp(image) || image->width < 1 ||
+        image->height < 1 || !std::isfinite(degrees))
+        return nullptr;
+    const TurnGeometry g = geometryOf(image->width, image->height, degrees);
+    if (!blurredTurnFits(image, g, mostBytes))
+        return nullptr;
+    InkRows kept;
+    try {
+        kept.assign(ink, ink + (static_cast<size_t>(image->width) + 7) / 8 * static_cast<size_t>(image->height));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return turnedAndBlurredAgain(image, g, kept, *found);
 }
 
 extern "C" QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)

@@ -5,6 +5,7 @@
 // page next turns into notches and cut thin strokes.
 #pragma once
 
+#include "libs/glyphon/api/PageLoader.h"
 #include "libs/zelaccel/ZelAccel.h"
 
 #include <stddef.h>
@@ -37,6 +38,14 @@ QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t
 // for another page, an image above `mostBytes` of working memory or a record
 // that cannot be made.
 QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
+
+// The same page as OCR_TurnedBlurredBitImage makes of `image`, from the
+// one-bit page the page loader found under its blur when it loaded it
+// (OCR_KeptBlurredOneBit: `ink` packed, 1 for ink, (width + 7) / 8 bytes a
+// row; `found` its levels and blur), without finding it again. Null as
+// OCR_TurnedBlurredBitImage is for a page it does not turn.
+QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes, const uint8_t* ink,
+                                          const OCR_BLURRED_ONE_BIT* found);
 
 #ifdef __cplusplus
 }

@@ -1,4 +1,5 @@
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/PageTurn.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
@@ -529,6 +530,107 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
                     differing += loaded[y][x] != oneBit[y][x];
             EXPECT_EQ(differing <= c.allowed * inked, c.asOneBit) << differing << " of " << inked << " pixels differ";
         }
+}
+
+// The deskew entry measures a grey page and then turns the one-bit page under
+// its blur: the loader keeps that page as it found it, so that the turn need
+// not deblur the grey a second time, and the turned page is the one the turn
+// makes finding it again. On pages whose rows the loader pads (widths off a
+// multiple of four) and blurs taken by the cut and by the deblurring. A page
+// kept is offered only for the page it came from: not once keeping stops,
+// not after a one-bit or colour page is loaded, not for other sizes.
+TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsFound)
+{
+    struct Case {
+        int width;
+        double blur;
+    };
+    const Case cases[] = {{kCloseLettersWidth, 0.4}, {kCloseLettersWidth, 0.7}, {kCloseLettersWidth - 3, 0.7},
+                          {kCloseLettersWidth + 5, 1.0}};
+    const double turns[] = {3.0, -4.0};
+    constexpr int kDpi = 300, kGreyMode = 4;
+    constexpr int16_t kEnglish = 3;
+    constexpr size_t kTurnMemory = size_t{1} << 30;
+    const int16_t before = mRecognizeLanguage;
+    mRecognizeLanguage = kEnglish;
+    auto greyRecord = [&](const Ink& ink, double blur) {
+        const auto soft = blurredGrey(ink, blur);
+        const int width = static_cast<int>(ink[0].size()), height = static_cast<int>(ink.size());
+        QX_ZEL_TAG* image = nullptr;
+        EXPECT_EQ(ACC_qxZelCreate(&image, kGreyMode, width, height, kDpi, kDpi, nullptr), 0);
+        for (int y = 0; y < height; ++y) {
+            std::vector<uint8_t> row(soft[static_cast<size_t>(y)]);
+            row.resize(row.size() + 4, 255);
+            ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+        }
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " pixels wide, blurred " << c.blur << " px");
+        Ink ink = closeLetters();
+        for (auto& row : ink)
+            row.resize(static_cast<size_t>(c.width), false);
+        const int width = c.width, height = static_cast<int>(ink.size());
+        QX_ZEL_TAG* image = greyRecord(ink, c.blur);
+        ASSERT_NE(image, nullptr);
+        // What the turn finds under the blur by itself.
+        std::vector<uint8_t> grey(static_cast<size_t>(width) * height), found(grey.size(), 0);
+        for (int y = 0; y < height; ++y)
+            ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + static_cast<size_t>(y) * width);
+        OCR_BLURRED_ONE_BIT levels{};
+        ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, kDpi, found.data(), &levels), 1);
+
+        OCR_KeepBlurredOneBit(1);
+        ASSERT_EQ(AccLoadImageFile(image), 1);
+        OCR_BLURRED_ONE_BIT keptLevels{};
+        const uint8_t* kept = OCR_KeptBlurredOneBit(width, height, &keptLevels);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(keptLevels.paper, levels.paper);
+        EXPECT_EQ(keptLevels.ink, levels.ink);
+        EXPECT_EQ(keptLevels.blur, levels.blur);
+        const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+        int differing = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                differing += (kept[rowBytes * y + static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) !=
+                             found[static_cast<size_t>(y) * width + x];
+        EXPECT_EQ(differing, 0) << "pixels of the kept page differ from the page found under the blur";
+        for (const double degrees : turns) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees");
+            QX_ZEL_TAG* fromKept = OCR_TurnedKeptBlurredBitImage(image, degrees, kTurnMemory, kept, &keptLevels);
+            QX_ZEL_TAG* fresh = OCR_TurnedBlurredBitImage(image, degrees, kTurnMemory);
+            ASSERT_NE(fromKept, nullptr);
+            ASSERT_NE(fresh, nullptr);
+            ASSERT_EQ(fromKept->width, fresh->width);
+            ASSERT_EQ(fromKept->height, fresh->height);
+            std::vector<uint8_t> a(static_cast<size_t>(fresh->width) + 16), b(a.size());
+            int rowsDiffering = 0;
+            for (int y = 0; y < fresh->height; ++y) {
+                ACC_qxZelGetHorLine(fromKept, 0, fresh->width - 1, y, a.data());
+                ACC_qxZelGetHorLine(fresh, 0, fresh->width - 1, y, b.data());
+                rowsDiffering += !std::equal(a.begin(), a.begin() + fresh->width, b.begin());
+            }
+            EXPECT_EQ(rowsDiffering, 0) << "rows of the turned page differ";
+            ACC_qxZelRelease(fromKept);
+            ACC_qxZelRelease(fresh);
+        }
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width + 1, height, nullptr), nullptr) << "another size";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height - 1, nullptr), nullptr) << "another size";
+        // A one-bit page and a colour page loaded after it leave none.
+        loadInk(ink);
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "after a one-bit page";
+        ASSERT_EQ(AccLoadImageFile(image), 1);
+        ASSERT_NE(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr);
+        loadInk(ink, kDpi, true, c.blur, true);
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "after a colour page";
+        ASSERT_EQ(AccLoadImageFile(image), 1);
+        OCR_KeepBlurredOneBit(0);
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "once keeping stops";
+        ASSERT_EQ(AccLoadImageFile(image), 1);
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "loaded without keeping";
+        ACC_qxZelRelease(image);
+    }
+    mRecognizeLanguage = before;
 }
 
 // Pages of every width around the bytes and words the rows are decided in,
