@@ -1047,8 +1047,8 @@ void packInkRow(const uint8_t* ink, int width, uint8_t* bits)
             bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
-// The packed one-bit page as found, before its specks are cleared, kept in
-// rows of (width + 7) / 8 bytes; out of memory none is kept.
+// The packed one-bit page as stored, its specks cleared and its strokes
+// mended, kept in rows of (width + 7) / 8 bytes; out of memory none is kept.
 void keepOneBit(KeptOneBit& keep, const PageBytes& bits, int bitRowBytes, int width, int height,
                 const OCR_BLURRED_ONE_BIT& found)
 {
@@ -1112,10 +1112,10 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
                 packInkRow(ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
                            bits.data() + static_cast<size_t>(y) * bitRowBytes);
         }
-        if (keep && !reduced)
-            keepOneBit(*keep, bits, bitRowBytes, width, height, {page.paper, page.ink, page.blur});
         removeSpecks(bits, bitRowBytes, height, width);
         mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
+        if (keep && !reduced)
+            keepOneBit(*keep, bits, bitRowBytes, width, height, {page.paper, page.ink, page.blur});
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, bits.data() + static_cast<size_t>(y) * bitRowBytes, 1);
         return true;

@@ -39,8 +39,8 @@ typedef struct OCR_BLURRED_ONE_BIT {
 int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
                             OCR_BLURRED_ONE_BIT* found);
 // While `keep` is 1, each 8-bit grey page the loader reads as a blurred
-// one-bit page leaves that one-bit page as OCR_OneBitOfBlurredGrey finds it
-// (before its specks are cleared and its strokes mended) for
+// one-bit page leaves that one-bit page as the loader stores it (as
+// OCR_OneBitOfBlurredGrey finds it, then mended by OCR_MendBitPageRows) for
 // OCR_KeptBlurredOneBit; 0 stops keeping. Either way the page kept before
 // goes.
 void OCR_KeepBlurredOneBit(int keep);

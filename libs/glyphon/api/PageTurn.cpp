@@ -408,12 +408,13 @@ constexpr int kThinInkFromShare = kGreyLevels / 4;
 using InkRows = std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>>;
 
 // A one-bit page's ink (1 ink, rowBytes a row, the bits past the width
-// paper) turned, mended first as the loader mends a page at `dpi`; `putRow`
-// receives each turned row, packed, 1 for ink. The ink is used up. False
-// when memory runs out.
+// paper) turned, mended first as the loader mends a page at `dpi` unless
+// `mended` says the loader mended it already; `putRow` receives each turned
+// row, packed, 1 for ink. The ink is used up. False when memory runs out.
 
 template <class PutRow>
-bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, const TurnGeometry& g, PutRow putRow)
+bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, const TurnGeometry& g, PutRow putRow,
+             bool mended = false)
 {
     const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
     // The ink as one byte a pixel, 255 ink, with a border of paper.
@@ -426,7 +427,8 @@ bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, cons
     // Mended before the turn, as the loader mends the page upright: the turn
     // smooths a rough page's one-pixel notches over, by which the loader
     // judges a page's wear, and the loader would leave its cut strokes cut.
-    OCR_MendBitPageRows(ink.data(), static_cast<int>(rowBytes), width, height, dpi);
+    if (!mended)
+        OCR_MendBitPageRows(ink.data(), static_cast<int>(rowBytes), width, height, dpi);
     // Each source row's ink lies between these columns (first past last
     // on a row of paper), rows -1 and `height` the border's paper.
     std::vector<int> firstInk(static_cast<size_t>(height) + 2, width), lastInk(static_cast<size_t>(height) + 2, -1);
@@ -583,7 +585,7 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
 
 
 QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
-                                  const OCR_BLURRED_ONE_BIT& found);
+                                  const OCR_BLURRED_ONE_BIT& found, bool mended);
 
 // The working memory a turn of a blurred one-bit page takes: the grey and its
 // ink a byte a pixel, the ink's grid and the turned ink.
@@ -643,14 +645,14 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t m
         }
     }
     inkBytes = {};
-    return turnedAndBlurredAgain(image, g, ink, found);
+    return turnedAndBlurredAgain(image, g, ink, found, false);
 }
 
-// The one-bit page under a grey page's blur (`ink`, packed, 1 ink, used up)
-// turned as a one-bit page and blurred again as `found` says it was, on a
-// canvas in the grey page's mode.
+// The one-bit page under a grey page's blur (`ink`, packed, 1 ink, used up;
+// `mended` when the loader mended it already) turned as a one-bit page and
+// blurred again as `found` says it was, on a canvas in the grey page's mode.
 QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
-                                  const OCR_BLURRED_ONE_BIT& found)
+                                  const OCR_BLURRED_ONE_BIT& found, bool mended)
 {
     const int width = image->width, height = image->height;
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
@@ -671,7 +673,7 @@ QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkR
             for (size_t bit = 0; bit < 8 && x + bit < tw; ++bit)
                 to[x + bit] = row[x / 8] >> (7 - bit) & 1;
         }
-    });
+    }, mended);
     if (!turned)
         return nullptr;
     QX_ZEL_TAG* out = newCanvas(image, g);
@@ -729,7 +731,7 @@ extern "C" QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double d
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return turnedAndBlurredAgain(image, g, kept, *found);
+    return turnedAndBlurredAgain(image, g, kept, *found, true);
 }
 
 extern "C" QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)

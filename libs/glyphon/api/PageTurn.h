@@ -40,10 +40,10 @@ QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t
 QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
 
 // The same page as OCR_TurnedBlurredBitImage makes of `image`, from the
-// one-bit page the page loader found under its blur when it loaded it
-// (OCR_KeptBlurredOneBit: `ink` packed, 1 for ink, (width + 7) / 8 bytes a
-// row; `found` its levels and blur), without finding it again. Null as
-// OCR_TurnedBlurredBitImage is for a page it does not turn.
+// one-bit page the page loader found under its blur and mended when it
+// loaded it (OCR_KeptBlurredOneBit: `ink` packed, 1 for ink, (width + 7) / 8
+// bytes a row; `found` its levels and blur), without finding or mending it
+// again. Null as OCR_TurnedBlurredBitImage is for a page it does not turn.
 QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes, const uint8_t* ink,
                                           const OCR_BLURRED_ONE_BIT* found);
 

@@ -533,13 +533,13 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 }
 
 // The deskew entry measures a grey page and then turns the one-bit page under
-// its blur: the loader keeps that page as it found it, so that the turn need
-// not deblur the grey a second time, and the turned page is the one the turn
-// makes finding it again. On pages whose rows the loader pads (widths off a
+// its blur: the loader keeps that page as it stored it, found and mended, so
+// that the turn need not deblur the grey and mend its page a second time,
+// and the turned page is the one the turn makes finding it again. On pages whose rows the loader pads (widths off a
 // multiple of four) and blurs taken by the cut and by the deblurring. A page
 // kept is offered only for the page it came from: not once keeping stops,
 // not after a one-bit or colour page is loaded, not for other sizes.
-TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsFound)
+TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresIt)
 {
     struct Case {
         int width;
@@ -579,6 +579,14 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsFound)
             ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + static_cast<size_t>(y) * width);
         OCR_BLURRED_ONE_BIT levels{};
         ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, kDpi, found.data(), &levels), 1);
+        // Mended as the loader mends the page it stores.
+        const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+        std::vector<uint8_t> mendedBits(rowBytes * height, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (found[static_cast<size_t>(y) * width + x])
+                    mendedBits[rowBytes * y + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        OCR_MendBitPageRows(mendedBits.data(), static_cast<int>(rowBytes), width, height, kDpi);
 
         OCR_KeepBlurredOneBit(1);
         ASSERT_EQ(AccLoadImageFile(image), 1);
@@ -588,13 +596,8 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsFound)
         EXPECT_EQ(keptLevels.paper, levels.paper);
         EXPECT_EQ(keptLevels.ink, levels.ink);
         EXPECT_EQ(keptLevels.blur, levels.blur);
-        const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-        int differing = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                differing += (kept[rowBytes * y + static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) !=
-                             found[static_cast<size_t>(y) * width + x];
-        EXPECT_EQ(differing, 0) << "pixels of the kept page differ from the page found under the blur";
+        EXPECT_TRUE(std::equal(mendedBits.begin(), mendedBits.end(), kept))
+            << "the kept page differs from the page found under the blur and mended";
         for (const double degrees : turns) {
             SCOPED_TRACE(testing::Message() << degrees << " degrees");
             QX_ZEL_TAG* fromKept = OCR_TurnedKeptBlurredBitImage(image, degrees, kTurnMemory, kept, &keptLevels);
