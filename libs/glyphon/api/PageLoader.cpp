@@ -1989,74 +1989,149 @@ const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT*
 int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur, int paper, int inkLevel,
                          uint8_t* grey, int rowBytes)
 {
-    constexpr int R = kOneBitGreyBlurRadius, kRing = 2 * R + 1;
-    if (!ink || !grey || width < 1 || height < 1 || rowBytes < width || !(blur > 0) || paper > 255 || inkLevel < 0 ||
-        paper <= inkLevel)
+    if (!ink || !grey || rowBytes < width || !glyphon::OneBitRowBlur::takes(width, height, blur, paper, inkLevel))
         return 0;
-    std::array<float, kRing> taps{};
-    {
-        const auto wide = gaussianTaps<R>(blur);
-        for (size_t i = 0; i < taps.size(); ++i)
-            taps[i] = static_cast<float>(wide[i]);
-    }
     const size_t w = static_cast<size_t>(width);
-    const float depth = static_cast<float>(paper - inkLevel);
     try {
-        // Each row's ink blurred across, in a ring of the rows the blur down
-        // reaches, with the columns it reaches (first past last on a row of
-        // paper); rows off the page are paper. Most of a page is paper all
-        // round, which is paper again.
-        std::vector<float> across(w * kRing, 0.0f);
-        std::array<int, kRing> first{}, last{};
-        first.fill(width);
-        last.fill(-1);
-        auto slot = [](int y) { return static_cast<size_t>((y + kRing) % kRing); };
-        auto blurAcross = [&](int y) {
-            float* to = across.data() + slot(y) * w;
-            if (last[slot(y)] >= 0)
-                std::fill(to + first[slot(y)], to + last[slot(y)] + 1, 0.0f);
-            first[slot(y)] = width;
-            last[slot(y)] = -1;
-            if (y < 0 || y >= height)
-                return;
-            const uint8_t* from = ink + static_cast<size_t>(y) * w;
-            for (int x = 0; x < width; ++x) {
-                if (!from[x])
-                    continue;
-                const int lo = std::max(0, x - R), hi = std::min(width - 1, x + R);
-                for (int t = lo; t <= hi; ++t)
-                    to[t] += taps[static_cast<size_t>(t - x + R)];
-                first[slot(y)] = std::min(first[slot(y)], lo);
-                last[slot(y)] = std::max(last[slot(y)], hi);
-            }
+        glyphon::OneBitRowBlur blurred(width, height, blur, paper, inkLevel);
+        auto put = [&](const uint8_t* row, int y) {
+            if (row)
+                std::copy(row, row + w, grey + static_cast<size_t>(y) * static_cast<size_t>(rowBytes));
         };
-        for (int y = -R; y < R; ++y)
-            blurAcross(y);
-        const auto paperLevel = static_cast<uint8_t>(paper);
-        for (int y = 0; y < height; ++y) {
-            blurAcross(y + R);
-            uint8_t* to = grey + static_cast<size_t>(y) * rowBytes;
-            std::fill(to, to + width, paperLevel);
-            int from = width, through = -1;
-            for (int d = -R; d <= R; ++d) {
-                from = std::min(from, first[slot(y + d)]);
-                through = std::max(through, last[slot(y + d)]);
-            }
-            std::array<const float*, kRing> rows{};
-            for (int d = -R; d <= R; ++d)
-                rows[static_cast<size_t>(d + R)] = across.data() + slot(y + d) * w;
-            for (int x = from; x <= through; ++x) {
-                float darkness = 0;
-                for (size_t d = 0; d < kRing; ++d)
-                    darkness += taps[d] * rows[d][x];
-                to[x] = static_cast<uint8_t>(static_cast<float>(paper) - std::min(darkness, 1.0f) * depth + 0.5f);
-            }
+        int y = 0;
+        for (int i = 0; i < height; ++i) {
+            const uint8_t* row = blurred.pushBytes(ink + static_cast<size_t>(i) * w, &y);
+            put(row, y);
         }
+        while (const uint8_t* row = blurred.next(&y))
+            put(row, y);
         return 1;
     } catch (const std::bad_alloc&) {
         return 0;
     }
 }
+
+namespace glyphon {
+
+static_assert(OneBitRowBlur::kReach == kOneBitGreyBlurRadius, "the blur reaches as far as the judge's");
+
+bool OneBitRowBlur::takes(int width, int height, double blur, int paper, int inkLevel)
+{
+    return width >= 1 && height >= 1 && blur > 0 && paper <= 255 && inkLevel >= 0 && paper > inkLevel;
+}
+
+OneBitRowBlur::OneBitRowBlur(int width, int height, double blur, int paper, int inkLevel)
+    : width_(width), height_(height), paper_(static_cast<float>(paper)),
+      depth_(static_cast<float>(paper - inkLevel))
+{
+    const auto wide = gaussianTaps<kReach>(blur);
+    for (size_t i = 0; i < taps_.size(); ++i)
+        taps_[i] = static_cast<float>(wide[i]);
+    const size_t w = static_cast<size_t>(std::max(width, 1));
+    rows_.assign(w * kRing, 0.0f);
+    grey_.assign(w, static_cast<uint8_t>(paper));
+    first_.fill(width);
+    last_.fill(-1);
+    // Rows above the page are paper.
+    for (; across_ < 0; ++across_)
+        clearedRow(across_);
+}
+
+// Row y's slot in the ring, cleared: most of a page is paper all round, so
+// only the columns its last row reached are cleared.
+float* OneBitRowBlur::clearedRow(int y)
+{
+    const size_t s = slot(y);
+    float* to = rows_.data() + s * static_cast<size_t>(width_);
+    if (last_[s] >= 0)
+        std::fill(to + first_[s], to + last_[s] + 1, 0.0f);
+    first_[s] = width_;
+    last_[s] = -1;
+    return to;
+}
+
+// Ink at column x of row y, blurred across.
+inline void OneBitRowBlur::reachOf(int y, int x)
+{
+    const size_t s = slot(y);
+    float* to = rows_.data() + s * static_cast<size_t>(width_);
+    const int lo = std::max(0, x - kReach), hi = std::min(width_ - 1, x + kReach);
+    for (int t = lo; t <= hi; ++t)
+        to[t] += taps_[static_cast<size_t>(t - x + kReach)];
+    first_[s] = std::min(first_[s], lo);
+    last_[s] = std::max(last_[s], hi);
+}
+
+const uint8_t* OneBitRowBlur::pushPacked(const uint8_t* bits, int* y)
+{
+    if (across_ >= height_)
+        return nullptr;
+    const int row = across_++;
+    clearedRow(row);
+    const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
+    for (size_t b = 0; b < bytes; ++b) {
+        if (!bits[b])
+            continue;
+        for (int bit = 0; bit < 8; ++bit) {
+            const int x = static_cast<int>(8 * b) + bit;
+            if (x >= width_)
+                break;
+            if (bits[b] >> (7 - bit) & 1)
+                reachOf(row, x);
+        }
+    }
+    return across_ - 1 - kReach >= out_ ? greyRow(y) : nullptr;
+}
+
+const uint8_t* OneBitRowBlur::pushBytes(const uint8_t* ink, int* y)
+{
+    if (across_ >= height_)
+        return nullptr;
+    const int row = across_++;
+    clearedRow(row);
+    for (int x = 0; x < width_; ++x)
+        if (ink[x])
+            reachOf(row, x);
+    return across_ - 1 - kReach >= out_ ? greyRow(y) : nullptr;
+}
+
+const uint8_t* OneBitRowBlur::next(int* y)
+{
+    if (out_ >= height_)
+        return nullptr;
+    // Rows below the page are paper; the rows not pushed count as paper too.
+    while (across_ - 1 - kReach < out_)
+        clearedRow(across_++);
+    return greyRow(y);
+}
+
+// Grey row out_, every ink row its blur reaches in.
+const uint8_t* OneBitRowBlur::greyRow(int* y)
+{
+    const int at = out_++;
+    uint8_t* to = grey_.data();
+    const auto paperLevel = static_cast<uint8_t>(paper_);
+    std::fill(to, to + width_, paperLevel);
+    int from = width_, through = -1;
+    for (int d = -kReach; d <= kReach; ++d) {
+        from = std::min(from, first_[slot(at + d)]);
+        through = std::max(through, last_[slot(at + d)]);
+    }
+    std::array<const float*, kRing> rows{};
+    for (int d = -kReach; d <= kReach; ++d)
+        rows[static_cast<size_t>(d + kReach)] = rows_.data() + slot(at + d) * static_cast<size_t>(width_);
+    for (int x = from; x <= through; ++x) {
+        float darkness = 0;
+        for (size_t d = 0; d < kRing; ++d)
+            darkness += taps_[d] * rows[d][x];
+        to[x] = static_cast<uint8_t>(paper_ - std::min(darkness, 1.0f) * depth_ + 0.5f);
+    }
+    if (y)
+        *y = at;
+    return to;
+}
+
+}  // namespace glyphon
 
 int AccLoadImageFile(QX_ZEL_TAG* record)
 {

@@ -70,3 +70,54 @@ void vzReleasePageRows(PAGEINFO* page);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <array>
+#include <vector>
+
+namespace glyphon {
+
+// OCR_BlurOneBitAsGrey row by row, the same grey: the ink goes in a row at a
+// time from the top, and each grey row comes out as soon as the ink rows its
+// blur reaches down to are in, so that a page turned row by row is blurred
+// without a whole page of ink and of grey held at once.
+class OneBitRowBlur {
+public:
+    // The blur's reach in rows and columns.
+    static constexpr int kReach = 3;
+    // Whether OCR_BlurOneBitAsGrey blurs a page of these sizes and levels.
+    static bool takes(int width, int height, double blur, int paper, int inkLevel);
+    // For a page that `takes` accepts; std::bad_alloc when memory runs out.
+    OneBitRowBlur(int width, int height, double blur, int paper, int inkLevel);
+    // The page's next ink row, packed (1 ink, the leftmost pixel in the top
+    // bit) or a byte a pixel (non-zero ink). The grey row it completes
+    // (width bytes, valid until the next call; its number in `y`), or null
+    // while the blur waits for the rows below or the page is complete.
+    const uint8_t* pushPacked(const uint8_t* bits, int* y);
+    const uint8_t* pushBytes(const uint8_t* ink, int* y);
+    // After the page's last ink row: the grey rows still to come, one a
+    // call; null when the page is out.
+    const uint8_t* next(int* y);
+
+private:
+    static constexpr int kRing = 2 * kReach + 1;
+    size_t slot(int y) const { return static_cast<size_t>((y + kRing) % kRing); }
+    float* clearedRow(int y);
+    void reachOf(int y, int x);
+    const uint8_t* greyRow(int* y);
+
+    int width_ = 0, height_ = 0;
+    // Ink rows blurred across so far (from -kReach, rows above the page
+    // paper) and grey rows given out.
+    int across_ = -kReach, out_ = 0;
+    float paper_ = 0, depth_ = 0;
+    std::array<float, kRing> taps_{};
+    // Each ink row's blur across, in a ring of the rows the blur down
+    // reaches, with the columns it reaches (first past last on paper).
+    std::vector<float> rows_;
+    std::array<int, kRing> first_{}, last_{};
+    std::vector<uint8_t> grey_;
+};
+
+}  // namespace glyphon
+#endif

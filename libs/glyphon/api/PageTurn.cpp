@@ -650,48 +650,43 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t m
 
 // The one-bit page under a grey page's blur (`ink`, packed, 1 ink, used up;
 // `mended` when the loader mended it already) turned as a one-bit page and
-// blurred again as `found` says it was, on a canvas in the grey page's mode.
+// blurred again as `found` says it was, on a canvas in the grey page's mode:
+// each turned row is blurred as it comes and each grey row put on the
+// canvas as soon as it is complete.
 QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
                                   const OCR_BLURRED_ONE_BIT& found, bool mended)
 {
     const int width = image->width, height = image->height;
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-    const size_t turnedPixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
-    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey, inkBytes;
-    const size_t tw = static_cast<size_t>(g.width);
-    try {
-        inkBytes.assign(turnedPixels, uint8_t{0});
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    const bool turned = turnInk(ink, rowBytes, width, height, image->xResolution, g, [&](int y, const uint8_t* row) {
-        uint8_t* to = inkBytes.data() + tw * static_cast<size_t>(y);
-        for (size_t x = 0; x < tw; x += 8) {
-            // Most bytes of a turned row are paper.
-            if (!row[x / 8])
-                continue;
-            for (size_t bit = 0; bit < 8 && x + bit < tw; ++bit)
-                to[x + bit] = row[x / 8] >> (7 - bit) & 1;
-        }
-    }, mended);
-    if (!turned)
+    if (!glyphon::OneBitRowBlur::takes(g.width, g.height, found.blur, found.paper, found.ink))
         return nullptr;
     QX_ZEL_TAG* out = newCanvas(image, g);
     if (!out)
         return nullptr;
     try {
-        grey.resize(turnedPixels + 16);
+        glyphon::OneBitRowBlur blur(g.width, g.height, found.blur, found.paper, found.ink);
+        auto put = [&](const uint8_t* grey, int y) {
+            if (grey)
+                ACC_qxZelPutHorLine(out, 0, g.width - 1, y, const_cast<uint8_t*>(grey));
+        };
+        int y = 0;
+        const bool turned = turnInk(
+            ink, rowBytes, width, height, image->xResolution, g,
+            [&](int, const uint8_t* row) {
+                const uint8_t* grey = blur.pushPacked(row, &y);
+                put(grey, y);
+            },
+            mended);
+        if (!turned) {
+            ACC_qxZelRelease(out);
+            return nullptr;
+        }
+        while (const uint8_t* grey = blur.next(&y))
+            put(grey, y);
     } catch (const std::bad_alloc&) {
         ACC_qxZelRelease(out);
         return nullptr;
     }
-    if (OCR_BlurOneBitAsGrey(inkBytes.data(), g.width, g.height, found.blur, found.paper, found.ink, grey.data(),
-                             g.width) != 1) {
-        ACC_qxZelRelease(out);
-        return nullptr;
-    }
-    for (int y = 0; y < g.height; ++y)
-        ACC_qxZelPutHorLine(out, 0, g.width - 1, y, grey.data() + tw * static_cast<size_t>(y));
     return out;
 }
 

@@ -636,6 +636,78 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
     mRecognizeLanguage = before;
 }
 
+// The blur of a one-bit page as grey, whole or row by row from packed or
+// byte rows: on pages narrower than a byte and than the blur's reach, shorter
+// than it, and larger, every grey row comes out once, in order, and the same
+// whichever way the ink went in; each pixel is the page's Gaussian blur
+// (out to three pixels) between the paper and the ink, to a level.
+TEST(OneBitRowBlur, GreyRowsComeOutOnceInOrderAsThePagesBlur)
+{
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1}, {5, 2}, {7, 3}, {9, 8}, {64, 19}, {130, 40}};
+    const double blurs[] = {0.5, 1.0};
+    constexpr int kPaper = 230, kInk = 30, kReach = 3;
+    std::mt19937 random(29);
+    for (const Size size : sizes)
+        for (const double blur : blurs) {
+            const int w = size.width, h = size.height;
+            SCOPED_TRACE(testing::Message() << w << " x " << h << ", blurred " << blur << " px");
+            std::bernoulli_distribution inked(0.3);
+            std::vector<uint8_t> ink(static_cast<size_t>(w) * h);
+            for (uint8_t& pixel : ink)
+                pixel = inked(random) ? 1 : 0;
+            const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
+            std::vector<uint8_t> packed(rowBytes * h + 16, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (ink[static_cast<size_t>(y) * w + x])
+                        packed[rowBytes * y + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            std::vector<uint8_t> whole(static_cast<size_t>(w) * h, 0);
+            ASSERT_EQ(OCR_BlurOneBitAsGrey(ink.data(), w, h, blur, kPaper, kInk, whole.data(), w), 1);
+
+            std::vector<uint8_t> streamed(whole.size(), 0);
+            glyphon::OneBitRowBlur rows(w, h, blur, kPaper, kInk);
+            int expected = 0, y = -1;
+            auto take = [&](const uint8_t* grey) {
+                if (!grey)
+                    return;
+                EXPECT_EQ(y, expected) << "rows out of order";
+                if (y >= 0 && y < h)
+                    std::copy(grey, grey + w, streamed.begin() + static_cast<std::ptrdiff_t>(y) * w);
+                ++expected;
+            };
+            for (int row = 0; row < h; ++row)
+                take(rows.pushPacked(packed.data() + rowBytes * row, &y));
+            EXPECT_EQ(rows.pushPacked(packed.data(), &y), nullptr) << "a row past the page";
+            while (const uint8_t* grey = rows.next(&y))
+                take(grey);
+            EXPECT_EQ(expected, h) << "every row once";
+            EXPECT_EQ(streamed, whole) << "packed rows blur as the whole page";
+
+            double sum = 0;
+            std::vector<double> taps(2 * kReach + 1);
+            for (int i = -kReach; i <= kReach; ++i)
+                sum += taps[static_cast<size_t>(i + kReach)] = std::exp(-i * i / (2 * blur * blur));
+            int off = 0;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    double dark = 0;
+                    for (int dy = -kReach; dy <= kReach; ++dy)
+                        for (int dx = -kReach; dx <= kReach; ++dx) {
+                            const int sx = px + dx, sy = py + dy;
+                            if (sx >= 0 && sy >= 0 && sx < w && sy < h && ink[static_cast<size_t>(sy) * w + sx])
+                                dark += taps[static_cast<size_t>(dx + kReach)] * taps[static_cast<size_t>(dy + kReach)] /
+                                        (sum * sum);
+                        }
+                    const double level = kPaper - std::min(dark, 1.0) * (kPaper - kInk);
+                    off += std::abs(level - whole[static_cast<size_t>(py) * w + px]) > 1.0;
+                }
+            EXPECT_EQ(off, 0) << "pixels more than a level off the page's blur";
+        }
+}
+
 // Pages of every width around the bytes and words the rows are decided in,
 // from nearly white to nearly black, lose their specks and have their cut
 // strokes mended as the rules say.
