@@ -2,6 +2,7 @@
 #include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/DocumentStore.h"
 #include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/PageTurn.h"
 #include "libs/glyphon/api/ProfileSkew.h"
 #include "libs/glyphon/api/RecognitionState.h"
 #include "libs/glyphon/api/tests/FileBytes.h"
@@ -1014,6 +1015,56 @@ TEST_F(DeskewService, TiltTableComesBackLevel)
                 }
                 fs::remove(result.path);
             }
+}
+
+// A grey page of a blurred one-bit scan is turned from the one-bit page the
+// measuring found under its blur, and comes out as the turn that finds that
+// page afresh makes it: upright, and after a quarter turn of a square page
+// (whose quarter turn has the sizes of the page measured, but not its
+// pixels).
+TEST_F(DeskewService, BlurredGreyPageIsTurnedAsTheTurnFindingItAfreshTurnsIt)
+{
+    using namespace glyphon::testkit;
+    constexpr int kGreyMode = 4, kSide = 700;
+    constexpr double kPi = 3.14;  // the service's
+    constexpr size_t kTurnMemory = size_t{256} << 20;
+    TextOptions o;
+    o.font = Font::LiberationSerif;
+    o.pointSize = 10;
+    o.width = o.height = kSide;
+    o.margin = 100;
+    const std::optional<TextPage> text = renderText(sampleParagraph(60, 31), o);
+    ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    struct Case {
+        double tilt;
+        int orientation;
+        int quarterDegrees;
+    };
+    const Case cases[] = {{3.0, 0, 0}, {-4.5, 0, 0}, {2.0, 1, -90}, {-1.5, 3, 90}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << ", orientation " << c.orientation);
+        QX_ZEL_TAG* image = softImageOf(rotatePage(text->page, c.tilt), kGreyMode);
+        ASSERT_NE(image, nullptr);
+        measured.skew = static_cast<float>(c.tilt * kPi / 180);
+        measured.orientation = c.orientation;
+        const double turn = -(static_cast<double>(measured.skew) * 180.0 / kPi);
+        QX_ZEL_TAG* quartered = nullptr;
+        if (c.quarterDegrees != 0) {
+            ASSERT_EQ(ACC_qxLpmRotateImage(image, &quartered, image->width / 2.0f, image->height / 2.0f,
+                                           c.quarterDegrees, 255, 255, 255, nullptr, 0, 100, nullptr),
+                      0);
+        }
+        QX_ZEL_TAG* afresh = OCR_TurnedBlurredBitImage(quartered ? quartered : image, turn, kTurnMemory);
+        ASSERT_NE(afresh, nullptr) << "not read as a blurred one-bit page";
+        QX_ZEL_TAG* turned = rotate(copyOf(image));
+        ASSERT_NE(turned, nullptr);
+        EXPECT_TRUE(samePixels(turned, afresh));
+        ACC_qxZelRelease(turned);
+        ACC_qxZelRelease(afresh);
+        if (quartered)
+            ACC_qxZelRelease(quartered);
+        ACC_qxZelRelease(image);
+    }
 }
 
 }  // namespace
