@@ -397,8 +397,11 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
     // The measuring found the one-bit page under an upright grey page's blur
     // already: finding it again would cost the page's deblur twice.
     OCR_BLURRED_ONE_BIT found{};
-    const uint8_t* kept = quartered ? nullptr : OCR_KeptBlurredOneBit(tilted->width, tilted->height, &found);
-    *rotated = kept ? OCR_TurnedKeptBlurredBitImage(tilted, skewDegrees, kFineTurnBytes, kept, &found) : nullptr;
+    const uint8_t* asFound = nullptr;
+    const uint8_t* kept =
+        quartered ? nullptr : OCR_KeptBlurredOneBit(tilted->width, tilted->height, &found, &asFound);
+    *rotated = kept ? OCR_TurnedKeptBlurredBitImage(tilted, skewDegrees, kFineTurnBytes, kept, asFound, &found)
+                    : nullptr;
     if (!*rotated)
         *rotated = OCR_TurnedBlurredBitImage(tilted, skewDegrees, kFineTurnBytes);
     if (!*rotated)

@@ -53,6 +53,9 @@ struct KeptOneBit {
     int width = 0, height = 0;
     OCR_BLURRED_ONE_BIT found{};
     std::vector<uint8_t> bits;  // empty: none kept
+    // The same page before its specks were cleared and its strokes mended:
+    // the turn carries a rough page's pixels back as they were found.
+    std::vector<uint8_t> asFound;
 };
 KeptOneBit keptOneBit;
 
@@ -1047,22 +1050,34 @@ void packInkRow(const uint8_t* ink, int width, uint8_t* bits)
             bits[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
 }
 
+// The packed one-bit page `bits` kept in rows of (width + 7) / 8 bytes into
+// `to`; out of memory none is kept.
+bool keepBits(std::vector<uint8_t>& to, const PageBytes& bits, int bitRowBytes, int width, int height)
+{
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    to.clear();
+    try {
+        to.resize(rowBytes * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        to = {};
+        return false;
+    }
+    for (int y = 0; y < height; ++y)
+        std::memcpy(to.data() + rowBytes * static_cast<size_t>(y),
+                    bits.data() + static_cast<size_t>(bitRowBytes) * static_cast<size_t>(y), rowBytes);
+    return true;
+}
+
 // The packed one-bit page as stored, its specks cleared and its strokes
-// mended, kept in rows of (width + 7) / 8 bytes; out of memory none is kept.
+// mended, kept beside the page as found (kept already in keep.asFound).
 void keepOneBit(KeptOneBit& keep, const PageBytes& bits, int bitRowBytes, int width, int height,
                 const OCR_BLURRED_ONE_BIT& found)
 {
-    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-    keep.bits.clear();
-    try {
-        keep.bits.resize(rowBytes * static_cast<size_t>(height));
-    } catch (const std::bad_alloc&) {
+    if (keep.asFound.empty() || !keepBits(keep.bits, bits, bitRowBytes, width, height)) {
         keep.bits = {};
+        keep.asFound = {};
         return;
     }
-    for (int y = 0; y < height; ++y)
-        std::memcpy(keep.bits.data() + rowBytes * static_cast<size_t>(y),
-                    bits.data() + static_cast<size_t>(bitRowBytes) * static_cast<size_t>(y), rowBytes);
     keep.width = width;
     keep.height = height;
     keep.found = found;
@@ -1112,6 +1127,8 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
                 packInkRow(ink.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width,
                            bits.data() + static_cast<size_t>(y) * bitRowBytes);
         }
+        if (keep && !reduced)
+            keepBits(keep->asFound, bits, bitRowBytes, width, height);
         removeSpecks(bits, bitRowBytes, height, width);
         mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
         if (keep && !reduced)
@@ -1738,6 +1755,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
     NoteBitPageNotches(0, 0);
     // A one-bit page kept from the previous image is not this page's.
     keptOneBit.bits.clear();
+    keptOneBit.asFound.clear();
 
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
@@ -1940,6 +1958,56 @@ void OCR_MendBitPageRows(uint8_t* rows, int rowBytes, int width, int height, int
     }
 }
 
+int OCR_BitPageLooksVeryRough(const uint8_t* rows, int rowBytes, int width, int height)
+{
+    using namespace specks;
+    if (!rows || rowBytes < 1 || width < 1 || height < 1 || width > 8 * rowBytes)
+        return 0;
+    // The notches and edge pixels mendBrokenStrokes counts, three rows of
+    // words at a time.
+    const size_t n = static_cast<size_t>(rowBytes + 7) / 8;
+    std::vector<Word> inside, window;
+    try {
+        inside.assign(n, 0);
+        window.assign(3 * n, 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int x = 0; x < width; ++x)
+        inside[static_cast<size_t>(x / 64)] |= Word{1} << (63 - x % 64);
+    auto load = [&](int y, Word* out) {
+        std::fill(out, out + n, Word{0});
+        if (y < 0 || y >= height)
+            return;
+        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+        for (int b = 0; b < rowBytes; ++b)
+            out[static_cast<size_t>(b / 8)] |= Word{row[b]} << (56 - 8 * (b % 8));
+        for (size_t i = 0; i < n; ++i)
+            out[i] &= inside[i];
+    };
+    Word* above = window.data();
+    Word* mid = above + n;
+    Word* below = mid + n;
+    load(-1, above);
+    load(0, mid);
+    uint64_t notches = 0, edge = 0;
+    for (int y = 0; y < height; ++y) {
+        load(y + 1, below);
+        for (size_t i = 0; i < n; ++i) {
+            const Word left = fromLeft(mid, i), right = fromRight(mid, i, n), up = above[i], down = below[i];
+            const Word white = ~mid[i] & inside[i];
+            const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
+            notches += static_cast<uint64_t>(std::popcount(white & threeSides));
+            edge += static_cast<uint64_t>(std::popcount(mid[i] & ~(left & right & up & down)));
+        }
+        Word* oldest = above;
+        above = mid;
+        mid = below;
+        below = oldest;
+    }
+    return edge > 0 && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge) ? 1 : 0;
+}
+
 int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
                             OCR_BLURRED_ONE_BIT* found)
 {
@@ -1976,13 +2044,15 @@ void OCR_KeepBlurredOneBit(int keep)
     keptOneBit.keeping = keep != 0;
 }
 
-const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found)
+const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found, const uint8_t** asFound)
 {
-    if (!keptOneBit.keeping || keptOneBit.bits.empty() || width != keptOneBit.width ||
-        height != keptOneBit.height)
+    if (!keptOneBit.keeping || keptOneBit.bits.empty() || keptOneBit.asFound.empty() ||
+        width != keptOneBit.width || height != keptOneBit.height)
         return nullptr;
     if (found)
         *found = keptOneBit.found;
+    if (asFound)
+        *asFound = keptOneBit.asFound.data();
     return keptOneBit.bits.data();
 }
 

@@ -25,6 +25,11 @@ int vzImageOpen(FSSpec* file);
 // the top bit, rowBytes each) and closes its cut strokes as the loader
 // clears and closes those of a one-bit page loaded at `dpi`.
 void OCR_MendBitPageRows(uint8_t* rows, int rowBytes, int width, int height, int dpi);
+// Whether the rows of a one-bit page (as for OCR_MendBitPageRows) have edges
+// as rough as the loader's roughest, by its count of notches per edge pixel
+// taken before its specks are cleared: 1 when they do; 0 when not or when
+// memory runs out.
+int OCR_BitPageLooksVeryRough(const uint8_t* rows, int rowBytes, int width, int height);
 // A grey Latin page that the loader reads as the one-bit page it was blurred
 // from: its paper and ink levels and the blur in pixels.
 typedef struct OCR_BLURRED_ONE_BIT {
@@ -47,9 +52,10 @@ void OCR_KeepBlurredOneBit(int keep);
 // The one-bit page kept from the last page loaded, when it was such a grey
 // page of `width` x `height` pixels: packed, 1 for ink, leftmost pixel in
 // the top bit, (width + 7) / 8 bytes a row, valid until the next load or
-// OCR_KeepBlurredOneBit; `found` receives its levels and blur. Null
-// otherwise.
-const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found);
+// OCR_KeepBlurredOneBit; `found` receives its levels and blur, `asFound` the
+// same page as found, before its specks were cleared and its strokes mended
+// (the same rows). Null otherwise.
+const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found, const uint8_t** asFound);
 // The blur the loader judges a grey page's by: the one-bit ink (one byte a
 // pixel, width a row, 1 for ink) blurred by a Gaussian of `blur` pixels
 // out to three, written as grey levels from `paper` to `inkLevel` into

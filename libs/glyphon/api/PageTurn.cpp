@@ -14,11 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -54,6 +57,22 @@ TurnGeometry geometryOf(int width, int height, double degrees)
     g.s = std::sin(radians);
     g.width = static_cast<int>(std::ceil(std::abs(width * g.c) + std::abs(height * g.s)));
     g.height = static_cast<int>(std::ceil(std::abs(width * g.s) + std::abs(height * g.c)));
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    const double ox = (g.width - 1) / 2.0, oy = (g.height - 1) / 2.0;
+    g.u0 = cx - ox * g.c - oy * g.s;
+    g.v0 = cy + ox * g.s - oy * g.c;
+    return g;
+}
+
+// The canvas of geometryOf one pixel wider or taller where the turned page's
+// extra columns or rows are odd in number: the canvas's centre then falls on
+// a pixel's centre as the source's does, and a pixel of the source is
+// carried to a pixel of the canvas, not to the edge between two.
+TurnGeometry latticeKeptGeometryOf(int width, int height, double degrees)
+{
+    TurnGeometry g = geometryOf(width, height, degrees);
+    g.width += (g.width - width) & 1;
+    g.height += (g.height - height) & 1;
     const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
     const double ox = (g.width - 1) / 2.0, oy = (g.height - 1) / 2.0;
     g.u0 = cx - ox * g.c - oy * g.s;
@@ -541,15 +560,113 @@ bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, cons
     return true;
 }
 
-QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+// A worn page's edges are rough pixel by pixel: a one-bit page tilted by a
+// program (the nearest pixel, as one-bit pages are turned) carries each
+// pixel of the upright page, rough edges and all, to a pixel of its own,
+// and the interpolated turn back smooths that roughness into strokes a
+// pixel thicker or thinner, which join or break letters of small type, and
+// takes from the page the roughness by which the loader mends it. So each
+// turned pixel of such a page takes the ink of the tilted pixel carried
+// back to it, the one whose turned position is nearest to it; a turned
+// pixel that no tilted pixel reaches, or that pixels of ink and of paper
+// both reach, keeps the interpolated ink.
+class CarriedBack {
+public:
+    // `ink` the tilted page's ink (1 ink, rowBytes a row) before mending.
+    CarriedBack(const InkRows& ink, size_t rowBytes, int width, int height, const TurnGeometry& g)
+        : turnedRowBytes_((static_cast<size_t>(g.width) + 7) / 8),
+          byInk_(turnedRowBytes_ * static_cast<size_t>(g.height), uint8_t{0}), byPaper_(byInk_)
+    {
+        // Only pixels within one pixel of ink are carried: a turned pixel
+        // they do not reach has paper all round its source point, and its
+        // interpolated ink is paper already.
+        InkRows nearInk(ink.size() + 2 * rowBytes, uint8_t{0});
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* from = ink.data() + rowBytes * static_cast<size_t>(y);
+            for (int dy = 0; dy <= 2; ++dy) {
+                uint8_t* to = nearInk.data() + rowBytes * static_cast<size_t>(y + dy);
+                for (size_t b = 0; b < rowBytes; ++b) {
+                    const unsigned left = b > 0 ? from[b - 1] : 0u, right = b + 1 < rowBytes ? from[b + 1] : 0u;
+                    to[b] |= static_cast<uint8_t>(from[b] | from[b] << 1 | from[b] >> 1 | right >> 7 | left << 7);
+                }
+            }
+        }
+        // Tilted pixel (u, v) goes to (x, y) = ((u - u0) c - (v - v0) s,
+        // (u - u0) s + (v - v0) c), the turn's map from the canvas undone;
+        // stepped along each tilted row in fixed point, rounded to nearest.
+        // A finer fraction than the turn's own: a pixel a page away from the
+        // row's start lands within a thousandth of a pixel of its place.
+        constexpr int kCarryBits = 32;
+        const auto fixed = [](double position) {
+            return static_cast<int64_t>(std::llround(std::ldexp(position, kCarryBits)));
+        };
+        const int64_t half = int64_t{1} << (kCarryBits - 1);
+        const int64_t dx = fixed(g.c), dy = fixed(g.s);
+        for (int v = 0; v < height; ++v) {
+            const uint8_t* near = nearInk.data() + rowBytes * static_cast<size_t>(v + 1);
+            const uint8_t* inkRow = ink.data() + rowBytes * static_cast<size_t>(v);
+            const double dv = v - g.v0;
+            const int64_t x0 = fixed(-g.u0 * g.c - dv * g.s) + half, y0 = fixed(-g.u0 * g.s + dv * g.c) + half;
+            for (size_t b = 0; b < rowBytes; ++b) {
+                if (!near[b])
+                    continue;
+                // Each pixel near ink, leftmost in the top bit.
+                for (unsigned bits = near[b]; bits; bits &= bits - 1) {
+                    const int bit = 7 - std::countr_zero(bits);
+                    const int u = static_cast<int>(8 * b) + bit;
+                    if (u >= width)
+                        continue;
+                    const int64_t x = (x0 + u * dx) >> kCarryBits, y = (y0 + u * dy) >> kCarryBits;
+                    if (x < 0 || y < 0 || x >= g.width || y >= g.height)
+                        continue;
+                    InkRows& reached = inkRow[b] >> (7 - bit) & 1 ? byInk_ : byPaper_;
+                    reached[turnedRowBytes_ * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] |=
+                        static_cast<uint8_t>(0x80 >> (x % 8));
+                }
+            }
+        }
+    }
+
+    // Turned row y (1 ink, packed) with each pixel that tilted pixels of
+    // one kind alone reach set to their ink.
+    void carry(int y, uint8_t* row) const
+    {
+        const size_t at = turnedRowBytes_ * static_cast<size_t>(y);
+        for (size_t b = 0; b < turnedRowBytes_; ++b) {
+            const uint8_t ink = byInk_[at + b], paper = byPaper_[at + b];
+            row[b] = static_cast<uint8_t>((row[b] & ~(paper & ~ink)) | (ink & ~paper));
+        }
+    }
+
+private:
+    size_t turnedRowBytes_;
+    // Turned pixels reached by a tilted pixel of ink, and of paper.
+    InkRows byInk_, byPaper_;
+};
+
+// The canvas a one-bit page's ink (1 ink, rowBytes a row) is turned onto,
+// and its pixels to carry back when its edges are as rough as the loader's
+// roughest pages' (OCR_BitPageLooksVeryRough).
+TurnGeometry carryingGeometry(const InkRows& ink, size_t rowBytes, int width, int height, double degrees,
+                              std::optional<CarriedBack>& carried)
+{
+    if (OCR_BitPageLooksVeryRough(ink.data(), static_cast<int>(rowBytes), width, height) != 1)
+        return geometryOf(width, height, degrees);
+    const TurnGeometry g = latticeKeptGeometryOf(width, height, degrees);
+    carried.emplace(ink, rowBytes, width, height, g);
+    return g;
+}
+
+QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {
     const int width = image->width, height = image->height;
     const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
-    if (gridWidth * gridHeight + rowBytes * static_cast<size_t>(height) > mostBytes)
-        return nullptr;
-    QX_ZEL_TAG* out = newCanvas(image, g);
-    if (!out)
+    // The ink's grid, the ink twice (kept for CarriedBack) and which tilted
+    // pixels reach each turned one, on a canvas at most a pixel wider and taller.
+    const TurnGeometry plain = geometryOf(width, height, degrees);
+    const size_t mostTurnedPixels = (static_cast<size_t>(plain.width) + 1) * (static_cast<size_t>(plain.height) + 1);
+    if (gridWidth * gridHeight + 3 * rowBytes * static_cast<size_t>(height) + mostTurnedPixels / 4 > mostBytes)
         return nullptr;
     const int paperBit = paperBitOf(image);
     // The page's ink as the loader holds it: 1 ink, the bits past the width paper.
@@ -558,7 +675,6 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
     try {
         ink.resize(rowBytes * static_cast<size_t>(height));
     } catch (const std::bad_alloc&) {
-        ACC_qxZelRelease(out);
         return nullptr;
     }
     const auto lastMask = static_cast<uint8_t>(width % 8 ? 0xFF00 >> (width % 8) : 0xFF);
@@ -569,9 +685,27 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
             to[b] = paperBit ? static_cast<uint8_t>(~packed[b]) : packed[b];
         to[rowBytes - 1] &= lastMask;
     }
+    // A very rough page has its pixels carried back (CarriedBack), onto a
+    // canvas that keeps the source's lattice.
+    std::optional<CarriedBack> carried;
+    TurnGeometry g;
+    try {
+        g = carryingGeometry(ink, rowBytes, width, height, degrees, carried);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    QX_ZEL_TAG* out = newCanvas(image, g);
+    if (!out)
+        return nullptr;
     const size_t outBytes = (static_cast<size_t>(g.width) + 7) / 8;
     std::vector<uint8_t> row(std::max(outBytes, static_cast<size_t>(std::max(out->rowBytes, 0))) + 16);
+    std::vector<uint8_t> carriedRow(outBytes + 16);
     const bool turned = turnInk(ink, rowBytes, width, height, image->xResolution, g, [&](int y, const uint8_t* inkRow) {
+        if (carried) {
+            std::copy(inkRow, inkRow + outBytes, carriedRow.begin());
+            carried->carry(y, carriedRow.data());
+            inkRow = carriedRow.data();
+        }
         for (size_t b = 0; b < outBytes; ++b)
             row[b] = paperBit ? static_cast<uint8_t>(~inkRow[b]) : inkRow[b];
         ACC_qxZelPutHorLine(out, 0, g.width - 1, y, row.data());
@@ -585,17 +719,20 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostByte
 
 
 QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
-                                  const OCR_BLURRED_ONE_BIT& found, bool mended);
+                                  const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried);
 
 // The working memory a turn of a blurred one-bit page takes: the grey and its
-// ink a byte a pixel, the ink's grid and the turned ink.
-constexpr size_t kBlurredTurnBytesPerPixel = 4;
+// ink a byte a pixel, the ink's grid, the turned ink and which tilted pixels
+// reach each turned one (CarriedBack), on a canvas that may keep the source's
+// lattice (carryingGeometry), a pixel wider and taller.
+constexpr size_t kBlurredTurnBytesPerPixel = 5;
 
-bool blurredTurnFits(const QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+bool blurredTurnFits(const QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {
     const size_t pixels = static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
-    const size_t turnedPixels = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
-    return kBlurredTurnBytesPerPixel * std::max(pixels, turnedPixels) <= mostBytes &&
+    const TurnGeometry plain = geometryOf(image->width, image->height, degrees);
+    const size_t mostTurnedPixels = (static_cast<size_t>(plain.width) + 1) * (static_cast<size_t>(plain.height) + 1);
+    return kBlurredTurnBytesPerPixel * std::max(pixels, mostTurnedPixels) <= mostBytes &&
            image->xResolution == image->yResolution;
 }
 
@@ -608,11 +745,11 @@ bool blurredTurnFits(const QX_ZEL_TAG* image, const TurnGeometry& g, size_t most
 // is taken out as the loader takes it, turned as a one-bit page, and
 // blurred again as much as it was: the loader reads the turned grey page as
 // that turned one-bit page, and the page stays grey for the eye.
-QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t mostBytes)
+QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {
     const int width = image->width, height = image->height;
     const size_t w = static_cast<size_t>(width), pixels = w * static_cast<size_t>(height);
-    if (!blurredTurnFits(image, g, mostBytes))
+    if (!blurredTurnFits(image, degrees, mostBytes))
         return nullptr;
     std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey, inkBytes;
     InkRows ink;
@@ -645,16 +782,25 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, const TurnGeometry& g, size_t m
         }
     }
     inkBytes = {};
-    return turnedAndBlurredAgain(image, g, ink, found, false);
+    // Turned as the one-bit page itself is (turnedBits).
+    std::optional<CarriedBack> carried;
+    TurnGeometry g;
+    try {
+        g = carryingGeometry(ink, rowBytes, width, height, degrees, carried);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return turnedAndBlurredAgain(image, g, ink, found, false, carried ? &*carried : nullptr);
 }
 
 // The one-bit page under a grey page's blur (`ink`, packed, 1 ink, used up;
-// `mended` when the loader mended it already) turned as a one-bit page and
-// blurred again as `found` says it was, on a canvas in the grey page's mode:
-// each turned row is blurred as it comes and each grey row put on the
-// canvas as soon as it is complete.
+// `mended` when the loader mended it already) turned as a one-bit page, its
+// pixels carried back where `carried` says (CarriedBack), and blurred again
+// as `found` says it was, on a canvas in the grey page's mode: each turned
+// row is blurred as it comes and each grey row put on the canvas as soon as
+// it is complete.
 QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
-                                  const OCR_BLURRED_ONE_BIT& found, bool mended)
+                                  const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried)
 {
     const int width = image->width, height = image->height;
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
@@ -669,10 +815,17 @@ QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkR
             if (grey)
                 ACC_qxZelPutHorLine(out, 0, g.width - 1, y, const_cast<uint8_t*>(grey));
         };
+        const size_t turnedRowBytes = (static_cast<size_t>(g.width) + 7) / 8;
+        std::vector<uint8_t> carriedRow(carried ? turnedRowBytes + 16 : 0);
         int y = 0;
         const bool turned = turnInk(
             ink, rowBytes, width, height, image->xResolution, g,
-            [&](int, const uint8_t* row) {
+            [&](int turnedY, const uint8_t* row) {
+                if (carried) {
+                    std::copy(row, row + turnedRowBytes, carriedRow.begin());
+                    carried->carry(turnedY, carriedRow.data());
+                    row = carriedRow.data();
+                }
                 const uint8_t* grey = blur.pushPacked(row, &y);
                 put(grey, y);
             },
@@ -708,25 +861,33 @@ extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degr
 {
     if (!image || image->mode != 1 || image->width < 1 || image->height < 1 || !std::isfinite(degrees))
         return nullptr;
-    return turnedBits(image, geometryOf(image->width, image->height, degrees), mostBytes);
+    return turnedBits(image, degrees, mostBytes);
 }
 
 extern "C" QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes,
-                                                     const uint8_t* ink, const OCR_BLURRED_ONE_BIT* found)
+                                                     const uint8_t* ink, const uint8_t* asFound,
+                                                     const OCR_BLURRED_ONE_BIT* found)
 {
-    if (!image || !ink || !found || image->mode != kGreyMode || !isGreyRamp(image) || image->width < 1 ||
-        image->height < 1 || !std::isfinite(degrees))
+    if (!image || !ink || !asFound || !found || image->mode != kGreyMode || !isGreyRamp(image) ||
+        image->width < 1 || image->height < 1 || !std::isfinite(degrees))
         return nullptr;
-    const TurnGeometry g = geometryOf(image->width, image->height, degrees);
-    if (!blurredTurnFits(image, g, mostBytes))
+    if (!blurredTurnFits(image, degrees, mostBytes))
         return nullptr;
+    const int width = image->width, height = image->height;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8, bytes = rowBytes * static_cast<size_t>(height);
     InkRows kept;
+    std::optional<CarriedBack> carried;
+    TurnGeometry g;
     try {
-        kept.assign(ink, ink + (static_cast<size_t>(image->width) + 7) / 8 * static_cast<size_t>(image->height));
+        kept.assign(ink, ink + bytes);
+        // Carried back as the page was found, as a turn from scratch carries
+        // it, before the loader cleared its specks and mended its strokes.
+        const InkRows found0(asFound, asFound + bytes);
+        g = carryingGeometry(found0, rowBytes, width, height, degrees, carried);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return turnedAndBlurredAgain(image, g, kept, *found, true);
+    return turnedAndBlurredAgain(image, g, kept, *found, true, carried ? &*carried : nullptr);
 }
 
 extern "C" QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
@@ -734,5 +895,5 @@ extern "C" QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degre
     if (!image || image->mode != kGreyMode || !isGreyRamp(image) || image->width < 1 || image->height < 1 ||
         !std::isfinite(degrees))
         return nullptr;
-    return turnedBlurredBits(image, geometryOf(image->width, image->height, degrees), mostBytes);
+    return turnedBlurredBits(image, degrees, mostBytes);
 }

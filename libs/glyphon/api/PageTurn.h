@@ -26,9 +26,14 @@ QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mo
 // A one-bit page (mode 1) turned as OCR_SmoothlyTurnedImage turns a grey
 // one, and one bit again: its specks cleared and its cut strokes closed first
 // as the page loader does to a one-bit page, then each turned pixel inked by
-// the share of ink interpolated around the point it came from. Null for
-// another mode, an image above `mostBytes` of working memory or a record
-// that cannot be made.
+// the share of ink interpolated around the point it came from. A page whose
+// edges are as rough as a worn scan's is turned onto a canvas whose centre
+// falls on a pixel's centre as the page's does (a pixel wider or taller than
+// OCR_SmoothlyTurnedImage's where that one's centre would fall between two),
+// and each of its pixels is carried to the turned pixel nearest to where it
+// goes, in place of the interpolated ink there, so that its rough edges come
+// back as they were. Null for another mode, an image above `mostBytes` of
+// working memory or a record that cannot be made.
 QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
 
 // An 8-bit grey page (mode 4, its palette none or the plain grey ramp) that
@@ -42,10 +47,11 @@ QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t 
 // The same page as OCR_TurnedBlurredBitImage makes of `image`, from the
 // one-bit page the page loader found under its blur and mended when it
 // loaded it (OCR_KeptBlurredOneBit: `ink` packed, 1 for ink, (width + 7) / 8
-// bytes a row; `found` its levels and blur), without finding or mending it
-// again. Null as OCR_TurnedBlurredBitImage is for a page it does not turn.
+// bytes a row, `asFound` the same page before it was mended, in the same
+// rows; `found` its levels and blur), without finding or mending it again.
+// Null as OCR_TurnedBlurredBitImage is for a page it does not turn.
 QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes, const uint8_t* ink,
-                                          const OCR_BLURRED_ONE_BIT* found);
+                                          const uint8_t* asFound, const OCR_BLURRED_ONE_BIT* found);
 
 #ifdef __cplusplus
 }

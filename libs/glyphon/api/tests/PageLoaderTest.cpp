@@ -544,9 +544,16 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
     struct Case {
         int width;
         double blur;
+        bool rough;  // edges punched pixel by pixel: the turn carries its pixels back
     };
-    const Case cases[] = {{kCloseLettersWidth, 0.4}, {kCloseLettersWidth, 0.7}, {kCloseLettersWidth - 3, 0.7},
-                          {kCloseLettersWidth + 5, 1.0}};
+    const Case cases[] = {{kCloseLettersWidth, 0.4, false},
+                          {kCloseLettersWidth, 0.7, false},
+                          {kCloseLettersWidth - 3, 0.7, false},
+                          {kCloseLettersWidth + 5, 1.0, false},
+                          {kCloseLettersWidth, 0.4, true},
+                          {kCloseLettersWidth - 3, 0.7, true}};
+    // One edge pixel in kPunchedEvery of the letters' ink turned paper.
+    constexpr unsigned kPunchedEvery = 3;
     const double turns[] = {3.0, -4.0};
     constexpr int kDpi = 300, kGreyMode = 4;
     constexpr int16_t kEnglish = 3;
@@ -571,6 +578,17 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
         for (auto& row : ink)
             row.resize(static_cast<size_t>(c.width), false);
         const int width = c.width, height = static_cast<int>(ink.size());
+        if (c.rough) {
+            const Ink whole = ink;
+            auto inked = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < width && y < height && whole[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            };
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (inked(x, y) && !(inked(x - 1, y) && inked(x + 1, y) && inked(x, y - 1) && inked(x, y + 1)) &&
+                        static_cast<unsigned>(x * 7 + y * 13) % kPunchedEvery == 0)
+                        ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = false;
+        }
         QX_ZEL_TAG* image = greyRecord(ink, c.blur);
         ASSERT_NE(image, nullptr);
         // What the turn finds under the blur by itself.
@@ -586,13 +604,22 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
             for (int x = 0; x < width; ++x)
                 if (found[static_cast<size_t>(y) * width + x])
                     mendedBits[rowBytes * y + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        const std::vector<uint8_t> foundBits = mendedBits;
+        if (c.rough) {
+            EXPECT_EQ(OCR_BitPageLooksVeryRough(foundBits.data(), static_cast<int>(rowBytes), width, height), 1)
+                << "the case's page is not as rough as it is meant to be";
+        }
         OCR_MendBitPageRows(mendedBits.data(), static_cast<int>(rowBytes), width, height, kDpi);
 
         OCR_KeepBlurredOneBit(1);
         ASSERT_EQ(AccLoadImageFile(image), 1);
         OCR_BLURRED_ONE_BIT keptLevels{};
-        const uint8_t* kept = OCR_KeptBlurredOneBit(width, height, &keptLevels);
+        const uint8_t* asFound = nullptr;
+        const uint8_t* kept = OCR_KeptBlurredOneBit(width, height, &keptLevels, &asFound);
         ASSERT_NE(kept, nullptr);
+        ASSERT_NE(asFound, nullptr);
+        EXPECT_TRUE(std::equal(foundBits.begin(), foundBits.end(), asFound))
+            << "the page kept as found differs from the page found under the blur";
         EXPECT_EQ(keptLevels.paper, levels.paper);
         EXPECT_EQ(keptLevels.ink, levels.ink);
         EXPECT_EQ(keptLevels.blur, levels.blur);
@@ -600,7 +627,7 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
             << "the kept page differs from the page found under the blur and mended";
         for (const double degrees : turns) {
             SCOPED_TRACE(testing::Message() << degrees << " degrees");
-            QX_ZEL_TAG* fromKept = OCR_TurnedKeptBlurredBitImage(image, degrees, kTurnMemory, kept, &keptLevels);
+            QX_ZEL_TAG* fromKept = OCR_TurnedKeptBlurredBitImage(image, degrees, kTurnMemory, kept, asFound, &keptLevels);
             QX_ZEL_TAG* fresh = OCR_TurnedBlurredBitImage(image, degrees, kTurnMemory);
             ASSERT_NE(fromKept, nullptr);
             ASSERT_NE(fresh, nullptr);
@@ -617,20 +644,20 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
             ACC_qxZelRelease(fromKept);
             ACC_qxZelRelease(fresh);
         }
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width + 1, height, nullptr), nullptr) << "another size";
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height - 1, nullptr), nullptr) << "another size";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width + 1, height, nullptr, nullptr), nullptr) << "another size";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height - 1, nullptr, nullptr), nullptr) << "another size";
         // A one-bit page and a colour page loaded after it leave none.
         loadInk(ink);
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "after a one-bit page";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "after a one-bit page";
         ASSERT_EQ(AccLoadImageFile(image), 1);
-        ASSERT_NE(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr);
+        ASSERT_NE(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr);
         loadInk(ink, kDpi, true, c.blur, true);
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "after a colour page";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "after a colour page";
         ASSERT_EQ(AccLoadImageFile(image), 1);
         OCR_KeepBlurredOneBit(0);
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "once keeping stops";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "once keeping stops";
         ASSERT_EQ(AccLoadImageFile(image), 1);
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr), nullptr) << "loaded without keeping";
+        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "loaded without keeping";
         ACC_qxZelRelease(image);
     }
     mRecognizeLanguage = before;

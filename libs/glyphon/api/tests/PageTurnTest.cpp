@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/api/PageLoader.h"
 
+#include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -183,34 +185,48 @@ std::vector<uint8_t> inkOfBits(QX_ZEL_TAG* image)
     return ink;
 }
 
+// A one-bit record (black 0, no palette) of the ink (1 a pixel).
+QX_ZEL_TAG* bitsOf(const std::vector<uint8_t>& ink, int width, int height, int dpi)
+{
+    QX_ZEL_TAG* bits = nullptr;
+    EXPECT_EQ(ACC_qxZelCreate(&bits, 1, width, height, dpi, dpi, nullptr), 0);
+    std::vector<uint8_t> packed(static_cast<size_t>(width) / 8 + 16);
+    for (int y = 0; y < height; ++y) {
+        std::fill(packed.begin(), packed.end(), uint8_t{0xFF});
+        for (int x = 0; x < width; ++x)
+            if (ink[static_cast<size_t>(y) * width + x] & 1)
+                packed[static_cast<size_t>(x / 8)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+        ACC_qxZelPutHorLine(bits, 0, width - 1, y, packed.data());
+    }
+    return bits;
+}
+
 // A grey page made from a one-bit page (its strokes blurred 0.5 or 0.7 px,
-// as a scanner's grey mode blurs them) is turned as that one-bit page and
-// blurred again as it was: the page loader finds the same blur in it and
-// takes out the one-bit page turned, pixel for pixel but for one or two in
-// a hundred of its ink, where the deblurring settles a staircase's step the
-// other way. Interpolated as
-// grey, its edges blurred twice, the loader no longer knew it and the
-// binarizer cut its hairlines and joined its strokes.
+// as a scanner's grey mode blurs them) is turned as the one-bit page the
+// loader takes out of it and blurred again as it was: the page loader finds
+// the same blur in it and takes out that one-bit page turned, pixel for
+// pixel but for one or two in a hundred of its ink, where the deblurring
+// settles a staircase's step the other way. Interpolated as grey, its edges
+// blurred twice, the loader no longer knew it and the binarizer cut its
+// hairlines and joined its strokes. (At 0.7 px the loader's one-bit page
+// misses a few of the one-pixel notches of the strokes' rough sides; the
+// turn carries it as the loader reads it.)
 TEST_F(PageTurn, GreyOfAOneBitPageIsTurnedAsThatOneBitPage)
 {
     constexpr int kWidth = 400, kHeight = 240, kDpi = 300;
     // At most one pixel in this many of the turned one-bit page's ink differs.
     constexpr size_t kInkPerDifferingPixel = 50;
     const std::vector<uint8_t> ink = strokePage(kWidth, kHeight);
-    QX_ZEL_TAG* bits = nullptr;
-    ASSERT_EQ(ACC_qxZelCreate(&bits, 1, kWidth, kHeight, kDpi, kDpi, nullptr), 0);
-    std::vector<uint8_t> packed(kWidth / 8 + 16);
-    for (int y = 0; y < kHeight; ++y) {
-        std::fill(packed.begin(), packed.end(), uint8_t{0xFF});
-        for (int x = 0; x < kWidth; ++x)
-            if (ink[static_cast<size_t>(y) * kWidth + x])
-                packed[static_cast<size_t>(x / 8)] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
-        ACC_qxZelPutHorLine(bits, 0, kWidth - 1, y, packed.data());
-    }
-    for (const double sigma : {0.5, 0.7})
+    for (const double sigma : {0.5, 0.7}) {
+        const std::vector<uint8_t> grey = blurredInk(ink, kWidth, kHeight, sigma);
+        // The one-bit page the loader reads the upright grey page as.
+        std::vector<uint8_t> upright(ink.size(), 0);
+        OCR_BLURRED_ONE_BIT uprightFound{};
+        ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), kWidth, kWidth, kHeight, kDpi, upright.data(), &uprightFound), 1)
+            << "blur " << sigma << ": read as a blurred one-bit page upright";
+        QX_ZEL_TAG* bits = bitsOf(upright, kWidth, kHeight, kDpi);
         for (const double degrees : {0.5, -1.0, 3.0, -4.0}) {
             SCOPED_TRACE(testing::Message() << "blur " << sigma << ", " << degrees << " degrees");
-            const std::vector<uint8_t> grey = blurredInk(ink, kWidth, kHeight, sigma);
             QX_ZEL_TAG* image = nullptr;
             ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, kWidth, kHeight, kDpi, kDpi, nullptr), 0);
             for (int y = 0; y < kHeight; ++y)
@@ -243,7 +259,181 @@ TEST_F(PageTurn, GreyOfAOneBitPageIsTurnedAsThatOneBitPage)
             ACC_qxZelRelease(turned);
             ACC_qxZelRelease(turnedBits);
         }
-    ACC_qxZelRelease(bits);
+        ACC_qxZelRelease(bits);
+    }
+}
+
+// The ink of a page (1 a pixel, width a row) mended as the loader mends a
+// one-bit page at 300 dpi before it reads it.
+std::vector<uint8_t> mendedAsLoaded(std::vector<uint8_t> ink, int width, int height)
+{
+    constexpr int kDpi = 300;
+    const int rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> rows(static_cast<size_t>(rowBytes) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (ink[static_cast<size_t>(y) * width + x])
+                rows[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    OCR_MendBitPageRows(rows.data(), rowBytes, width, height, kDpi);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ink[static_cast<size_t>(y) * width + x] =
+                rows[static_cast<size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1;
+    return ink;
+}
+
+// The 8-connected pieces of ink of a page (1 a pixel): each pixel's piece
+// (-1 on paper) and each piece's size.
+struct Pieces {
+    std::vector<int> of;
+    std::vector<int> sizes;
+};
+Pieces piecesOf(const std::vector<uint8_t>& ink, int width, int height)
+{
+    Pieces p;
+    p.of.assign(ink.size(), -1);
+    std::vector<size_t> open;
+    for (size_t start = 0; start < ink.size(); ++start) {
+        if (!ink[start] || p.of[start] >= 0)
+            continue;
+        const int id = static_cast<int>(p.sizes.size());
+        p.sizes.push_back(0);
+        p.of[start] = id;
+        open.push_back(start);
+        while (!open.empty()) {
+            const size_t at = open.back();
+            open.pop_back();
+            ++p.sizes.back();
+            const int x = static_cast<int>(at % width), y = static_cast<int>(at / width);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        continue;
+                    const size_t next = static_cast<size_t>(ny) * width + nx;
+                    if (ink[next] && p.of[next] < 0) {
+                        p.of[next] = id;
+                        open.push_back(next);
+                    }
+                }
+        }
+    }
+    return p;
+}
+
+// Letters of the upright page that come back in more than one piece, and
+// pieces of the turned page that hold more than one of the upright page's
+// (both pages the same size, one over the other). Pieces of a few pixels
+// (specks the loader clears, a pixel's touch) do not count.
+struct LetterChanges {
+    int broken = 0, joined = 0;
+};
+LetterChanges letterChanges(const std::vector<uint8_t>& upright, const std::vector<uint8_t>& turned, int width,
+                            int height)
+{
+    constexpr int kLeastPiece = 8, kLeastOverlap = 4;
+    const Pieces a = piecesOf(upright, width, height), b = piecesOf(turned, width, height);
+    std::map<std::pair<int, int>, int> overlaps;
+    for (size_t i = 0; i < upright.size(); ++i)
+        if (a.of[i] >= 0 && b.of[i] >= 0)
+            ++overlaps[{a.of[i], b.of[i]}];
+    std::vector<int> partsOfUpright(a.sizes.size(), 0), partsOfTurned(b.sizes.size(), 0);
+    for (const auto& [pair, pixels] : overlaps)
+        if (pixels >= kLeastOverlap && a.sizes[static_cast<size_t>(pair.first)] >= kLeastPiece &&
+            b.sizes[static_cast<size_t>(pair.second)] >= kLeastPiece) {
+            ++partsOfUpright[static_cast<size_t>(pair.first)];
+            ++partsOfTurned[static_cast<size_t>(pair.second)];
+        }
+    LetterChanges c;
+    for (int n : partsOfUpright)
+        c.broken += n > 1;
+    for (int n : partsOfTurned)
+        c.joined += n > 1;
+    return c;
+}
+
+// A worn one-bit page of small serif type (photocopied, its edges rough),
+// tilted as a program tilts a one-bit page (each pixel the nearest of the
+// upright page's), comes back from the turn with the upright page's letters:
+// mended as the loader mends each, the turned page is the upright page but
+// for a few pixels where the tilt itself dropped or doubled one (at most 6
+// letters of the paragraph broken or joined, 0.2 % of the ink differing).
+// Interpolated and cut at half, the rough edges came back smoothed a pixel
+// thicker or thinner and the page half a pixel off where its canvas grew by
+// an odd number of pixels: 11 to 51 letters broke or joined, 6 to 19 % of
+// the ink differed.
+TEST_F(PageTurn, WornPageTiltedPixelByPixelComesBackWithItsLetters)
+{
+    namespace tk = glyphon::testkit;
+    // The wear of the office scans, as the robust bench wears its pages.
+    constexpr double kEdgeRoughness = 0.08;
+    constexpr unsigned kSeed = 31;
+    constexpr int kDpi = 300;
+    // Letters broken or joined, together, at most at each angle (of about
+    // 1,500), and at most one pixel in this many of the upright ink differs.
+    constexpr int kMostChangedLetters = 8;
+    constexpr size_t kInkPerDifferingPixel = 200;
+    tk::TextOptions options;
+    options.font = tk::Font::P052;
+    options.pointSize = 10;
+    options.width = 2000;
+    options.height = 1500;
+    const auto page = tk::renderText(tk::sampleParagraph(300, kSeed), options);
+    ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
+    tk::BitPage worn = page->page;
+    tk::photocopyDegrade(worn, kSeed);
+    tk::addEdgeNoise(worn, kEdgeRoughness, kSeed + 1);
+    const int width = worn.width, height = worn.height;
+    auto inkOf = [](const tk::BitPage& p) {
+        std::vector<uint8_t> ink(static_cast<size_t>(p.width) * p.height);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                ink[static_cast<size_t>(y) * p.width + x] = p.get(x, y);
+        return ink;
+    };
+    const std::vector<uint8_t> uprightAsWorn = inkOf(worn);
+    const std::vector<uint8_t> upright = mendedAsLoaded(uprightAsWorn, width, height);
+    for (const double degrees : {0.5, -1.0, 3.0, -4.0}) {
+        SCOPED_TRACE(testing::Message() << degrees << " degrees");
+        QX_ZEL_TAG* tilted = bitsOf(inkOf(tk::rotatePage(worn, degrees)), width, height, kDpi);
+        QX_ZEL_TAG* turned = OCR_SmoothlyTurnedBitImage(tilted, -degrees, size_t{1} << 30);
+        ACC_qxZelRelease(tilted);
+        ASSERT_NE(turned, nullptr);
+        const std::vector<uint8_t> turnedInk = inkOfBits(turned);
+        // The upright page's frame in the turned canvas, which grew about
+        // the same centre: the whole-pixel shift that matches it best.
+        const int w = turned->width, h = turned->height;
+        ACC_qxZelRelease(turned);
+        std::vector<uint8_t> framed;
+        size_t fewestDiffering = ~size_t{0};
+        for (int oy = (h - height) / 2 - 1; oy <= (h - height) / 2 + 1; ++oy)
+            for (int ox = (w - width) / 2 - 1; ox <= (w - width) / 2 + 1; ++ox) {
+                std::vector<uint8_t> frame(upright.size(), 0);
+                size_t differing = 0;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const int tx = x + ox, ty = y + oy;
+                        const size_t at = static_cast<size_t>(y) * width + x;
+                        if (tx >= 0 && ty >= 0 && tx < w && ty < h)
+                            frame[at] = turnedInk[static_cast<size_t>(ty) * w + tx];
+                        differing += frame[at] != uprightAsWorn[at];
+                    }
+                if (differing < fewestDiffering) {
+                    fewestDiffering = differing;
+                    framed = std::move(frame);
+                }
+            }
+        const std::vector<uint8_t> turnedAsLoaded = mendedAsLoaded(framed, width, height);
+        const LetterChanges changes = letterChanges(upright, turnedAsLoaded, width, height);
+        EXPECT_LE(changes.broken + changes.joined, kMostChangedLetters)
+            << changes.broken << " letters broken, " << changes.joined << " joined";
+        size_t inkPixels = 0, differing = 0;
+        for (size_t i = 0; i < upright.size(); ++i) {
+            inkPixels += upright[i];
+            differing += upright[i] != turnedAsLoaded[i];
+        }
+        EXPECT_LE(differing * kInkPerDifferingPixel, inkPixels) << differing << " of " << inkPixels << " differ";
+    }
 }
 
 } // namespace smooth_turn_test
