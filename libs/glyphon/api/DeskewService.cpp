@@ -369,13 +369,20 @@ QX_ZEL_TAG* finelyTurned(QX_ZEL_TAG* image, double degrees)
 }
 
 // Turns the working copy by the orientation's quarter turns (exact, through
-// the imaging library) and then by the measured skew, in fractions of a
-// degree: a page tilted 0.8 degree is levelled too. 0, or the imaging
-// library's status.
-int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, QX_ZEL_TAG** rotated)
+// the imaging library) and then by the measured skew (radians as the
+// measuring hands them out), in fractions of a degree: a page tilted 0.8
+// degree is levelled too. 0, or the imaging library's status.
+int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, float skew, QX_ZEL_TAG** rotated)
 {
     const float cx = static_cast<float>(working->width) / 2.0f;
     const float cy = static_cast<float>(working->height) / 2.0f;
+    // A fine turn undoes the tilt the measuring found, in its own degrees
+    // per radian: the service's pi of 3.14 would turn every page 0.05 % too
+    // far (0.002 degree at 4, enough to join the letters of a worn page's
+    // small type that a pixel-exact turn keeps apart). The whole-degree turn
+    // keeps the service's own angle.
+    const double skewDegrees = -(static_cast<double>(skew) * static_cast<double>(kDegreesPerRadian));
+    const double wholeSkewDegrees = -(static_cast<double>(skew) * 180.0 / kPi);
     if (std::abs(skewDegrees) < kLeastSkewDegrees)
         return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(quarterDegrees), 255, 255, 255,
                                     nullptr, 0, 100, nullptr);
@@ -415,7 +422,7 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, double skewDegrees, 
     if (*rotated)
         return 0;
     // Too large to turn in memory: whole degrees, as the imaging library turns.
-    return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(std::trunc(quarterDegrees + skewDegrees)),
+    return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(std::trunc(quarterDegrees + wholeSkewDegrees)),
                                 255, 255, 255, nullptr, 0, 100, nullptr);
 }
 
@@ -591,7 +598,7 @@ QX_ZEL_TAG* RotateScanImage(QX_ZEL_TAG* image, int16_t language, uint8_t measure
     QX_ZEL_TAG* rotated = nullptr;
     int status;
     if (image->xResolution <= kWorkingDpi || rotateWorkingCopy) {
-        status = turnUpright(working, turn, -(static_cast<double>(skew) * 180.0 / kPi), &rotated);
+        status = turnUpright(working, turn, skew, &rotated);
     } else {
         const float cx = static_cast<float>(image->width) / 2.0f;
         const float cy = static_cast<float>(image->height) / 2.0f;

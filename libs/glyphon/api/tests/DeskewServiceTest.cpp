@@ -28,6 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The measuring hands out radians as degrees / 57.296, and a fine turn
+// undoes them by the same factor.
+constexpr float kMeasuredDegreesPerRadian = 57.296f;
+
 // What the fake detectors answer and what they were shown.
 struct Measured {
     float skew = 0.0f;
@@ -289,7 +293,7 @@ TEST_F(DeskewService, SkewTurnsThePageByTheMeasuredAngle)
         SCOPED_TRACE(degrees);
         // The kernel measures a page whose lines rise to the right as a
         // negative skew; the service turns by minus the skew.
-        measured.skew = static_cast<float>(-degrees * 3.14 / 180);
+        measured.skew = static_cast<float>(-degrees / kMeasuredDegreesPerRadian);
         QX_ZEL_TAG* image = barPage(1200, 300, degrees);
         const int before = inkRows(image);
         QX_ZEL_TAG* turned = rotate(image);
@@ -346,7 +350,7 @@ TEST_F(DeskewService, OneBitHairlineIsTurnedLevelAndWhole)
     constexpr size_t kMostThickness = 2;
     for (double degrees : {0.5, -1.0, 3.0, -4.0, 5.0}) {
         SCOPED_TRACE(testing::Message() << degrees << " degrees");
-        measured.skew = static_cast<float>(-degrees * 3.14 / 180);
+        measured.skew = static_cast<float>(-degrees / kMeasuredDegreesPerRadian);
         QX_ZEL_TAG* turned = rotate(barPage(1000, 300, degrees, 1));
         ASSERT_NE(turned, nullptr);
         EXPECT_EQ(turned->mode, 1);
@@ -436,7 +440,7 @@ TEST_F(DeskewService, GreyPageIsTurnedWithStraightEdges)
     for (int mode : modes)
         for (double degrees : {1.7, -3.4}) {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << degrees << " degrees");
-            measured.skew = static_cast<float>(-degrees * 3.14 / 180);
+            measured.skew = static_cast<float>(-degrees / kMeasuredDegreesPerRadian);
             QX_ZEL_TAG* turned = rotate(greyBarPage(mode, 900, 240, degrees, kThickness));
             ASSERT_NE(turned, nullptr);
             EXPECT_EQ(turned->mode, mode);
@@ -796,7 +800,7 @@ double measuredDegrees(QX_ZEL_TAG* image)
     GetImageRotaAngel(3, image, &skew);
     testing::internal::GetCapturedStdout();
     DUDOTerm();
-    return skew * 57.296;
+    return skew * kMeasuredDegreesPerRadian;
 }
 
 // A page of 10 pt text (serif unless told) for measuring skew on.
@@ -1026,7 +1030,6 @@ TEST_F(DeskewService, BlurredGreyPageIsTurnedAsTheTurnFindingItAfreshTurnsIt)
 {
     using namespace glyphon::testkit;
     constexpr int kGreyMode = 4, kSide = 700;
-    constexpr double kPi = 3.14;  // the service's
     constexpr size_t kTurnMemory = size_t{256} << 20;
     TextOptions o;
     o.font = Font::LiberationSerif;
@@ -1045,9 +1048,9 @@ TEST_F(DeskewService, BlurredGreyPageIsTurnedAsTheTurnFindingItAfreshTurnsIt)
         SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << ", orientation " << c.orientation);
         QX_ZEL_TAG* image = softImageOf(rotatePage(text->page, c.tilt), kGreyMode);
         ASSERT_NE(image, nullptr);
-        measured.skew = static_cast<float>(c.tilt * kPi / 180);
+        measured.skew = static_cast<float>(c.tilt / kMeasuredDegreesPerRadian);
         measured.orientation = c.orientation;
-        const double turn = -(static_cast<double>(measured.skew) * 180.0 / kPi);
+        const double turn = -(static_cast<double>(measured.skew) * static_cast<double>(kMeasuredDegreesPerRadian));
         QX_ZEL_TAG* quartered = nullptr;
         if (c.quarterDegrees != 0) {
             ASSERT_EQ(ACC_qxLpmRotateImage(image, &quartered, image->width / 2.0f, image->height / 2.0f,
