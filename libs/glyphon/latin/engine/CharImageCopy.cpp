@@ -4,6 +4,7 @@
 #include "libs/glyphon/latin/engine/CharImageCopy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -19,6 +20,18 @@ constexpr float kSmoothAbove = 1.5f;
 constexpr int kWeakScore = 12;
 
 int align32(int v) { return (v + kRowAlign - 1) / kRowAlign * kRowAlign; }
+
+constexpr int kBitsPerByte = 8;
+// Bytes of a page row spread at a time when a box is copied.
+constexpr int kSpreadBytes = 64;
+// The eight pixels of a byte of a one-bit row, 1 for ink, leftmost first.
+constexpr auto kPixelsOfByte = [] {
+    std::array<std::array<uint8_t, kBitsPerByte>, 256> t{};
+    for (int v = 0; v < 256; ++v)
+        for (int b = 0; b < kBitsPerByte; ++b)
+            t[static_cast<size_t>(v)][static_cast<size_t>(b)] = static_cast<uint8_t>(v >> (kBitsPerByte - 1 - b) & 1);
+    return t;
+}();
 
 // The state of one smoothing: source, destination, scales and wedge sizes.
 struct Smoother {
@@ -207,11 +220,31 @@ bool usable(const OCN_IMAGE* page, const OCN_CHAR_IMAGE* img)
            img->row_bytes >= (img->bits == 1 ? (img->width + 7) / 8 : img->width);
 }
 
-bool pagePixel(const OCN_IMAGE* page, int x, int y)
+// Row y of the page from column left on, count pixels, into out: 1 for ink,
+// 0 for paper and for every pixel outside the page (or past its row's
+// bytes). Every character image is copied from the page this way, a row at
+// a time, the row's bounds worked out once for all its pixels.
+void rowPixels(const OCN_IMAGE* page, int y, int left, int count, uint8_t* out)
 {
-    if (x < 0 || y < 0 || x >= page->width || y >= page->height || x / 8 >= page->row_bytes)
-        return false;
-    return page->pixels[static_cast<size_t>(y) * page->row_bytes + x / 8] & (0x80 >> (x % 8));
+    std::fill(out, out + count, uint8_t{0});
+    if (y < 0 || y >= page->height)
+        return;
+    const int end = std::min<int>(page->width, page->row_bytes * 8);
+    const int from = std::max(left, 0), to = std::min(left + count, end);
+    const uint8_t* row = page->pixels + static_cast<size_t>(y) * page->row_bytes;
+    // The row's bytes spread eight pixels at a time into a chunk, then the
+    // chunk's pixels of the box copied out.
+    std::array<uint8_t, kSpreadBytes * kBitsPerByte> spread;
+    for (int x = from; x < to;) {
+        const int firstByte = x / kBitsPerByte;
+        const int lastByte = std::min((to - 1) / kBitsPerByte, firstByte + kSpreadBytes - 1);
+        for (int b = firstByte; b <= lastByte; ++b)
+            std::memcpy(spread.data() + static_cast<size_t>(b - firstByte) * kBitsPerByte, kPixelsOfByte[row[b]].data(),
+                        kBitsPerByte);
+        const int chunkEnd = std::min(to, (lastByte + 1) * kBitsPerByte);
+        std::memcpy(out + (x - left), spread.data() + (x - firstByte * kBitsPerByte), static_cast<size_t>(chunkEnd - x));
+        x = chunkEnd;
+    }
 }
 
 } // namespace
@@ -289,9 +322,7 @@ int copyBox(const OCN_IMAGE* page, OCN_CHAR_IMAGE* img, int filter)
     const int S = align32(w);
     std::vector<uint8_t> B(static_cast<size_t>(S) * h, 0);
     for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c)
-            if (pagePixel(page, box.left + c, box.top + r))
-                B[static_cast<size_t>(r) * S + c] = 1;
+        rowPixels(page, box.top + r, box.left, w, &B[static_cast<size_t>(r) * S]);
     if (filter == 1) {
         auto at = [&](int r, int c) {
             return r >= 0 && r < h && c >= 0 && c < S && B[static_cast<size_t>(r) * S + c];
@@ -324,11 +355,13 @@ int CopyImageDataByConnectedRunList(const OCN_IMAGE* page, OCN_CHAR_IMAGE* img)
         // runs of every row of the box, in page columns
         std::vector<Run> runs;
         std::vector<size_t> rowStart;
+        std::vector<uint8_t> row(static_cast<size_t>(box.right - box.left + 1));
         for (int y = box.top; y <= box.bottom; ++y) {
             rowStart.push_back(runs.size());
+            rowPixels(page, y, box.left, static_cast<int>(row.size()), row.data());
             int open = -1;
             for (int x = box.left; x <= box.right; ++x) {
-                const bool b = pagePixel(page, x, y);
+                const bool b = row[static_cast<size_t>(x - box.left)] != 0;
                 if (b && open < 0)
                     open = x;
                 if (!b && open >= 0) {

@@ -10,6 +10,7 @@
 #include "libs/glyphon/latin/fre/Fre.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,53 @@ bool overlapInclusive(const OCN_RECT& a, const OCN_RECT& b)
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
+// The first and last inked column of a row, -1 both when it has none.
+struct InkSpan {
+    int first = -1, last = -1;
+};
+
+InkSpan byteRowInk(const uint8_t* row, int width)
+{
+    InkSpan s;
+    for (int c = 0; c < width; ++c)
+        if (row[c] != 0) {
+            s.first = c;
+            break;
+        }
+    if (s.first < 0)
+        return s;
+    for (int c = width - 1;; --c)
+        if (row[c] != 0) {
+            s.last = c;
+            return s;
+        }
+}
+
+// A row one bit a pixel, most significant first; the bits past width in its
+// last byte are not the row's.
+InkSpan bitRowInk(const uint8_t* row, int width)
+{
+    constexpr int kBitsPerByte = 8;
+    const int bytes = (width + kBitsPerByte - 1) / kBitsPerByte;
+    const int lastBits = width - (bytes - 1) * kBitsPerByte;
+    auto byteAt = [&](int i) {
+        return i == bytes - 1 ? static_cast<uint8_t>(row[i] & (0xFF << (kBitsPerByte - lastBits))) : row[i];
+    };
+    InkSpan s;
+    for (int i = 0; i < bytes; ++i)
+        if (const uint8_t b = byteAt(i)) {
+            s.first = i * kBitsPerByte + std::countl_zero(b);
+            break;
+        }
+    if (s.first < 0)
+        return s;
+    for (int i = bytes - 1;; --i)
+        if (const uint8_t b = byteAt(i)) {
+            s.last = i * kBitsPerByte + kBitsPerByte - 1 - std::countr_zero(b);
+            return s;
+        }
+}
+
 } // namespace
 
 extern "C" {
@@ -89,28 +137,36 @@ uint32_t AdjustCharData(const OCN_CHAR_IMAGE* image, OCN_CHAR_IMAGE* out, OCN_CH
         image->height <= 0 || image->row_bytes < (image->bits == 1 ? (image->width + 7) / 8 : image->width))
         return 0;
     const int W = image->width, H = image->height;
-    auto black = [&](int r, int c) {
-        const uint8_t* row = image->pixels + static_cast<size_t>(r) * image->row_bytes;
-        return image->bits == 8 ? row[c] != 0 : (row[c / 8] & (0x80 >> (c % 8))) != 0;
-    };
+    auto rowOf = [&](int r) { return image->pixels + static_cast<size_t>(r) * image->row_bytes; };
+    // Every character read is cropped here: each row's first and last ink
+    // are looked for from its ends (a one-bit row a byte at a time).
     int top = H, bottom = -1, left = W, right = -1;
-    for (int r = 0; r < H; ++r)
-        for (int c = 0; c < W; ++c)
-            if (black(r, c)) {
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-                left = std::min(left, c);
-                right = std::max(right, c);
-            }
+    for (int r = 0; r < H; ++r) {
+        const InkSpan ink = image->bits == 8 ? byteRowInk(rowOf(r), W) : bitRowInk(rowOf(r), W);
+        if (ink.first < 0)
+            continue;
+        top = std::min(top, r);
+        bottom = r;
+        left = std::min(left, ink.first);
+        right = std::max(right, ink.last);
+    }
     if (bottom < 0)
         return 0;
     const int w = right - left + 1, h = bottom - top + 1;
     auto* pixels = static_cast<uint8_t*>(DUVAD_malloc(w * h + kRowAlign));
     if (!pixels)
         return 0;
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c)
-            pixels[static_cast<size_t>(r) * w + c] = black(top + r, left + c) ? 1 : 0;
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* row = rowOf(top + r);
+        uint8_t* to = pixels + static_cast<size_t>(r) * w;
+        if (image->bits == 8) {
+            for (int c = 0; c < w; ++c)
+                to[c] = row[left + c] != 0 ? 1 : 0;
+        } else {
+            for (int c = 0; c < w; ++c)
+                to[c] = static_cast<uint8_t>(row[(left + c) / 8] >> (7 - (left + c) % 8) & 1);
+        }
+    }
     out->pixels = pixels;
     out->bits = 8;
     out->row_bytes = static_cast<int16_t>(w);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,13 +40,55 @@ int cityBlock(const uint8_t* a, const uint8_t* b, int count)
     return sum;
 }
 
+// Bytes summed between two looks at the bound in cityBlockBelow: the look
+// costs about as much as one block's sum.
+constexpr int kBoundLookBytes = 2 * kSadLanes;
+
+// The sum of |a[i] - b[i]| over count bytes when it is below bound; when it
+// is not, some partial sum at or above bound. Nearly every class lies far
+// from the image: their sums pass the nearest ones' within the first blocks,
+// and the rest of their positions need not be read.
+int cityBlockBelow(const uint8_t* a, const uint8_t* b, int count, int bound)
+{
+    int p = 0;
+    int sum = 0;
+#if defined(__SSE2__)
+    for (; p + kBoundLookBytes <= count && sum < bound; p += kBoundLookBytes) {
+        const __m128i lo = _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p)));
+        const __m128i hi = _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p + kSadLanes)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p + kSadLanes)));
+        const __m128i both = _mm_add_epi64(lo, hi);
+        sum += _mm_cvtsi128_si32(both) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(both, both));
+    }
+    if (sum >= bound)
+        return sum;
+#else
+    for (; p + kBoundLookBytes <= count && sum < bound; p += kBoundLookBytes)
+        for (int k = p; k < p + kBoundLookBytes; ++k)
+            sum += std::abs(static_cast<int>(a[k]) - static_cast<int>(b[k]));
+    if (sum >= bound)
+        return sum;
+#endif
+    return sum + cityBlock(a + p, b + p, count - p);
+}
+
+// The template of class cls, nullptr when the database has none.
+const uint8_t* templateOf(const Database& db, int cls)
+{
+    const auto D = static_cast<size_t>(std::max(db.ENG_T_DIM, 0));
+    if (cls < 0 || D == 0 || static_cast<size_t>(cls) >= db.templates.size() / D)
+        return nullptr;
+    return db.templates.data() + static_cast<size_t>(cls) * D;
+}
+
 // City-block distance over positions start .. start + count - 1.
 int ocn_cal_eng_t_error(int cls, int count, int start)
 {
     if (count <= 0)
         return 0;
     const Database& db = database();
-    const auto* t = static_cast<const uint8_t*>(DUVAD_mem_get_bank(db.hd_Peng, cls, nullptr, 1));
+    const uint8_t* t = templateOf(db, cls);
     if (!t || start < 0 || start + count > db.ENG_T_DIM)
         return PENG_NO_DISTANCE;
     return cityBlock(features().fin_vec.data() + start, t + start, count);
@@ -216,13 +259,25 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
     out = DigitOpinion{};
     for (int c = 0; c < db.Loaded_eng; ++c) {
         const int code = -db.recog_PEname[static_cast<size_t>(c)];
-        const int d = ocn_cal_eng_t_error(c, db.ENG_T_DIM, 0);
+        auto& ranked = out.ranked;
+        // A class at or beyond this distance changes nothing below: not the
+        // ranks (its code's own, when ranked, is no farther than the last,
+        // and the nearest is the first), nor its digit's distance. Its
+        // distance is only summed that far.
+        int bound = out.rankedCount < ranked.size() ? std::numeric_limits<int>::max() : ranked.back().distance;
+        if (code >= '0' && code <= '9')
+            bound = std::max(bound, out.digitDistances[static_cast<size_t>(code - '0')]);
+        const uint8_t* t = templateOf(db, c);
+        const int d = db.ENG_T_DIM <= 0 ? 0
+                      : !t              ? PENG_NO_DISTANCE
+                                        : cityBlockBelow(features().fin_vec.data(), t, db.ENG_T_DIM, bound);
+        if (d >= bound)
+            continue;
         if (d < out.bestDistance) {
             out.bestDistance = d;
             out.bestCode = code;
         }
         // a code with several classes ranks once, at its nearest
-        auto& ranked = out.ranked;
         size_t at = 0;
         while (at < out.rankedCount && ranked[at].code != code)
             ++at;

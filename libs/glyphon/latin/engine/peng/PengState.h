@@ -5,11 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace peng {
 
 struct Database {
     int hd_Peng = 0;                  // template bank, 0 when none
+    // The bank's templates, D bytes a class in class order, read by the
+    // matching without a bank look-up for every class of every character.
+    std::vector<uint8_t> templates;
     int Loaded_eng = 0;               // C
     int ENG_T_DIM = 0;                // D
     std::array<int32_t, PENG_CODE_TABLE> recog_PEname{};

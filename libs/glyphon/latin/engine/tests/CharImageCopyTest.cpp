@@ -52,6 +52,72 @@ TEST_F(CharImageCopy, PlainCopyMatchesThePageAtBothDepths)
     }
 }
 
+TEST_F(CharImageCopy, BoxesPastThePageCopyPaperThere)
+{
+    // A page inked everywhere, its rows' padding bits too, 37 pixels across
+    // in rows of 5 bytes; a second image of the same rows claims 45 pixels.
+    // Whatever part of a box lies above, below, left or right of the page,
+    // or past its rows' bytes (never the next row's), is paper in the copy;
+    // the rest is the page.
+    glyphon::testkit::BitPage page(37, 12);
+    std::fill(page.bits.begin(), page.bits.end(), uint8_t{0xFF});
+    page.set(0, 0, false);
+    page.set(36, 11, false);
+    page.set(20, 6, false);
+    OCN_IMAGE image = imageOf(page, 300);
+    OCN_IMAGE claimsMore = image;
+    claimsMore.width = 45;
+    // The pixel as the image's own bytes hold it within its bounds.
+    auto stored = [](const OCN_IMAGE& from, int x, int y) {
+        if (x < 0 || y < 0 || x >= from.width || y >= from.height || x >= from.row_bytes * 8)
+            return 0;
+        return from.pixels[static_cast<size_t>(y) * from.row_bytes + x / 8] >> (7 - x % 8) & 1;
+    };
+    struct Case {
+        OCN_RECT box;
+        const OCN_IMAGE* page;
+    };
+    for (const Case& k : {Case{{-5, -3, 8, 4}, &image}, Case{{30, 8, 44, 15}, &image}, Case{{-2, 2, 40, 9}, &image},
+                          Case{{10, -4, 12, 20}, &image}, Case{{-9, -9, -1, -1}, &image}, Case{{37, 0, 50, 11}, &image},
+                          Case{{33, 0, 47, 11}, &claimsMore}, Case{{0, 0, 36, 11}, &image}}) {
+        for (int bits : {1, 8}) {
+            CharImage c(k.box, 1, bits);
+            EXPECT_EQ(CopyImageDataToBuffer(k.page, &c.image, 0), 1);
+            int mismatches = 0;
+            for (int y = 0; y < c.image.height; ++y)
+                for (int x = 0; x < c.image.width; ++x)
+                    mismatches += c.at(x, y) != stored(*k.page, k.box.left + x, k.box.top + y);
+            EXPECT_EQ(mismatches, 0) << bits << " bits, box " << k.box.left << "," << k.box.top << " "
+                                     << k.box.right << "," << k.box.bottom;
+        }
+    }
+}
+
+TEST_F(CharImageCopy, WideBoxesCopyEveryPixelOfTheirRows)
+{
+    // A line's box runs over many hundred pixels: every pixel of rows of a
+    // scattered pattern, the box starting and ending anywhere in a byte.
+    glyphon::testkit::BitPage page(1203, 3);
+    uint32_t seed = 7;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x)
+            if ((seed = seed * 1103515245u + 12345u) >> 29 < 3)
+                page.set(x, y);
+    OCN_IMAGE image = imageOf(page, 300);
+    for (const OCN_RECT box : {OCN_RECT{3, 0, 1150, 2}, OCN_RECT{-7, 0, 1210, 2}, OCN_RECT{513, 1, 1030, 2},
+                               OCN_RECT{511, 0, 1024, 0}}) {
+        for (int bits : {1, 8}) {
+            CharImage c(box, 1, bits);
+            EXPECT_EQ(CopyImageDataToBuffer(&image, &c.image, 0), 1);
+            int mismatches = 0;
+            for (int y = 0; y < c.image.height; ++y)
+                for (int x = 0; x < c.image.width; ++x)
+                    mismatches += c.at(x, y) != (page.get(box.left + x, box.top + y) ? 1 : 0);
+            EXPECT_EQ(mismatches, 0) << bits << " bits, box from " << box.left << " to " << box.right;
+        }
+    }
+}
+
 TEST_F(CharImageCopy, EnlargementTurnsPixelsIntoBlocksAndFillsStaircaseCorners)
 {
     glyphon::testkit::BitPage page(40, 40);

@@ -418,3 +418,105 @@ TEST_F(Peng, EveryClassDistanceIsTheSumOfEachPositionsDifference)
         PENG_Term_System();
     }
 }
+
+namespace {
+
+// The opinion as every class's whole distance gives it: each class taken in
+// order, the nearest class over all, each code's nearest (a code ranked once,
+// a nearer one moving up past the farther ones only) and each digit's.
+peng::DigitOpinion opinionSummedWhole(const std::vector<uint8_t>& vector, const peng::DatabaseContents& db)
+{
+    peng::DigitOpinion out;
+    for (size_t c = 0; c < db.templates.size(); ++c) {
+        const int code = -db.codes[c];
+        int d = 0;
+        for (size_t p = 0; p < vector.size(); ++p)
+            d += std::abs(int{vector[p]} - int{db.templates[c][p]});
+        if (d < out.bestDistance) {
+            out.bestDistance = d;
+            out.bestCode = code;
+        }
+        auto& ranked = out.ranked;
+        size_t at = 0;
+        while (at < out.rankedCount && ranked[at].code != code)
+            ++at;
+        bool moved = false;
+        if (at < out.rankedCount) {
+            moved = d < ranked[at].distance;
+            ranked[at].distance = std::min(ranked[at].distance, d);
+        } else if (out.rankedCount < ranked.size()) {
+            at = out.rankedCount++;
+            ranked[at] = {code, d};
+            moved = true;
+        } else if (d < ranked.back().distance) {
+            at = ranked.size() - 1;
+            ranked[at] = {code, d};
+            moved = true;
+        }
+        for (; moved && at > 0 && ranked[at - 1].distance > ranked[at].distance; --at)
+            std::swap(ranked[at - 1], ranked[at]);
+        if (code >= '0' && code <= '9') {
+            int& own = out.digitDistances[static_cast<size_t>(code - '0')];
+            own = std::min(own, d);
+            if (d < out.digitDistance) {
+                out.digitDistance = d;
+                out.digitCode = code;
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(Peng, OpinionOfManyClassesIsTheOneTheirWholeDistancesGive)
+{
+    // Forty-eight classes of twelve letters and the ten digits around the
+    // ring's own vector, each changed in a few positions by steps that make
+    // many distances equal: far classes after near ones of the same code, a
+    // digit's nearest class far outside the eight nearest codes, classes
+    // equally near, the same code nearer later. Every image's opinion must be
+    // the one the classes' whole distances give, field by field.
+    const int D = peng::featureCount(kGrids);
+    peng::DatabaseContents db = threeShapes();
+    db.codes.clear();
+    db.templates.clear();
+    const auto raw = measure(ring(20, 24), kGrids);
+    const std::vector<uint8_t> own(raw.begin(), raw.begin() + D);
+    const std::string codes = "abcdefghijkl0123456789";
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int c = 0; c < 48; ++c) {
+        std::vector<uint8_t> t(own);
+        // The first classes lie far; later ones come nearer and tie.
+        const int changed = c < 12 ? D : 1 + static_cast<int>(next() % 6);
+        const int step = 8 * (1 + static_cast<int>(next() % 4));
+        for (int k = 0; k < changed; ++k) {
+            const size_t p = c < 12 ? static_cast<size_t>(k) : static_cast<size_t>(next() % D);
+            t[p] = static_cast<uint8_t>(t[p] < 128 ? t[p] + step : t[p] - step);
+        }
+        db.codes.push_back(static_cast<int16_t>(-codes[static_cast<size_t>(c) % codes.size()]));
+        db.templates.push_back(t);
+    }
+    // Exactly equal to a class before it, of another code.
+    db.codes.push_back(static_cast<int16_t>(-'z'));
+    db.templates.push_back(db.templates[20]);
+    ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db), "many/").c_str()), 1);
+    for (const Bits& img : {ring(20, 24), ring(22, 25), bar(20, 24), cross(20, 24), cross(12, 30)}) {
+        const auto seen = measure(img, kGrids);
+        const peng::DigitOpinion want = opinionSummedWhole({seen.begin(), seen.begin() + D}, db);
+        peng::DigitOpinion got;
+        peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, got);
+        const std::string of = std::to_string(img.w) + "x" + std::to_string(img.h);
+        EXPECT_EQ(got.bestCode, want.bestCode) << of;
+        EXPECT_EQ(got.bestDistance, want.bestDistance) << of;
+        EXPECT_EQ(got.digitCode, want.digitCode) << of;
+        EXPECT_EQ(got.digitDistance, want.digitDistance) << of;
+        EXPECT_EQ(got.digitDistances, want.digitDistances) << of;
+        ASSERT_EQ(got.rankedCount, want.rankedCount) << of;
+        for (size_t k = 0; k < want.rankedCount; ++k) {
+            EXPECT_EQ(got.ranked[k].code, want.ranked[k].code) << of << " rank " << k;
+            EXPECT_EQ(got.ranked[k].distance, want.ranked[k].distance) << of << " rank " << k;
+        }
+    }
+}

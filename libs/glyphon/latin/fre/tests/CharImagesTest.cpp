@@ -88,6 +88,66 @@ TEST_F(CharImages, AdjustCropsToInkAndMovesTheRecord)
     EXPECT_EQ(none.height, -1);
 }
 
+TEST_F(CharImages, AdjustCropsOneBitAndByteImagesAlike)
+{
+    // Each picture held one bit a pixel (the bits past its width in the last
+    // byte set, which are not the image's) and one byte a pixel, its rows
+    // padded: both crop to the box of the ink, pixel for pixel.
+    const std::vector<std::vector<std::string>> pictures = {
+        {"#.........", "..........", "........."},
+        {".........#", "...#......", ".........."},
+        {"........", "...##...", "........"},
+        {"...........#.....", ".......#.........", ".........#......."},
+        {"#", "."},
+        {"..........#", "#.........."},
+        {"...", "...", "..#"},
+    };
+    for (const auto& rows : pictures) {
+        const int W = static_cast<int>(rows[0].size()), H = static_cast<int>(rows.size());
+        int top = H, bottom = -1, left = W, right = -1;
+        for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W; ++c)
+                if (rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '#') {
+                    top = std::min(top, r), bottom = std::max(bottom, r);
+                    left = std::min(left, c), right = std::max(right, c);
+                }
+        for (int bits : {1, 8}) {
+            const int rowBytes = bits == 1 ? (W + 7) / 8 : W + 5;
+            std::vector<uint8_t> px(static_cast<size_t>(rowBytes) * H, bits == 1 ? 0 : 7);
+            for (int r = 0; r < H; ++r) {
+                uint8_t* row = px.data() + static_cast<size_t>(r) * rowBytes;
+                for (int c = 0; c < W; ++c) {
+                    const bool ink = rows[static_cast<size_t>(r)][static_cast<size_t>(c)] == '#';
+                    if (bits == 8)
+                        row[c] = ink ? 255 : 0;
+                    else if (ink)
+                        row[c / 8] = static_cast<uint8_t>(row[c / 8] | (0x80 >> (c % 8)));
+                }
+                if (bits == 1 && W % 8 != 0)
+                    row[W / 8] = static_cast<uint8_t>(row[W / 8] | (0xFF >> (W % 8)));
+            }
+            OCN_CHAR_IMAGE img{};
+            img.bits = static_cast<uint8_t>(bits);
+            img.width = static_cast<int16_t>(W);
+            img.height = static_cast<int16_t>(H);
+            img.row_bytes = static_cast<int16_t>(rowBytes);
+            img.pixels = px.data();
+            OCN_CHAR_IMAGE out{};
+            const std::string of = rows[0] + " at " + std::to_string(bits) + " bits";
+            ASSERT_EQ(AdjustCharData(&img, &out, nullptr), 1u) << of;
+            ASSERT_EQ(out.width, right - left + 1) << of;
+            ASSERT_EQ(out.height, bottom - top + 1) << of;
+            int mismatches = 0;
+            for (int r = 0; r < out.height; ++r)
+                for (int c = 0; c < out.width; ++c)
+                    mismatches += out.pixels[static_cast<size_t>(r) * out.row_bytes + c] !=
+                                  (rows[static_cast<size_t>(top + r)][static_cast<size_t>(left + c)] == '#' ? 1 : 0);
+            EXPECT_EQ(mismatches, 0) << of;
+            DUVAD_free(out.pixels);
+        }
+    }
+}
+
 TEST_F(CharImages, OverlappingNeighbourIsErasedAtBothScales)
 {
     // An L (bar and foot) and, inside its box, a separate blob of the next
