@@ -214,9 +214,18 @@ constexpr double kRoughEdgeNotches = 0.025;
 // broken bowl, the top of an o), and at 300 dpi and below a run of one or
 // two white pixels across, between ink on both sides, is inked too once the
 // cuts above are; at finer resolutions those two pixels are mostly the gap
-// between two letters.
+// between two letters, as on a coarse scan's page for its enlargement.
 constexpr double kVeryRoughEdgeNotches = 0.05;
 constexpr int kWideCutsMaxDpi = 300;
+// A one-bit scan coarser than this is read from a page enlarged to 300 dpi
+// (the Latin engine's), where a run of two white pixels between letters of
+// small type becomes three: there the run is the gap between two letters
+// far more often than a cut stroke (closed, it joined a third of the
+// letters of a worn 200-dpi page to a neighbour), and the enlargement
+// rebuilds the cut strokes itself. The enlargement reads the page mended
+// without those runs closed; the page itself, which the layout reads, keeps
+// them closed (its layout took twice as long over the letters apart).
+constexpr int kWideCutsLeastDpi = 250;
 
 // greyVeryRough: the page's grey shows it very rough whatever its binary
 // image's edges say (greyLooksVeryRough): its blur filled the notches, and
@@ -263,7 +272,7 @@ double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, i
         greyVeryRough || (edge > 0 && static_cast<double>(notches) >= kVeryRoughEdgeNotches * static_cast<double>(edge));
     if (!veryRough && (edge == 0 || notchShare < kRoughEdgeNotches))
         return notchShare;
-    const bool wideCuts = greyVeryRough || (dpi <= kWideCutsMaxDpi && veryRough);
+    const bool wideCuts = greyVeryRough || (dpi >= kWideCutsLeastDpi && dpi <= kWideCutsMaxDpi && veryRough);
     std::vector<Word> mended(n), grown(n);
     // On a page judged by its grey the binarizer's strokes are thicker than
     // the one-bit scan's and the letters closer: a run of two between a thin
@@ -1761,6 +1770,19 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
         keepPixelsOnly(rows, rowBytes, height, width, invert);
         removeSpecks(rows, rowBytes, height, width);
+        // A coarse scan's rows for its enlargement, mended at the scan's
+        // own resolution (without memory, the enlargement reads the page).
+        const int scanDpi = std::max(image.wScanXReso, image.wScanYReso);
+        PageBytes forEnlargement;
+        if (scanDpi > 0 && scanDpi < kWideCutsLeastDpi) {
+            try {
+                forEnlargement = rows;
+            } catch (const std::bad_alloc&) {
+                forEnlargement.clear();
+            }
+            if (!forEnlargement.empty())
+                mendBrokenStrokes(forEnlargement, rowBytes, height, width, scanDpi);
+        }
         const double notchShare = mendBrokenStrokes(rows, rowBytes, height, width, image.wXReso);
         image.nBinHandle = mem_create_bank("binimg", rowBytes, height);
         if (image.nBinHandle < 0) {
@@ -1769,6 +1791,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         }
         // The enlargement of a coarse page asks how worn it was.
         NoteBitPageNotches(image.nBinHandle, notchShare);
+        if (!forEnlargement.empty())
+            NoteBitPageRowsForEnlargement(image.nBinHandle, forEnlargement.data(), rowBytes, height);
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, rows.data() + static_cast<size_t>(y) * rowBytes, 1);
         rows.clear();

@@ -1,5 +1,9 @@
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 
+#include <cstddef>
+#include <new>
+#include <vector>
+
 namespace {
 
 // One page is loaded at a time: the note of the last one.
@@ -9,14 +13,47 @@ struct Note {
 };
 Note lastNote;
 
+struct Rows {
+    int binHandle = 0;
+    int rowBytes = 0, height = 0;
+    std::vector<uint8_t> bytes;
+};
+Rows lastRows;
+
 } // namespace
 
 void NoteBitPageNotches(int binHandle, double share)
 {
     lastNote = binHandle > 0 && share > 0 ? Note{binHandle, share} : Note{};
+    if (lastRows.binHandle != binHandle)
+        lastRows = Rows{};
 }
 
 double BitPageNotchesOf(int binHandle)
 {
     return binHandle > 0 && binHandle == lastNote.binHandle ? lastNote.share : 0;
+}
+
+void NoteBitPageRowsForEnlargement(int binHandle, const uint8_t* rows, int rowBytes, int height)
+{
+    lastRows = Rows{};
+    if (binHandle <= 0 || !rows || rowBytes <= 0 || height <= 0)
+        return;
+    try {
+        lastRows.bytes.assign(rows, rows + static_cast<size_t>(rowBytes) * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        lastRows = Rows{};
+        return;
+    }
+    lastRows.binHandle = binHandle;
+    lastRows.rowBytes = rowBytes;
+    lastRows.height = height;
+}
+
+const uint8_t* BitPageRowForEnlargementOf(int binHandle, int y, int rowBytes)
+{
+    if (binHandle <= 0 || binHandle != lastRows.binHandle || rowBytes != lastRows.rowBytes || y < 0 ||
+        y >= lastRows.height)
+        return nullptr;
+    return lastRows.bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(lastRows.rowBytes);
 }

@@ -5,6 +5,8 @@
 // the page's binary bank.
 #pragma once
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -16,6 +18,16 @@ void NoteBitPageNotches(int binHandle, double share);
 // The share noted for the binary bank, 0 when none was (a grey page, a page
 // made or turned since its load).
 double BitPageNotchesOf(int binHandle);
+
+// Notes, for the enlargement of a coarse one-bit scan, the page's rows as
+// its load mended them for the enlargement (height rows of rowBytes each,
+// copied); null rows, or memory running out, drop the note. Noting the
+// notches of another page drops it too.
+void NoteBitPageRowsForEnlargement(int binHandle, const uint8_t* rows, int rowBytes, int height);
+
+// Row y of the rows noted for the binary bank, null when none were, when
+// they are not rowBytes wide or y is off them.
+const uint8_t* BitPageRowForEnlargementOf(int binHandle, int y, int rowBytes);
 
 #ifdef __cplusplus
 }

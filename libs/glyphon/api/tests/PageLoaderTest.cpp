@@ -160,10 +160,11 @@ Ink withoutSpecks(const Ink& ink)
 }
 
 // Notches per pixel of the ink's edge from which a page counts as rough,
-// and as very rough; the finest resolution whose two-pixel cuts are mended.
+// and as very rough; the finest resolution whose two-pixel cuts are mended,
+// and the coarsest whose rows for its enlargement have them mended too.
 constexpr double kRoughEdgeNotches = 0.025;
 constexpr double kVeryRoughEdgeNotches = 0.05;
-constexpr int kWideCutsMaxDpi = 300;
+constexpr int kWideCutsMaxDpi = 300, kWideCutsLeastDpi = 250;
 
 // White pixels with black on three or four of their four sides per black
 // pixel with a white side (pixels off the page white).
@@ -184,8 +185,9 @@ double notchShare(const Ink& ink)
 // The mending of cut strokes pixel by pixel, after the specks and decided on
 // the page as they left it (pixels off the page white): on a rough page
 // every white pixel with black on both sides across, up and down or on a
-// diagonal is inked; on a very rough page at kWideCutsMaxDpi or below, then
-// every white pixel of a run of one or two across with black at both ends.
+// diagonal is inked; on a very rough page from kWideCutsLeastDpi to
+// kWideCutsMaxDpi, then every white pixel of a run of one or two across with
+// black at both ends.
 Ink mended(const Ink& ink, int dpi = 300)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
@@ -199,7 +201,7 @@ Ink mended(const Ink& ink, int dpi = 300)
             if ((at(x - 1, y) && at(x + 1, y)) || (at(x, y - 1) && at(x, y + 1)) ||
                 (at(x - 1, y - 1) && at(x + 1, y + 1)) || (at(x + 1, y - 1) && at(x - 1, y + 1)))
                 out[y][x] = true;
-    if (share < kVeryRoughEdgeNotches || dpi > kWideCutsMaxDpi)
+    if (share < kVeryRoughEdgeNotches || dpi > kWideCutsMaxDpi || dpi < kWideCutsLeastDpi)
         return out;
     const auto cut = out;
     auto black = [&](int x, int y) { return x >= 0 && x < width && cut[y][x]; };
@@ -324,7 +326,10 @@ Ink cutStrokes(int notchStep)
 // on a very rough page at 300 dpi; on a page of smooth edges the same cuts
 // stay, as do a letter's openings and the gaps between letters, and at 400
 // dpi the two-pixel cut stays. The same page made grey is mended alike. The
-// one-bit page's notches are noted as measured before the mending.
+// one-bit page's notches are noted as measured before the mending; a page
+// scanned at 200 dpi is mended as at 300, and its rows for the enlargement
+// it is read from are noted beside it mended but for the two-pixel cut,
+// there mostly the gap between two letters.
 TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
 {
     struct Case {
@@ -338,6 +343,8 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
                           {"rough edges", 6, 300, false, true, false},
                           {"very rough edges", 2, 300, false, true, true},
                           {"very rough edges at 400 dpi", 2, 400, false, true, false},
+                          {"very rough edges at 200 dpi", 2, 200, false, true, true},
+                          {"rough edges at 200 dpi", 6, 200, false, true, false},
                           {"grey, smooth edges", 0, 300, true, false, false},
                           {"grey, rough edges", 6, 300, true, true, false},
                           {"grey, very rough edges", 2, 300, true, true, true},
@@ -356,7 +363,21 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
         EXPECT_EQ(loaded[24][30], c.narrowMended) << "the diagonal one";
         EXPECT_EQ(loaded[42][25] && loaded[42][26], c.wideMended) << "the two-pixel cut";
         EXPECT_FALSE(loaded[6][41] || loaded[42][12]) << "past the hairlines' ends";
-        EXPECT_EQ(loaded, mended(withoutSpecks(ink), c.dpi));
+        EXPECT_EQ(loaded, mended(withoutSpecks(ink), std::max(c.dpi, kWideCutsMaxDpi)));
+        const int handle = page_->PageImg.nBinHandle, rowBytes = page_->PageImg.wWidthByte;
+        const bool forEnlargement = !c.grey && c.dpi < kWideCutsLeastDpi;
+        EXPECT_EQ(BitPageRowForEnlargementOf(handle, 0, rowBytes) != nullptr, forEnlargement);
+        if (forEnlargement) {
+            const Ink narrow = mended(withoutSpecks(ink), c.dpi);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = BitPageRowForEnlargementOf(handle, y, rowBytes);
+                ASSERT_NE(row, nullptr) << y;
+                for (int x = 0; x < width; ++x)
+                    EXPECT_EQ((row[x / 8] >> (7 - x % 8) & 1) != 0, narrow[y][x]) << x << ", " << y;
+            }
+            EXPECT_FALSE(narrow[42][25] || narrow[42][26]) << "the two-pixel cut";
+            EXPECT_EQ(narrow[6][20], c.narrowMended) << "the hairline across";
+        }
         // The one-bit page's share is noted for the enlargement of coarse
         // pages; a grey page's binarization drops the note of the page before.
         EXPECT_DOUBLE_EQ(BitPageNotchesOf(page_->PageImg.nBinHandle), c.grey ? 0.0 : share);

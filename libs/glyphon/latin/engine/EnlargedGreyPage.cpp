@@ -86,6 +86,40 @@ std::vector<uint8_t> greyOfBits(const PAGEIMG& k)
     return grey;
 }
 
+// The rows of a one-bit page: its bank's, or those its load noted for its
+// enlargement.
+struct BitRows {
+    int binHandle = 0;
+    int rowBytes = 0;
+    bool noted = false;
+    const uint8_t* operator()(size_t y) const
+    {
+        const int row = static_cast<int>(y);
+        return noted ? BitPageRowForEnlargementOf(binHandle, row, rowBytes)
+                     : static_cast<const uint8_t*>(mem_get_bank(binHandle, row, nullptr, 1));
+    }
+};
+
+// The rows the load of the page k noted for its enlargement, when there are
+// some and they are this page's: the load mended them as it mended the page
+// but for the gaps it closed, so that every pixel of their ink is ink on
+// the page (a page made or turned since has other ink); else its bank's.
+BitRows bitRowsOf(const PAGEIMG& k)
+{
+    BitRows bank{k.nBinHandle, k.wWidthByte, false};
+    BitRows noted{k.nBinHandle, k.wWidthByte, true};
+    for (size_t y = 0; y < k.wHeight; ++y) {
+        const uint8_t* mine = noted(y);
+        const uint8_t* page = bank(y);
+        if (!mine || !page)
+            return bank;
+        for (size_t b = 0; b < k.wWidthByte; ++b)
+            if (mine[b] & ~page[b])
+                return bank;
+    }
+    return noted;
+}
+
 // A worn one-bit page, its edges rough from kWornPageNotches notches per
 // edge pixel as its load measured them (a rough scan from 3 in 100, a worn
 // photocopy scanned at 200 dpi about 6, smooth type below 2), has lost the
@@ -94,13 +128,18 @@ std::vector<uint8_t> greyOfBits(const PAGEIMG& k)
 // specks of the lost strokes a pixel or two apart between them. Its pixels
 // are blurred over their neighbours (weights 1 4 1 each way, a Gaussian of
 // about 0.6 px) and darkened, the paper's share of each raised to the power
-// kWornPageDarkening, so that a pixel with a ninth of ink about it comes out
-// half grey: the stubs and arcs meet again in the enlarged grey, as the
-// strokes of a grey scan of the page would. (A darkening of 5 or 10, a blur
-// of 0.7 or 0.8 px read about as well; a blur alone, without the darkening,
-// gave nothing, and a fixed threshold in place of the binarizer's less.)
+// kWornPageDarkening, and the enlarged grey is cut at kWornPageCut: a pixel
+// with a seventeenth of ink about it comes out ink, so that the stubs and arcs
+// meet again, as the strokes of a 300-dpi scan of the page would. The cut is
+// one level, the page's levels being the one-bit page's own: the
+// binarizer's threshold, set for a grey scan from the ink about each pixel,
+// joined more letters to a neighbour (two in five against a third) and read
+// worse. (Darkenings of 3 to 6 with cuts from 185 to 210, about the same
+// share of ink, read about as well; less ink broke more letters, more
+// joined more.)
 constexpr double kWornPageNotches = 0.04;
-constexpr double kWornPageDarkening = 6;
+constexpr double kWornPageDarkening = 4;
+constexpr int kWornPageCut = 200;
 constexpr int kBlurSide = 1, kBlurMiddle = 4, kBlurSum = kBlurSide + kBlurMiddle + kBlurSide;
 
 // The ink of a byte of a one-bit row as eight bytes of 0 or 1, the first
@@ -113,7 +152,7 @@ constexpr std::array<std::array<uint8_t, 8>, 256> kInkBytesOfBits = [] {
     return bytes;
 }();
 
-std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
+std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k, const BitRows& rowOf)
 {
     const size_t w = k.wWidth, h = k.wHeight;
     if (k.wWidthByte < (w + 7) / 8)
@@ -141,7 +180,7 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
         return {};
     }
     auto blurAcross = [&](size_t y, std::vector<uint8_t>& out) {
-        const auto* bits = static_cast<const uint8_t*>(mem_get_bank(k.nBinHandle, static_cast<int>(y), nullptr, 1));
+        const uint8_t* bits = rowOf(y);
         if (!bits)
             return false;
         uint8_t* spread = ink.data() + kSide;
@@ -207,6 +246,130 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k)
         std::rotate(across.begin(), across.begin() + 1, across.end());
     }
     return grey;
+}
+
+// The gaps between the letters of a worn page: the darkening grows each
+// stroke by about a scan pixel, which closes a white run of up to
+// kLetterGapWidest pixels across a row between ink on both sides. Where such
+// a narrow run goes on down kLetterGapLeastRows rows or more (a pixel left
+// or right from one row to the next), it is the gap between two letters,
+// which runs down the height of the letters; the gap of a cut stroke, the
+// missing top of an o or the shoulder of an h, is a row or two. Those gaps
+// are kept white on the enlarged page, as the scan has them, on the rows
+// the load mended without closing runs of two (a third of the letters of a
+// worn 200-dpi page were joined to a neighbour, a quarter so). (Gaps of 3
+// to 5 rows read about as well.)
+constexpr int kLetterGapWidest = 3;
+constexpr int kLetterGapLeastRows = 4;
+
+// Clears the enlarged page's ink (W x H rows of rowBytes) that lies on the
+// gaps between the letters of the worn one-bit page k; false when a row is
+// missing or memory runs out.
+bool keepGapsBetweenLetters(const PAGEIMG& k, const BitRows& rowOf, std::span<uint8_t> bits, int rowBytes, int W,
+                            int H)
+{
+    const size_t w = k.wWidth, h = k.wHeight;
+    // Per scan pixel: on a narrow run, then the rows of narrow runs reaching
+    // it from above and from below (counted up to kLetterGapLeastRows).
+    std::vector<uint8_t> narrow, fromAbove, fromBelow;
+    try {
+        narrow.assign(w * h, 0);
+        fromAbove.assign(w * h, 0);
+        fromBelow.assign(w * h, 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = rowOf(y);
+        if (!row)
+            return false;
+        auto ink = [row](size_t x) { return (row[x >> 3] >> (7 - (x & 7)) & 1) != 0; };
+        uint8_t* out = narrow.data() + y * w;
+        for (size_t x = 0; x < w;) {
+            if (ink(x)) {
+                ++x;
+                continue;
+            }
+            size_t end = x;
+            while (end < w && !ink(end))
+                ++end;
+            if (x > 0 && end < w && end - x <= static_cast<size_t>(kLetterGapWidest))
+                std::fill(out + x, out + end, uint8_t{1});
+            x = end;
+        }
+    }
+    constexpr auto kEnough = static_cast<uint8_t>(kLetterGapLeastRows);
+    auto reach = [&](std::vector<uint8_t>& rows, size_t y, size_t from) {
+        const uint8_t* before = rows.data() + from * w;
+        const uint8_t* on = narrow.data() + y * w;
+        uint8_t* out = rows.data() + y * w;
+        for (size_t x = 0; x < w; ++x) {
+            if (!on[x])
+                continue;
+            uint8_t most = before[x];
+            if (x > 0)
+                most = std::max(most, before[x - 1]);
+            if (x + 1 < w)
+                most = std::max(most, before[x + 1]);
+            out[x] = static_cast<uint8_t>(std::min<int>(most + 1, kEnough));
+        }
+    };
+    for (size_t y = 0; y < h; ++y) {
+        if (y == 0) {
+            std::copy(narrow.begin(), narrow.begin() + static_cast<std::ptrdiff_t>(w), fromAbove.begin());
+            continue;
+        }
+        reach(fromAbove, y, y - 1);
+    }
+    for (size_t y = h; y-- > 0;) {
+        if (y + 1 == h) {
+            std::copy(narrow.begin() + static_cast<std::ptrdiff_t>(y * w), narrow.end(),
+                      fromBelow.begin() + static_cast<std::ptrdiff_t>(y * w));
+            continue;
+        }
+        reach(fromBelow, y, y + 1);
+    }
+    // Each enlarged pixel is the scan pixel its centre falls on.
+    std::vector<size_t> sourceX(static_cast<size_t>(W));
+    for (int x = 0; x < W; ++x)
+        sourceX[static_cast<size_t>(x)] = std::min(w - 1, static_cast<size_t>((x + 0.5) * static_cast<double>(w) / W));
+    for (int y = 0; y < H; ++y) {
+        const size_t sy = std::min(h - 1, static_cast<size_t>((y + 0.5) * static_cast<double>(h) / H));
+        const uint8_t* above = fromAbove.data() + sy * w;
+        const uint8_t* below = fromBelow.data() + sy * w;
+        uint8_t* out = bits.data() + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < W; ++x) {
+            const size_t s = sourceX[static_cast<size_t>(x)];
+            // The pixel itself counted once, from above and from below.
+            if (above[s] && above[s] + below[s] - 1 >= kLetterGapLeastRows)
+                out[x >> 3] = static_cast<uint8_t>(out[x >> 3] & ~(0x80 >> (x & 7)));
+        }
+    }
+    return true;
+}
+
+// The page of a worn one-bit scan k (its rows `rows`) from its darkened grey
+// enlarged (W x H), rows of (W + 7) / 8 bytes: cut at one level, the gaps
+// between its letters kept; empty when a row is missing or memory runs out.
+std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::span<const uint8_t> grey, int W, int H)
+{
+    const int rowBytes = (W + 7) / 8;
+    std::vector<uint8_t> pixels;
+    try {
+        pixels.assign(static_cast<size_t>(H) * static_cast<size_t>(rowBytes) + kRowSlack, 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* g = grey.data() + static_cast<size_t>(y) * W;
+        uint8_t* out = pixels.data() + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < W; ++x)
+            if (g[x] < kWornPageCut)
+                out[x >> 3] = static_cast<uint8_t>(out[x >> 3] | 0x80 >> (x & 7));
+    }
+    if (!keepGapsBetweenLetters(k, rows, pixels, rowBytes, W, H))
+        return {};
+    return pixels;
 }
 
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
@@ -475,7 +638,8 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
         return false;
     const bool worn = oneBit && BitPageNotchesOf(k.nBinHandle) >= kWornPageNotches;
-    const std::vector<uint8_t> source = worn ? wornGreyOfBits(k) : oneBit ? greyOfBits(k) : greyOf(k);
+    const BitRows rows = worn ? bitRowsOf(k) : BitRows{};
+    const std::vector<uint8_t> source = worn ? wornGreyOfBits(k, rows) : oneBit ? greyOfBits(k) : greyOf(k);
     if (source.empty())
         return false;
     // Every pixel of the enlarged page is written by the enlargement: its
@@ -489,6 +653,18 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
         return false;
     }
     enlarge(source, k.wWidth, k.wHeight, std::span<uint8_t>(big.get(), bigSize), W, H);
+    if (worn) {
+        pixels_ = cutWornPage(k, rows, std::span<const uint8_t>(big.get(), bigSize), W, H);
+        if (pixels_.empty())
+            return false;
+        width_ = W;
+        height_ = H;
+        rowBytes_ = (W + 7) / 8;
+        worn_ = true;
+        across_ = static_cast<double>(k.wWidth) / W;
+        down_ = static_cast<double>(k.wHeight) / H;
+        return true;
+    }
 
     PAGEIMG e{};
     e.nImageKind = 4;

@@ -7,7 +7,8 @@
 // and joined at the scale of its pixels, reads at the recognisers' scale with
 // the edges the binarizer gives a grey page's strokes; one its load found
 // worn is blurred and darkened first, so that the stubs of the thin strokes
-// its coarse pixels lost meet again.
+// its coarse pixels lost meet again, and cut at one level with the gaps
+// between its letters kept as the scan has them.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"
