@@ -7,6 +7,7 @@
 #include "tools/dbbuilder/WornGlyphs.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -280,6 +282,54 @@ TEST_F(WornPageTest, WornSmallTypeReadsWithTheWornSet)
     // mended in part: a twentieth of the letters more read right, and fewer edits
     EXPECT_GE(after.right, before.right + before.letters / 20);
     EXPECT_LT(editsAfter, editsBefore);
+}
+
+// A stem narrower than the smallest image the templates read (an i, an l,
+// a t of small type) is centred in that size, as the builder centres the
+// set's own thin marks, and reaches the worn set: it reads as a stem. An
+// image larger than the set reads is refused.
+TEST(WornSetOpinion, ThinMarksReachTheWornSet)
+{
+    suite::test::Sandbox sandbox;
+    PengOptions plain;
+    plain.chars = U"ilnoe0"; // (the opinion weighs digits too)
+    plain.sizes = {20, 30};
+    plain.checkSizes = {25};
+    PengOptions worn = wornPengOptions();
+    worn.chars = plain.chars;
+    PengReport report;
+    std::string error;
+    const std::string folder = sandbox.path("peng/");
+    ASSERT_EQ(buildPengSet(plain, folder, report, error), 1) << error;
+    ASSERT_EQ(buildPengSet(worn, folder + peng::kWornSetFolder, report, error), 1) << error;
+    DUVAD_mem_init_bank();
+    ASSERT_EQ(PENG_Init_System(0, folder.c_str()), 1);
+    {
+        peng::WornSetScope scope;
+        ASSERT_TRUE(scope.inForce());
+        struct Case {
+            int width, height;
+            bool read;
+        };
+        const Case cases[] = {{3, 24, true}, {5, 24, true}, {7, 30, true}, {PENG_MAX_SIDE + 1, 24, false}};
+        for (const Case& c : cases) {
+            std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height, 1); // all ink: a stem
+            OCN_CHAR_IMAGE img{};
+            img.pixels = pixels.data();
+            img.bits = 8;
+            img.width = static_cast<int16_t>(c.width);
+            img.height = static_cast<int16_t>(c.height);
+            img.row_bytes = static_cast<int16_t>(c.width);
+            peng::DigitOpinion op;
+            EXPECT_EQ(ocn::templateOpinionOf(img, op), c.read) << c.width << " x " << c.height;
+            if (c.read) {
+                EXPECT_TRUE(op.bestCode == 'l' || op.bestCode == 'i')
+                    << c.width << " x " << c.height << " read " << static_cast<char>(op.bestCode);
+            }
+        }
+    }
+    PENG_Term_System();
+    DUVAD_mem_close_bank();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -23,34 +24,14 @@ constexpr int kImageMode = 1;
 
 bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
-// The image packed one bit a pixel for the template matching.
-std::vector<uint8_t> packed(const OCN_CHAR_IMAGE& img, int& rowBytes)
-{
-    rowBytes = (img.width + 7) / 8;
-    std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * img.height, 0);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const bool ink = img.bits == 1
-                                 ? (img.pixels[static_cast<size_t>(y) * img.row_bytes + x / 8] >> (7 - x % 8) & 1) != 0
-                                 : img.pixels[static_cast<size_t>(y) * img.row_bytes + x] != 0;
-            if (ink)
-                bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
-    return bits;
-}
-
 // The worn set's letter for the character, or 0 when it keeps its reading.
 uint16_t wornLetterOf(OCN_IMAGE* page, OCN_CHAR* c)
 {
     OCN_CHAR_IMAGE img{};
     const bool made = GetRecogCharData(page, &img, c, nullptr, kImageMode) != 0;
     uint16_t letter = 0;
-    if (made && img.pixels && img.width >= PENG_MIN_SIDE && img.height >= PENG_MIN_SIDE &&
-        img.width <= PENG_MAX_SIDE && img.height <= PENG_MAX_SIDE) {
-        int rowBytes = 0;
-        const std::vector<uint8_t> bits = packed(img, rowBytes);
-        peng::DigitOpinion op;
-        peng::digitOpinionOf(bits.data(), img.width, img.height, rowBytes, op);
+    peng::DigitOpinion op;
+    if (made && img.pixels && ocn::templateOpinionOf(img, op)) {
         const int own = op.distanceOf(c->codes[0]);
         if (asciiLetter(op.bestCode) && op.bestCode != c->codes[0] && op.bestDistance < PENG_NO_DISTANCE &&
             static_cast<long>(op.bestDistance) * kNearerDen < static_cast<long>(own) * kNearerNum)
@@ -63,6 +44,28 @@ uint16_t wornLetterOf(OCN_IMAGE* page, OCN_CHAR* c)
 } // namespace
 
 namespace ocn {
+
+bool templateOpinionOf(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op)
+{
+    if (!img.pixels || img.width <= 0 || img.height <= 0 || img.width > PENG_MAX_SIDE || img.height > PENG_MAX_SIDE)
+        return false;
+    const int width = std::max(int{img.width}, int{PENG_MIN_SIDE});
+    const int height = std::max(int{img.height}, int{PENG_MIN_SIDE});
+    const int left = (width - img.width) / 2, top = (height - img.height) / 2;
+    const int rowBytes = (width + 7) / 8;
+    std::vector<uint8_t> bits(static_cast<size_t>(rowBytes) * height, 0);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const size_t row = static_cast<size_t>(y) * img.row_bytes;
+            const bool ink =
+                img.bits == 1 ? (img.pixels[row + x / 8] >> (7 - x % 8) & 1) != 0 : img.pixels[row + x] != 0;
+            if (ink) {
+                const int at = x + left;
+                bits[static_cast<size_t>(y + top) * rowBytes + at / 8] |= static_cast<uint8_t>(0x80 >> (at % 8));
+            }
+        }
+    return peng::digitOpinionOf(bits.data(), width, height, rowBytes, op);
+}
 
 void readWornLetters(OCN_IMAGE* page, OCN_LINE* line)
 {

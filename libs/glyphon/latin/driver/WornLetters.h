@@ -7,8 +7,16 @@
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 
 namespace ocn {
+
+// The template set's opinion of a character image (one bit or one byte a
+// pixel): a mark narrower or lower than the set reads is centred in the
+// smallest image it reads, as the set's own letters were when it was made,
+// so that an i, an l or a t is matched too. False when the image is larger
+// than the set reads or no set is loaded.
+bool templateOpinionOf(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op);
 
 // On a page read from a worn enlargement (WornEnlargementScope) with the
 // worn template set loaded: each character of the recognised line whose
