@@ -5,6 +5,7 @@
 #include "tools/dbbuilder/CommonFolder.h"
 #include "tools/dbbuilder/PengSet.h"
 #include "tools/dbbuilder/WornGlyphs.h"
+#include "tools/dbbuilder/tests/WornPages.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
@@ -30,6 +31,7 @@ namespace {
 using namespace glyphon::dbbuilder;
 namespace fs = std::filesystem;
 namespace tk = glyphon::testkit;
+using wornpages::WornPageTest;
 
 bool sameInk(const BinaryGlyph& a, const BinaryGlyph& b)
 {
@@ -148,94 +150,6 @@ TEST(WornGlyphs, WornSetLoadsBesideThePlainOneOrNotAtAll)
     }
 }
 
-class WornPageTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override { mem_init_bank(); }
-    void TearDown() override { mem_close_bank(); }
-};
-
-constexpr int kScanDpi = 200;
-constexpr double kEnlargement = 300.0 / kScanDpi;
-constexpr double kWornNotches = 0.06; // what a load measures on such a page
-
-struct Tally {
-    int letters = 0, right = 0;
-    std::u32string text; // the characters read, in reading order, without spaces
-};
-
-// Edits (insertions, deletions, replacements) from a to b.
-size_t editsBetween(const std::u32string& a, const std::u32string& b)
-{
-    std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j)
-        prev[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        cur[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j)
-            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0)});
-        std::swap(prev, cur);
-    }
-    return prev[b.size()];
-}
-
-// Reads the worn page as the engine reads a coarse one-bit scan: enlarged
-// from its worn pixels, with the engine's templates in `folder`.
-Tally readWornPage(const tk::TextPage& tp, const std::string& folder)
-{
-    Tally t;
-    const tk::BitPage& bp = tp.page;
-    PAGEINFO page{};
-    PAGEIMG& k = page.PageImg;
-    k.nImageKind = 4;
-    k.wWidth = static_cast<uint16_t>(bp.width);
-    k.wHeight = static_cast<uint16_t>(bp.height);
-    k.wWidthByte = static_cast<uint16_t>((bp.width + 7) / 8);
-    k.bFiBit = 1;
-    k.wXReso = k.wYReso = 300;
-    k.wScanXReso = k.wScanYReso = kScanDpi;
-    k.nBinHandle = mem_create_bank("wornpage", k.wWidthByte, bp.height);
-    EXPECT_GT(k.nBinHandle, 0);
-    if (k.nBinHandle <= 0)
-        return t;
-    for (int y = 0; y < bp.height; ++y)
-        mem_store_bank(k.nBinHandle, y, const_cast<uint8_t*>(bp.bits.data()) + static_cast<size_t>(y) * bp.rowBytes, 1);
-    NoteBitPageNotches(k.nBinHandle, kWornNotches);
-    ocn::EnlargedGreyPage enlarged;
-    const bool made = enlarged.make(&page);
-    NoteBitPageNotches(0, 0);
-    EXPECT_TRUE(made && enlarged.worn());
-    if (made && QX_InitialDUVADSystem(55, folder.c_str()) == 1) {
-        OCN_PAGE_IMAGE view = enlarged.view();
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(view.width - 1), static_cast<int16_t>(view.height - 1)};
-        bool read = false;
-        {
-            ocn::WornEnlargementScope worn(enlarged.worn());
-            read = OCN_ProcessBlock(0x10000 | 0x100, &view, block, OCN_LANG_ENGLISH) == 1;
-        }
-        EXPECT_TRUE(read);
-        for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
-            for (const OCN_LINE* l = sb->line_list; l; l = l->next)
-                for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                    if (ch->codes[0] > ' ')
-                        t.text += static_cast<char32_t>(ch->codes[0]);
-        for (tk::GlyphBox g : tp.glyphs) {
-            if (!((g.code >= U'a' && g.code <= U'z') || (g.code >= U'A' && g.code <= U'Z')))
-                continue;
-            g.left = static_cast<int>(std::lround(g.left * kEnlargement));
-            g.right = static_cast<int>(std::lround(g.right * kEnlargement));
-            g.top = static_cast<int>(std::lround(g.top * kEnlargement));
-            g.bottom = static_cast<int>(std::lround(g.bottom * kEnlargement));
-            ++t.letters;
-            t.right += ocntest::codeReadAt(block, g) == g.code;
-        }
-        ocn_block_free(block);
-        QX_TerminateDUVADSystem();
-    }
-    mem_free_bank(k.nBinHandle);
-    return t;
-}
-
 // Three lines of 10-point Liberation Serif at 200 dpi, worn as a photocopy
 // and scanned with rough edges: its hairlines are gone, and the structural
 // rules read most of its letters as marks, pieces and other letters. The
@@ -245,7 +159,7 @@ TEST_F(WornPageTest, WornSmallTypeReadsWithTheWornSet)
 {
     tk::TextOptions o;
     o.font = tk::Font::LiberationSerif;
-    o.dpi = kScanDpi;
+    o.dpi = wornpages::kScanDpi;
     o.pointSize = 10;
     o.width = 1500;
     o.height = 400;
@@ -265,16 +179,18 @@ TEST_F(WornPageTest, WornSmallTypeReadsWithTheWornSet)
     fs::copy(plain, worn, fs::copy_options::recursive);
     ASSERT_EQ(buildPengSet(wornPengOptions(), worn + "PENG/" + peng::kWornSetFolder, report, error), 1) << error;
 
-    const Tally before = readWornPage(*tp, plain);
-    const Tally after = readWornPage(*tp, worn);
+    const wornpages::Tally before = wornpages::readWornPage(*tp, plain);
+    const wornpages::Tally after = wornpages::readWornPage(*tp, worn);
     std::u32string truth;
     for (char c : text)
         if (c > ' ')
             truth += static_cast<char32_t>(c);
-    const size_t editsBefore = editsBetween(before.text, truth), editsAfter = editsBetween(after.text, truth);
+    const size_t editsBefore = wornpages::editsBetween(before.text, truth);
+    const size_t editsAfter = wornpages::editsBetween(after.text, truth);
     std::printf("worn page: %zu edits of %zu characters without the worn set, %zu with it; letters read right %d "
                 "and %d of %d\n",
                 editsBefore, truth.size(), editsAfter, before.right, after.right, before.letters);
+    ASSERT_TRUE(before.worn && after.worn);
     ASSERT_GT(before.letters, 40);
     EXPECT_EQ(after.letters, before.letters);
     // the fault: most letters read wrong

@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 
+#include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Two pieces of a letter, or three (the halves of an o and a speck of its
 // thin top between them).
-constexpr int kMostPieces = 3;
+constexpr size_t kMostPieces = ocn::kMostRunPieces;
 // A piece stands between the x-line and the baseline, give or take this
 // share of the x-height (at least kBandSlackLeast rows).
 constexpr int kBandSlackDen = 5, kBandSlackLeast = 2;
@@ -138,45 +139,6 @@ bool mayBeOneLetter(const OCN_LINE* line, const Band& b, std::span<OCN_CHAR* con
     }
     return (misread || stems) && widthOf(box) * kUnionWidthDen <= b.xheight * kUnionWidthNum;
 }
-
-// Chains the components of the run's characters one after the other for as
-// long as it lives, so that the joined character's image keeps its own ink
-// where neighbours overlap it; the lists are parted again at its end.
-class ChainedComponents {
-public:
-    explicit ChainedComponents(std::span<OCN_CHAR* const> run)
-    {
-        OCN_CPNT* tail = nullptr;
-        for (OCN_CHAR* c : run) {
-            if (!c->cpnt_list)
-                continue;
-            if (tail) {
-                tails_[count_] = tail;
-                saved_[count_++] = {tail->next, tail->link};
-                tail->next = tail->link = c->cpnt_list;
-            } else {
-                head_ = c->cpnt_list;
-            }
-            for (tail = c->cpnt_list; tail->next; tail = tail->next) { }
-        }
-    }
-    ~ChainedComponents()
-    {
-        for (int k = 0; k < count_; ++k) {
-            tails_[k]->next = saved_[k].first;
-            tails_[k]->link = saved_[k].second;
-        }
-    }
-    ChainedComponents(const ChainedComponents&) = delete;
-    ChainedComponents& operator=(const ChainedComponents&) = delete;
-    OCN_CPNT* head() const { return head_; }
-
-private:
-    OCN_CPNT* head_ = nullptr;
-    std::array<OCN_CPNT*, kMostPieces> tails_{};
-    std::array<std::pair<OCN_CPNT*, OCN_CPNT*>, kMostPieces> saved_{};
-    int count_ = 0;
-};
 
 // The joined reading is kept only when it is a small letter (not a capital
 // of the same shape: those are read by their height elsewhere) as wide as
@@ -371,7 +333,7 @@ constexpr int kBridgeReachDen = 3, kBridgeThickDen = 10;
 bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, bool armed,
                   OCN_CHAR& joined)
 {
-    ChainedComponents chain(run);
+    ocn::ChainedComponents chain(run);
     joined = *run.front();
     joined.cpnt_list = chain.head();
     joined.next = run.back()->next;
@@ -434,35 +396,6 @@ bool readTogether(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> ru
     return read;
 }
 
-// Puts the run's later characters' components into its first and frees
-// them; the first takes the joined reading.
-void joinRun(OCN_LINE* line, std::span<OCN_CHAR* const> run, const OCN_CHAR& joined)
-{
-    OCN_CHAR* first = run.front();
-    OCN_CHAR* after = run.back()->next;
-    OCN_CPNT* components = first->cpnt_list;
-    OCN_CPNT* tail = components;
-    while (tail && tail->next)
-        tail = tail->next;
-    for (size_t k = 1; k < run.size(); ++k) {
-        OCN_CHAR* c = run[k];
-        if (c->cpnt_list) {
-            if (tail)
-                tail->next = tail->link = c->cpnt_list;
-            else
-                components = c->cpnt_list;
-            for (tail = c->cpnt_list; tail->next; tail = tail->next) { }
-        }
-        c->cpnt_list = nullptr;
-        c->next = nullptr;
-        ocn_char_free(c);
-        --line->char_count;
-    }
-    *first = joined;
-    first->cpnt_list = components;
-    first->next = after;
-}
-
 } // namespace
 
 namespace ocn {
@@ -510,7 +443,7 @@ void joinBrokenLetters(OCN_IMAGE* page, OCN_LINE* line)
             OCN_CHAR joined{};
             const bool take = readTogether(page, line, run, before, armed, joined);
             if (take) {
-                joinRun(line, run, joined);
+                ocn::joinRun(line, run, joined);
                 break;
             }
         }

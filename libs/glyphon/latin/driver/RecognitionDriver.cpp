@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
+#include "libs/glyphon/latin/driver/WornPieces.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -618,6 +619,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
 
     // Pass 4: letters the scan broke into pieces, read together.
     ocn::joinBrokenLetters(image, line);
+    // Pass 4b: the letters a worn enlargement left in pieces, read together.
+    ocn::joinWornPieces(image, line);
     // Pass 5: the e's a worn copy took the bars of, read as c's.
     ocn::readLostBars(image, line);
     // Pass 5b: the e's a worn copy broke the lower curves of, read as p's.

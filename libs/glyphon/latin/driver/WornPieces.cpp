@@ -1,0 +1,295 @@
+#include "libs/glyphon/latin/driver/WornPieces.h"
+
+#include "libs/glyphon/latin/driver/PieceRuns.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+namespace {
+
+// Lines whose x-height is lower than this are left: their pieces are too
+// few pixels to tell a letter's pieces from two marks.
+constexpr int kLeastXHeight = 12;
+// Each piece is at most this share of the x-height wide: the arcs of an o,
+// the stems of an n each about half of it.
+constexpr int kPieceWidthNum = 3, kPieceWidthDen = 4;
+// The joined box is at least and at most these shares of the x-height wide
+// (an e of a narrow face to an o of a wide one).
+constexpr int kJoinedLeastNum = 1, kJoinedLeastDen = 2, kJoinedMostNum = 5, kJoinedMostDen = 4;
+// Pieces stand at most this share of the x-height apart (at least
+// kGapLeast pixels): the lost hairline was no wider.
+constexpr int kGapDen = 4, kGapLeast = 2;
+// The joined box reaches from the x-line (or above it, for an h) to the
+// baseline, give or take this share of the x-height.
+constexpr int kSlackDen = 5;
+
+constexpr uint16_t kBlank = ' ';
+// Two pieces are read joined: a letter the wear parted comes in two (three
+// pieces read joined mend no more of them).
+constexpr size_t kWornPieces = 2;
+// The worn set's distance (over its full vector) within which its nearest
+// fitting letter is taken for a run of pieces.
+constexpr int kNearEnough = 5000;
+
+int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
+int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
+
+OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
+
+int topOffset(const OCN_LINE* line, const OCN_CHAR* c) { return c->box.top - ocn::lineTopAt(line, c); }
+
+// Whether the run's pieces, none a space, stand close enough to be one
+// letter, their joined box a letter's width.
+bool closeRun(const OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_RECT& box)
+{
+    const int xh = line->x_height;
+    box = run.front()->deskew_box;
+    for (size_t k = 0; k < run.size(); ++k) {
+        const OCN_CHAR* c = run[k];
+        if (c->codes[0] == kBlank)
+            return false;
+        if (k > 0 && c->deskew_box.left - run[k - 1]->deskew_box.right - 1 > std::max(kGapLeast, xh / kGapDen))
+            return false;
+        box = unionOf(box, c->deskew_box);
+    }
+    const int width = widthOf(box);
+    return width * kJoinedLeastDen >= xh * kJoinedLeastNum && width * kJoinedMostDen <= xh * kJoinedMostNum;
+}
+
+// Whether the run may be one letter: close (closeRun), every piece
+// narrower than a letter, the joined box reaching from the x-line (or above
+// it) down to the baseline.
+bool mayBeOneLetter(const OCN_LINE* line, std::span<OCN_CHAR* const> run)
+{
+    const int xh = line->x_height, slack = std::max(1, xh / kSlackDen);
+    OCN_RECT box{};
+    if (!closeRun(line, run, box))
+        return false;
+    OCN_CHAR probe = *run.front();
+    for (const OCN_CHAR* c : run) {
+        if (widthOf(c->deskew_box) * kPieceWidthDen > xh * kPieceWidthNum)
+            return false;
+        probe.box = unionOf(probe.box, c->box);
+    }
+    const int top = topOffset(line, &probe), bottom = top + heightOf(probe.box);
+    return top <= line->baseline - xh + slack && std::abs(bottom - line->baseline) <= slack;
+}
+
+// The stub of an e's bowl: what a worn enlargement keeps of the bowl's
+// upper right once the hairline of its top and its bar are lost, a short
+// piece hanging from the x-line right of the e's arc, at most this share of
+// the x-height high and half of it wide.
+constexpr int kStubHeightNum = 3, kStubHeightDen = 5, kStubWidthDen = 2;
+constexpr uint16_t kE = 'e';
+
+bool letterOrDigit(int code) { return asciiLetter(code) || (code >= '0' && code <= '9'); }
+
+// Whether the run is an arc of the x-height and the stub of an e's bowl
+// beside it.
+bool arcAndStub(const OCN_LINE* line, std::span<OCN_CHAR* const> run)
+{
+    if (run.size() != 2)
+        return false;
+    const OCN_CHAR* arc = run[0];
+    const OCN_CHAR* stub = run[1];
+    const int xh = line->x_height, slack = std::max(1, xh / kSlackDen), xline = line->baseline - xh;
+    const int arcTop = topOffset(line, arc), arcBottom = arcTop + heightOf(arc->box);
+    const int stubTop = topOffset(line, stub);
+    const bool arcFits = std::abs(arcTop - xline) <= slack && std::abs(arcBottom - line->baseline) <= slack;
+    const bool stubFits = !letterOrDigit(stub->codes[0]) && std::abs(stubTop - xline) <= slack &&
+        heightOf(stub->box) * kStubHeightDen <= xh * kStubHeightNum &&
+        widthOf(stub->deskew_box) * kStubWidthDen <= xh &&
+        stub->deskew_box.left * 2 >= arc->deskew_box.left + arc->deskew_box.right;
+    return arcFits && stubFits;
+}
+
+// The run read as one character: the structural recogniser's reading (in
+// `record`, with the joined boxes; `one` when it cut nothing off) and the
+// worn set's opinion of the same image.
+struct JoinedReading {
+    OCN_CHAR record{};
+    bool one = false;
+    peng::DigitOpinion worn;
+    bool wornRead = false;
+};
+
+// The run read joined; the worn set is asked only when `askWorn` and the
+// structural recogniser read nothing or one letter (no other reading is
+// taken from the set). False when the joined image cannot be made.
+bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, bool askWorn,
+                JoinedReading& out)
+{
+    // A piece the cutter made from a wider image has no components of its
+    // own: the joined image is its box's ink, which is the letter's only
+    // where no neighbour's ink reaches into it.
+    const bool allComponents = std::all_of(run.begin(), run.end(), [](const OCN_CHAR* c) { return c->cpnt_list; });
+    if (!allComponents && std::any_of(run.begin(), run.end(), [](const OCN_CHAR* c) { return c->overlap != 0; }))
+        return false;
+    ocn::ChainedComponents chain(run);
+    OCN_CHAR& joined = out.record;
+    joined = *run.front();
+    joined.cpnt_list = chain.head();
+    joined.next = run.back()->next;
+    joined.overlap = 0;
+    for (const OCN_CHAR* c : run) {
+        joined.box = unionOf(joined.box, c->box);
+        joined.deskew_box = unionOf(joined.deskew_box, c->deskew_box);
+        joined.overlap = joined.overlap || c->overlap;
+    }
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &joined, before, 1) != 0 && img.width > 1 && img.height > 1;
+    joined.next = nullptr;
+    joined.cpnt_list = nullptr;
+    if (!made) {
+        DUVAD_free(img.pixels);
+        return false;
+    }
+    // (the recogniser may work in the image it is given)
+    const std::vector<uint8_t> pixels(img.pixels, img.pixels + static_cast<size_t>(img.row_bytes) * img.height);
+    const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
+    std::fill(std::begin(joined.codes), std::end(joined.codes), 0);
+    FRE_RecogChar(&img, &joined, before ? before->codes[0] : 0, metrics, ocn::lineTopAt(line, &joined), 1);
+    out.one = joined.next == nullptr;
+    OCN_ResetCharList(&joined.next);
+    joined.next = nullptr;
+    joined.cpnt_list = nullptr;
+    const int code = joined.codes[0];
+    if (askWorn && (code == 0 || (out.one && asciiLetter(code)))) {
+        std::copy(pixels.begin(), pixels.end(), img.pixels);
+        out.wornRead = ocn::templateOpinionOf(img, out.worn);
+    }
+    DUVAD_free(img.pixels);
+    return true;
+}
+
+// The letters whose shape fills a box of the line's x-height alone, and
+// those that rise above the x-line (a box that reaches below the baseline
+// is never taken).
+constexpr char kShortLetters[] = "acemnorsuvwxz";
+constexpr char kTallLetters[] = "bdfhklt";
+
+bool oneOf(int code, const char* set)
+{
+    for (; *set; ++set)
+        if (*set == code)
+            return true;
+    return false;
+}
+
+// The worn set's class as a letter a joined box of its height may be: a
+// zero or a capital of a small letter's shape is that small letter in a
+// box of the x-height. 0 for none.
+int letterFitting(int code, bool tall)
+{
+    if (code == '0')
+        code = 'o';
+    else if (!tall && code >= 'A' && code <= 'Z' && oneOf(code - 'A' + 'a', "cosuvwxz"))
+        code = code - 'A' + 'a';
+    return oneOf(code, tall ? kTallLetters : kShortLetters) ? code : 0;
+}
+
+// The nearest of the worn set's classes that fits the joined box, with its
+// distance; 0 when none of the nearest does.
+int nearestFitting(const peng::DigitOpinion& op, bool tall, int& distance)
+{
+    for (size_t k = 0; k < op.rankedCount; ++k)
+        if (const int letter = letterFitting(op.ranked[k].code, tall)) {
+            distance = op.ranked[k].distance;
+            return letter;
+        }
+    return 0;
+}
+
+// The letter an arc and the stub of a bowl read together are: an e, unless
+// the structural recogniser reads the two as one other letter than the e it
+// may take for a c or an o once the bar is gone.
+uint16_t stubbedLetter(const JoinedReading& r)
+{
+    const int code = r.record.codes[0];
+    return !r.one || !asciiLetter(code) || code == kE || code == 'c' || code == 'o' ? kE : 0;
+}
+
+// The worn set's distance of the character's own reading (PENG_NO_DISTANCE
+// when its image is not read or the reading is none of its nearest
+// classes).
+int ownDistance(OCN_IMAGE* page, OCN_CHAR* c)
+{
+    OCN_CHAR_IMAGE img{};
+    peng::DigitOpinion op;
+    int own = PENG_NO_DISTANCE;
+    if (GetRecogCharData(page, &img, c, nullptr, 1) != 0 && ocn::templateOpinionOf(img, op))
+        own = op.distanceOf(c->codes[0]);
+    DUVAD_free(img.pixels);
+    return own;
+}
+
+// The letter the run reads as joined: the worn set's nearest letter that
+// fits the joined box, when it is near (within kNearEnough), the structural
+// recogniser reads the same or nothing, no piece already reads it, and it
+// is nearer than the farthest of the pieces' own readings (pieces each near
+// their own readings stay as they are). 0 keeps the pieces.
+uint16_t wornLetter(OCN_IMAGE* page, const OCN_LINE* line, std::span<OCN_CHAR* const> run, const JoinedReading& r)
+{
+    if (!r.wornRead)
+        return 0;
+    const int code = r.record.codes[0];
+    const int xline = line->baseline - line->x_height;
+    const bool tall = topOffset(line, &r.record) < xline - std::max(1, line->x_height / kSlackDen);
+    int distance = PENG_NO_DISTANCE;
+    const int letter = nearestFitting(r.worn, tall, distance);
+    if (letter == 0 || distance > kNearEnough || !((r.one && code == letter) || code == 0))
+        return 0;
+    if (std::any_of(run.begin(), run.end(), [&](const OCN_CHAR* p) { return p->codes[0] == letter; }))
+        return 0;
+    int farthest = 0;
+    for (OCN_CHAR* p : run)
+        farthest = std::max(farthest, ownDistance(page, p));
+    return distance <= farthest ? static_cast<uint16_t>(letter) : 0;
+}
+
+} // namespace
+
+namespace ocn {
+
+void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement())
+        return;
+    peng::WornSetScope wornSet;
+    if (!wornSet.inForce())
+        return;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c && c->next; before = c, c = c->next) {
+        const std::array<OCN_CHAR*, kWornPieces> run{c, c->next};
+        OCN_RECT box{};
+        const bool stub = closeRun(line, run, box) && arcAndStub(line, run);
+        if (!stub && !mayBeOneLetter(line, run))
+            continue;
+        JoinedReading r;
+        if (!readJoined(page, line, run, before, !stub, r))
+            continue;
+        const uint16_t letter = stub ? stubbedLetter(r) : wornLetter(page, line, run, r);
+        if (letter == 0)
+            continue;
+        std::fill(std::begin(r.record.codes), std::end(r.record.codes), uint16_t{0});
+        r.record.codes[0] = letter;
+        joinRun(line, run, r.record);
+    }
+}
+
+} // namespace ocn

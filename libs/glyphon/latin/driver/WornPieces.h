@@ -1,0 +1,22 @@
+// Letters of a worn enlargement that come in pieces: the page's coarse
+// pixels lost the hairlines, so an e is a c and the stub of its bowl, an o
+// two arcs, an h or an n two stems, each read alone as a bracket, a mark or
+// a thin letter. Read together they are the letter again.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+namespace ocn {
+
+// On a page read from a worn enlargement (WornEnlargementScope) with the
+// worn template set loaded: each two neighbouring characters of the line,
+// each narrower than a letter of the line and their joined box a letter's
+// width and height, are read joined, by the structural recogniser and by
+// the worn set; they become that one letter when the set finds it near, the
+// recogniser reads the same or nothing, and it is surer than the pieces'
+// readings. An arc of the x-height with the stub of a bowl hanging from the
+// x-line at its right reads as the e it is. Other pages and lines are left
+// as they are.
+void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line);
+
+} // namespace ocn

@@ -1,0 +1,148 @@
+// Test support for worn one-bit pages of small type at 200 dpi: the page
+// read as the engine reads such a scan (enlarged from its worn pixels), the
+// letters it reads right and in pieces, and the edits of its reading.
+#pragma once
+
+#include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/testkit/TextPage.h"
+#include "tools/testkit/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace wornpages {
+
+// The kernel's memory banks open for the page, in a sandbox.
+class WornPageTest : public suite::test::SandboxTest {
+ protected:
+  void SetUp() override { mem_init_bank(); }
+  void TearDown() override { mem_close_bank(); }
+};
+
+inline constexpr int kScanDpi = 200;
+inline constexpr double kEnlargement = 300.0 / kScanDpi;
+inline constexpr double kWornNotches = 0.06;  // what a load measures on such a page
+
+struct Tally {
+  int letters = 0, right = 0;
+  int pieces = 0;       // letters read as two or more characters
+  int merged = 0;       // neighbouring letters read as one character
+  bool worn = false;    // the enlargement was made as of a worn scan
+  std::u32string text;  // the characters read, in reading order, without spaces
+};
+
+// Edits (insertions, deletions, replacements) from a to b.
+inline size_t editsBetween(const std::u32string& a, const std::u32string& b) {
+  std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j)
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0)});
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+// Characters of the block whose box's centre lies in the glyph's box.
+inline int charsWithin(const OCN_BLOCK* block, const glyphon::testkit::GlyphBox& g) {
+  int n = 0;
+  for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
+    for (const OCN_LINE* l = sb->line_list; l; l = l->next)
+      for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next) {
+        const int cx = (ch->box.left + ch->box.right) / 2, cy = (ch->box.top + ch->box.bottom) / 2;
+        n += ch->codes[0] > ' ' && g.left <= cx && cx <= g.right && g.top <= cy && cy <= g.bottom;
+      }
+  return n;
+}
+
+// The character of the block whose box holds the glyph's centre (the last
+// of them), or null.
+inline const OCN_CHAR* charAt(const OCN_BLOCK* block, const glyphon::testkit::GlyphBox& g) {
+  const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+  const OCN_CHAR* got = nullptr;
+  for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
+    for (const OCN_LINE* l = sb->line_list; l; l = l->next)
+      for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+        if (ch->codes[0] > ' ' && ch->box.left <= cx && cx <= ch->box.right && ch->box.top <= cy &&
+            cy <= ch->box.bottom)
+          got = ch;
+  return got;
+}
+
+// Reads the worn page as the engine reads a coarse one-bit scan: enlarged
+// from its worn pixels, with the engine's templates in `folder`; with
+// `asWorn` unset the engine reads the enlarged page as it reads any other.
+// `notches` is what the page's load noted of its edges (a clean page's
+// none).
+inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::string& folder, bool asWorn = true,
+                          double notches = kWornNotches) {
+  Tally t;
+  const glyphon::testkit::BitPage& bp = tp.page;
+  PAGEINFO page{};
+  PAGEIMG& k = page.PageImg;
+  k.nImageKind = 4;
+  k.wWidth = static_cast<uint16_t>(bp.width);
+  k.wHeight = static_cast<uint16_t>(bp.height);
+  k.wWidthByte = static_cast<uint16_t>((bp.width + 7) / 8);
+  k.bFiBit = 1;
+  k.wXReso = k.wYReso = 300;
+  k.wScanXReso = k.wScanYReso = kScanDpi;
+  k.nBinHandle = mem_create_bank("wornpage", k.wWidthByte, bp.height);
+  EXPECT_GT(k.nBinHandle, 0);
+  if (k.nBinHandle <= 0) return t;
+  for (int y = 0; y < bp.height; ++y)
+    mem_store_bank(k.nBinHandle, y, const_cast<uint8_t*>(bp.bits.data()) + static_cast<size_t>(y) * bp.rowBytes, 1);
+  NoteBitPageNotches(k.nBinHandle, notches);
+  ocn::EnlargedGreyPage enlarged;
+  const bool made = enlarged.make(&page);
+  NoteBitPageNotches(0, 0);
+  EXPECT_TRUE(made);
+  t.worn = enlarged.worn();
+  if (made && QX_InitialDUVADSystem(55, folder.c_str()) == 1) {
+    OCN_PAGE_IMAGE view = enlarged.view();
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(view.width - 1), static_cast<int16_t>(view.height - 1)};
+    bool read = false;
+    {
+      ocn::WornEnlargementScope worn(asWorn && enlarged.worn());
+      read = OCN_ProcessBlock(0x10000 | 0x100, &view, block, OCN_LANG_ENGLISH) == 1;
+    }
+    EXPECT_TRUE(read);
+    for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
+      for (const OCN_LINE* l = sb->line_list; l; l = l->next)
+        for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+          if (ch->codes[0] > ' ') t.text += static_cast<char32_t>(ch->codes[0]);
+    const OCN_CHAR* previous = nullptr;  // the character read at the letter before
+    for (glyphon::testkit::GlyphBox g : tp.glyphs) {
+      if (!((g.code >= U'a' && g.code <= U'z') || (g.code >= U'A' && g.code <= U'Z'))) {
+        previous = nullptr;
+        continue;
+      }
+      g.left = static_cast<int>(std::lround(g.left * kEnlargement));
+      g.right = static_cast<int>(std::lround(g.right * kEnlargement));
+      g.top = static_cast<int>(std::lround(g.top * kEnlargement));
+      g.bottom = static_cast<int>(std::lround(g.bottom * kEnlargement));
+      ++t.letters;
+      t.right += ocntest::codeReadAt(block, g) == g.code;
+      t.pieces += charsWithin(block, g) > 1;
+      const OCN_CHAR* at = charAt(block, g);
+      t.merged += at && at == previous;
+      previous = at;
+    }
+    ocn_block_free(block);
+    QX_TerminateDUVADSystem();
+  }
+  mem_free_bank(k.nBinHandle);
+  return t;
+}
+
+}  // namespace wornpages

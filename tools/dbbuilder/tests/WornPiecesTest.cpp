@@ -1,0 +1,113 @@
+// On a worn one-bit page of small type at 200 dpi the engine's enlarged page
+// shows many letters in pieces (an e as an arc and the stub of its bowl, an
+// o as two arcs, an h or an n as two stems); read as a worn enlargement,
+// the pieces read as one letter again.
+#include "tools/dbbuilder/PengSet.h"
+#include "tools/dbbuilder/WornGlyphs.h"
+#include "tools/dbbuilder/tests/WornPages.h"
+
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/testkit/TextPage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using wornpages::WornPageTest;
+
+// Two lines of 10-point Liberation Serif (a face held out of every set) at
+// 200 dpi, worn as a photocopy and scanned with rough edges, read with the
+// worn set beside the engine's templates: once as the engine reads any
+// enlarged page, once as a worn enlargement.
+namespace tk = glyphon::testkit;
+
+// 10-point Liberation Serif (a face held out of every set) at 200 dpi.
+tk::TextOptions smallTypeAt200(int lines) {
+  // the strip of page a line takes, and the margin around the lines
+  constexpr int kLineHeight = 100, kMargin = 40;
+  tk::TextOptions o;
+  o.font = tk::Font::LiberationSerif;
+  o.dpi = wornpages::kScanDpi;
+  o.pointSize = 10;
+  o.width = 1500;
+  o.height = lines * kLineHeight + 2 * kMargin;
+  o.margin = kMargin;
+  return o;
+}
+
+// The engine's templates with the worn set beside them, built in `folder`.
+void buildTemplates(const std::string& folder) {
+  glyphon::dbbuilder::PengReport report;
+  std::string error;
+  ASSERT_EQ(glyphon::dbbuilder::buildPengSet({}, folder + "PENG/", report, error), 1) << error;
+  ASSERT_EQ(glyphon::dbbuilder::buildPengSet(glyphon::dbbuilder::wornPengOptions(),
+                                             folder + "PENG/" + peng::kWornSetFolder, report, error),
+            1)
+      << error;
+}
+
+std::u32string inkedText(const std::string& text) {
+  std::u32string out;
+  for (char c : text)
+    if (c > ' ') out += static_cast<char32_t>(c);
+  return out;
+}
+
+// Three lines worn as a photocopy and scanned with rough edges, read with
+// the worn set: once as the engine reads any enlarged page, once as a worn
+// enlargement. Read as worn, far fewer letters come in pieces, more read
+// right, and the reading is nearer the text.
+TEST_F(WornPageTest, LettersInPiecesReadWhole) {
+  const std::string text =
+      "The green trees were seen here when the evening breeze came over the meadow and\n"
+      "the men went home; none of them knew the old stone house where the honey was kept.\n"
+      "A clerk (of the music) climbed to the little library to click the lights on.";
+  auto tp = tk::renderText(text, smallTypeAt200(3));
+  ASSERT_TRUE(tp) << "run scripts/deps.sh";
+  tk::photocopyDegrade(tp->page, 11);
+  tk::addEdgeNoise(tp->page, 0.08, 12);
+  const std::string folder = sandbox.path("dbs/");
+  buildTemplates(folder);
+
+  const wornpages::Tally plain = wornpages::readWornPage(*tp, folder, false);
+  const wornpages::Tally worn = wornpages::readWornPage(*tp, folder, true);
+  const std::u32string truth = inkedText(text);
+  const size_t editsPlain = wornpages::editsBetween(plain.text, truth);
+  const size_t editsWorn = wornpages::editsBetween(worn.text, truth);
+  std::printf(
+      "worn page: %d of %d letters in pieces read plainly, %d read as worn; right %d and %d; merged %d "
+      "and %d; edits %zu and %zu of %zu\n",
+      plain.pieces, plain.letters, worn.pieces, plain.right, worn.right, plain.merged, worn.merged, editsPlain,
+      editsWorn, truth.size());
+  ASSERT_TRUE(worn.worn);
+  ASSERT_GT(plain.letters, 100);
+  EXPECT_EQ(worn.letters, plain.letters);
+  // the fault: a letter in six or more comes in pieces
+  EXPECT_GE(plain.pieces * 6, plain.letters);
+  // mended: at most two thirds as many, more letters right, fewer edits
+  EXPECT_LE(worn.pieces * 3, plain.pieces * 2);
+  EXPECT_GT(worn.right, plain.right);
+  EXPECT_LT(editsWorn, editsPlain);
+}
+
+// The same line clean at 200 dpi: its load finds no wear, and its c before
+// a bracket, its cl and li read as the letters they are, none joined.
+TEST_F(WornPageTest, CleanPageKeepsItsNarrowLetters) {
+  const std::string text = "A clerk (of the music) climbed to the little library to click the lights on.";
+  auto tp = tk::renderText(text, smallTypeAt200(1));
+  ASSERT_TRUE(tp) << "run scripts/deps.sh";
+  const std::string folder = sandbox.path("dbs/");
+  buildTemplates(folder);
+
+  const wornpages::Tally t = wornpages::readWornPage(*tp, folder, true, 0.0);
+  const std::u32string truth = inkedText(text);
+  EXPECT_FALSE(t.worn);
+  EXPECT_EQ(t.merged, 0);
+  EXPECT_EQ(t.pieces, 0);
+  EXPECT_LE(wornpages::editsBetween(t.text, truth), truth.size() / 20) << std::string(t.text.begin(), t.text.end());
+}
+
+}  // namespace
