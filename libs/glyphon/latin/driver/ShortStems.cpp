@@ -30,7 +30,14 @@ constexpr int kFootSlackDen = 8, kFootSlackLeast = 2;
 // that lost its dot or a piece of an n.
 constexpr int kLeastRiseNum = 1, kLeastRiseDen = 5;
 constexpr int kMostRiseNum = 7, kMostRiseDen = 10;
+// On a line that reads its t's, an l is taken for a t only when it is at
+// least this share of their middle width (of at least kLeastTs of them): a
+// worn t keeps most of its bar's width (on a worn page of small serif type
+// its box is as wide as the t's read, 12-15 pixels against an l's 5-9).
+constexpr int kAsWideAsTNum = 4, kAsWideAsTDen = 5;
+constexpr size_t kLeastTs = 2;
 int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
+int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
 
 bool readAsOneOf(const OCN_CHAR* c, std::string_view letters)
 {
@@ -53,17 +60,19 @@ void readShortStems(OCN_LINE* line)
 {
     if (!line || line->x_height <= 0)
         return;
-    // Only a line that reads fewer t's than l's is taken as worn so: English
+    // A line that reads fewer t's than l's is taken as worn so: English
     // sets about two t's to an l, so a line whose t's kept their bars reads
     // many more of them (and its capital I's, which some faces set lower
-    // than their ascenders and the recogniser may read as l's, stay).
+    // than their ascenders and the recogniser may read as l's, stay). On a
+    // line that reads its t's, a t read as an l is one whose bar the wear
+    // thinned to a stub the recogniser took for an l's serif: it is still
+    // as wide as the line's t's, where an l is a bare stem.
     int ts = 0, ls = 0;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         ts += c->codes[0] == kT;
         ls += c->codes[0] == kL;
     }
-    if (ts >= ls)
-        return;
+    const bool barsWorn = ts < ls;
     const int slack = std::max(kFootSlackLeast, line->x_height / kFootSlackDen);
     // How high a character standing on the baseline rises: its box's height
     // (the line's baseline is one row for the whole line, and a long line's
@@ -73,17 +82,21 @@ void readShortStems(OCN_LINE* line)
         const int foot = c->box.bottom - lineTopAt(line, c) + 1;
         return std::abs(foot - line->baseline) <= slack;
     };
-    std::vector<int> ascenders, smallLetters;
+    std::vector<int> ascenders, smallLetters, tWidths;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (!onBaseline(c))
             continue;
-        if (readAsOneOf(c, kAscenders))
+        if (c->codes[0] == kT)
+            tWidths.push_back(widthOf(c->box));
+        else if (readAsOneOf(c, kAscenders))
             ascenders.push_back(rise(c));
         else if (readAsOneOf(c, kSmallLetters))
             smallLetters.push_back(rise(c));
     }
-    if (ascenders.size() < kLeastAscenders || smallLetters.size() < kLeastSmallLetters)
+    if (ascenders.size() < kLeastAscenders || smallLetters.size() < kLeastSmallLetters ||
+        (!barsWorn && tWidths.size() < kLeastTs))
         return;
+    const int tWidth = barsWorn ? 0 : middleOf(tWidths);
     const int xHeight = middleOf(smallLetters);
     const int span = middleOf(ascenders) - xHeight;
     if (span <= 0)
@@ -93,6 +106,8 @@ void readShortStems(OCN_LINE* line)
             continue;
         const int above = rise(c) - xHeight;
         if (above * kLeastRiseDen < span * kLeastRiseNum || above * kMostRiseDen > span * kMostRiseNum)
+            continue;
+        if (!barsWorn && widthOf(c->box) * kAsWideAsTDen < tWidth * kAsWideAsTNum)
             continue;
         // t first, the l after it, the other readings kept behind them.
         readFirstAs(c, kT);

@@ -8,12 +8,13 @@
 
 namespace ocn {
 
-// Reads as t every l of a recognised line that reads fewer t's than l's,
-// where the l stands on the baseline and rises from the top of the line's
-// small letters at least a fifth and at most seven tenths of the way to the
-// top of its ascenders, as the line's characters read as b, d, h or k and as
-// small letters stand (its middle ones); the l stays its second reading.
-// Lines with fewer such characters are left.
+// Reads as t every l of a recognised line where the l stands on the
+// baseline and rises from the top of the line's small letters at least a
+// fifth and at most seven tenths of the way to the top of its ascenders, as
+// the line's characters read as b, d, h or k and as small letters stand
+// (its middle ones), and either the line reads fewer t's than l's or the l
+// is at least four fifths as wide as the line's t's (their middle one); the
+// l stays its second reading. Lines with fewer such characters are left.
 void readShortStems(OCN_LINE* line);
 
 } // namespace ocn

@@ -1,10 +1,12 @@
 // The t's a worn page took the bars of read as t's again; the l's stay l's.
+#include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,68 @@ using glyphon::testkit::Font;
 using ocntest::officePageOptions;
 
 using ShortStemsTest = ocntest::LetterPassTest;
+
+// A line of boxes: its ascenders rise from row 100, its small letters from
+// row 110 (18 rows high) and all stand on row 127; it reads `ts` t's 12
+// wide that rise 6 rows over the small letters, and one character read as l
+// of the given width, rising `rise` rows over the small letters, its foot
+// `drop` rows under the others'. What that character reads as.
+uint16_t stemReadAs(int width, int rise, int ts, int drop = 0)
+{
+    constexpr int kLineTop = 100, kSmallTop = 110, kFoot = 127, kAdvance = 16, kLetterWidth = 12, kTRise = 6;
+    const std::string codes = "hedonakers" + std::string(static_cast<size_t>(ts), 't');
+    std::vector<OCN_CHAR> chars(codes.size() + 1);
+    for (size_t k = 0; k < codes.size(); ++k) {
+        OCN_CHAR& c = chars[k];
+        const auto left = static_cast<int16_t>(k * kAdvance);
+        const char code = codes[k];
+        const int top = code == 't' ? kSmallTop - kTRise : std::string("hdk").find(code) != std::string::npos ? kLineTop
+                                                                                                           : kSmallTop;
+        c.box = c.deskew_box = {left, static_cast<int16_t>(top), static_cast<int16_t>(left + kLetterWidth - 1), kFoot};
+        c.codes[0] = static_cast<uint16_t>(code);
+    }
+    OCN_CHAR& stem = chars.back();
+    const auto left = static_cast<int16_t>(codes.size() * kAdvance);
+    stem.box = stem.deskew_box = {left, static_cast<int16_t>(kSmallTop - rise + drop),
+                                  static_cast<int16_t>(left + width - 1), static_cast<int16_t>(kFoot + drop)};
+    stem.codes[0] = 'l';
+    stem.codes[1] = 'I';
+    for (size_t k = 0; k + 1 < chars.size(); ++k)
+        chars[k].next = &chars[k + 1];
+    OCN_LINE line{};
+    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(left + width), kFoot + 8};
+    line.x_height = kFoot - kSmallTop + 1;
+    line.baseline = kFoot - kLineTop + 1;
+    line.char_list = chars.data();
+    ocn::readShortStems(&line);
+    if (stem.codes[0] == 't') {
+        EXPECT_TRUE(stem.codes[1] == 'l' && stem.codes[2] == 'I') << "the other readings stay behind";
+    }
+    return stem.codes[0];
+}
+
+TEST(ShortStems, AStemAsWideAsTheLinesTsAndAsShortIsAT)
+{
+    struct Case {
+        const char* name;
+        int width, rise, ts, drop;
+        uint16_t want;
+    };
+    const Case cases[] = {
+        {"a t whose bar wore to stubs, on a line that reads its t's", 12, 6, 2, 0, 't'},
+        {"the same a little narrower than the t's", 10, 6, 2, 0, 't'},
+        {"a bare stem as short, on a line that reads its t's", 6, 6, 2, 0, 'l'},
+        {"a bare stem as short, on a line that reads fewer t's than l's", 6, 6, 0, 0, 't'},
+        {"a wide character as high as the ascenders (a capital I)", 12, 10, 2, 0, 'l'},
+        {"a wide character four fifths of the way up (a one)", 13, 8, 2, 0, 'l'},
+        {"a wide character of the small letters' height", 12, 1, 2, 0, 'l'},
+        {"a wide stem below the baseline", 12, 6, 2, 4, 'l'},
+        {"one t on the line to measure the width by", 12, 6, 1, 0, 'l'},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(stemReadAs(c.width, c.rise, c.ts, c.drop), c.want) << c.name;
+    ocn::readShortStems(nullptr);
+}
 
 // Each t's bar and the curl of its foot are cleared: every ink pixel beside
 // its stem (the columns inked down most of its height) goes, as a worn page
@@ -99,10 +163,51 @@ TEST_F(ShortStemsTest, ATWithoutItsBarIsReadAsT)
     }
 }
 
+// Worn pages of small serif type (worn as an office scan is: thin strokes
+// break, close letters touch, rough edges) in a face whose worn t's keep a
+// stub of their bar the recogniser takes for an l's serif, on lines that
+// read most of their t's: hardly a t reads as an l, and no l, one or
+// capital I as a t.
+TEST_F(ShortStemsTest, TheWornTsOfAPageThatReadsItsTsReadAsT)
+{
+    constexpr double kSmallType = 9;
+    const std::string text = [] {
+        std::string t;
+        for (int k = 0; k < 3; ++k)
+            t += "In the morning the first boats are back from the bay; the rest of them wait until the tide "
+                 "turns. It was built in 1962 with 150 students and a little hall, and I am told that the "
+                 "tall light at the top of the cliff still tells the time to all the town. ";
+        return t;
+    }();
+    std::map<char32_t, std::map<uint16_t, int>> read;
+    std::map<char32_t, int> count;
+    for (unsigned seed : {17u, 33u}) {
+        auto o = officePageOptions(Font::C059);
+        o.pointSize = kSmallType;
+        auto page = glyphon::testkit::renderText(text, o);
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): C059";
+        ocntest::wearAsOfficeScan(page->page, seed);
+        ASSERT_TRUE(ocntest::readEachGlyph(*page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) {
+            ++count[g.code];
+            ++read[g.code][got];
+        }));
+    }
+    std::printf("C059 worn: %d of %d t read as t, %d as l; %d of %d l as l, %d as t; 1 as t %d, I as t %d\n",
+                read[U't']['t'], count[U't'], read[U't']['l'], read[U'l']['l'], count[U'l'], read[U'l']['t'],
+                read[U'1']['t'], read[U'I']['t']);
+    EXPECT_LE(read[U't']['l'] * 40, count[U't']);
+    EXPECT_EQ(read[U'l']['t'], 0);
+    EXPECT_EQ(read[U'1']['t'], 0);
+    EXPECT_EQ(read[U'I']['t'], 0);
+}
+
 // The same page whole: every t and l reads as itself.
 TEST_F(ShortStemsTest, WholeTsAndLsStay)
 {
-    for (const auto& [font, name] : kFaces) {
+    for (const auto& [font, name] :
+         {std::pair{Font::LiberationSerif, "Liberation Serif"}, std::pair{Font::DejaVuSerif, "DejaVu Serif"},
+          std::pair{Font::C059, "C059"}, std::pair{Font::P052, "P052"}, std::pair{Font::Caladea, "Caladea"},
+          std::pair{Font::LiberationSans, "Liberation Sans"}}) {
         auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         const Counts n = readPage(*page);
