@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
+#include "libs/glyphon/latin/driver/BarredRs.h"
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/HookOverBowl.h"
@@ -628,6 +629,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     // Pass 5c: the a's a worn copy left a hook over a bowl of, read as
     // other letters.
     ocn::readHookedBowls(image, line);
+    // Pass 5d: the e's a worn copy broke the lower curves of, read as r's.
+    ocn::readBarredRs(image, line);
     // Pass 6: the d's read as their stems alone.
     ocn::readBowlsOnStems(image, line);
     // Pass 7: the t's read as their stems alone.
