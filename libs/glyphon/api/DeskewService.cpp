@@ -397,12 +397,13 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, float skew, QX_ZEL_T
             return status;
         }
     }
-    // A grey page made from a one-bit page is turned as that one-bit page,
-    // other grey and colour pages interpolated, one-bit pages by their
-    // interpolated ink (PageTurn.h), the others by the nearest pixel.
+    // A grey or colour page made from a one-bit page is turned as that
+    // one-bit page, other grey and colour pages interpolated, one-bit pages
+    // by their interpolated ink (PageTurn.h), the others by the nearest pixel.
     QX_ZEL_TAG* tilted = quartered ? quartered : working;
-    // The measuring found the one-bit page under an upright grey page's blur
-    // already: finding it again would cost the page's deblur twice.
+    // The measuring found the one-bit page under an upright grey or colour
+    // page's blur already: finding it again would cost the page's deblur
+    // twice.
     OCR_BLURRED_ONE_BIT found{};
     const uint8_t* asFound = nullptr;
     const uint8_t* kept =

@@ -1155,8 +1155,9 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
 // one-bit page under a tint: its grey, as the binarizer makes it, is judged
 // and read as a grey page's (storeBlurredOneBit). A colour page whose paper
 // is not flat, as a photograph's, or whose edges do not fit a blurred one-bit
-// page, as an anti-aliased render's, keeps the binarizer.
-bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int rowBytes)
+// page, as an anti-aliased render's, keeps the binarizer. `keep` as for a grey
+// page: the deskew entry turns the colour page by the one-bit page kept.
+bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int rowBytes, KeptOneBit* keep)
 {
     constexpr int kColourBits = 24;
     const int width = image.wWidth, height = image.wHeight;
@@ -1175,7 +1176,7 @@ bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int r
                                     grey.data() + static_cast<size_t>(y) * w, kColourBits, width);
         PAGEIMG asGrey = image;
         asGrey.bFiBit = 8;
-        return storeBlurredOneBit(asGrey, grey, width);
+        return storeBlurredOneBit(asGrey, grey, width, false, keep);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -1812,9 +1813,9 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int script = greyPageScriptOf(mRecognizeLanguage);
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
-        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes, false,
-                                                     keptOneBit.keeping ? &keptOneBit : nullptr)
-                                : storeBlurredOneBitColour(image, rows, rowBytes);
+        KeptOneBit* const keep = keptOneBit.keeping ? &keptOneBit : nullptr;
+        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes, false, keep)
+                                : storeBlurredOneBitColour(image, rows, rowBytes, keep);
         // Asked once: the mending of a page binarized as it lies asks the same.
         std::optional<bool> veryRough;
         if (!stored && factor >= 2 && image.wXReso == image.wYReso) {
@@ -2079,6 +2080,8 @@ const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT*
         *asFound = keptOneBit.asFound.data();
     return keptOneBit.bits.data();
 }
+
+double OCR_SharpOneBitBlur() { return kOneBitGreySharpBlur; }
 
 int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur, int paper, int inkLevel,
                          uint8_t* grey, int rowBytes)

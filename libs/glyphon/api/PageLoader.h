@@ -44,7 +44,7 @@ typedef struct OCR_BLURRED_ONE_BIT {
 int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
                             OCR_BLURRED_ONE_BIT* found);
 // While `keep` is 1, each 8-bit grey page the loader reads as a blurred
-// one-bit page leaves that one-bit page as the loader stores it (as
+// one-bit page (and each colour page it reads so by its grey) leaves that one-bit page as the loader stores it (as
 // OCR_OneBitOfBlurredGrey finds it, then mended by OCR_MendBitPageRows) for
 // OCR_KeptBlurredOneBit; 0 stops keeping. Either way the page kept before
 // goes.
@@ -62,6 +62,10 @@ const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT*
 // `grey` (rowBytes each). 0 for sizes or levels it cannot hold.
 int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur, int paper, int inkLevel,
                          uint8_t* grey, int rowBytes);
+// The most blur in pixels of a grey page read as a blurred one-bit page
+// that the loader reads by cutting it halfway between paper and ink, without
+// deblurring it first.
+double OCR_SharpOneBitBlur(void);
 // Loads an image record into lpPageInfo; 1, or 0 when memory runs out.
 int AccLoadImageFile(QX_ZEL_TAG* record);
 // Blank-page test over the pixel rows (by imaging-library mode): 1 when more

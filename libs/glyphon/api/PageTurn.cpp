@@ -10,6 +10,7 @@
 #include "libs/glyphon/api/PageTurn.h"
 
 #include "libs/glyphon/Kernel/PageMemory.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 #include "libs/glyphon/api/PageLoader.h"
 
 #include <algorithm>
@@ -720,6 +721,9 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 
 QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
                                   const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried);
+QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
+                                     const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried);
+void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* blueGreenRed, uint8_t* grey);
 
 // The working memory a turn of a blurred one-bit page takes: the grey and its
 // ink a byte a pixel, the ink's grid, the turned ink and which tilted pixels
@@ -744,7 +748,8 @@ bool blurredTurnFits(const QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 // up to a third more characters than read still tilted). So its one-bit page
 // is taken out as the loader takes it, turned as a one-bit page, and
 // blurred again as much as it was: the loader reads the turned grey page as
-// that turned one-bit page, and the page stays grey for the eye.
+// that turned one-bit page, and the page stays grey for the eye. A colour
+// page is read so by its grey (turnedAndBlurredInColour).
 QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {
     const int width = image->width, height = image->height;
@@ -754,14 +759,27 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
     std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey, inkBytes;
     InkRows ink;
     const size_t rowBytes = (w + 7) / 8;
+    const bool colour = image->mode == kColourMode;
+    std::vector<uint8_t> colourRow, blueGreenRed;
     try {
         grey.resize(pixels + 16);
         inkBytes.resize(pixels);
+        if (colour) {
+            colourRow.resize(w * kColourPixelBytes + 16);
+            blueGreenRed.resize(w * 3 + 16);
+        }
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    for (int y = 0; y < height; ++y)
-        ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + w * static_cast<size_t>(y));
+    for (int y = 0; y < height; ++y) {
+        uint8_t* to = grey.data() + w * static_cast<size_t>(y);
+        if (!colour) {
+            ACC_qxZelGetHorLine(image, 0, width - 1, y, to);
+            continue;
+        }
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, colourRow.data());
+        greyOfColourRow(colourRow.data(), width, blueGreenRed.data(), to);
+    }
     OCR_BLURRED_ONE_BIT found{};
     if (OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, image->xResolution, inkBytes.data(), &found) != 1)
         return nullptr;
@@ -790,7 +808,40 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return turnedAndBlurredAgain(image, g, ink, found, false, carried ? &*carried : nullptr);
+    return colour ? turnedAndBlurredInColour(image, g, ink, found, false, carried ? &*carried : nullptr)
+                  : turnedAndBlurredAgain(image, g, ink, found, false, carried ? &*carried : nullptr);
+}
+
+// The one-bit page under a page's blur (`ink`, packed, 1 ink, used up;
+// `mended` when the loader mended it already) turned as a one-bit page, its
+// pixels carried back where `carried` says (CarriedBack), each turned row
+// blurred by `blur` as it comes and each blurred row handed to `put` (the
+// row, its number) as soon as it is complete. False when memory runs out.
+template <class PutBlurred>
+bool turnedRowsBlurred(InkRows& ink, int width, int height, int dpi, const TurnGeometry& g,
+                       glyphon::OneBitRowBlur& blur, bool mended, const CarriedBack* carried, PutBlurred put)
+{
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    const size_t turnedRowBytes = (static_cast<size_t>(g.width) + 7) / 8;
+    std::vector<uint8_t> carriedRow(carried ? turnedRowBytes + 16 : 0);
+    int y = 0;
+    const bool turned = turnInk(
+        ink, rowBytes, width, height, dpi, g,
+        [&](int turnedY, const uint8_t* row) {
+            if (carried) {
+                std::copy(row, row + turnedRowBytes, carriedRow.begin());
+                carried->carry(turnedY, carriedRow.data());
+                row = carriedRow.data();
+            }
+            if (const uint8_t* blurred = blur.pushPacked(row, &y))
+                put(blurred, y);
+        },
+        mended);
+    if (!turned)
+        return false;
+    while (const uint8_t* blurred = blur.next(&y))
+        put(blurred, y);
+    return true;
 }
 
 // The one-bit page under a grey page's blur (`ink`, packed, 1 ink, used up;
@@ -803,7 +854,6 @@ QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkR
                                   const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried)
 {
     const int width = image->width, height = image->height;
-    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
     if (!glyphon::OneBitRowBlur::takes(g.width, g.height, found.blur, found.paper, found.ink))
         return nullptr;
     QX_ZEL_TAG* out = newCanvas(image, g);
@@ -811,31 +861,129 @@ QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkR
         return nullptr;
     try {
         glyphon::OneBitRowBlur blur(g.width, g.height, found.blur, found.paper, found.ink);
-        auto put = [&](const uint8_t* grey, int y) {
-            if (grey)
+        const bool turned = turnedRowsBlurred(
+            ink, width, height, image->xResolution, g, blur, mended, carried, [&](const uint8_t* grey, int y) {
                 ACC_qxZelPutHorLine(out, 0, g.width - 1, y, const_cast<uint8_t*>(grey));
-        };
-        const size_t turnedRowBytes = (static_cast<size_t>(g.width) + 7) / 8;
-        std::vector<uint8_t> carriedRow(carried ? turnedRowBytes + 16 : 0);
-        int y = 0;
-        const bool turned = turnInk(
-            ink, rowBytes, width, height, image->xResolution, g,
-            [&](int turnedY, const uint8_t* row) {
-                if (carried) {
-                    std::copy(row, row + turnedRowBytes, carriedRow.begin());
-                    carried->carry(turnedY, carriedRow.data());
-                    row = carriedRow.data();
-                }
-                const uint8_t* grey = blur.pushPacked(row, &y);
-                put(grey, y);
-            },
-            mended);
+            });
         if (!turned) {
             ACC_qxZelRelease(out);
             return nullptr;
         }
-        while (const uint8_t* grey = blur.next(&y))
-            put(grey, y);
+    } catch (const std::bad_alloc&) {
+        ACC_qxZelRelease(out);
+        return nullptr;
+    }
+    return out;
+}
+
+// A colour page scanned from a one-bit page is the same page under a tint:
+// the loader judges and reads it by its grey (the binarizer's), and the
+// interpolated turn's second blur cost it as it cost the grey page (its
+// edges no longer fit a blurred one-bit page, and the binarizer read it).
+// So it is turned as its grey page is and blurred again between its own
+// paper's and ink's colours, measured where its grey is the paper's level
+// and at most the ink's, so that it stays a colour page for the eye. Its new
+// blur is the least of its own and the most the loader reads by its halfway
+// cut: a colour scan's blur is judged through its colour noise, and
+// deblurring the turned page a second time only costs time.
+
+// Rows between the samples of the paper's and the ink's colours.
+constexpr int kColourLevelsRowStep = 4;
+// The turned blur's darkness, from paper (kDarknessLevels - 1) to ink (0).
+constexpr int kDarknessLevels = 256;
+constexpr int kPaperDarkness = kDarknessLevels - 1;
+constexpr size_t kChannels = 3;
+
+// The grey of one colour row as the loader makes it (the binarizer's
+// weights): the pixels' pad, red, green, blue put blue, green, red first.
+void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* blueGreenRed, uint8_t* grey)
+{
+    for (int x = 0; x < width; ++x) {
+        const uint8_t* px = padRedGreenBlue + static_cast<size_t>(x) * kColourPixelBytes;
+        uint8_t* to = blueGreenRed + static_cast<size_t>(x) * kChannels;
+        to[0] = px[3];
+        to[1] = px[2];
+        to[2] = px[1];
+    }
+    ConvertColorImageToGray(blueGreenRed, grey, static_cast<int>(8 * kChannels), width);
+}
+
+// The mean colours (red, green, blue) of a colour page's paper, where its
+// grey is `found`'s paper level, and of its ink, where it is at most the
+// ink's; none when either has no pixel.
+struct PaperAndInk {
+    std::array<int, kChannels> paper{}, ink{};
+};
+std::optional<PaperAndInk> paperAndInkOf(QX_ZEL_TAG* image, const OCR_BLURRED_ONE_BIT& found)
+{
+    const int width = image->width, height = image->height;
+    const size_t w = static_cast<size_t>(width);
+    std::vector<uint8_t> colourRow(w * kColourPixelBytes + 16), blueGreenRed(w * kChannels + 16), grey(w + 16);
+    std::array<uint64_t, kChannels> paperSum{}, inkSum{};
+    uint64_t paperCount = 0, inkCount = 0;
+    for (int y = 0; y < height; y += kColourLevelsRowStep) {
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, colourRow.data());
+        greyOfColourRow(colourRow.data(), width, blueGreenRed.data(), grey.data());
+        for (size_t x = 0; x < w; ++x) {
+            const int level = grey[x];
+            const bool paper = level == found.paper;
+            if (!paper && level > found.ink)
+                continue;
+            const uint8_t* px = colourRow.data() + x * kColourPixelBytes;
+            auto& sum = paper ? paperSum : inkSum;
+            for (size_t c = 0; c < kChannels; ++c)
+                sum[c] += px[1 + c];
+            ++(paper ? paperCount : inkCount);
+        }
+    }
+    if (paperCount == 0 || inkCount == 0)
+        return std::nullopt;
+    PaperAndInk colours;
+    for (size_t c = 0; c < kChannels; ++c) {
+        colours.paper[c] = static_cast<int>((paperSum[c] + paperCount / 2) / paperCount);
+        colours.ink[c] = static_cast<int>((inkSum[c] + inkCount / 2) / inkCount);
+    }
+    return colours;
+}
+
+// As turnedAndBlurredAgain, on a colour page (`found` the levels and blur of
+// its grey), written in colour.
+QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
+                                     const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried)
+{
+    const double blurBy = std::min(found.blur, OCR_SharpOneBitBlur());
+    if (!glyphon::OneBitRowBlur::takes(g.width, g.height, blurBy, kPaperDarkness, 0))
+        return nullptr;
+    QX_ZEL_TAG* out = nullptr;
+    try {
+        const std::optional<PaperAndInk> colours = paperAndInkOf(image, found);
+        if (!colours)
+            return nullptr;
+        // Each darkness's colour, paper at the top.
+        std::array<std::array<uint8_t, kColourPixelBytes>, kDarknessLevels> colourOf{};
+        for (int level = 0; level < kDarknessLevels; ++level)
+            for (size_t c = 0; c < kChannels; ++c) {
+                const int paper = colours->paper[c], depth = paper - colours->ink[c];
+                const double at = paper - depth * double(kPaperDarkness - level) / kPaperDarkness;
+                colourOf[static_cast<size_t>(level)][1 + c] =
+                    static_cast<uint8_t>(std::clamp(static_cast<int>(std::lround(at)), 0, kGreyLevels - 1));
+            }
+        out = newCanvas(image, g);
+        if (!out)
+            return nullptr;
+        std::vector<uint8_t> colourRow(static_cast<size_t>(g.width) * kColourPixelBytes + 16);
+        glyphon::OneBitRowBlur blur(g.width, g.height, blurBy, kPaperDarkness, 0);
+        const bool turned = turnedRowsBlurred(ink, image->width, image->height, image->xResolution, g, blur, mended,
+                                              carried, [&](const uint8_t* darkness, int y) {
+                                                  for (size_t x = 0; x < static_cast<size_t>(g.width); ++x)
+                                                      std::memcpy(colourRow.data() + x * kColourPixelBytes,
+                                                                  colourOf[darkness[x]].data(), kColourPixelBytes);
+                                                  ACC_qxZelPutHorLine(out, 0, g.width - 1, y, colourRow.data());
+                                              });
+        if (!turned) {
+            ACC_qxZelRelease(out);
+            return nullptr;
+        }
     } catch (const std::bad_alloc&) {
         ACC_qxZelRelease(out);
         return nullptr;
@@ -868,7 +1016,8 @@ extern "C" QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double d
                                                      const uint8_t* ink, const uint8_t* asFound,
                                                      const OCR_BLURRED_ONE_BIT* found)
 {
-    if (!image || !ink || !asFound || !found || image->mode != kGreyMode || !isGreyRamp(image) ||
+    const bool colour = image && image->mode == kColourMode;
+    if (!image || !ink || !asFound || !found || (!colour && (image->mode != kGreyMode || !isGreyRamp(image))) ||
         image->width < 1 || image->height < 1 || !std::isfinite(degrees))
         return nullptr;
     if (!blurredTurnFits(image, degrees, mostBytes))
@@ -887,13 +1036,14 @@ extern "C" QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double d
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
-    return turnedAndBlurredAgain(image, g, kept, *found, true, carried ? &*carried : nullptr);
+    return colour ? turnedAndBlurredInColour(image, g, kept, *found, true, carried ? &*carried : nullptr)
+                  : turnedAndBlurredAgain(image, g, kept, *found, true, carried ? &*carried : nullptr);
 }
 
 extern "C" QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {
-    if (!image || image->mode != kGreyMode || !isGreyRamp(image) || image->width < 1 || image->height < 1 ||
-        !std::isfinite(degrees))
+    if (!image || (image->mode != kColourMode && (image->mode != kGreyMode || !isGreyRamp(image))) ||
+        image->width < 1 || image->height < 1 || !std::isfinite(degrees))
         return nullptr;
     return turnedBlurredBits(image, degrees, mostBytes);
 }

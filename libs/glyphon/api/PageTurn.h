@@ -39,9 +39,12 @@ QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t
 // An 8-bit grey page (mode 4, its palette none or the plain grey ramp) that
 // the page loader reads as a blurred one-bit page, turned as that one-bit
 // page is by OCR_SmoothlyTurnedBitImage and blurred again as it was, grey in
-// the image's own mode: the loader reads it as the turned one-bit page. Null
-// for another page, an image above `mostBytes` of working memory or a record
-// that cannot be made.
+// the image's own mode: the loader reads it as the turned one-bit page. A
+// 24-bit colour page (mode 8) whose grey, as the loader makes it, is such a
+// page is turned so by that grey and written in colour, between its own
+// paper's and ink's colours, blurred at most as much as the loader reads
+// without deblurring (OCR_SharpOneBitBlur). Null for another page, an image
+// above `mostBytes` of working memory or a record that cannot be made.
 QX_ZEL_TAG* OCR_TurnedBlurredBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
 
 // The same page as OCR_TurnedBlurredBitImage makes of `image`, from the

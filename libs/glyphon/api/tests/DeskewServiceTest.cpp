@@ -1025,11 +1025,12 @@ TEST_F(DeskewService, TiltTableComesBackLevel)
 // measuring found under its blur, and comes out as the turn that finds that
 // page afresh makes it: upright, and after a quarter turn of a square page
 // (whose quarter turn has the sizes of the page measured, but not its
-// pixels).
+// pixels). A colour page of the same scan is turned so by its grey, and
+// stays a colour page.
 TEST_F(DeskewService, BlurredGreyPageIsTurnedAsTheTurnFindingItAfreshTurnsIt)
 {
     using namespace glyphon::testkit;
-    constexpr int kGreyMode = 4, kSide = 700;
+    constexpr int kGreyMode = 4, kColourMode = 8, kSide = 700;
     constexpr size_t kTurnMemory = size_t{256} << 20;
     TextOptions o;
     o.font = Font::LiberationSerif;
@@ -1044,30 +1045,33 @@ TEST_F(DeskewService, BlurredGreyPageIsTurnedAsTheTurnFindingItAfreshTurnsIt)
         int quarterDegrees;
     };
     const Case cases[] = {{3.0, 0, 0}, {-4.5, 0, 0}, {2.0, 1, -90}, {-1.5, 3, 90}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "tilt " << c.tilt << ", orientation " << c.orientation);
-        QX_ZEL_TAG* image = softImageOf(rotatePage(text->page, c.tilt), kGreyMode);
-        ASSERT_NE(image, nullptr);
-        measured.skew = static_cast<float>(c.tilt / kMeasuredDegreesPerRadian);
-        measured.orientation = c.orientation;
-        const double turn = -(static_cast<double>(measured.skew) * static_cast<double>(kMeasuredDegreesPerRadian));
-        QX_ZEL_TAG* quartered = nullptr;
-        if (c.quarterDegrees != 0) {
-            ASSERT_EQ(ACC_qxLpmRotateImage(image, &quartered, image->width / 2.0f, image->height / 2.0f,
-                                           c.quarterDegrees, 255, 255, 255, nullptr, 0, 100, nullptr),
-                      0);
+    for (const int mode : {kGreyMode, kColourMode})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (mode == kColourMode ? "colour" : "grey") << ", tilt " << c.tilt
+                                            << ", orientation " << c.orientation);
+            QX_ZEL_TAG* image = softImageOf(rotatePage(text->page, c.tilt), mode);
+            ASSERT_NE(image, nullptr);
+            measured.skew = static_cast<float>(c.tilt / kMeasuredDegreesPerRadian);
+            measured.orientation = c.orientation;
+            const double turn = -(static_cast<double>(measured.skew) * static_cast<double>(kMeasuredDegreesPerRadian));
+            QX_ZEL_TAG* quartered = nullptr;
+            if (c.quarterDegrees != 0) {
+                ASSERT_EQ(ACC_qxLpmRotateImage(image, &quartered, image->width / 2.0f, image->height / 2.0f,
+                                               c.quarterDegrees, 255, 255, 255, nullptr, 0, 100, nullptr),
+                          0);
+            }
+            QX_ZEL_TAG* afresh = OCR_TurnedBlurredBitImage(quartered ? quartered : image, turn, kTurnMemory);
+            ASSERT_NE(afresh, nullptr) << "not read as a blurred one-bit page";
+            QX_ZEL_TAG* turned = rotate(copyOf(image));
+            ASSERT_NE(turned, nullptr);
+            EXPECT_EQ(turned->mode, mode);
+            EXPECT_TRUE(samePixels(turned, afresh));
+            ACC_qxZelRelease(turned);
+            ACC_qxZelRelease(afresh);
+            if (quartered)
+                ACC_qxZelRelease(quartered);
+            ACC_qxZelRelease(image);
         }
-        QX_ZEL_TAG* afresh = OCR_TurnedBlurredBitImage(quartered ? quartered : image, turn, kTurnMemory);
-        ASSERT_NE(afresh, nullptr) << "not read as a blurred one-bit page";
-        QX_ZEL_TAG* turned = rotate(copyOf(image));
-        ASSERT_NE(turned, nullptr);
-        EXPECT_TRUE(samePixels(turned, afresh));
-        ACC_qxZelRelease(turned);
-        ACC_qxZelRelease(afresh);
-        if (quartered)
-            ACC_qxZelRelease(quartered);
-        ACC_qxZelRelease(image);
-    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 #include "libs/glyphon/Kernel/segmentation/PageInfo.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/api/EngineEntry.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -559,7 +561,9 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 // and the turned page is the one the turn makes finding it again. On pages whose rows the loader pads (widths off a
 // multiple of four) and blurs taken by the cut and by the deblurring. A page
 // kept is offered only for the page it came from: not once keeping stops,
-// not after a one-bit or colour page is loaded, not for other sizes.
+// not after a one-bit page is loaded, not for other sizes. A colour scan of
+// the page keeps the same page, found by its grey, and is turned from it as
+// the turn finding it afresh turns it, in colour.
 TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresIt)
 {
     struct Case {
@@ -581,6 +585,38 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
     constexpr size_t kTurnMemory = size_t{1} << 30;
     const int16_t before = mRecognizeLanguage;
     mRecognizeLanguage = kEnglish;
+    // A colour scan of the same page: each grey level that far from a dark
+    // blue ink (red, green, blue) to a cream paper.
+    constexpr int kColourMode = 8;
+    constexpr size_t kColourBytes = 4;
+    constexpr std::array<int, 3> kInkColour{34, 36, 64}, kPaperColour{236, 230, 214};
+    auto colourRecord = [&](const Ink& ink, double blur) {
+        const auto soft = blurredGrey(ink, blur);
+        const int width = static_cast<int>(ink[0].size()), height = static_cast<int>(ink.size());
+        QX_ZEL_TAG* image = nullptr;
+        EXPECT_EQ(ACC_qxZelCreate(&image, kColourMode, width, height, kDpi, kDpi, nullptr), 0);
+        std::vector<uint8_t> row(static_cast<size_t>(width) * kColourBytes + 16, 0);
+        for (int y = 0; y < height; ++y) {
+            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    row[x * kColourBytes + 1 + c] = static_cast<uint8_t>(std::lround(
+                        kInkColour[c] + soft[static_cast<size_t>(y)][x] / 255.0 * (kPaperColour[c] - kInkColour[c])));
+            ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+        }
+        return image;
+    };
+    // Rows of two turned pages of `bytes` a pixel that differ.
+    auto rowsDifferingOf = [](QX_ZEL_TAG* a, QX_ZEL_TAG* b, size_t bytes) {
+        const size_t span = static_cast<size_t>(a->width) * bytes;
+        std::vector<uint8_t> rowA(span + 16), rowB(span + 16);
+        int differing = 0;
+        for (int y = 0; y < a->height; ++y) {
+            ACC_qxZelGetHorLine(a, 0, a->width - 1, y, rowA.data());
+            ACC_qxZelGetHorLine(b, 0, b->width - 1, y, rowB.data());
+            differing += !std::equal(rowA.begin(), rowA.begin() + static_cast<std::ptrdiff_t>(span), rowB.begin());
+        }
+        return differing;
+    };
     auto greyRecord = [&](const Ink& ink, double blur) {
         const auto soft = blurredGrey(ink, blur);
         const int width = static_cast<int>(ink[0].size()), height = static_cast<int>(ink.size());
@@ -672,8 +708,61 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
         EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "after a one-bit page";
         ASSERT_EQ(AccLoadImageFile(image), 1);
         ASSERT_NE(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr);
-        loadInk(ink, kDpi, true, c.blur, true);
-        EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "after a colour page";
+        // A colour scan of the page loaded after a one-bit page keeps its
+        // own one-bit page, found by its grey, and the colour page turned
+        // from it is the turn finding it afresh, in colour.
+        QX_ZEL_TAG* colourImage = colourRecord(ink, c.blur);
+        ASSERT_NE(colourImage, nullptr);
+        loadInk(ink);
+        ASSERT_EQ(AccLoadImageFile(colourImage), 1);
+        OCR_BLURRED_ONE_BIT colourLevels{};
+        const uint8_t* colourAsFound = nullptr;
+        const uint8_t* keptOfColour = OCR_KeptBlurredOneBit(width, height, &colourLevels, &colourAsFound);
+        ASSERT_NE(keptOfColour, nullptr) << "after a colour page";
+        {
+            // The one-bit page under the colour page's grey (the loader's
+            // weights, blue, green, red), mended.
+            std::vector<uint8_t> colourRow(static_cast<size_t>(width) * kColourBytes + 16),
+                blueGreenRed(static_cast<size_t>(width) * 3), colourGrey(grey.size()), colourFound(grey.size(), 0);
+            for (int y = 0; y < height; ++y) {
+                ACC_qxZelGetHorLine(colourImage, 0, width - 1, y, colourRow.data());
+                for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                    for (size_t ch = 0; ch < 3; ++ch)
+                        blueGreenRed[x * 3 + ch] = colourRow[x * kColourBytes + 3 - ch];
+                ConvertColorImageToGray(blueGreenRed.data(), colourGrey.data() + static_cast<size_t>(y) * width, 24,
+                                        width);
+            }
+            OCR_BLURRED_ONE_BIT colourFoundLevels{};
+            ASSERT_EQ(OCR_OneBitOfBlurredGrey(colourGrey.data(), width, width, height, kDpi, colourFound.data(),
+                                              &colourFoundLevels),
+                      1);
+            std::vector<uint8_t> colourBits(rowBytes * height, 0);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (colourFound[static_cast<size_t>(y) * width + x])
+                        colourBits[rowBytes * y + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            EXPECT_TRUE(std::equal(colourBits.begin(), colourBits.end(), colourAsFound))
+                << "the colour page kept as found differs from the page found under its grey's blur";
+            OCR_MendBitPageRows(colourBits.data(), static_cast<int>(rowBytes), width, height, kDpi);
+            EXPECT_TRUE(std::equal(colourBits.begin(), colourBits.end(), keptOfColour))
+                << "the colour page's kept page differs from the page found under its grey's blur and mended";
+            EXPECT_EQ(colourLevels.blur, colourFoundLevels.blur);
+        }
+        for (const double degrees : turns) {
+            SCOPED_TRACE(testing::Message() << "colour, " << degrees << " degrees");
+            QX_ZEL_TAG* fromKept = OCR_TurnedKeptBlurredBitImage(colourImage, degrees, kTurnMemory, keptOfColour,
+                                                                 colourAsFound, &colourLevels);
+            QX_ZEL_TAG* fresh = OCR_TurnedBlurredBitImage(colourImage, degrees, kTurnMemory);
+            ASSERT_NE(fromKept, nullptr);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(fromKept->mode, kColourMode);
+            ASSERT_EQ(fromKept->width, fresh->width);
+            ASSERT_EQ(fromKept->height, fresh->height);
+            EXPECT_EQ(rowsDifferingOf(fromKept, fresh, kColourBytes), 0) << "rows of the turned page differ";
+            ACC_qxZelRelease(fromKept);
+            ACC_qxZelRelease(fresh);
+        }
+        ACC_qxZelRelease(colourImage);
         ASSERT_EQ(AccLoadImageFile(image), 1);
         OCR_KeepBlurredOneBit(0);
         EXPECT_EQ(OCR_KeptBlurredOneBit(width, height, nullptr, nullptr), nullptr) << "once keeping stops";

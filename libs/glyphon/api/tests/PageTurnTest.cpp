@@ -1,5 +1,6 @@
 #include "libs/glyphon/api/PageTurn.h"
 
+#include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 #include "libs/glyphon/api/PageLoader.h"
 
 #include "libs/glyphon/testkit/TextPage.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -201,6 +203,24 @@ QX_ZEL_TAG* bitsOf(const std::vector<uint8_t>& ink, int width, int height, int d
     return bits;
 }
 
+// The grey of a colour record (pixels pad, red, green, blue) as the page
+// loader makes it, a byte a pixel.
+std::vector<uint8_t> greyOfColour(QX_ZEL_TAG* image)
+{
+    constexpr size_t kBytes = 4, kChannels = 3;
+    const int w = image->width;
+    std::vector<uint8_t> grey(static_cast<size_t>(w) * image->height + 16);
+    std::vector<uint8_t> row(static_cast<size_t>(w) * kBytes + 16), blueGreenRed(static_cast<size_t>(w) * kChannels);
+    for (int y = 0; y < image->height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, w - 1, y, row.data());
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x)
+            for (size_t c = 0; c < kChannels; ++c)
+                blueGreenRed[x * kChannels + c] = row[x * kBytes + kChannels - c];
+        ConvertColorImageToGray(blueGreenRed.data(), grey.data() + static_cast<size_t>(y) * w, 8 * kChannels, w);
+    }
+    return grey;
+}
+
 // A grey page made from a one-bit page (its strokes blurred 0.5 or 0.7 px,
 // as a scanner's grey mode blurs them) is turned as the one-bit page the
 // loader takes out of it and blurred again as it was: the page loader finds
@@ -210,57 +230,88 @@ QX_ZEL_TAG* bitsOf(const std::vector<uint8_t>& ink, int width, int height, int d
 // blurred twice, the loader no longer knew it and the binarizer cut its
 // hairlines and joined its strokes. (At 0.7 px the loader's one-bit page
 // misses a few of the one-pixel notches of the strokes' rough sides; the
-// turn carries it as the loader reads it.)
+// turn carries it as the loader reads it.) The same page scanned in colour,
+// a dark blue ink on cream paper, is turned alike by its grey and stays a
+// colour page in its own paper's and ink's colours, blurred no more than the
+// loader reads by its halfway cut.
 TEST_F(PageTurn, GreyOfAOneBitPageIsTurnedAsThatOneBitPage)
 {
     constexpr int kWidth = 400, kHeight = 240, kDpi = 300;
     // At most one pixel in this many of the turned one-bit page's ink differs.
     constexpr size_t kInkPerDifferingPixel = 50;
+    constexpr size_t kColourBytes = 4;
+    // Red, green, blue.
+    constexpr std::array<int, 3> kInkColour{34, 36, 64}, kPaperColour{236, 230, 214};
     const std::vector<uint8_t> ink = strokePage(kWidth, kHeight);
-    for (const double sigma : {0.5, 0.7}) {
-        const std::vector<uint8_t> grey = blurredInk(ink, kWidth, kHeight, sigma);
-        // The one-bit page the loader reads the upright grey page as.
-        std::vector<uint8_t> upright(ink.size(), 0);
-        OCR_BLURRED_ONE_BIT uprightFound{};
-        ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), kWidth, kWidth, kHeight, kDpi, upright.data(), &uprightFound), 1)
-            << "blur " << sigma << ": read as a blurred one-bit page upright";
-        QX_ZEL_TAG* bits = bitsOf(upright, kWidth, kHeight, kDpi);
-        for (const double degrees : {0.5, -1.0, 3.0, -4.0}) {
-            SCOPED_TRACE(testing::Message() << "blur " << sigma << ", " << degrees << " degrees");
+    for (const bool colour : {false, true})
+        for (const double sigma : {0.5, 0.7}) {
+            const std::vector<uint8_t> blurred = blurredInk(ink, kWidth, kHeight, sigma);
+            const int mode = colour ? kColourMode : kGreyMode;
             QX_ZEL_TAG* image = nullptr;
-            ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, kWidth, kHeight, kDpi, kDpi, nullptr), 0);
-            for (int y = 0; y < kHeight; ++y)
-                ACC_qxZelPutHorLine(image, 0, kWidth - 1, y, const_cast<uint8_t*>(grey.data()) + y * kWidth);
-            QX_ZEL_TAG* turned = OCR_TurnedBlurredBitImage(image, degrees, size_t{1} << 30);
-            ACC_qxZelRelease(image);
-            ASSERT_NE(turned, nullptr);
-            EXPECT_EQ(turned->mode, kGreyMode) << "the page stays grey";
-            QX_ZEL_TAG* turnedBits = OCR_SmoothlyTurnedBitImage(bits, degrees, size_t{1} << 30);
-            ASSERT_NE(turnedBits, nullptr);
-            ASSERT_EQ(turned->width, turnedBits->width);
-            ASSERT_EQ(turned->height, turnedBits->height);
-            const int w = turned->width, h = turned->height;
-            std::vector<uint8_t> turnedGrey(static_cast<size_t>(w) * h + 16);
-            for (int y = 0; y < h; ++y)
-                ACC_qxZelGetHorLine(turned, 0, w - 1, y, turnedGrey.data() + static_cast<size_t>(y) * w);
-            std::vector<uint8_t> read(static_cast<size_t>(w) * h, 0);
-            OCR_BLURRED_ONE_BIT found{};
-            ASSERT_EQ(OCR_OneBitOfBlurredGrey(turnedGrey.data(), w, w, h, kDpi, read.data(), &found), 1)
-                << "read as a blurred one-bit page";
-            EXPECT_NEAR(found.blur, sigma, 0.05);
-            const std::vector<uint8_t> want = inkOfBits(turnedBits);
-            size_t black = 0, differing = 0;
-            for (size_t i = 0; i < want.size(); ++i) {
-                black += want[i];
-                differing += want[i] != read[i];
+            ASSERT_EQ(ACC_qxZelCreate(&image, mode, kWidth, kHeight, kDpi, kDpi, nullptr), 0);
+            std::vector<uint8_t> row(static_cast<size_t>(kWidth) * kColourBytes + 16, 0);
+            for (int y = 0; y < kHeight; ++y) {
+                const uint8_t* g = blurred.data() + static_cast<size_t>(y) * kWidth;
+                if (!colour)
+                    std::copy(g, g + kWidth, row.begin());
+                else
+                    for (size_t x = 0; x < kWidth; ++x)
+                        for (size_t c = 0; c < 3; ++c)
+                            row[x * kColourBytes + 1 + c] = static_cast<uint8_t>(
+                                std::lround(kInkColour[c] + g[x] / 255.0 * (kPaperColour[c] - kInkColour[c])));
+                ACC_qxZelPutHorLine(image, 0, kWidth - 1, y, row.data());
             }
-            EXPECT_GT(black, ink.size() / 50) << "the strokes are there";
-            EXPECT_LE(differing * kInkPerDifferingPixel, black) << differing << " of " << black;
-            ACC_qxZelRelease(turned);
-            ACC_qxZelRelease(turnedBits);
+            // The page as the loader judges it: a colour page by its grey.
+            const std::vector<uint8_t> grey = colour ? greyOfColour(image) : blurred;
+            // The one-bit page the loader reads the upright page as.
+            std::vector<uint8_t> upright(ink.size(), 0);
+            OCR_BLURRED_ONE_BIT uprightFound{};
+            ASSERT_EQ(
+                OCR_OneBitOfBlurredGrey(grey.data(), kWidth, kWidth, kHeight, kDpi, upright.data(), &uprightFound), 1)
+                << (colour ? "colour" : "grey") << ", blur " << sigma << ": read as a blurred one-bit page upright";
+            QX_ZEL_TAG* bits = bitsOf(upright, kWidth, kHeight, kDpi);
+            for (const double degrees : {0.5, -1.0, 3.0, -4.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << (colour ? "colour" : "grey") << ", blur " << sigma << ", " << degrees << " degrees");
+                QX_ZEL_TAG* turned = OCR_TurnedBlurredBitImage(image, degrees, size_t{1} << 30);
+                ASSERT_NE(turned, nullptr);
+                EXPECT_EQ(turned->mode, mode) << "the page keeps its mode";
+                QX_ZEL_TAG* turnedBits = OCR_SmoothlyTurnedBitImage(bits, degrees, size_t{1} << 30);
+                ASSERT_NE(turnedBits, nullptr);
+                ASSERT_EQ(turned->width, turnedBits->width);
+                ASSERT_EQ(turned->height, turnedBits->height);
+                const int w = turned->width, h = turned->height;
+                std::vector<uint8_t> turnedGrey(static_cast<size_t>(w) * h + 16);
+                if (colour) {
+                    turnedGrey = greyOfColour(turned);
+                    // A corner the turn brought in is the page's paper.
+                    std::vector<uint8_t> top(static_cast<size_t>(w) * kColourBytes + 16);
+                    ACC_qxZelGetHorLine(turned, 0, w - 1, 0, top.data());
+                    for (size_t c = 0; c < 3; ++c)
+                        EXPECT_NEAR(top[1 + c], kPaperColour[c], 1) << "channel " << c;
+                } else {
+                    for (int y = 0; y < h; ++y)
+                        ACC_qxZelGetHorLine(turned, 0, w - 1, y, turnedGrey.data() + static_cast<size_t>(y) * w);
+                }
+                std::vector<uint8_t> read(static_cast<size_t>(w) * h, 0);
+                OCR_BLURRED_ONE_BIT found{};
+                ASSERT_EQ(OCR_OneBitOfBlurredGrey(turnedGrey.data(), w, w, h, kDpi, read.data(), &found), 1)
+                    << "read as a blurred one-bit page";
+                EXPECT_NEAR(found.blur, colour ? std::min(sigma, OCR_SharpOneBitBlur()) : sigma, 0.05);
+                const std::vector<uint8_t> want = inkOfBits(turnedBits);
+                size_t black = 0, differing = 0;
+                for (size_t i = 0; i < want.size(); ++i) {
+                    black += want[i];
+                    differing += want[i] != read[i];
+                }
+                EXPECT_GT(black, ink.size() / 50) << "the strokes are there";
+                EXPECT_LE(differing * kInkPerDifferingPixel, black) << differing << " of " << black;
+                ACC_qxZelRelease(turned);
+                ACC_qxZelRelease(turnedBits);
+            }
+            ACC_qxZelRelease(bits);
+            ACC_qxZelRelease(image);
         }
-        ACC_qxZelRelease(bits);
-    }
 }
 
 // The ink of a page (1 a pixel, width a row) mended as the loader mends a
