@@ -8,7 +8,8 @@
 // has tall peaks; sheared by a wrong one the peaks smear over the
 // neighbouring rows. The sharpness is the sum of
 // the squared counts, searched first in steps of a twentieth of a degree,
-// then of a hundredth around the best.
+// then of a hundredth around the best, whose top is placed between the
+// hundredths by a parabola fitted over them.
 #include "libs/glyphon/api/ProfileSkew.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -17,6 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -170,20 +174,87 @@ Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int exte
     return best;
 }
 
-// The best angle in fine steps within a coarse step of `centre`.
+// The fine steps either side of the middle of the window a parabola is
+// fitted over, and how often the window may move to the top of its fit.
+constexpr int kFineHalfWindow = 8;
+constexpr int kMostWindowMoves = 2;
+// A fit this many steps or fewer off its window's middle is taken as it
+// stands: the window holds the hump's top on both sides.
+constexpr double kSettledSteps = 1.0;
+// The window's middle stays within a coarse step of the coarse best, which
+// lies within half a coarse step of the sharpest angle.
+constexpr int kMostMiddleSteps = static_cast<int>(kCoarseStep / kFineStep + 0.5);
+// So the fine search's answer lies at most this far from the coarse best.
+constexpr double kFineReach = (kMostMiddleSteps + kFineHalfWindow) * kFineStep;
+
+// Where the least-squares parabola through the sharpness of the fine steps
+// `first` ... `first` + count - 1 peaks, in steps; nullopt where it opens
+// upwards or lies flat (no peak to take).
+std::optional<double> parabolaTop(std::span<const double> sharpness, int first)
+{
+    // The steps are measured from the window's middle, so the sums of their
+    // odd powers vanish and the three equations part.
+    const double middle = first + (static_cast<double>(sharpness.size()) - 1) / 2;
+    double n = 0, sx2 = 0, sx4 = 0, sy = 0, sxy = 0, sx2y = 0;
+    for (size_t i = 0; i < sharpness.size(); ++i) {
+        const double x = first + static_cast<double>(i) - middle, x2 = x * x, y = sharpness[i];
+        n += 1;
+        sx2 += x2;
+        sx4 += x2 * x2;
+        sy += y;
+        sxy += x * y;
+        sx2y += x2 * y;
+    }
+    const double spread = n * sx4 - sx2 * sx2;
+    if (sx2 <= 0 || spread <= 0)
+        return std::nullopt;
+    const double slope = sxy / sx2;
+    const double bend = (n * sx2y - sx2 * sy) / spread;
+    if (!(bend < 0))
+        return std::nullopt;
+    return middle - slope / (2 * bend);
+}
+
+// The angle within kFineReach of `centre` where the profile is sharpest. On a page turned pixel by pixel the sharpness over fine steps is
+// a broad hump with a notch or a spike near its top (the rows the turn's
+// staircase puts each line's feet on come together or part by a pixel from
+// one step to the next), so the highest step alone lies a step or two off
+// the tilt; the top of the parabola fitted over the hump lies within a small
+// part of a step. The window moves onto that top when its fit lies off its
+// middle, each step's sharpness counted once.
 double fineSearch(const SearchEdges& edges, bool rows, double centre, int extent, std::vector<int32_t>& bins)
 {
-    const int fine = static_cast<int>(std::lround(kCoarseStep / kFineStep));
-    double top = -1, degrees = centre;
-    for (int i = -fine; i <= fine; ++i) {
-        const double a = centre + i * kFineStep;
-        const double s = sharpness(edges.all, rows, a, extent, bins);
-        if (s > top) {
-            top = s;
-            degrees = a;
-        }
+    std::map<int, double> taken;
+    auto sharpnessAt = [&](int step) {
+        const auto found = taken.find(step);
+        if (found != taken.end())
+            return found->second;
+        const double s = sharpness(edges.all, rows, centre + step * kFineStep, extent, bins);
+        taken.emplace(step, s);
+        return s;
+    };
+    std::vector<double> window(2 * kFineHalfWindow + 1);
+    int middle = 0;
+    std::optional<double> top;
+    for (int move = 0; move <= kMostWindowMoves; ++move) {
+        for (int i = 0; i < static_cast<int>(window.size()); ++i)
+            window[static_cast<size_t>(i)] = sharpnessAt(middle - kFineHalfWindow + i);
+        top = parabolaTop(window, middle - kFineHalfWindow);
+        if (!top || std::abs(*top - middle) <= kSettledSteps)
+            break;
+        const int next = static_cast<int>(std::lround(
+            std::clamp(*top, static_cast<double>(-kMostMiddleSteps), static_cast<double>(kMostMiddleSteps))));
+        if (next == middle || move == kMostWindowMoves)
+            break;
+        middle = next;
     }
-    return degrees;
+    // The top is taken only inside the steps measured; else the sharpest step.
+    const int lowest = taken.begin()->first, highest = taken.rbegin()->first;
+    if (top && *top >= lowest && *top <= highest)
+        return centre + *top * kFineStep;
+    const auto best = std::max_element(taken.begin(), taken.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    return centre + best->first * kFineStep;
 }
 
 // The edge pixels of a page, with the page's bits they were collected from:
@@ -282,10 +353,10 @@ int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, f
     const Search& best = byRows ? rows : columns;
     if (best.sharpening < kLeastSharpening)
         return 0;
-    // The fine search moves the coarse best by at most a coarse step (and
-    // the rounding of its steps): from further out no answer comes within.
+    // The fine search moves the coarse best by at most its reach (and the
+    // rounding of its steps): from further out no answer comes within.
     constexpr double kStepsRounding = 1e-6;
-    if (std::abs(best.degrees - coarseDegrees) > mostOffset + kCoarseStep + kStepsRounding)
+    if (std::abs(best.degrees - coarseDegrees) > mostOffset + kFineReach + kStepsRounding)
         return 0;
     *degrees = static_cast<float>(
         fineSearch(byRows ? kept.feetSearched : kept.sidesSearched, byRows, best.degrees, extent, bins));
@@ -296,8 +367,9 @@ int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, f
 
 extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees)
 {
-    // Every answer lies within the search's reach and a coarse step.
-    return refineWithin(image, coarseDegrees, kSearchDegrees + 2 * kCoarseStep, degrees);
+    // Every answer lies within the search's reach, a coarse step and the
+    // fine search's reach.
+    return refineWithin(image, coarseDegrees, kSearchDegrees + kCoarseStep + kFineReach, degrees);
 }
 
 extern "C" int OCR_RefineSkewByProfileWithin(const PAGEIMG* image, float coarseDegrees, float mostOffset,

@@ -1,7 +1,7 @@
 // The skew of a one-bit page read from the profile of its stroke edges: the
 // angle at which the bottoms of the strokes (or, for text in columns, their
 // right sides) pile up into the sharpest rows. Words vote an angle to within
-// a degree or so; the profile places it to a few hundredths.
+// a degree or so; the profile places it to a few thousandths.
 #pragma once
 
 #include "libs/glyphon/Kernel/KernelRecords.h"

@@ -866,6 +866,42 @@ TEST_F(DeskewService, MeasuredSkewOfATextPageIsItsTilt)
     }
 }
 
+// A worn one-bit page is turned back pixel for pixel, so a hundredth of a
+// degree of error in its measured tilt joins its letters again: small tilts
+// of a worn page turned pixel by pixel, either way, measured through the
+// entry with the page's own detectors, come out within a few thousandths of
+// a degree. The sharpest hundredth alone lay 0.01 to 0.02 degree off on
+// every one of them (the lines' feet come together or part on the turn's
+// staircase from one step to the next).
+TEST_F(DeskewService, SmallTiltOfAOneBitPageIsMeasuredToAFewThousandths)
+{
+    using namespace glyphon::testkit;
+    constexpr double kMostErrorDegrees = 0.005;
+    // The wear of the office scans: photocopied, the edges rough.
+    constexpr double kEdgeRoughness = 0.08;
+    const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
+    OCR_SetDeskewDetectors(&real);
+    const unsigned seeds[] = {7, 11, 29};
+    for (unsigned seed : seeds) {
+        TextOptions o;
+        o.font = Font::LiberationSerif;
+        o.pointSize = 10;
+        o.width = 2000;
+        o.height = 1000;
+        const std::optional<TextPage> upright = renderText(sampleParagraph(200, seed), o);
+        ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+        BitPage worn = upright->page;
+        photocopyDegrade(worn, seed);
+        addEdgeNoise(worn, kEdgeRoughness, seed + 1);
+        for (double tilt : {0.5, -0.5, 1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", tilt " << tilt);
+            QX_ZEL_TAG* image = oneBitOf(rotatePage(worn, tilt));
+            EXPECT_NEAR(measuredDegrees(image), tilt, kMostErrorDegrees);
+            ACC_qxZelRelease(image);
+        }
+    }
+}
+
 // The words' vote failing (as it does on some grey pages of small type):
 // the profile alone finds the tilt, searched around level first and then
 // further out, so a page tilted by up to five degrees either way still
