@@ -9,13 +9,27 @@
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace ocn {
 
-// The template set's opinion of a character image (one bit or one byte a
-// pixel): a mark narrower or lower than the set reads is centred in the
+// A character image as the template set reads it: packed one bit a pixel,
+// leftmost pixel in the top bit.
+struct TemplateImage {
+    std::vector<uint8_t> bits;
+    int width = 0, height = 0, rowBytes = 0;
+};
+
+// The character image (one bit or one byte a pixel) as the template set
+// reads it: a mark narrower or lower than the set reads is centred in the
 // smallest image it reads, as the set's own letters were when it was made,
 // so that an i, an l or a t is matched too. False when the image is larger
-// than the set reads or no set is loaded.
+// than the set reads.
+bool templateImageOf(const OCN_CHAR_IMAGE& img, TemplateImage& out);
+
+// The template set's opinion of a character image (templateImageOf). False
+// when the image is larger than the set reads or no set is loaded.
 bool templateOpinionOf(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op);
 
 // On a page read from a worn enlargement (WornEnlargementScope) with the

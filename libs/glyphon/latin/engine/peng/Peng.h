@@ -160,6 +160,18 @@ struct DigitOpinion {
 // database holds no digit class.
 bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out);
 
+// The image's nearest class over the whole vector, as digitOpinionOf finds
+// it (the first of equally near classes), without ranking the others: its
+// code and distance. False, out left as it was, when the image is not read.
+struct NearestClass {
+    int code = 0, distance = PENG_NO_DISTANCE;
+};
+bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out);
+// The distance of the nearest class of code to the image nearestClassOf (or
+// digitOpinionOf) measured last, when it is below bound; some value at or
+// above bound when no class of code comes that near.
+int codeDistanceBelow(int code, int bound);
+
 // Working state of the extractor (library-wide, one measurement at a time).
 struct FeatureState {
     std::vector<uint8_t> P;                       // PENG_MAX_SIDE rows x PENG_P_STRIDE

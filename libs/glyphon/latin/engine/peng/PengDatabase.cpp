@@ -211,10 +211,11 @@ int load(const std::string& dir, Database& target, const char* bankName)
             return -1;
         }
     fresh.hd_Peng = handle;
-    fresh.templates.resize(static_cast<size_t>(C) * static_cast<size_t>(D));
+    fresh.templateStride = (D + Database::kTemplateBlock - 1) / Database::kTemplateBlock * Database::kTemplateBlock;
+    fresh.templates.assign(static_cast<size_t>(C) * static_cast<size_t>(fresh.templateStride), 0);
     for (int c = 0; c < C; ++c)
-        std::memcpy(fresh.templates.data() + static_cast<size_t>(c) * D, dbs->data() + static_cast<size_t>(c) * (D + 2) + 2,
-                    static_cast<size_t>(D));
+        std::memcpy(fresh.templates.data() + static_cast<size_t>(c) * fresh.templateStride,
+                    dbs->data() + static_cast<size_t>(c) * (D + 2) + 2, static_cast<size_t>(D));
     target = std::move(fresh);
     return 1;
 }

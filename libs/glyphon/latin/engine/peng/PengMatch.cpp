@@ -76,10 +76,10 @@ int cityBlockBelow(const uint8_t* a, const uint8_t* b, int count, int bound)
 // The template of class cls, nullptr when the database has none.
 const uint8_t* templateOf(const Database& db, int cls)
 {
-    const auto D = static_cast<size_t>(std::max(db.ENG_T_DIM, 0));
-    if (cls < 0 || D == 0 || static_cast<size_t>(cls) >= db.templates.size() / D)
+    const auto stride = static_cast<size_t>(std::max(db.templateStride, 0));
+    if (cls < 0 || stride == 0 || static_cast<size_t>(cls) >= db.templates.size() / stride)
         return nullptr;
-    return db.templates.data() + static_cast<size_t>(cls) * D;
+    return db.templates.data() + static_cast<size_t>(cls) * stride;
 }
 
 // City-block distance over positions start .. start + count - 1.
@@ -183,6 +183,8 @@ bool measureFinal(const uint8_t* pixels, int width, int height, int row_bytes)
     std::array<uint8_t, PENG_MAX_DIM> raw{};
     if (!measureRaw(pixels, width, height, row_bytes, db.grids, db.eng_t_var, raw))
         return false;
+    // Past the database's D positions the vector stays zero: a whole class
+    // is summed against its template's zero padding there.
     auto& fin = features().fin_vec;
     fin.fill(0);
     for (int k = 0; k < db.ENG_T_DIM; ++k)
@@ -270,7 +272,7 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
         const uint8_t* t = templateOf(db, c);
         const int d = db.ENG_T_DIM <= 0 ? 0
                       : !t              ? PENG_NO_DISTANCE
-                                        : cityBlockBelow(features().fin_vec.data(), t, db.ENG_T_DIM, bound);
+                                        : cityBlockBelow(features().fin_vec.data(), t, db.templateStride, bound);
         if (d >= bound)
             continue;
         if (d < out.bestDistance) {
@@ -311,6 +313,47 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
         }
     }
     return out.digitCode != 0;
+}
+
+namespace {
+
+// The whole-vector distance of class c to the measured image when it is
+// below bound, else some value at or above bound (as digitOpinionOf sums it).
+int classDistanceBelow(const Database& db, int c, int bound)
+{
+    if (db.ENG_T_DIM <= 0)
+        return 0;
+    const uint8_t* t = templateOf(db, c);
+    return t ? cityBlockBelow(features().fin_vec.data(), t, db.templateStride, bound) : PENG_NO_DISTANCE;
+}
+
+} // namespace
+
+bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out)
+{
+    const Database& db = database();
+    if (!measureFinal(pixels, width, height, row_bytes))
+        return false;
+    out = NearestClass{};
+    for (int c = 0; c < db.Loaded_eng; ++c) {
+        // Only a nearer class than the nearest so far changes the answer.
+        const int d = classDistanceBelow(db, c, out.distance);
+        if (d < out.distance) {
+            out.distance = d;
+            out.code = -db.recog_PEname[static_cast<size_t>(c)];
+        }
+    }
+    return true;
+}
+
+int codeDistanceBelow(int code, int bound)
+{
+    const Database& db = database();
+    int nearest = PENG_NO_DISTANCE;
+    for (int c = 0; c < db.Loaded_eng; ++c)
+        if (-db.recog_PEname[static_cast<size_t>(c)] == code)
+            nearest = std::min(nearest, classDistanceBelow(db, c, std::min(bound, nearest)));
+    return nearest;
 }
 
 int DigitOpinion::distanceOf(int code) const

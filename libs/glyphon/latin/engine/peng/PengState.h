@@ -11,9 +11,14 @@ namespace peng {
 
 struct Database {
     int hd_Peng = 0;                  // template bank, 0 when none
-    // The bank's templates, D bytes a class in class order, read by the
-    // matching without a bank look-up for every class of every character.
+    // The bank's templates in class order, read by the matching without a
+    // bank look-up for every class of every character: each class's D bytes
+    // padded with zeros to templateStride, whole blocks of kTemplateBlock
+    // (the measured vector is zero past D too, so a whole class is summed in
+    // blocks with the same sum).
+    static constexpr int kTemplateBlock = 16;
     std::vector<uint8_t> templates;
+    int templateStride = 0;
     int Loaded_eng = 0;               // C
     int ENG_T_DIM = 0;                // D
     std::array<int32_t, PENG_CODE_TABLE> recog_PEname{};

@@ -518,5 +518,29 @@ TEST_F(Peng, OpinionOfManyClassesIsTheOneTheirWholeDistancesGive)
             EXPECT_EQ(got.ranked[k].code, want.ranked[k].code) << of << " rank " << k;
             EXPECT_EQ(got.ranked[k].distance, want.ranked[k].distance) << of << " rank " << k;
         }
+        // The nearest class alone, and each code's own distance asked below
+        // a bound: exact below it, at or above it otherwise.
+        peng::NearestClass nearest;
+        ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, nearest)) << of;
+        EXPECT_EQ(nearest.code, want.bestCode) << of;
+        EXPECT_EQ(nearest.distance, want.bestDistance) << of;
+        for (const char code : codes + "z") {
+            int whole = PENG_NO_DISTANCE;
+            for (size_t c = 0; c < db.templates.size(); ++c) {
+                if (-db.codes[c] != code)
+                    continue;
+                int d = 0;
+                for (int p = 0; p < D; ++p)
+                    d += std::abs(int{seen[static_cast<size_t>(p)]} - int{db.templates[c][static_cast<size_t>(p)]});
+                whole = std::min(whole, d);
+            }
+            for (const int bound : {whole - 1, whole, whole + 1, want.bestDistance + 1, int{PENG_NO_DISTANCE}}) {
+                const int below = peng::codeDistanceBelow(code, bound);
+                if (whole < bound)
+                    EXPECT_EQ(below, whole) << of << " " << code << " below " << bound;
+                else
+                    EXPECT_GE(below, bound) << of << " " << code << " below " << bound;
+            }
+        }
     }
 }
