@@ -635,6 +635,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readBowlsOnStems(image, line);
     // Pass 7: the t's read as their stems alone.
     ocn::readShortStems(line);
+    // Pass 7b: the f's read as t's, their hooks worn away.
+    ocn::readTallStems(line);
     // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
     ocn::readWornLetters(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.

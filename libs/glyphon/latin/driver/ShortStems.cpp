@@ -2,6 +2,7 @@
 #include "libs/glyphon/latin/driver/FirstReading.h"
 
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr uint16_t kL = 'l', kT = 't';
+constexpr uint16_t kL = 'l', kT = 't', kF = 'f';
 // The letters whose tops give the line's ascender height (not l, which is
 // what is asked, nor f, whose arch may reach higher or lower), and the small
 // letters whose tops give its x-height.
@@ -30,6 +31,20 @@ constexpr int kFootSlackDen = 8, kFootSlackLeast = 2;
 // that lost its dot or a piece of an n.
 constexpr int kLeastRiseNum = 1, kLeastRiseDen = 5;
 constexpr int kMostRiseNum = 7, kMostRiseDen = 10;
+// A character read as t that rises at least this share of the way is an f
+// whose hook the wear took: an f's stem reaches the ascenders' tops (on a
+// worn page of small serif type the whole way and more), where the
+// tallest t's stop at four fifths of it.
+constexpr int kTallRiseNum = 19, kTallRiseDen = 20;
+// Such a t reads as f only in a word the dictionary does not know with the
+// t and knows with the f: a worn h's stem or a t of a tilted line may rise
+// as high. Words end at a blank or at a gap of more than this share of the
+// x-height; the dictionary takes words of at most kLongestWord codes and
+// answers kKnownWord for a word it knows.
+constexpr int kWordGapNum = 1, kWordGapDen = 3;
+constexpr uint16_t kBlank = ' ';
+constexpr size_t kLongestWord = 128;
+constexpr int kKnownWord = 2;
 // On a line that reads its t's, an l is taken for a t only when it is at
 // least this share of their middle width (of at least kLeastTs of them): a
 // worn t keeps most of its bar's width (on a worn page of small serif type
@@ -52,6 +67,67 @@ int middleOf(std::vector<int>& v)
     return v[v.size() / 2];
 }
 
+// Marks that stand before or after a word and are no part of it.
+bool outerMark(uint16_t code)
+{
+    constexpr std::u16string_view kMarks = u".,;:!?'\"()[]`";
+    return kMarks.find(static_cast<char16_t>(code)) != kMarks.npos;
+}
+
+// Whether the dictionary knows the word the codes spell, the marks around
+// it left off; a word with an unread character or one longer than the
+// dictionary takes is not known.
+bool knownWord(const std::vector<uint16_t>& codes)
+{
+    size_t first = 0, last = codes.size();
+    while (first < last && outerMark(codes[first]))
+        ++first;
+    while (last > first && outerMark(codes[last - 1]))
+        --last;
+    if (first == last || last - first > kLongestWord)
+        return false;
+    std::vector<uint16_t> word(codes.begin() + static_cast<std::ptrdiff_t>(first),
+                               codes.begin() + static_cast<std::ptrdiff_t>(last));
+    if (std::find(word.begin(), word.end(), uint16_t{0}) != word.end())
+        return false;
+    word.push_back(0);
+    return QX_CheckWord(word.data()) == kKnownWord;
+}
+
+// How far a character standing on the baseline may be off it: its foot at
+// most this many rows (the line's baseline is one row for the whole line,
+// and a long line's drifts from it by a row or two).
+int footSlack(const OCN_LINE* line) { return std::max(kFootSlackLeast, line->x_height / kFootSlackDen); }
+
+bool onBaseline(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int foot = c->box.bottom - ocn::lineTopAt(line, c) + 1;
+    return std::abs(foot - line->baseline) <= footSlack(line);
+}
+
+// How high a character standing on the baseline rises: its box's height.
+int rise(const OCN_CHAR* c) { return heightOf(c->box); }
+
+// The line's small letters' rise (their middle one) and how far its
+// ascenders rise above them; false when the line has too few of either.
+bool measureRises(const OCN_LINE* line, int& xHeight, int& span)
+{
+    std::vector<int> ascenders, smallLetters;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (!onBaseline(line, c))
+            continue;
+        if (readAsOneOf(c, kAscenders))
+            ascenders.push_back(rise(c));
+        else if (readAsOneOf(c, kSmallLetters))
+            smallLetters.push_back(rise(c));
+    }
+    if (ascenders.size() < kLeastAscenders || smallLetters.size() < kLeastSmallLetters)
+        return false;
+    xHeight = middleOf(smallLetters);
+    span = middleOf(ascenders) - xHeight;
+    return span > 0;
+}
+
 } // namespace
 
 namespace ocn {
@@ -68,41 +144,20 @@ void readShortStems(OCN_LINE* line)
     // thinned to a stub the recogniser took for an l's serif: it is still
     // as wide as the line's t's, where an l is a bare stem.
     int ts = 0, ls = 0;
+    std::vector<int> tWidths;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         ts += c->codes[0] == kT;
         ls += c->codes[0] == kL;
+        if (c->codes[0] == kT && onBaseline(line, c))
+            tWidths.push_back(widthOf(c->box));
     }
     const bool barsWorn = ts < ls;
-    const int slack = std::max(kFootSlackLeast, line->x_height / kFootSlackDen);
-    // How high a character standing on the baseline rises: its box's height
-    // (the line's baseline is one row for the whole line, and a long line's
-    // drifts from it by a row or two).
-    auto rise = [](const OCN_CHAR* c) { return heightOf(c->box); };
-    auto onBaseline = [&](const OCN_CHAR* c) {
-        const int foot = c->box.bottom - lineTopAt(line, c) + 1;
-        return std::abs(foot - line->baseline) <= slack;
-    };
-    std::vector<int> ascenders, smallLetters, tWidths;
-    for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
-        if (!onBaseline(c))
-            continue;
-        if (c->codes[0] == kT)
-            tWidths.push_back(widthOf(c->box));
-        else if (readAsOneOf(c, kAscenders))
-            ascenders.push_back(rise(c));
-        else if (readAsOneOf(c, kSmallLetters))
-            smallLetters.push_back(rise(c));
-    }
-    if (ascenders.size() < kLeastAscenders || smallLetters.size() < kLeastSmallLetters ||
-        (!barsWorn && tWidths.size() < kLeastTs))
+    int xHeight = 0, span = 0;
+    if (!measureRises(line, xHeight, span) || (!barsWorn && tWidths.size() < kLeastTs))
         return;
     const int tWidth = barsWorn ? 0 : middleOf(tWidths);
-    const int xHeight = middleOf(smallLetters);
-    const int span = middleOf(ascenders) - xHeight;
-    if (span <= 0)
-        return;
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
-        if (c->codes[0] != kL || !onBaseline(c))
+        if (c->codes[0] != kL || !onBaseline(line, c))
             continue;
         const int above = rise(c) - xHeight;
         if (above * kLeastRiseDen < span * kLeastRiseNum || above * kMostRiseDen > span * kMostRiseNum)
@@ -111,6 +166,46 @@ void readShortStems(OCN_LINE* line)
             continue;
         // t first, the l after it, the other readings kept behind them.
         readFirstAs(c, kT);
+    }
+}
+
+void readTallStems(OCN_LINE* line)
+{
+    if (!line || line->x_height <= 0)
+        return;
+    int xHeight = 0, span = 0;
+    if (!measureRises(line, xHeight, span))
+        return;
+    const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
+    for (OCN_CHAR* start = line->char_list; start;) {
+        // the word from start: up to a blank or a word space
+        std::vector<OCN_CHAR*> word;
+        OCN_CHAR* end = start;
+        for (; end && end->codes[0] != kBlank; end = end->next) {
+            if (!word.empty() && end->deskew_box.left - word.back()->deskew_box.right - 1 > wordGap)
+                break;
+            word.push_back(end);
+        }
+        start = word.empty() ? start->next : end;
+        std::vector<uint16_t> codes;
+        for (const OCN_CHAR* c : word)
+            codes.push_back(c->codes[0]);
+        if (word.empty() || knownWord(codes))
+            continue;
+        for (size_t k = 0; k < word.size(); ++k) {
+            OCN_CHAR* c = word[k];
+            if (c->codes[0] != kT || !onBaseline(line, c) ||
+                (rise(c) - xHeight) * kTallRiseDen < span * kTallRiseNum)
+                continue;
+            codes[k] = kF;
+            if (!knownWord(codes)) {
+                codes[k] = kT;
+                continue;
+            }
+            // f first, the t after it, the other readings kept behind them.
+            readFirstAs(c, kF);
+            break;
+        }
     }
 }
 

@@ -17,4 +17,13 @@ namespace ocn {
 // l stays its second reading. Lines with fewer such characters are left.
 void readShortStems(OCN_LINE* line);
 
+// The f a worn page took the hook of is a stem with a stub of a bar, and
+// the recogniser reads it as a t; but its stem still reaches the tops of
+// the ascenders. Reads as f every t of a recognised line that stands on the
+// baseline and rises from the top of the line's small letters at least
+// nineteen twentieths of the way to the top of its ascenders (measured as
+// readShortStems measures them), in a word the dictionary does not know as
+// read and knows with the f; the t stays its second reading.
+void readTallStems(OCN_LINE* line);
+
 } // namespace ocn

@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -199,6 +200,132 @@ TEST_F(ShortStemsTest, TheWornTsOfAPageThatReadsItsTsReadAsT)
     EXPECT_EQ(read[U'l']['t'], 0);
     EXPECT_EQ(read[U'1']['t'], 0);
     EXPECT_EQ(read[U'I']['t'], 0);
+}
+
+// The engine with the English dictionary beside it, as an installation has
+// it: a tall t reads as f only where the word then is one it knows.
+class TallStemsTest : public suite::test::SandboxTest {
+protected:
+    static constexpr int kReadingPools = 55;
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
+    }
+    void TearDown() override { QX_TerminateDUVADSystem(); }
+};
+
+// A line of boxes reading "dark hand " and then `word`: its ascenders rise
+// from row 100, its small letters from row 110 (18 rows high), its t's 6
+// rows over them, and all stand on row 127; the word's character at `at`
+// rises `rise` rows over the small letters, its foot `drop` rows under the
+// others'. What the word reads as.
+std::string wordReadAs(const std::string& word, size_t at, int rise, int drop = 0)
+{
+    constexpr int kLineTop = 100, kSmallTop = 110, kFoot = 127, kAdvance = 16, kLetterWidth = 12, kTRise = 6;
+    const std::string text = "dark hand " + word;
+    const size_t marked = text.size() - word.size() + at;
+    std::vector<OCN_CHAR> chars(text.size());
+    for (size_t k = 0; k < text.size(); ++k) {
+        OCN_CHAR& c = chars[k];
+        const auto left = static_cast<int16_t>(k * kAdvance);
+        const char code = text[k];
+        int top = std::string("bdfhkl").find(code) != std::string::npos ? kLineTop
+            : code == 't'                                               ? kSmallTop - kTRise
+                                                                        : kSmallTop;
+        int foot = kFoot;
+        if (k == marked) {
+            top = kSmallTop - rise + drop;
+            foot += drop;
+        }
+        c.box = c.deskew_box = {left, static_cast<int16_t>(top), static_cast<int16_t>(left + kLetterWidth - 1),
+                                static_cast<int16_t>(foot)};
+        c.codes[0] = static_cast<uint16_t>(code);
+        if (k + 1 < text.size())
+            c.next = &chars[k + 1];
+    }
+    OCN_LINE line{};
+    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(text.size() * kAdvance), kFoot + 8};
+    line.x_height = kFoot - kSmallTop + 1;
+    line.baseline = kFoot - kLineTop + 1;
+    line.char_list = chars.data();
+    ocn::readTallStems(&line);
+    std::string read;
+    for (size_t k = text.size() - word.size(); k < text.size(); ++k)
+        read += static_cast<char>(chars[k].codes[0]);
+    if (chars[marked].codes[0] == 'f') {
+        EXPECT_EQ(chars[marked].codes[1], 't') << "the t stays behind";
+    }
+    return read;
+}
+
+TEST_F(TallStemsTest, ATAsTallAsTheAscendersIsAnFWhereTheWordIsOne)
+{
+    struct Case {
+        const char* name;
+        std::string word;
+        size_t at;
+        int rise, drop;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"an f whose hook the wear took", "tarms", 0, 10, 0, "farms"},
+        {"the same in a word's end", "clift", 4, 10, 0, "cliff"},
+        {"the same before a mark", "itselt,", 5, 11, 0, "itself,"},
+        {"a t of a t's height", "tarms", 0, 6, 0, "tarms"},
+        {"a tall t in a word known as read", "tills", 0, 10, 0, "tills"},
+        {"a tall t in a word unknown with the f too", "Westmere", 3, 10, 0, "Westmere"},
+        {"a tall t below the baseline", "tarms", 0, 10, 4, "tarms"},
+    };
+    // (the recognition opens the dictionary for a page's reading)
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(wordReadAs(c.word, c.at, c.rise, c.drop), c.want) << c.name;
+    TerminateSpellingChecker();
+    ocn::readTallStems(nullptr);
+}
+
+// Worn pages of type whose worn f's the recogniser reads as t's (their
+// hooks gone, the stubs of their bars left; 76 of 570 over these pages):
+// fewer than one in ten does, where the rest of the word reads right, and
+// no t reads as an f. Clean pages in this face and others read no t as f.
+TEST_F(TallStemsTest, TheWornFsOfAPageReadAsF)
+{
+    const std::string text = [] {
+        std::string t;
+        for (int k = 0; k < 3; ++k)
+            t += "The farms of the hill are far from the cliffs; the reading room fills after four, and the "
+                 "ferry itself leaves for the fort at five. A few of them stayed for the feast of the town. ";
+        return t;
+    }();
+    std::map<char32_t, std::map<uint16_t, int>> read;
+    std::map<char32_t, int> count;
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+        auto page = glyphon::testkit::renderText(text, officePageOptions(Font::P052));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): P052";
+        ocntest::wearAsOfficeScan(page->page, seed);
+        ASSERT_TRUE(ocntest::readEachGlyph(*page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) {
+            ++count[g.code];
+            ++read[g.code][got];
+        }));
+    }
+    std::printf("P052 worn: %d of %d f read as f, %d as t; %d of %d t as t, %d as f\n", read[U'f']['f'],
+                count[U'f'], read[U'f']['t'], read[U't']['t'], count[U't'], read[U't']['f']);
+    EXPECT_LE(read[U'f']['t'] * 10, count[U'f']);
+    EXPECT_EQ(read[U't']['f'], 0);
+    for (const auto& [font, name] :
+         {std::pair{Font::P052, "P052"}, std::pair{Font::C059, "C059"}, std::pair{Font::Caladea, "Caladea"},
+          std::pair{Font::LiberationSerif, "Liberation Serif"}, std::pair{Font::DejaVuSerif, "DejaVu Serif"}}) {
+        auto page = glyphon::testkit::renderText(text, officePageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        int ts = 0, tsAsF = 0;
+        ASSERT_TRUE(ocntest::readEachGlyph(*page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) {
+            ts += g.code == U't';
+            tsAsF += g.code == U't' && got == 'f';
+        }));
+        EXPECT_GT(ts, 0) << name;
+        EXPECT_EQ(tsAsF, 0) << name;
+    }
 }
 
 // The same page whole: every t and l reads as itself.
