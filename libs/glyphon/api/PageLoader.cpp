@@ -115,6 +115,19 @@ void loadRow(const PageBytes& rows, int rowBytes, int height, int y, Word* out, 
 // Pixel x - 1 (left) and x + 1 (right) of a row of n words moved to pixel x's bit.
 Word fromLeft(const Word* r, size_t i) { return r[i] >> 1 | (i ? r[i - 1] << 63 : 0); }
 Word fromRight(const Word* r, size_t i, size_t n) { return r[i] << 1 | (i + 1 < n ? r[i + 1] >> 63 : 0); }
+// Counts a word of row `mid` (its neighbours' pixels moved to each pixel's
+// bit; `inside` the page's pixels): its edge pixels, ink with paper on a
+// side, and its notches, paper with ink on three sides. Gives its paper.
+inline Word countNotches(Word mid, Word left, Word right, Word up, Word down, Word inside, uint64_t& notches,
+                         uint64_t& edge)
+{
+    const Word white = ~mid & inside;
+    const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
+    notches += static_cast<uint64_t>(std::popcount(white & threeSides));
+    edge += static_cast<uint64_t>(std::popcount(mid & ~(left & right & up & down)));
+    return white;
+}
+
 // Pixel x - 2 and x + 2 moved to pixel x's bit.
 Word twoFromLeft(const Word* r, size_t i) { return r[i] >> 2 | (i ? r[i - 1] << 62 : 0); }
 Word twoFromRight(const Word* r, size_t i, size_t n) { return r[i] << 2 | (i + 1 < n ? r[i + 1] >> 62 : 0); }
@@ -255,10 +268,7 @@ double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, i
         Word* cut = cuts.data() + static_cast<size_t>(y) * n;
         for (size_t i = 0; i < n; ++i) {
             const Word left = fromLeft(mid, i), right = fromRight(mid, i, n), up = above[i], down = below[i];
-            const Word white = ~mid[i] & inside[i];
-            const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
-            notches += static_cast<uint64_t>(std::popcount(white & threeSides));
-            edge += static_cast<uint64_t>(std::popcount(mid[i] & ~(left & right & up & down)));
+            const Word white = countNotches(mid[i], left, right, up, down, inside[i], notches, edge);
             const Word diagonal = (fromLeft(above, i) & fromRight(below, i, n)) | (fromRight(above, i, n) & fromLeft(below, i));
             cut[i] = white & ((left & right) | (up & down) | diagonal);
         }
@@ -469,10 +479,7 @@ bool greyLooksVeryRough(const PAGEIMG& image)
             return false;
         for (size_t i = 0; i < n; ++i) {
             const Word left = fromLeft(mid, i), right = fromRight(mid, i, n), up = above[i], down = below[i];
-            const Word white = ~mid[i] & inside[i];
-            const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
-            notches += static_cast<uint64_t>(std::popcount(white & threeSides));
-            edge += static_cast<uint64_t>(std::popcount(mid[i] & ~(left & right & up & down)));
+            countNotches(mid[i], left, right, up, down, inside[i], notches, edge);
         }
         Word* oldest = above;
         above = mid;
@@ -2020,10 +2027,7 @@ int OCR_BitPageLooksVeryRough(const uint8_t* rows, int rowBytes, int width, int 
         load(y + 1, below);
         for (size_t i = 0; i < n; ++i) {
             const Word left = fromLeft(mid, i), right = fromRight(mid, i, n), up = above[i], down = below[i];
-            const Word white = ~mid[i] & inside[i];
-            const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
-            notches += static_cast<uint64_t>(std::popcount(white & threeSides));
-            edge += static_cast<uint64_t>(std::popcount(mid[i] & ~(left & right & up & down)));
+            countNotches(mid[i], left, right, up, down, inside[i], notches, edge);
         }
         Word* oldest = above;
         above = mid;
