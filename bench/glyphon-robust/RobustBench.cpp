@@ -351,8 +351,6 @@ const ScanFace kProveFaces[] = {{"Gentium", Font::Gentium, 9, 201},
                                 {"PT Serif", Font::PTSerif, 10, 203},
                                 {"Linux Libertine", Font::LinuxLibertine, 9, 204}};
 
-// Share of edge pixels flipped: the roughness of a one-bit scan's edges.
-constexpr double kScanEdgeRoughness = 0.08;
 // Share of pixels flipped on the specked variant.
 constexpr double kScanSpecks = 0.003;
 // Characters of the corpus on one page: a third of an A4 page of small type,
@@ -368,8 +366,7 @@ std::optional<TextPage> scannedPage(const ScanFace& f, const std::u32string& cor
     auto tp = renderText(encodeUtf8(corpus.substr(0, kScanCorpusChars)), o);
     if (!tp)
         return tp;
-    photocopyDegrade(tp->page, f.seed);
-    addEdgeNoise(tp->page, kScanEdgeRoughness, f.seed + 1);
+    wearAsOfficeScan(tp->page, f.seed);
     return tp;
 }
 

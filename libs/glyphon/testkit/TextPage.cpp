@@ -491,6 +491,12 @@ std::vector<float> blurredGrey(const BitPage& page, double sigma)
     return grey;
 }
 
+void wearAsOfficeScan(BitPage& page, unsigned seed)
+{
+    photocopyDegrade(page, seed);
+    addEdgeNoise(page, kOfficeScanEdgeRoughness, seed + 1);
+}
+
 void photocopyDegrade(BitPage& page, unsigned seed)
 {
     if (page.width <= 0 || page.height <= 0)

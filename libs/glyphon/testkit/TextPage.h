@@ -155,6 +155,13 @@ std::vector<float> blurredGrey(const BitPage& page, double sigma);
 // thresholded at 50 %, then 0.05 % of its pixels flipped at random.
 void photocopyDegrade(BitPage& page, unsigned seed);
 
+// Share of edge pixels an office page's one-bit scan flips.
+constexpr double kOfficeScanEdgeRoughness = 0.08;
+// A worn office page as a one-bit scanner delivers it: photocopied
+// (photocopyDegrade, `seed`), then its edges roughened by
+// kOfficeScanEdgeRoughness (addEdgeNoise, `seed` + 1).
+void wearAsOfficeScan(BitPage& page, unsigned seed);
+
 // Non-text ink drawn on a page below its text, with the boxes drawn
 // (inclusive): one horizontal and one vertical rule, a filled patch and a few
 // specks of at most 3 x 3 pixels.

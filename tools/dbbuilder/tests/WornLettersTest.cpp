@@ -169,8 +169,7 @@ TEST_F(WornPageTest, WornSmallTypeReadsWithTheWornSet)
                              "the hill farms, and a man who sells nothing but brooms near the old station.";
     auto tp = tk::renderText(text, o);
     ASSERT_TRUE(tp) << "run scripts/deps.sh";
-    tk::photocopyDegrade(tp->page, 11);
-    tk::addEdgeNoise(tp->page, 0.08, 12);
+    tk::wearAsOfficeScan(tp->page, 11);
 
     PengReport report;
     std::string error;

@@ -67,8 +67,7 @@ TEST_F(WornPageTest, LettersInPiecesReadWhole) {
       "A clerk (of the music) climbed to the little library to click the lights on.";
   auto tp = tk::renderText(text, smallTypeAt200(3));
   ASSERT_TRUE(tp) << "run scripts/deps.sh";
-  tk::photocopyDegrade(tp->page, 11);
-  tk::addEdgeNoise(tp->page, 0.08, 12);
+  tk::wearAsOfficeScan(tp->page, 11);
   const std::string folder = sandbox.path("dbs/");
   buildTemplates(folder);
 

@@ -159,9 +159,7 @@ TEST_F(CoarseScanEnlargement, AWornPageAt200DpiKeepsItsLettersApart)
     ASSERT_TRUE(text) << "DejaVu Serif is not installed (scripts/deps.sh installs it)";
     // Worn and rough as an office scan.
     constexpr unsigned kWearSeed = 31;
-    constexpr double kEdgeRoughness = 0.08;
-    glyphon::testkit::photocopyDegrade(text->page, kWearSeed);
-    glyphon::testkit::addEdgeNoise(text->page, kEdgeRoughness, kWearSeed + 1);
+    glyphon::testkit::wearAsOfficeScan(text->page, kWearSeed);
     loadBits(text->page, kScanDpi);
     ocn::EnlargedGreyPage enlarged;
     ASSERT_TRUE(enlarged.make(page_));
@@ -198,9 +196,7 @@ TEST_F(CoarseScanEnlargement, RowsNotedForAnotherPageAreNotRead)
     auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(20, 6), o);
     ASSERT_TRUE(text) << "DejaVu Serif is not installed (scripts/deps.sh installs it)";
     constexpr unsigned kWearSeed = 31;
-    constexpr double kEdgeRoughness = 0.08;
-    glyphon::testkit::photocopyDegrade(text->page, kWearSeed);
-    glyphon::testkit::addEdgeNoise(text->page, kEdgeRoughness, kWearSeed + 1);
+    glyphon::testkit::wearAsOfficeScan(text->page, kWearSeed);
     loadBits(text->page, kScanDpi);
     const int handle = page_->PageImg.nBinHandle, rowBytes = page_->PageImg.wWidthByte;
     const int height = page_->PageImg.wHeight;

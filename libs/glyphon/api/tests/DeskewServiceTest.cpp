@@ -877,8 +877,6 @@ TEST_F(DeskewService, SmallTiltOfAOneBitPageIsMeasuredToAFewThousandths)
 {
     using namespace glyphon::testkit;
     constexpr double kMostErrorDegrees = 0.005;
-    // The wear of the office scans: photocopied, the edges rough.
-    constexpr double kEdgeRoughness = 0.08;
     const OCR_DESKEW_DETECTORS real{CalRegionSkewAngle, fakeInit, fakeOrientation, fakeTerm, OCR_RefineSkewByProfile};
     OCR_SetDeskewDetectors(&real);
     const unsigned seeds[] = {7, 11, 29};
@@ -891,8 +889,7 @@ TEST_F(DeskewService, SmallTiltOfAOneBitPageIsMeasuredToAFewThousandths)
         const std::optional<TextPage> upright = renderText(sampleParagraph(200, seed), o);
         ASSERT_TRUE(upright) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
         BitPage worn = upright->page;
-        photocopyDegrade(worn, seed);
-        addEdgeNoise(worn, kEdgeRoughness, seed + 1);
+        wearAsOfficeScan(worn, seed);
         for (double tilt : {0.5, -0.5, 1.0, -1.0}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", tilt " << tilt);
             QX_ZEL_TAG* image = oneBitOf(rotatePage(worn, tilt));

@@ -416,8 +416,6 @@ LetterChanges letterChanges(const std::vector<uint8_t>& upright, const std::vect
 TEST_F(PageTurn, WornPageTiltedPixelByPixelComesBackWithItsLetters)
 {
     namespace tk = glyphon::testkit;
-    // The wear of the office scans, as the robust bench wears its pages.
-    constexpr double kEdgeRoughness = 0.08;
     constexpr unsigned kSeed = 31;
     constexpr int kDpi = 300;
     // Letters broken or joined, together, at most at each angle (of about
@@ -432,8 +430,7 @@ TEST_F(PageTurn, WornPageTiltedPixelByPixelComesBackWithItsLetters)
     const auto page = tk::renderText(tk::sampleParagraph(300, kSeed), options);
     ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
     tk::BitPage worn = page->page;
-    tk::photocopyDegrade(worn, kSeed);
-    tk::addEdgeNoise(worn, kEdgeRoughness, kSeed + 1);
+    tk::wearAsOfficeScan(worn, kSeed);
     const int width = worn.width, height = worn.height;
     auto inkOf = [](const tk::BitPage& p) {
         std::vector<uint8_t> ink(static_cast<size_t>(p.width) * p.height);

@@ -1288,8 +1288,6 @@ TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
     ASSERT_NE(deskew, nullptr) << dlerror();
     constexpr int16_t kEnglish = 3;
     constexpr int kTiffSavedType = 1;
-    // The wear of the scans, as the robust bench wears its office pages.
-    constexpr double kEdgeRoughness = 0.08;
     constexpr unsigned kSeed = 102;
     // A straightened page misreads at most this share of the page's
     // characters more than the upright page misreads.
@@ -1302,8 +1300,7 @@ TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
     const auto page = tk::renderText(tk::sampleParagraph(300, kSeed), options);
     ASSERT_TRUE(page) << "font missing (scripts/deps.sh installs it)";
     tk::BitPage worn = page->page;
-    tk::photocopyDegrade(worn, kSeed);
-    tk::addEdgeNoise(worn, kEdgeRoughness, kSeed + 1);
+    tk::wearAsOfficeScan(worn, kSeed);
     std::u32string want;
     for (const tk::GlyphBox& g : page->glyphs)
         want += g.code;

@@ -35,13 +35,7 @@ inline glyphon::testkit::TextOptions officePageOptions(glyphon::testkit::Font fo
 // Wears the page as a one-bit office scan is worn: photocopied (thin
 // strokes break, close letters touch), then rough at its edges. The same
 // seed gives the same wear.
-inline void wearAsOfficeScan(glyphon::testkit::BitPage& page, unsigned seed)
-{
-    // Share of edge pixels a one-bit scan flips.
-    constexpr double kEdgeRoughness = 0.08;
-    glyphon::testkit::photocopyDegrade(page, seed);
-    glyphon::testkit::addEdgeNoise(page, kEdgeRoughness, seed + 1);
-}
+using glyphon::testkit::wearAsOfficeScan;
 
 // Reads the one-bit 300-dpi page as one English block and calls
 // seen(glyph, code read at it) for each of the page's glyphs; false when the

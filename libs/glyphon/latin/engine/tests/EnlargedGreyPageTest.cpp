@@ -358,9 +358,7 @@ TEST_F(EnlargedGreyPageTest, AOneBitScanResampledCoarserKeepsItsStrokesWidths)
     ASSERT_TRUE(text) << "DejaVu Serif is not installed (scripts/deps.sh installs it)";
     // Worn and rough as an office scan.
     constexpr unsigned kWearSeed = 11;
-    constexpr double kEdgeRoughness = 0.08;
-    glyphon::testkit::photocopyDegrade(text->page, kWearSeed);
-    glyphon::testkit::addEdgeNoise(text->page, kEdgeRoughness, kWearSeed + 1);
+    glyphon::testkit::wearAsOfficeScan(text->page, kWearSeed);
     const glyphon::testkit::BitPage& page = text->page;
     const int W = page.width, H = page.height;
     std::vector<std::vector<bool>> ink(H, std::vector<bool>(W));
