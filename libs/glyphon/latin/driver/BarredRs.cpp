@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/BarredRs.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr uint16_t kR = 'r', kE = 'e';
 // The line's letters of x-height give its small letters' height (their
 // middle one); fewer than this many give no measure.
-constexpr std::u16string_view kXHeightLetters = u"acemnorsuvwxz";
 constexpr size_t kLeastSmallLetters = 5;
 // An e is as high as they are: at most this share over their middle height
 // and at least this share of it.
@@ -41,11 +41,7 @@ constexpr double kBarFrom = 0.3, kBarTo = 0.7;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
-int middleOf(std::vector<int>& v)
-{
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
+using ocn::middleOf;
 
 // Whether a middle row of the image (one byte a pixel) holds a run of ink
 // across most of its ink's width.
@@ -81,7 +77,7 @@ void readBarredRs(OCN_IMAGE* page, OCN_LINE* line)
         return;
     std::vector<int> heights;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next)
-        if (c->codes[0] != 0 && kXHeightLetters.find(static_cast<char16_t>(c->codes[0])) != kXHeightLetters.npos)
+        if (ocn::xHeightLetter(c->codes[0]))
             heights.push_back(c->box.bottom - c->box.top + 1);
     if (heights.size() < kLeastSmallLetters)
         return;

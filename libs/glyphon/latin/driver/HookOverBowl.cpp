@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/HookOverBowl.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
@@ -26,7 +27,6 @@ bool wornReading(uint16_t code)
 
 // The line's letters of x-height give its small letters' height, top and
 // foot (their middle ones); fewer than this many give no measure.
-constexpr std::u16string_view kXHeightLetters = u"acemnorsuvwxz";
 constexpr size_t kLeastSmallLetters = 5;
 // An a is as high as they are: at most this share over their middle height
 // and at least this share of it (a shard of a letter is less).
@@ -78,11 +78,7 @@ struct Run {
     int from, to;
 };
 
-int middleOf(std::vector<int>& v)
-{
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
+using ocn::middleOf;
 
 } // namespace
 
@@ -192,7 +188,7 @@ void readHookedBowls(OCN_IMAGE* page, OCN_LINE* line)
         return;
     std::vector<int> heights, tops, feet;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next)
-        if (c->codes[0] != 0 && kXHeightLetters.find(static_cast<char16_t>(c->codes[0])) != kXHeightLetters.npos) {
+        if (ocn::xHeightLetter(c->codes[0])) {
             const int top = c->box.top - lineTopAt(line, c);
             heights.push_back(c->box.bottom - c->box.top + 1);
             tops.push_back(top);

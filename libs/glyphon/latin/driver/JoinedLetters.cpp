@@ -113,12 +113,12 @@ constexpr uint16_t kC = 'c', kE = 'e';
 // capital and no dot: it reads only as a letter of the x-height (or a t,
 // whose top stands little above it).
 constexpr int kShortPartNum = 6, kShortPartDen = 5;
-constexpr char16_t kXHeightLetters[] = u"acemnorsuvwxzt";
+constexpr char16_t kSmallLettersAndT[] = u"acemnorsuvwxzt";
 
-bool xHeightLetter(uint16_t code)
+bool smallLetterOrT(uint16_t code)
 {
-    return std::find(std::begin(kXHeightLetters), std::end(kXHeightLetters) - 1, static_cast<char16_t>(code)) !=
-           std::end(kXHeightLetters) - 1;
+    return std::find(std::begin(kSmallLettersAndT), std::end(kSmallLettersAndT) - 1, static_cast<char16_t>(code)) !=
+           std::end(kSmallLettersAndT) - 1;
 }
 
 Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
@@ -146,7 +146,7 @@ Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT b
     for (int k = 0; p.read && k < kPartReadings && p.record.codes[k]; ++k) {
         uint16_t code = p.record.codes[k];
         if (isShort) // (a capital of a small letter's shape is that letter)
-            code = xHeightLetter(unitowlower(code)) ? unitowlower(code) : 0;
+            code = smallLetterOrT(unitowlower(code)) ? unitowlower(code) : 0;
         if (letter(code) && std::find(p.letters.begin(), p.letters.end(), code) == p.letters.end())
             p.letters.push_back(code);
     }

@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
 
@@ -47,7 +48,6 @@ constexpr uint16_t kP = 'p';
 // e is no taller than they are (kAsHighNum / kAsHighDen of their middle
 // height at most). The line's baseline is no measure of it: on a worn
 // page it is often set at the descenders' feet.
-constexpr char kXHeightLetters[] = "acemnorsuvwxz";
 // Fewer letters than this give no middle height to go by.
 constexpr int kLeastSmallLetters = 5;
 // The bar is looked for between these shares of the ink box's height from
@@ -140,7 +140,7 @@ void readTaillessEs(OCN_IMAGE* page, OCN_LINE* line)
         return;
     std::vector<int> heights;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next)
-        if (c->codes[0] != 0 && c->codes[0] < 128 && std::strchr(kXHeightLetters, c->codes[0]))
+        if (ocn::xHeightLetter(c->codes[0]))
             heights.push_back(c->box.bottom - c->box.top + 1);
     const int n = static_cast<int>(heights.size());
     if (n < kLeastSmallLetters)

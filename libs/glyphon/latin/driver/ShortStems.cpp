@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
@@ -16,7 +17,6 @@ constexpr uint16_t kL = 'l', kT = 't', kF = 'f';
 // what is asked, nor f, whose arch may reach higher or lower), and the small
 // letters whose tops give its x-height.
 constexpr std::string_view kAscenders = "bdhk";
-constexpr std::string_view kSmallLetters = "acemnorsuvwxz";
 // At least this many of each, so that their middle one is a letter's.
 constexpr size_t kLeastAscenders = 2, kLeastSmallLetters = 3;
 // A character stands on the baseline when its foot is at most this share of
@@ -61,11 +61,7 @@ bool readAsOneOf(const OCN_CHAR* c, std::string_view letters)
 
 // The middle of the values (their upper middle when even); they are
 // reordered.
-int middleOf(std::vector<int>& v)
-{
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
+using ocn::middleOf;
 
 // Marks that stand before or after a word and are no part of it.
 bool outerMark(uint16_t code)
@@ -118,7 +114,7 @@ bool measureRises(const OCN_LINE* line, int& xHeight, int& span)
             continue;
         if (readAsOneOf(c, kAscenders))
             ascenders.push_back(rise(c));
-        else if (readAsOneOf(c, kSmallLetters))
+        else if (readAsOneOf(c, ocn::kXHeightLetters))
             smallLetters.push_back(rise(c));
     }
     if (ascenders.size() < kLeastAscenders || smallLetters.size() < kLeastSmallLetters)

@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/TailedDots.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
@@ -15,7 +16,6 @@ constexpr uint16_t kPeriod = '.', kComma = ',', kColon = ':', kSemicolon = ';';
 // middle one); fewer than this many give no measure. Their foot beside a
 // mark is the middle one of the kNearLetters before it and after it, of at
 // least kLeastNearLetters.
-constexpr std::u16string_view kXHeightLetters = u"acemnorsuvwxz";
 constexpr size_t kLeastSmallLetters = 5;
 constexpr std::ptrdiff_t kNearLetters = 3;
 constexpr size_t kLeastNearLetters = 3;
@@ -30,11 +30,7 @@ constexpr int kTailDen = 6, kTailLeast = 2;
 // below it in its box is taller.
 constexpr int kCommaHeightNum = 3, kCommaMostNum = 5, kCommaHeightDen = 8;
 
-int middleOf(std::vector<int>& v)
-{
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
+using ocn::middleOf;
 
 } // namespace
 
@@ -50,7 +46,7 @@ void readTailedDots(OCN_LINE* line)
     std::vector<std::pair<int, int>> feet;
     int at = 0;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next, ++at)
-        if (c->codes[0] != 0 && kXHeightLetters.find(static_cast<char16_t>(c->codes[0])) != kXHeightLetters.npos) {
+        if (ocn::xHeightLetter(c->codes[0])) {
             heights.push_back(c->box.bottom - c->box.top + 1);
             feet.emplace_back(at, c->box.bottom - lineTopAt(line, c));
         }

@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/WornPieces.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
@@ -180,7 +181,6 @@ bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run,
 // The letters whose shape fills a box of the line's x-height alone, and
 // those that rise above the x-line (a box that reaches below the baseline
 // is never taken).
-constexpr char kShortLetters[] = "acemnorsuvwxz";
 constexpr char kTallLetters[] = "bdfhklt";
 
 bool oneOf(int code, const char* set)
@@ -200,7 +200,7 @@ int letterFitting(int code, bool tall)
         code = 'o';
     else if (!tall && code >= 'A' && code <= 'Z' && oneOf(code - 'A' + 'a', "cosuvwxz"))
         code = code - 'A' + 'a';
-    return oneOf(code, tall ? kTallLetters : kShortLetters) ? code : 0;
+    return oneOf(code, tall ? kTallLetters : ocn::kXHeightLetters.data()) ? code : 0;
 }
 
 // The nearest of the worn set's classes that fits the joined box, with its
