@@ -262,13 +262,62 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k, const BitRows& rowOf)
 constexpr int kLetterGapWidest = 3;
 constexpr int kLetterGapLeastRows = 4;
 
-// Clears the enlarged page's ink (W x H rows of rowBytes) that lies on the
-// gaps between the letters of the worn one-bit page k; false when a row is
-// missing or memory runs out.
-bool keepGapsBetweenLetters(const PAGEIMG& k, const BitRows& rowOf, std::span<uint8_t> bits, int rowBytes, int W,
-                            int H)
+} // namespace
+
+namespace {
+
+// The first pixel of the one-bit row from x on, short of w, whose ink is
+// `ink`; w when there is none. The paper's long runs and the ink's are
+// passed a byte at a time.
+size_t nextPixelOf(const uint8_t* row, size_t x, size_t w, bool ink)
 {
-    const size_t w = k.wWidth, h = k.wHeight;
+    constexpr size_t kByteBits = 8;
+    auto at = [row](size_t i) { return (row[i >> 3] >> (7 - (i & 7)) & 1) != 0; };
+    for (; x < w && (x & (kByteBits - 1)) != 0; ++x)
+        if (at(x) == ink)
+            return x;
+    const uint8_t passed = ink ? 0x00 : 0xFF;
+    while (x + kByteBits <= w && row[x >> 3] == passed)
+        x += kByteBits;
+    for (; x < w; ++x)
+        if (at(x) == ink)
+            return x;
+    return w;
+}
+
+// Whether the eight bytes from p are all 0 (a stretch nothing marks).
+bool noneOfEight(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v == 0;
+}
+
+} // namespace
+
+void cutBelowLevel(std::span<const uint8_t> grey, int W, int H, int level, std::span<uint8_t> bits, int rowBytes)
+{
+    constexpr int kWordPixels = 64, kWordBytes = 8;
+    std::vector<uint64_t> words(static_cast<size_t>((W + kWordPixels - 1) / kWordPixels));
+    for (int y = 0; y < H; ++y) {
+        PackAtOrBelow(grey.data() + static_cast<size_t>(y) * W, W, level - 1, words.data());
+        uint8_t* out = bits.data() + static_cast<size_t>(y) * rowBytes;
+        // A word holds its first pixel in its top bit, as the row's first
+        // byte does: its bytes go out highest first.
+        for (size_t k = 0; k < words.size(); ++k) {
+            const uint64_t word = words[k];
+            const int bytes = std::min(kWordBytes, rowBytes - static_cast<int>(k) * kWordBytes);
+            for (int b = 0; b < bytes; ++b)
+                out[k * kWordBytes + static_cast<size_t>(b)] |= static_cast<uint8_t>(word >> (8 * (kWordBytes - 1 - b)));
+        }
+    }
+}
+
+bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h, std::span<uint8_t> bits,
+                    int rowBytes, int W, int H)
+{
+    if (w == 0 || h == 0 || pageRowBytes < (w + 7) / 8 || page.size() < pageRowBytes * h)
+        return false;
     // Per scan pixel: on a narrow run, then the rows of narrow runs reaching
     // it from above and from below (counted up to kLetterGapLeastRows).
     std::vector<uint8_t> narrow, fromAbove, fromBelow;
@@ -279,31 +328,29 @@ bool keepGapsBetweenLetters(const PAGEIMG& k, const BitRows& rowOf, std::span<ui
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // The white runs of a row, from one ink to the next.
     for (size_t y = 0; y < h; ++y) {
-        const uint8_t* row = rowOf(y);
-        if (!row)
-            return false;
-        auto ink = [row](size_t x) { return (row[x >> 3] >> (7 - (x & 7)) & 1) != 0; };
+        const uint8_t* row = page.data() + y * pageRowBytes;
         uint8_t* out = narrow.data() + y * w;
-        for (size_t x = 0; x < w;) {
-            if (ink(x)) {
-                ++x;
-                continue;
-            }
-            size_t end = x;
-            while (end < w && !ink(end))
-                ++end;
+        for (size_t x = nextPixelOf(row, 0, w, false); x < w; x = nextPixelOf(row, x, w, false)) {
+            const size_t end = nextPixelOf(row, x, w, true);
             if (x > 0 && end < w && end - x <= static_cast<size_t>(kLetterGapWidest))
                 std::fill(out + x, out + end, uint8_t{1});
             x = end;
         }
     }
     constexpr auto kEnough = static_cast<uint8_t>(kLetterGapLeastRows);
+    constexpr size_t kSkipped = 8;
     auto reach = [&](std::vector<uint8_t>& rows, size_t y, size_t from) {
         const uint8_t* before = rows.data() + from * w;
         const uint8_t* on = narrow.data() + y * w;
         uint8_t* out = rows.data() + y * w;
         for (size_t x = 0; x < w; ++x) {
+            // Narrow runs are few: stretches without one are passed whole.
+            if (x + kSkipped <= w && noneOfEight(on + x)) {
+                x += kSkipped - 1;
+                continue;
+            }
             if (!on[x])
                 continue;
             uint8_t most = before[x];
@@ -314,38 +361,63 @@ bool keepGapsBetweenLetters(const PAGEIMG& k, const BitRows& rowOf, std::span<ui
             out[x] = static_cast<uint8_t>(std::min<int>(most + 1, kEnough));
         }
     };
-    for (size_t y = 0; y < h; ++y) {
-        if (y == 0) {
-            std::copy(narrow.begin(), narrow.begin() + static_cast<std::ptrdiff_t>(w), fromAbove.begin());
-            continue;
-        }
+    std::copy(narrow.begin(), narrow.begin() + static_cast<std::ptrdiff_t>(w), fromAbove.begin());
+    for (size_t y = 1; y < h; ++y)
         reach(fromAbove, y, y - 1);
-    }
-    for (size_t y = h; y-- > 0;) {
-        if (y + 1 == h) {
-            std::copy(narrow.begin() + static_cast<std::ptrdiff_t>(y * w), narrow.end(),
-                      fromBelow.begin() + static_cast<std::ptrdiff_t>(y * w));
-            continue;
-        }
+    std::copy(narrow.begin() + static_cast<std::ptrdiff_t>((h - 1) * w), narrow.end(),
+              fromBelow.begin() + static_cast<std::ptrdiff_t>((h - 1) * w));
+    for (size_t y = h - 1; y-- > 0;)
         reach(fromBelow, y, y + 1);
+    // Each enlarged pixel is the scan pixel its centre falls on; those of
+    // scan pixel s are columns firstOf[s] up to firstOf[s + 1] (the mapping
+    // only grows along the row).
+    std::vector<size_t> firstOf(w + 1, 0);
+    for (int x = 0; x < W; ++x) {
+        const size_t s = std::min(w - 1, static_cast<size_t>((x + 0.5) * static_cast<double>(w) / W));
+        ++firstOf[s + 1];
     }
-    // Each enlarged pixel is the scan pixel its centre falls on.
-    std::vector<size_t> sourceX(static_cast<size_t>(W));
-    for (int x = 0; x < W; ++x)
-        sourceX[static_cast<size_t>(x)] = std::min(w - 1, static_cast<size_t>((x + 0.5) * static_cast<double>(w) / W));
+    for (size_t s = 0; s < w; ++s)
+        firstOf[s + 1] += firstOf[s];
     for (int y = 0; y < H; ++y) {
         const size_t sy = std::min(h - 1, static_cast<size_t>((y + 0.5) * static_cast<double>(h) / H));
         const uint8_t* above = fromAbove.data() + sy * w;
         const uint8_t* below = fromBelow.data() + sy * w;
         uint8_t* out = bits.data() + static_cast<size_t>(y) * rowBytes;
-        for (int x = 0; x < W; ++x) {
-            const size_t s = sourceX[static_cast<size_t>(x)];
+        for (size_t s = 0; s < w; ++s) {
+            if (s + kSkipped <= w && noneOfEight(above + s)) {
+                s += kSkipped - 1;
+                continue;
+            }
             // The pixel itself counted once, from above and from below.
-            if (above[s] && above[s] + below[s] - 1 >= kLetterGapLeastRows)
+            if (!above[s] || above[s] + below[s] - 1 < kLetterGapLeastRows)
+                continue;
+            for (size_t x = firstOf[s]; x < firstOf[s + 1]; ++x)
                 out[x >> 3] = static_cast<uint8_t>(out[x >> 3] & ~(0x80 >> (x & 7)));
         }
     }
     return true;
+}
+
+namespace {
+
+// The rows of the one-bit page k (the load's or its bank's, as rowOf gives
+// them) in one block, rowBytes each; empty when a row is missing or memory
+// runs out.
+std::vector<uint8_t> rowsOfPage(const PAGEIMG& k, const BitRows& rowOf, size_t rowBytes)
+{
+    std::vector<uint8_t> rows;
+    try {
+        rows.resize(rowBytes * k.wHeight);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    for (size_t y = 0; y < k.wHeight; ++y) {
+        const uint8_t* row = rowOf(y);
+        if (!row)
+            return {};
+        std::memcpy(rows.data() + y * rowBytes, row, rowBytes);
+    }
+    return rows;
 }
 
 // The page of a worn one-bit scan k (its rows `rows`) from its darkened grey
@@ -360,14 +432,10 @@ std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::spa
     } catch (const std::bad_alloc&) {
         return {};
     }
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* g = grey.data() + static_cast<size_t>(y) * W;
-        uint8_t* out = pixels.data() + static_cast<size_t>(y) * rowBytes;
-        for (int x = 0; x < W; ++x)
-            if (g[x] < kWornPageCut)
-                out[x >> 3] = static_cast<uint8_t>(out[x >> 3] | 0x80 >> (x & 7));
-    }
-    if (!keepGapsBetweenLetters(k, rows, pixels, rowBytes, W, H))
+    cutBelowLevel(grey, W, H, kWornPageCut, pixels, rowBytes);
+    const size_t pageRowBytes = (k.wWidth + 7u) / 8u;
+    const std::vector<uint8_t> page = rowsOfPage(k, rows, pageRowBytes);
+    if (page.empty() || !keepLetterGaps(page, pageRowBytes, k.wWidth, k.wHeight, pixels, rowBytes, W, H))
         return {};
     return pixels;
 }

@@ -14,7 +14,9 @@
 #include "libs/glyphon/Kernel/KernelRecords.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ocn {
@@ -63,5 +65,19 @@ private:
     bool before_;
 };
 bool readingWornEnlargement();
+
+// The steps of a worn page's cut, each the plain rule below:
+// Sets the bit (rows of rowBytes, the first pixel in the top bit) of each
+// pixel of the grey rows (W x H, W bytes each) below level; other bits stay.
+void cutBelowLevel(std::span<const uint8_t> grey, int W, int H, int level, std::span<uint8_t> bits, int rowBytes);
+// Clears the bits of the enlarged page (W x H, rows of rowBytes) that lie on
+// a gap between the letters of the one-bit page (w x h, rows of
+// pageRowBytes): a white run of up to three pixels across a row between ink
+// on both sides, going on down four rows or more (a pixel left or right
+// from one row to the next); each enlarged pixel is the page pixel its
+// centre falls on. false when the page is smaller than its size says or
+// memory runs out.
+bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h, std::span<uint8_t> bits,
+                    int rowBytes, int W, int H);
 
 } // namespace ocn

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -439,6 +440,139 @@ TEST_F(EnlargedGreyPageTest, RectanglesGoToTheEnlargedPageAndBack)
         EXPECT_LE(b->box.bottom, c.page.bottom + 1);
         ocn_block_free(b);
     }
+}
+
+// The worn page's cut and its letter gaps, each against its rule pixel by
+// pixel, on pages narrower and wider than a byte or a word, rows ending
+// mid-byte, all paper, all ink, and strokes a few pixels apart that drift
+// down the page (gaps of one to five pixels, some going on four rows).
+struct PlainWornCut {
+    static bool bit(const uint8_t* row, size_t x) { return (row[x >> 3] >> (7 - (x & 7)) & 1) != 0; }
+    static void cut(const std::vector<uint8_t>& grey, int W, int H, int level, std::vector<uint8_t>& bits, int rowBytes)
+    {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (grey[static_cast<size_t>(y) * W + x] < level)
+                    bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    static void gaps(const std::vector<uint8_t>& page, size_t pageRowBytes, size_t w, size_t h,
+                     std::vector<uint8_t>& bits, int rowBytes, int W, int H)
+    {
+        constexpr size_t kWidest = 3;
+        constexpr int kRows = 4;
+        std::vector<int> narrow(w * h, 0), above(w * h, 0), below(w * h, 0);
+        for (size_t y = 0; y < h; ++y)
+            for (size_t x = 0; x < w;) {
+                if (bit(&page[y * pageRowBytes], x)) {
+                    ++x;
+                    continue;
+                }
+                size_t end = x;
+                while (end < w && !bit(&page[y * pageRowBytes], end))
+                    ++end;
+                if (x > 0 && end < w && end - x <= kWidest)
+                    for (size_t i = x; i < end; ++i)
+                        narrow[y * w + i] = 1;
+                x = end;
+            }
+        // Rows of narrow runs reaching each pixel, counted up to kRows.
+        auto reach = [&](std::vector<int>& rows, size_t y, size_t from) {
+            for (size_t x = 0; x < w; ++x) {
+                if (!narrow[y * w + x])
+                    continue;
+                int most = 0;
+                for (size_t n = x == 0 ? 0 : x - 1; n <= std::min(w - 1, x + 1); ++n)
+                    most = std::max(most, rows[from * w + n]);
+                rows[y * w + x] = std::min(most + 1, kRows);
+            }
+        };
+        for (size_t x = 0; x < w; ++x) {
+            above[x] = narrow[x];
+            below[(h - 1) * w + x] = narrow[(h - 1) * w + x];
+        }
+        for (size_t y = 1; y < h; ++y)
+            reach(above, y, y - 1);
+        for (size_t y = h - 1; y-- > 0;)
+            reach(below, y, y + 1);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const size_t sy = std::min(h - 1, static_cast<size_t>((y + 0.5) * static_cast<double>(h) / H));
+                const size_t sx = std::min(w - 1, static_cast<size_t>((x + 0.5) * static_cast<double>(w) / W));
+                const int a = above[sy * w + sx], b = below[sy * w + sx];
+                if (a && a + b - 1 >= kRows)
+                    bits[static_cast<size_t>(y) * rowBytes + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+            }
+    }
+};
+
+TEST(WornPageCut, CutAndLetterGapsAreTheirRulesOnEveryPage)
+{
+    struct Case {
+        size_t w, h;
+        enum Kind { Paper, Ink, Strokes, Noise } kind;
+    };
+    const Case cases[] = {
+        {1, 1, Case::Ink},      {1, 1, Case::Paper},    {7, 5, Case::Strokes},   {8, 8, Case::Strokes},
+        {9, 6, Case::Noise},    {16, 9, Case::Strokes}, {63, 12, Case::Strokes}, {64, 7, Case::Noise},
+        {65, 11, Case::Strokes}, {70, 9, Case::Paper},  {70, 9, Case::Ink},      {131, 40, Case::Strokes},
+        {203, 33, Case::Noise},  {203, 33, Case::Strokes},
+    };
+    std::mt19937 random(20261229);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " kind " << c.kind);
+        const size_t pageRowBytes = (c.w + 7) / 8 + (c.w % 3 == 0 ? 2 : 0);  // rows longer than their pixels too
+        std::vector<uint8_t> page(pageRowBytes * c.h, 0);
+        int drift = 0;
+        for (size_t y = 0; y < c.h; ++y) {
+            if (random() % 3 == 0)
+                drift += static_cast<int>(random() % 3) - 1;
+            for (size_t x = 0; x < c.w; ++x) {
+                bool ink = false;
+                switch (c.kind) {
+                case Case::Paper: break;
+                case Case::Ink: ink = true; break;
+                case Case::Noise: ink = random() % 2 == 0; break;
+                case Case::Strokes: {
+                    // Strokes two pixels wide every seven, their gaps one to
+                    // five pixels by the column block, specks here and there.
+                    const int period = 3 + static_cast<int>((x / 23) % 5);
+                    const int at = static_cast<int>(x) + drift + 64;
+                    ink = at % period < 2 || random() % 29 == 0;
+                    break;
+                }
+                }
+                if (ink)
+                    page[y * pageRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            }
+            // Bits past the row's pixels are not its ink.
+            for (size_t b = c.w; b < 8 * pageRowBytes; ++b)
+                if (random() % 2 == 0)
+                    page[y * pageRowBytes + b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
+        }
+        for (const double scale : {1.0, 1.5, 2.0}) {
+            const int W = static_cast<int>(std::lround(static_cast<double>(c.w) * scale));
+            const int H = static_cast<int>(std::lround(static_cast<double>(c.h) * scale));
+            const int rowBytes = (W + 7) / 8;
+            std::vector<uint8_t> grey(static_cast<size_t>(W) * H);
+            for (uint8_t& g : grey)
+                g = static_cast<uint8_t>(random() % 4 == 0 ? 199 + random() % 3 : random() % 256);
+            std::vector<uint8_t> start(static_cast<size_t>(rowBytes) * H);
+            for (uint8_t& b : start)
+                b = static_cast<uint8_t>(random() % 4 == 0 ? random() % 256 : 0);
+            for (const int level : {0, 1, 200, 255, 256}) {
+                std::vector<uint8_t> mine = start, plain = start;
+                ocn::cutBelowLevel(grey, W, H, level, mine, rowBytes);
+                PlainWornCut::cut(grey, W, H, level, plain, rowBytes);
+                ASSERT_EQ(mine, plain) << "cut at " << level << ", scale " << scale;
+            }
+            std::vector<uint8_t> mine(static_cast<size_t>(rowBytes) * H, 0xFF), plain = mine;
+            ASSERT_TRUE(ocn::keepLetterGaps(page, pageRowBytes, c.w, c.h, mine, rowBytes, W, H));
+            PlainWornCut::gaps(page, pageRowBytes, c.w, c.h, plain, rowBytes, W, H);
+            ASSERT_EQ(mine, plain) << "gaps, scale " << scale;
+        }
+    }
+    std::vector<uint8_t> bits(1, 0xFF);
+    EXPECT_FALSE(ocn::keepLetterGaps(std::vector<uint8_t>(1, 0), 1, 9, 1, bits, 1, 1, 1));
 }
 
 } // namespace
