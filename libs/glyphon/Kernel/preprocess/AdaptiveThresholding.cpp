@@ -273,6 +273,43 @@ void InitNoisyImageDetector()
     MinNoiseRatio = 32767;
 }
 
+void CountDifferences(int16_t** diff, int width, int height, int32_t* histogram)
+{
+    // Neighbouring pixels mostly share their difference (the paper's), and
+    // each count then waited for the one before it: the pixels are counted
+    // into interleaved histograms, summed afterwards into the same counts,
+    // and a run of eight pixels of one difference is counted at once.
+    static constexpr int kHistograms = 4;  // a power of two
+    static constexpr int kLevels = 512, kLowest = -256, kHighest = 255;
+    std::vector<int32_t> counts(static_cast<size_t>(kHistograms) * kLevels, 0);
+    auto slot = [](int x, int16_t d) {
+        return static_cast<size_t>((x & (kHistograms - 1)) * kLevels + std::clamp(static_cast<int>(d), kLowest, kHighest) -
+                                   kLowest);
+    };
+    for (int y = 0; y < height; ++y) {
+        const int16_t* d = diff[y];
+        int x = 0;
+#if defined(__SSE2__)
+        constexpr int kRunPixels = 8;
+        constexpr int kAllSame = 0xFFFF;  // the byte mask of eight equal 16-bit lanes
+        for (; x + kRunPixels <= width; x += kRunPixels) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_set1_epi16(d[x]))) == kAllSame) {
+                counts[slot(x, d[x])] += kRunPixels;
+                continue;
+            }
+            for (int k = x; k < x + kRunPixels; ++k)
+                ++counts[slot(k, d[k])];
+        }
+#endif
+        for (; x < width; ++x)
+            ++counts[slot(x, d[x])];
+    }
+    for (int h = 0; h < kHistograms; ++h)
+        for (int level = 0; level < kLevels; ++level)
+            histogram[level] += counts[static_cast<size_t>(h * kLevels + level)];
+}
+
 int PrepareCellCounts(AT_CONTEXT* c, int16_t** diff)
 {
     const int width = c->nWidth;
@@ -522,21 +559,7 @@ int AdaptiveThresholding(int16_t** diff, int width, int height, int r, uint8_t**
     if (!InitAdaptiveThresholding(c, width, height, r))
         return 0;
 
-    // Neighbouring pixels mostly share their difference (the paper's), and
-    // each count then waited for the one before it: the pixels are counted
-    // into interleaved histograms, summed afterwards into the same counts.
-    constexpr int kHistograms = 4;  // a power of two
-    constexpr int kLevels = 512;
-    std::vector<int32_t> counts(static_cast<size_t>(kHistograms) * kLevels, 0);
-    for (int y = 0; y < height; ++y) {
-        const int16_t* d = diff[y];
-        for (int x = 0; x < width; ++x)
-            ++counts[static_cast<size_t>((x & (kHistograms - 1)) * kLevels +
-                                         std::clamp(static_cast<int>(d[x]), -256, 255) + 256)];
-    }
-    for (int h = 0; h < kHistograms; ++h)
-        for (int level = 0; level < kLevels; ++level)
-            c->Histogram[level] += counts[static_cast<size_t>(h * kLevels + level)];
+    CountDifferences(diff, width, height, c->Histogram);
     GetGrayLevelOfStrokeAndBackgroundByHistogram(c);
     PrepareCellCounts(c, diff);
     FindThresholdByEliminateCoupledAndNoiseObiects(c);

@@ -96,6 +96,9 @@ int BeCoupledImage(AT_CONTEXT* context, int t);
 // inside the box's inner part (a fifth of width and height off each side).
 int GetCategoryAccordingToDensidy(const AT_CONTEXT* context, int boxWidth, int boxHeight, int count,
                                   int innerCount, int innerArea);
+// Adds each of the difference image's pixels, clamped to -256 .. 255, to
+// histogram[its value + 256] (512 entries).
+void CountDifferences(int16_t** diff, int width, int height, int32_t* histogram);
 // Fills the context's absolute-difference image and per-cell counts.
 int PrepareCellCounts(AT_CONTEXT* context, int16_t** diff);
 } // namespace binarizer

@@ -110,6 +110,18 @@ void ShowPercent(int a, int b, int c);
 // image, a non-positive size or an even window.
 bool SmoothEvenSamples(uint8_t** source, int width, int height, int window, uint8_t** target);
 
+// The paper's level at each sample (X, Y) of the half-resolution grid of a
+// width x height page: paper[Y][X] holds, on entry, the box blur of the
+// light pixels' grey (0 at the dark ones) and share[Y][X] that of their
+// share (255 each); the level is the first over the second as a share of
+// 255, never below the window's mean mean[2 Y][2 X] (the mean itself where
+// no pixel is light).
+void PaperOfLightPixels(uint8_t** mean, uint8_t** share, int width, int height, uint8_t** paper);
+// Adds each sample of the half-resolution grid no lighter than the paper
+// at it to count[the paper's level minus the sample's grey] (256 entries),
+// the sample (X, Y) being gray[2 Y][2 X]; answers how many were added.
+long long CountDepthsBelowPaper(uint8_t** gray, uint8_t** paper, int width, int height, long long* count);
+
 // A page cut from the paper holds ink (0), paper (255) and faint pixels
 // (128): short of the cut but deep enough to bridge a cut stroke. Each faint
 // pixel inside the page's border that bridges ink across it (left and

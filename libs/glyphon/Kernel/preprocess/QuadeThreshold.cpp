@@ -49,6 +49,102 @@ int strokeBridgePercent() { return greyPageScript == BIN_SCRIPT_LATIN ? kLatinSt
 
 namespace {
 
+#if defined(__SSE2__)
+constexpr int kSamplesAtOnce = 16;
+constexpr int kAllLanes = 0xFFFF;
+
+// The samples X .. X + 15 of a full-resolution row: its even pixels.
+__m128i evenPixels(const uint8_t* row, int X)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i first = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * X)), low);
+    const __m128i second =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * X + kSamplesAtOnce)), low);
+    return _mm_packus_epi16(first, second);
+}
+#endif
+
+} // namespace
+
+void PaperOfLightPixels(uint8_t** mean, uint8_t** share, int width, int height, uint8_t** paper)
+{
+    constexpr int kWhole = 255;
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    const ByteQuotients quotients;
+    for (int Y = 0; Y < halfHeight; ++Y) {
+        const uint8_t* m = mean[2 * Y];
+        const uint8_t* s = share[Y];
+        uint8_t* p = paper[Y];
+        auto one = [&](int X) {
+            const int level = s[X] > 0 ? quotients(p[X] * kWhole, s[X]) : m[2 * X];
+            p[X] = static_cast<uint8_t>(std::clamp(level, static_cast<int>(m[2 * X]), kWhole));
+        };
+        int X = 0;
+#if defined(__SSE2__)
+        // Where every pixel of the window is light (the paper, most of a
+        // page) the quotient is the light pixels' mean itself: sixteen at a
+        // time, each at least the mean of its window.
+        const __m128i whole = _mm_set1_epi8(static_cast<char>(kWhole));
+        for (; 2 * (X + kSamplesAtOnce) <= width; X += kSamplesAtOnce) {
+            const __m128i light = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + X));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(light, whole)) != kAllLanes) {
+                for (int k = X; k < X + kSamplesAtOnce; ++k)
+                    one(k);
+                continue;
+            }
+            auto* at = reinterpret_cast<__m128i*>(p + X);
+            _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), evenPixels(m, X)));
+        }
+#endif
+        for (; X < halfWidth; ++X)
+            one(X);
+    }
+}
+
+long long CountDepthsBelowPaper(uint8_t** gray, uint8_t** paper, int width, int height, long long* count)
+{
+    const int halfWidth = (width + 1) / 2;
+    const int halfHeight = (height + 1) / 2;
+    long long all = 0;
+    for (int Y = 0; Y < halfHeight; ++Y) {
+        const uint8_t* g = gray[2 * Y];
+        const uint8_t* p = paper[Y];
+        auto one = [&](int X) {
+            const int depth = p[X] - g[2 * X];
+            if (depth >= 0) {
+                ++count[static_cast<size_t>(depth)];
+                ++all;
+            }
+        };
+        int X = 0;
+#if defined(__SSE2__)
+        // Sixteen samples no darker than the paper by one depth (the bare
+        // paper's, mostly none) are counted at once.
+        for (; 2 * (X + kSamplesAtOnce) <= width; X += kSamplesAtOnce) {
+            const __m128i level = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + X));
+            const __m128i grey = evenPixels(g, X);
+            const __m128i depth = _mm_subs_epu8(level, grey);
+            const bool noneLighter = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(level, grey), level)) == kAllLanes;
+            const int first = p[X] - g[2 * X];
+            if (noneLighter &&
+                _mm_movemask_epi8(_mm_cmpeq_epi8(depth, _mm_set1_epi8(static_cast<char>(first)))) == kAllLanes) {
+                count[static_cast<size_t>(first)] += kSamplesAtOnce;
+                all += kSamplesAtOnce;
+                continue;
+            }
+            for (int k = X; k < X + kSamplesAtOnce; ++k)
+                one(k);
+        }
+#endif
+        for (; X < halfWidth; ++X)
+            one(X);
+    }
+    return all;
+}
+
+namespace {
+
 ScannerParam scannerParam;
 WebcamParam webcamParam;
 
@@ -177,16 +273,7 @@ int estimatePaper(uint8_t** gray, uint8_t** mean, int width, int height, int n, 
     if (!SmoothBySimpleBlur(lightGrey.get(), halfWidth, halfHeight, window, window, paper)
         || !SmoothBySimpleBlur(lightShare.get(), halfWidth, halfHeight, window, window, share.get()))
         return 0;
-    const ByteQuotients quotients;
-    for (int Y = 0; Y < halfHeight; ++Y) {
-        const uint8_t* m = mean[2 * Y];
-        const uint8_t* s = share.get()[Y];
-        uint8_t* p = paper[Y];
-        for (int X = 0; X < halfWidth; ++X) {
-            const int level = s[X] > 0 ? quotients(p[X] * 255, s[X]) : m[2 * X];
-            p[X] = static_cast<uint8_t>(std::clamp(level, static_cast<int>(m[2 * X]), 255));
-        }
-    }
+    PaperOfLightPixels(mean, share.get(), width, height, paper);
     return 1;
 }
 
@@ -206,21 +293,10 @@ constexpr long long kStrokeShareOfInkPercent = 25;
 // darker than the paper. Measured from the page alone, the paper of a
 // nearly blank page made the hundredth itself, the depth came out nil, and
 // every pixel a shade below the paper went black, near letters joining.
-int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int halfWidth, int halfHeight)
+int strokeLevelAbovePaper(uint8_t** gray, uint8_t** paper, int width, int height)
 {
     std::array<long long, 256> count{};
-    long long all = 0;
-    for (int Y = 0; Y < halfHeight; ++Y) {
-        const uint8_t* g = gray[2 * Y];
-        const uint8_t* p = paper[Y];
-        for (int X = 0; X < halfWidth; ++X) {
-            const int depth = p[X] - g[2 * X];
-            if (depth >= 0) {
-                ++count[static_cast<size_t>(depth)];
-                ++all;
-            }
-        }
-    }
+    const long long all = CountDepthsBelowPaper(gray, paper, width, height, count.data());
     const long long darker = all - count[0];
     // Scaled by 10000 (basis points of the page, percent of the ink times 100).
     const long long wanted = std::min(all * kStrokeShareBasisPoints, darker * kStrokeShareOfInkPercent * 100);
@@ -453,7 +529,7 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
         return 1;
     }
 
-    const int strokeDepth = strokeLevelAbovePaper(gray, paper, halfWidth, halfHeight);
+    const int strokeDepth = strokeLevelAbovePaper(gray, paper, width, height);
     const int paperThreshold = std::max(AT_QuadeInfo.T, strokeDepth * strokeEdgePercent() / 100);
     // Pixels of ordinary ink this deep below the paper but short of the cut
     // may bridge a cut stroke (none when the script asks for no bridging).

@@ -206,4 +206,81 @@ TEST_F(AdaptiveAnalysis, SettingsAreStoredInOrder)
     EXPECT_EQ(SetQuadeParameter(nullptr), 0);
 }
 
+// The histogram of the differences and the paper's level and depth at the
+// samples, each against its rule sample by sample: pages narrower than a
+// run and wider, of odd sizes, all paper, all ink, flat stretches broken
+// here and there, differences past the histogram's ends, and samples
+// lighter than the paper.
+TEST_F(AdaptiveAnalysis, SampleCountsAndPaperLevelsAreTheirRulesOnEveryPage)
+{
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1},  {2, 3},  {7, 2},  {15, 2}, {16, 3}, {17, 5}, {29, 3}, {30, 4},
+                          {31, 4}, {32, 2}, {33, 7}, {62, 3}, {64, 3}, {97, 6}, {258, 5}};
+    enum Content { Paper, Ink, Flat, Noisy };
+    Noise noise(1229);
+    for (const Size& size : sizes)
+        for (const Content content : {Paper, Ink, Flat, Noisy}) {
+            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " content " << content);
+            const int w = size.width, h = size.height;
+            const int hw = (w + 1) / 2, hh = (h + 1) / 2;
+            // A level of the page: its paper's, its ink's, or either now and then.
+            auto level = [&](int paper, int spread) {
+                switch (content) {
+                case Paper: return 255;
+                case Ink: return 0;
+                case Flat: return noise.next(9) == 0 ? std::clamp(paper + noise.next(spread), 0, 255) : paper;
+                case Noisy: break;
+                }
+                return noise.next(127) + 128;
+            };
+            MatrixHolder<int16_t> diff(h, w);
+            MatrixHolder<uint8_t> gray(h, w), mean(h, w), share(hh, hw), lightSum(hh, hw), paper(hh, hw),
+                plainPaper(hh, hw);
+            ASSERT_TRUE(diff && gray && mean && share && lightSum && paper && plainPaper);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int d = content == Noisy ? noise.next(400) : level(200, 60) - 200;
+                    diff.get()[y][x] = static_cast<int16_t>(noise.next(40) == 0 ? noise.next(1) * 32767 : d);
+                    gray.get()[y][x] = static_cast<uint8_t>(level(210, 120));
+                    mean.get()[y][x] = static_cast<uint8_t>(level(220, 90));
+                }
+            for (int Y = 0; Y < hh; ++Y)
+                for (int X = 0; X < hw; ++X) {
+                    share.get()[Y][X] = static_cast<uint8_t>(content == Ink ? 0 : level(255, 255));
+                    lightSum.get()[Y][X] = static_cast<uint8_t>(level(225, 80));
+                    paper.get()[Y][X] = plainPaper.get()[Y][X] = lightSum.get()[Y][X];
+                }
+
+            std::array<int32_t, 512> histogram{}, plainHistogram{};
+            histogram[7] = plainHistogram[7] = 3;  // counts are added to what is there
+            binarizer::CountDifferences(diff.get(), w, h, histogram.data());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ++plainHistogram[static_cast<size_t>(std::clamp<int>(diff.get()[y][x], -256, 255) + 256)];
+            EXPECT_EQ(histogram, plainHistogram);
+
+            binarizer::PaperOfLightPixels(mean.get(), share.get(), w, h, paper.get());
+            for (int Y = 0; Y < hh; ++Y)
+                for (int X = 0; X < hw; ++X) {
+                    const int m = mean.get()[2 * Y][2 * X], s = share.get()[Y][X];
+                    const int light = s > 0 ? lightSum.get()[Y][X] * 255 / s : m;
+                    ASSERT_EQ(paper.get()[Y][X], std::clamp(light, m, 255)) << "sample " << X << ", " << Y;
+                }
+
+            std::array<long long, 256> depths{}, plainDepths{};
+            long long plainAll = 0;
+            const long long all = binarizer::CountDepthsBelowPaper(gray.get(), paper.get(), w, h, depths.data());
+            for (int Y = 0; Y < hh; ++Y)
+                for (int X = 0; X < hw; ++X)
+                    if (const int depth = paper.get()[Y][X] - gray.get()[2 * Y][2 * X]; depth >= 0) {
+                        ++plainDepths[static_cast<size_t>(depth)];
+                        ++plainAll;
+                    }
+            EXPECT_EQ(depths, plainDepths);
+            EXPECT_EQ(all, plainAll);
+        }
+}
+
 } // namespace
