@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <new>
 #include <vector>
 
@@ -138,8 +139,22 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
         // one page row, pixel by pixel. A page row's ink lands in the cells
         // its inked pixels touch, listed as they are first touched; only
         // those are added down (the others would add nothing) and cleared
-        // for the next row.
-        std::vector<double> ink(static_cast<size_t>(w + 1), 0.0), nextInk(static_cast<size_t>(w + 1), 0.0);
+        // for the next row. A reduced row's ink lies within the span of
+        // the cells its page rows touched: only that span is compared and
+        // cleared (a pass over every cell of each reduced row, the blank
+        // ones between the lines too, cost more than the ink's sums).
+        struct ReducedRow {
+            std::vector<double> ink;
+            int first, last;  // the span of cells with ink (none when first > last)
+            explicit ReducedRow(size_t n) : ink(n, 0.0), first(1), last(0) {}
+            void reach(int from, int to)
+            {
+                first = std::min(first, from);
+                last = std::max(last, to);
+            }
+        };
+        ReducedRow ink(static_cast<size_t>(w + 1)), nextInk(static_cast<size_t>(w + 1));
+        constexpr int kCellsPerByte = 8;
         std::vector<double> rowInk(static_cast<size_t>(w + 1), 0.0);
         std::vector<uint8_t> touched(static_cast<size_t>(w + 1), 0);
         std::vector<int> touchedCells;
@@ -149,10 +164,18 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
         auto emit = [&](int y) {
             uint8_t* to = dst->pixels + static_cast<size_t>(y) * dst->row_bytes;
             std::fill(to, to + dst->row_bytes, 0);
-            markInked(ink.data(), w, half, to);
+            if (ink.first <= ink.last) {
+                // From the byte the span starts in: whole bytes are written whole.
+                const int from = ink.first / kCellsPerByte * kCellsPerByte;
+                const int end = std::min(ink.last + 1, w);
+                if (end > from)
+                    markInked(ink.ink.data() + from, end - from, half, to + from / kCellsPerByte);
+                std::fill(ink.ink.begin() + ink.first, ink.ink.begin() + ink.last + 1, 0.0);
+            }
+            ink.first = 1;
+            ink.last = 0;
             // The next row's ink moves up; the one after starts empty.
-            ink.swap(nextInk);
-            std::fill(nextInk.begin(), nextInk.end(), 0.0);
+            std::swap(ink, nextInk);
         };
         auto touch = [&](size_t c) {
             if (!touched[c]) {
@@ -169,12 +192,13 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
             const uint8_t* row = src->pixels + static_cast<size_t>(y) * src->row_bytes;
             touchedCells.clear();
             for (int b = 0; b < sourceBytes; ++b) {
-                if (!row[b])
-                    continue;
-                for (int k = 0; k < 8; ++k) {
+                // The byte's inked pixels in order, first the top bit.
+                for (unsigned bits = row[b]; bits != 0;) {
+                    const int k = std::countl_zero(static_cast<uint8_t>(bits));
+                    bits &= ~(0x80u >> k);
                     const int x = 8 * b + k;
-                    if (x >= W || !((row[b] >> (7 - k)) & 1))
-                        continue;
+                    if (x >= W)
+                        break;
                     const int cell = columns.cell[static_cast<size_t>(x)];
                     if (cell >= w)
                         break;  // past the last whole cell, as is the rest of the row
@@ -186,14 +210,19 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
                     touch(c + 1);
                 }
             }
+            if (touchedCells.empty())
+                continue;
             const double s = rows.share[static_cast<size_t>(y)];
             for (const int cell : touchedCells) {
                 const auto c = static_cast<size_t>(cell);
-                ink[c] += rowInk[c] * s;
-                nextInk[c] += rowInk[c] * (1.0 - s);
+                ink.ink[c] += rowInk[c] * s;
+                nextInk.ink[c] += rowInk[c] * (1.0 - s);
                 rowInk[c] = 0.0;
                 touched[c] = 0;
             }
+            // The cells are touched from the left.
+            ink.reach(touchedCells.front(), touchedCells.back());
+            nextInk.reach(touchedCells.front(), touchedCells.back());
         }
         while (current < h)
             emit(current++);

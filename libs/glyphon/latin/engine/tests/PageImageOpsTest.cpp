@@ -199,3 +199,59 @@ TEST(PageImageOps, ReductionByAreaMatchesTheInkOfEachCell)
                 }
         }
 }
+
+// At the factors of real pages (400 and 600 dpi to 300, unequal ways), whose
+// shares of a pixel are not exact in binary, every reduced pixel is the one
+// the ink's shares give summed in the page's order: row by row, each row's
+// pixels from the left, as the reduction is defined to add them.
+TEST(PageImageOps, ReductionAtInexactFactorsSumsTheInkInThePagesOrder)
+{
+    struct Case {
+        double across, down;
+        int width, height;
+    };
+    const Case cases[] = {{4.0 / 3, 4.0 / 3, 83, 41}, {2.0, 2.0, 65, 30}, {4.0 / 3, 2.0, 70, 37},
+                          {2.0, 4.0 / 3, 9, 44},       {1.0, 5.0 / 3, 33, 25}, {7.0 / 3, 1.0, 130, 12}};
+    std::mt19937 random(400);
+    for (const Case& c : cases) {
+        const int W = c.width, H = c.height;
+        const int w = static_cast<int>(W / c.across), h = static_cast<int>(H / c.down);
+        Page src(W, H);
+        std::uniform_int_distribution<int> kind(0, 3);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (kind(random) == 0 || (x / 3 + y / 5) % 4 == 0)
+                    src.set(x, y);
+        // The cell a pixel starts in and its share there (the rest in the next).
+        auto split = [](int i, int cells, double f) {
+            const int cell = std::min(static_cast<int>(i / f), cells);
+            return std::pair<int, double>(cell, std::clamp((cell + 1) * f - i, 0.0, 1.0));
+        };
+        std::vector<double> ink(static_cast<size_t>(w + 2) * (h + 2), 0.0);
+        for (int y = 0; y < H; ++y) {
+            const auto [row, down] = split(y, h, c.down);
+            if (row >= h)
+                break;
+            std::vector<double> across(static_cast<size_t>(w + 2), 0.0);
+            for (int x = 0; x < W; ++x) {
+                const auto [cell, share] = split(x, w, c.across);
+                if (cell >= w)
+                    break;
+                if (src.at(x, y)) {
+                    across[static_cast<size_t>(cell)] += share;
+                    across[static_cast<size_t>(cell) + 1] += 1.0 - share;
+                }
+            }
+            for (int X = 0; X <= w; ++X) {
+                ink[static_cast<size_t>(row) * (w + 2) + X] += across[static_cast<size_t>(X)] * down;
+                ink[static_cast<size_t>(row + 1) * (w + 2) + X] += across[static_cast<size_t>(X)] * (1.0 - down);
+            }
+        }
+        Page dst(w, h);
+        ASSERT_EQ(ReduceRecongImage(&src.img, &dst.img, c.across, c.down), 1);
+        for (int Y = 0; Y < h; ++Y)
+            for (int X = 0; X < w; ++X)
+                ASSERT_EQ(dst.at(X, Y), ink[static_cast<size_t>(Y) * (w + 2) + X] >= c.across * c.down / 2 ? 1 : 0)
+                    << c.across << " x " << c.down << " at " << X << "," << Y;
+    }
+}
