@@ -515,8 +515,9 @@ int InitAdaptiveThresholding(AT_CONTEXT* c, int width, int height, int r)
     c->lpColBound = static_cast<int32_t*>(OCR_malloc(cols * 4));
     c->lpRowBound = static_cast<int32_t*>(OCR_malloc(rows * 4));
     long long cellBytes = static_cast<long long>(c->nCellRows) * c->nCellCols * 256 * 4;
+    // Every cell's counts are written before any is read (PrepareCellCounts).
     c->lpCellAbove = cellBytes > 0 && cellBytes <= INT_MAX
-                         ? static_cast<int32_t*>(PageBlockAlloc(static_cast<size_t>(cellBytes)))
+                         ? static_cast<int32_t*>(MapPageBlock(static_cast<size_t>(cellBytes), false))
                          : nullptr;
     if (!c->lpAbsDiff || !c->lpCellCategory || !c->lpCountAbove1 || !c->lpCountAbove2 || !c->lpColBound
         || !c->lpRowBound || (cellBytes > 0 && !c->lpCellAbove)) {
@@ -545,7 +546,7 @@ int TermAdaptiveThresholding(AT_CONTEXT* c)
     OCR_free(c->lpColBound);
     OCR_free(c->lpRowBound);
     if (c->lpCellAbove)
-        PageBlockFree(c->lpCellAbove, cellTableBytes(c));
+        UnmapPageBlock(c->lpCellAbove, cellTableBytes(c));
     std::memset(c, 0, sizeof *c);
     return 1;
 }

@@ -6,8 +6,10 @@
 #include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 
 #include "libs/glyphon/Kernel/Matrix.h"
+#include "libs/glyphon/Kernel/PageMemory.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 
@@ -180,6 +182,11 @@ extern int32_t ExportContent;
 namespace binarizer {
 
 // A matrix from AllocMatrix, freed with FreeMatrix when it goes.
+// Zero-filled; made with Uncleared, its bytes are what the block's last user
+// left, for a matrix that is written whole before it is read (clearing the
+// binarizer's working pages first was a fiftieth of a grey page's reading).
+struct Uncleared {};
+
 template <class T>
 class MatrixHolder {
 public:
@@ -187,10 +194,23 @@ public:
         : rows_(rows > 0 && columns > 0 ? reinterpret_cast<T**>(AllocMatrix(rows, columns, sizeof(T))) : nullptr)
     {
     }
+    MatrixHolder(int rows, int columns, Uncleared)
+    {
+        if (rows <= 0 || columns <= 0)
+            return;
+        const long long bytes = static_cast<long long>(rows) * columns * static_cast<long long>(sizeof(T));
+        if (bytes > INT_MAX)
+            return;  // as AllocMatrix refuses it
+        bytes_ = static_cast<size_t>(bytes);
+        block_ = MapPageBlock(bytes_, false);
+        if (block_)
+            rows_ = reinterpret_cast<T**>(AllocMatrixEx(rows, columns, sizeof(T), block_));
+    }
     ~MatrixHolder()
     {
         if (rows_)
             FreeMatrix(reinterpret_cast<void**>(rows_));
+        UnmapPageBlock(block_, bytes_);
     }
     MatrixHolder(const MatrixHolder&) = delete;
     MatrixHolder& operator=(const MatrixHolder&) = delete;
@@ -198,7 +218,9 @@ public:
     explicit operator bool() const { return rows_ != nullptr; }
 
 private:
-    T** rows_;
+    T** rows_ = nullptr;
+    void* block_ = nullptr;  // the caller's block under an uncleared matrix
+    size_t bytes_ = 0;
 };
 
 } // namespace binarizer

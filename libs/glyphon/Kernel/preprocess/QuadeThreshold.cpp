@@ -254,8 +254,9 @@ int estimatePaper(uint8_t** gray, uint8_t** mean, int width, int height, int n, 
 {
     const int halfWidth = (width + 1) / 2;
     const int halfHeight = (height + 1) / 2;
-    MatrixHolder<uint8_t> lightGrey(halfHeight, halfWidth), lightShare(halfHeight, halfWidth);
-    MatrixHolder<uint8_t> share(halfHeight, halfWidth);
+    // Each is written whole before it is read.
+    MatrixHolder<uint8_t> lightGrey(halfHeight, halfWidth, Uncleared{}), lightShare(halfHeight, halfWidth, Uncleared{});
+    MatrixHolder<uint8_t> share(halfHeight, halfWidth, Uncleared{});
     if (!lightGrey || !lightShare || !share)
         return 0;
     for (int Y = 0; Y < halfHeight; ++Y) {
@@ -474,12 +475,15 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
     const int n = (r / 5) | 1;
     param->nWindow = n;
 
-    MatrixHolder<uint8_t> background(height, width);
+    // Each is written whole before it is read: the background's pixels off
+    // the even samples only when they are read (the whole blur below), the
+    // threshold and category images by the analysis.
+    MatrixHolder<uint8_t> background(height, width, Uncleared{});
     const int halfWidth = (width + 1) / 2;
     const int halfHeight = (height + 1) / 2;
-    MatrixHolder<int16_t> diff(halfHeight, halfWidth);
-    MatrixHolder<uint8_t> threshold(halfHeight, halfWidth);
-    MatrixHolder<uint8_t> category(halfHeight, halfWidth);
+    MatrixHolder<int16_t> diff(halfHeight, halfWidth, Uncleared{});
+    MatrixHolder<uint8_t> threshold(halfHeight, halfWidth, Uncleared{});
+    MatrixHolder<uint8_t> category(halfHeight, halfWidth, Uncleared{});
     if (!background || !diff || !threshold || !category) {
         ErrorMessage("Not enough memory for adaptive thresholding. (%d x %d)", width, height);
         return 0;
@@ -498,7 +502,7 @@ int QuadeAdaptiveThresholdForWebcam(uint8_t** gray, int width, int height, Webca
         SmoothEvenSamples(gray, width, height, n, bg);
     else
         SmoothBySimpleBlur(gray, width, height, n, n, bg);
-    MatrixHolder<uint8_t> paperLevel(halfHeight, halfWidth);
+    MatrixHolder<uint8_t> paperLevel(halfHeight, halfWidth, Uncleared{});
     if (!paperLevel || !estimatePaper(gray, bg, width, height, n, paperLevel.get())) {
         ErrorMessage("Not enough memory for adaptive thresholding. (%d x %d)", width, height);
         return 0;

@@ -1,5 +1,6 @@
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/preprocess/BinarizerInternal.h"
+#include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/preprocess/tests/BinarizerPage.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
@@ -489,6 +490,81 @@ TEST_F(Binarizer, LargeSolidBlockKeepsItsEdges)
     auto outsideBlock = [&](int x, int y) { return x < 120 || x > 300 || y < 120 || y > 260; };
     EXPECT_LE(mismatches([&](int x, int y) { return outsideBlock(x, y) ? inAny(rects_, x, y) : black(x, y); }, 1),
               ink_ / 100 + 1);
+}
+
+// The binarizer's working pages come from blocks that an earlier page of the
+// same size gave back, holding what that page left in them: a page comes out
+// bit for bit as it does in fresh memory, read with and without a large
+// object (whose window means are read all over the page), after a page of
+// dense dark noise and large blocks, and in blocks full of a large object's
+// marks. Pages big enough that every working page is such a block.
+TEST_F(Binarizer, AGreyPageComesOutTheSameWhateverThePageBeforeLeft)
+{
+    const int w = 2080, h = 2050;  // each half-resolution page over a megabyte
+    auto bits = [&] {
+        std::vector<uint8_t> rows;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_.nBinHandle, y, nullptr, 1));
+            rows.insert(rows.end(), row, row + page_.wWidthByte);
+        }
+        return rows;
+    };
+    auto dropPage = [&] {
+        mem_free_bank(page_.nRawHandle);
+        mem_free_bank(page_.nBinHandle);
+    };
+    auto readPage = [&](bool withBlock) {
+        std::vector<Rect> rects = textRects(w, h);
+        if (withBlock)
+            rects.push_back({900, 900, 1199, 1099});
+        std::vector<uint8_t> inked(static_cast<size_t>(w) * h, 0);
+        for (const Rect& r : rects)
+            for (int y = r.top; y <= r.bottom; ++y)
+                std::fill_n(inked.begin() + static_cast<std::ptrdiff_t>(y) * w + r.left, r.right - r.left + 1, uint8_t{1});
+        Noise noise(5);
+        makePage(w, h, 8, 300, [&](int x, int y) {
+            return (inked[static_cast<size_t>(y) * w + x] ? 30 : 225) + noise.next(6);
+        });
+        EXPECT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+        auto out = bits();
+        dropPage();
+        return out;
+    };
+    auto readDarkNoise = [&] {
+        Noise noise(77);
+        makePage(w, h, 8, 300, [&](int x, int y) {
+            return (x / 300 + y / 300) % 3 == 0 ? 10 + noise.next(10) : 128 + noise.next(120);
+        });
+        EXPECT_EQ(run(BIN_METHOD_ADAPTIVE_WEBCAM), 1);
+        dropPage();
+    };
+    // Blocks of every size the page's working pages take, filled with a
+    // large object's category (and as much in every other byte), given back
+    // to be taken first.
+    auto poisonKeptBlocks = [] {
+        constexpr uint8_t kPoison = AT_CATEGORY_LARGE;
+        constexpr size_t kMegabyte = size_t{1} << 20;
+        const size_t sizes[] = {2, 2, 2, 2, 2, 2, 2, 2, 4, 4, 4, 6, 6, 6};
+        std::vector<void*> blocks;
+        for (const size_t megabytes : sizes) {
+            void* block = MapPageBlock(megabytes * kMegabyte, false);
+            ASSERT_NE(block, nullptr);
+            std::memset(block, kPoison, megabytes * kMegabyte);
+            blocks.push_back(block);
+        }
+        for (size_t i = 0; i < blocks.size(); ++i)
+            UnmapPageBlock(blocks[i], sizes[i] * kMegabyte);
+    };
+    for (const bool withBlock : {false, true}) {
+        SCOPED_TRACE(withBlock ? "with a large block" : "text alone");
+        ReleaseKeptPageBlocks();
+        const auto fresh = readPage(withBlock);
+        readDarkNoise();
+        EXPECT_TRUE(fresh == readPage(withBlock)) << "after a page of dark noise";
+        poisonKeptBlocks();
+        EXPECT_TRUE(fresh == readPage(withBlock)) << "in blocks left full of large objects' marks";
+        EXPECT_GT(std::count_if(fresh.begin(), fresh.end(), [](uint8_t b) { return b != 0; }), 10000);
+    }
 }
 
 // Uneven lighting as in a photographed page: the paper darkens from 230 at
