@@ -11,6 +11,7 @@
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
+#include "libs/glyphon/latin/driver/WornVees.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -641,6 +642,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornLetters(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
+    // Pass 9b: the y's and w's a worn copy left as v's.
+    ocn::readWornVees(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
