@@ -37,6 +37,7 @@ struct Tally {
   int merged = 0;       // neighbouring letters read as one character
   bool worn = false;    // the enlargement was made as of a worn scan
   std::u32string text;  // the characters read, in reading order, without spaces
+  std::u32string readAt;  // for each letter, the code read at its centre (0 for none)
 };
 
 // Edits (insertions, deletions, replacements) from a to b.
@@ -132,7 +133,8 @@ inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::strin
       g.top = static_cast<int>(std::lround(g.top * kEnlargement));
       g.bottom = static_cast<int>(std::lround(g.bottom * kEnlargement));
       ++t.letters;
-      t.right += ocntest::codeReadAt(block, g) == g.code;
+      t.readAt += static_cast<char32_t>(ocntest::codeReadAt(block, g));
+      t.right += t.readAt.back() == g.code;
       t.pieces += charsWithin(block, g) > 1;
       const OCN_CHAR* at = charAt(block, g);
       t.merged += at && at == previous;

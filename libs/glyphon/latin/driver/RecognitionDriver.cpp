@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
@@ -623,6 +624,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinBrokenLetters(image, line);
     // Pass 4b: the letters a worn enlargement left in pieces, read together.
     ocn::joinWornPieces(image, line);
+    // Pass 4c: the e's a worn enlargement merged the arcs of with the letters before.
+    ocn::cutMergedEs(image, line);
     // Pass 5: the e's a worn copy took the bars of, read as c's.
     ocn::readLostBars(image, line);
     // Pass 5b: the e's a worn copy broke the lower curves of, read as p's.

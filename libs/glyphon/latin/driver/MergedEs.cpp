@@ -1,0 +1,280 @@
+#include "libs/glyphon/latin/driver/MergedEs.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
+
+#include "libs/glyphon/latin/driver/PieceRuns.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Lines whose x-height is lower than this are left: an arc of a few pixels
+// cut off a letter is no e the recognisers can read.
+constexpr int kLeastXHeight = 12;
+// The stub of an e's bowl hangs from the x-line (give or take this share of
+// the x-height), at most kStubHeight of the x-height high and half of it
+// wide, at most kGapDen of the x-height (at least kGapLeast pixels) right
+// of the character before it.
+constexpr int kSlackDen = 5;
+constexpr int kStubHeightNum = 3, kStubHeightDen = 5, kStubWidthDen = 2;
+constexpr int kGapDen = 4, kGapLeast = 2;
+// A letter's usual width on its line is the middle width of at least this
+// many of the line's characters read as it.
+constexpr size_t kLeastLetters = 3;
+// An e is about this share of the x-height wide where the line has too few
+// e's of its own to measure it.
+constexpr int kEWidthNum = 9, kEWidthDen = 10;
+// The part left of the cut is its letter's usual width, give or take this
+// share of it: the merged character is wider than that letter by the arc.
+constexpr int kFitDen = 4;
+// The arc cut off is at least this share of the x-height wide.
+constexpr int kArcDen = 4;
+// Cuts are tried this many columns either side of where the e's left side
+// stands (an e's width left of the stub's right side).
+constexpr int kCutReach = 2;
+// The worn set's distance (over its full vector) within which both parts'
+// letters must lie; the worn set matches a worn e less closely than most
+// letters, so this is above the pieces' pass's limit.
+constexpr int kNearEnough = 6500;
+// Neither part lies farther from its letter than this share of the merged
+// character's distance to its own reading.
+constexpr int kWholeNum = 3, kWholeDen = 2;
+
+constexpr uint16_t kE = 'e';
+
+int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
+int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
+
+bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
+bool letterOrDigit(int code) { return asciiLetter(code) || (code >= '0' && code <= '9'); }
+
+int topOffset(const OCN_LINE* line, const OCN_CHAR* c) { return c->box.top - ocn::lineTopAt(line, c); }
+
+// Whether c is the stub of an e's bowl beside the character before it: no
+// letter or digit, hanging from the x-line, short and narrow, close by.
+bool stubAfter(const OCN_LINE* line, const OCN_CHAR* before, const OCN_CHAR* c)
+{
+    const int xh = line->x_height, slack = std::max(1, xh / kSlackDen), xline = line->baseline - xh;
+    const int gap = c->deskew_box.left - before->deskew_box.right - 1;
+    return !letterOrDigit(c->codes[0]) && c->codes[0] != ' ' && std::abs(topOffset(line, c) - xline) <= slack &&
+        heightOf(c->box) * kStubHeightDen <= xh * kStubHeightNum && widthOf(c->deskew_box) * kStubWidthDen <= xh &&
+        gap <= std::max(kGapLeast, xh / kGapDen);
+}
+
+// A w's right arm comes off a worn w as a stub of the same shape; what is
+// left of it is no letter merged with an arc.
+bool mergeCandidate(int code) { return asciiLetter(code) && code != 'w' && code != 'W'; }
+
+// The middle width of the line's characters read as `code`, leaving out
+// `skip`; 0 when fewer than kLeastLetters.
+int usualWidth(const OCN_LINE* line, int code, const OCN_CHAR* skip)
+{
+    std::vector<int> widths;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (c != skip && c->codes[0] == code)
+            widths.push_back(widthOf(c->deskew_box));
+    return widths.size() < kLeastLetters ? 0 : ocn::middleOf(widths);
+}
+
+// The letters that rise above the x-line (a part that reaches below the
+// baseline is never taken).
+constexpr char kTallLetters[] = "bdfhklt";
+
+bool oneOf(int code, const char* set)
+{
+    for (; *set; ++set)
+        if (*set == code)
+            return true;
+    return false;
+}
+
+// The worn set's class as a letter a part of its height may be: a capital
+// of a small letter's shape is that small letter in a box of the x-height.
+// 0 for none.
+int letterFitting(int code, bool tall)
+{
+    if (!tall && code >= 'A' && code <= 'Z' && oneOf(code - 'A' + 'a', "cosuvwxz"))
+        code = code - 'A' + 'a';
+    return oneOf(code, tall ? kTallLetters : ocn::kXHeightLetters.data()) ? code : 0;
+}
+
+// The nearest of the worn set's classes that fits a part, with its
+// distance; 0 when none of the nearest does.
+int nearestFitting(const peng::DigitOpinion& op, bool tall, int& distance)
+{
+    for (size_t k = 0; k < op.rankedCount; ++k)
+        if (const int letter = letterFitting(op.ranked[k].code, tall)) {
+            distance = op.ranked[k].distance;
+            return letter;
+        }
+    return 0;
+}
+
+// Whether the part rises above the x-line.
+bool tallPart(const OCN_LINE* line, const OCN_CHAR& part)
+{
+    const int xline = line->baseline - line->x_height;
+    return topOffset(line, &part) < xline - std::max(1, line->x_height / kSlackDen);
+}
+
+// Whether a part `width` wide is the usual width of `letter` on the line
+// (measured without `skip`), give or take kFitDen of it; false where the
+// line has too few of the letter to tell.
+bool fitsUsualWidth(const OCN_LINE* line, int letter, int width, const OCN_CHAR* skip)
+{
+    const int usual = usualWidth(line, letter, skip);
+    return usual > 0 && std::abs(width - usual) * kFitDen <= usual;
+}
+
+// A part of the cut read alone: its record (its box shrunk to its ink) and
+// the worn set's opinion of its image.
+struct Part {
+    OCN_CHAR record{};
+    peng::DigitOpinion worn;
+    bool wornRead = false;
+};
+
+// The part of `base`'s ink in `box` (levelled: `levelled`), with the
+// neighbours' ink that overlaps it erased as for any character.
+Part readPart(OCN_IMAGE* page, const OCN_CHAR& base, OCN_RECT box, OCN_RECT levelled, OCN_CHAR* before, OCN_CHAR* after)
+{
+    Part p;
+    p.record = base;
+    p.record.box = box;
+    p.record.deskew_box = levelled;
+    p.record.next = after;
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &p.record, before, 1) != 0 && img.width > 1 && img.height > 1;
+    p.record.next = nullptr;
+    p.record.cpnt_list = nullptr;
+    p.wornRead = made && ocn::templateOpinionOf(img, p.worn);
+    DUVAD_free(img.pixels);
+    return p;
+}
+
+// The worn set's distance of the character's own reading (PENG_NO_DISTANCE
+// when its image is not read or the reading is none of its nearest
+// classes).
+int ownDistance(OCN_IMAGE* page, OCN_CHAR* c, OCN_CHAR* before)
+{
+    OCN_CHAR_IMAGE img{};
+    peng::DigitOpinion op;
+    int own = PENG_NO_DISTANCE;
+    if (GetRecogCharData(page, &img, c, before, 1) != 0 && ocn::templateOpinionOf(img, op))
+        own = op.distanceOf(c->codes[0]);
+    DUVAD_free(img.pixels);
+    return own;
+}
+
+// The best cut of a merged character: the left part's letter and both
+// parts' records, and the farther part's distance.
+struct Cut {
+    bool found = false;
+    int farther = 0;
+    uint16_t letter = 0;
+    OCN_CHAR left{}, right{};
+};
+
+// Tries the cuts of c around an e's width left of the stub's right side:
+// the part left of the cut alone, the part right of it with the stub.
+Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, OCN_CHAR* before, int eWidth)
+{
+    Cut best;
+    const OCN_RECT& b = c->box;
+    const OCN_RECT& o = c->deskew_box;
+    auto levelledX = [&](int x) {
+        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
+    };
+    const int eLeft = stub->box.right - eWidth + 1;
+    const int lastCut = b.right + 1 - std::max(1, line->x_height / kArcDen);
+    const std::array<OCN_CHAR*, 2> pair{c, stub};
+    for (int cut = eLeft - kCutReach; cut <= eLeft + kCutReach; ++cut) {
+        if (cut <= b.left + 1 || cut > lastCut)
+            continue;
+        OCN_CHAR base = *c;
+        const OCN_RECT leftBox{b.left, b.top, static_cast<int16_t>(cut - 1), b.bottom};
+        const OCN_RECT leftLevelled{o.left, o.top, static_cast<int16_t>(levelledX(cut - 1)), o.bottom};
+        const Part left = readPart(page, base, leftBox, leftLevelled, before, nullptr);
+        if (!left.wornRead)
+            continue;
+        int leftDistance = PENG_NO_DISTANCE;
+        const int letter = nearestFitting(left.worn, tallPart(line, left.record), leftDistance);
+        if (letter == 0 || !fitsUsualWidth(line, letter, widthOf(left.record.deskew_box), c))
+            continue;
+        // (the arc and the stub are read as one image: their components
+        // chained, the next character's overlapping ink erased)
+        ocn::ChainedComponents chain(pair);
+        base.cpnt_list = chain.head();
+        base.overlap = c->overlap || stub->overlap;
+        const OCN_RECT rightBox{static_cast<int16_t>(cut), std::min(b.top, stub->box.top),
+                                std::max(b.right, stub->box.right), std::max(b.bottom, stub->box.bottom)};
+        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(cut)), std::min(o.top, stub->deskew_box.top),
+                                     std::max(o.right, stub->deskew_box.right),
+                                     std::max(o.bottom, stub->deskew_box.bottom)};
+        const Part right = readPart(page, base, rightBox, rightLevelled, nullptr, stub->next);
+        int eDistance = PENG_NO_DISTANCE;
+        if (!right.wornRead || nearestFitting(right.worn, false, eDistance) != kE)
+            continue;
+        const int farther = std::max(leftDistance, eDistance);
+        if (!best.found || farther < best.farther) {
+            best.found = true;
+            best.farther = farther;
+            best.letter = static_cast<uint16_t>(letter);
+            best.left = left.record;
+            best.right = right.record;
+        }
+    }
+    return best;
+}
+
+void readAs(OCN_CHAR* c, uint16_t code)
+{
+    std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});
+    c->codes[0] = code;
+}
+
+} // namespace
+
+namespace ocn {
+
+void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement())
+        return;
+    peng::WornSetScope wornSet;
+    if (!wornSet.inForce())
+        return;
+    const int lineE = usualWidth(line, kE, nullptr);
+    const int eWidth = lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c && c->next; before = c, c = c->next) {
+        OCN_CHAR* stub = c->next;
+        if (!mergeCandidate(c->codes[0]) || !stubAfter(line, c, stub))
+            continue;
+        const Cut cut = bestCut(page, line, c, stub, before, eWidth);
+        if (!cut.found || cut.farther > kNearEnough)
+            continue;
+        if (const int whole = ownDistance(page, c, before);
+            static_cast<long>(cut.farther) * kWholeDen > static_cast<long>(whole) * kWholeNum)
+            continue;
+        // The character keeps its components (the arc's ink among them) and
+        // the stub its own; only the boxes and readings move.
+        c->box = cut.left.box;
+        c->deskew_box = cut.left.deskew_box;
+        readAs(c, cut.letter);
+        stub->box = cut.right.box;
+        stub->deskew_box = cut.right.deskew_box;
+        readAs(stub, kE);
+    }
+}
+
+} // namespace ocn
