@@ -59,6 +59,21 @@ struct KeptOneBit {
 };
 KeptOneBit keptOneBit;
 
+// The one-bit page the deskew entry's turn blurred into the grey page it
+// made, beside that grey row for row: the reading that follows loads that
+// grey back from the entry's file, and deblurring it would cost the page's
+// deblur once more to find this very page. Taken only for grey rows that
+// are these, byte for byte, that the judge finds blurred as they were made
+// (isTurnedGrey): a file changed since, or saved in a lossy format, is read
+// afresh.
+struct TurnedOneBit {
+    int width = 0, height = 0;
+    OCR_BLURRED_ONE_BIT blurredAs{};
+    std::vector<uint8_t> ink;  // packed, (width + 7) / 8 bytes a row, 1 ink; empty: none noted
+    std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey;  // width bytes a row
+};
+TurnedOneBit turnedOneBit;
+
 uint16_t pageResolution(int dpi) { return static_cast<uint16_t>(dpi <= 300 ? 300 : dpi); }
 // The resolution the file gave, kept beside the raised one for the readers
 // that bring a coarse page to their own (0 when the file gave none).
@@ -1099,15 +1114,38 @@ void keepOneBit(KeptOneBit& keep, const PageBytes& bits, int bitRowBytes, int wi
     keep.found = found;
 }
 
+// Whether `rows` (rowBytes each) are the grey the turn noted in `turned`,
+// byte for byte, on the paper and by the blur it was made with. The judge
+// may place its ink a few levels off the level the turn blurred to (the
+// darkest thousandth of a turned page of small type falls short of it), and
+// deblurred by that the page comes out a few pixels in ten thousand off the
+// page it was made from: the page itself is the one taken.
+bool isTurnedGrey(const TurnedOneBit& turned, const PageBytes& rows, int rowBytes, int width, int height,
+                  const OneBitGrey& page)
+{
+    const size_t w = static_cast<size_t>(width);
+    if (turned.ink.empty() || turned.width != width || turned.height != height ||
+        page.paper != turned.blurredAs.paper || page.blur != turned.blurredAs.blur || rowBytes < width ||
+        turned.grey.size() != w * static_cast<size_t>(height) ||
+        rows.size() < static_cast<size_t>(rowBytes) * static_cast<size_t>(height - 1) + w)
+        return false;
+    for (int y = 0; y < height; ++y)
+        if (std::memcmp(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
+                        turned.grey.data() + static_cast<size_t>(y) * w, w) != 0)
+            return false;
+    return true;
+}
+
 // Writes the one-bit page that the 8-bit grey rows were blurred from (see
-// judgeOneBitGrey) into the page's binary bank, cleaned and mended as a
+// judgeOneBitGrey; the page `turned` noted when they are its grey) into the
+// page's binary bank, cleaned and mended as a
 // one-bit page is; false when they are not such a page or memory runs out
 // (the bank is then left as it was). `reduced`: the rows are a finer page's
 // reduced to the image's resolution (the image then gives the finer page's
 // scan resolution); otherwise a page raised to it from a coarser scan is not
 // judged.
 bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes, bool reduced = false,
-                        KeptOneBit* keep = nullptr)
+                        KeptOneBit* keep = nullptr, const TurnedOneBit* turned = nullptr)
 {
     const int width = image.wWidth, height = image.wHeight, bitRowBytes = image.wWidthByte;
     const bool scannedSo = reduced || (image.wScanXReso == kOneBitGreyDpi && image.wScanYReso == kOneBitGreyDpi);
@@ -1120,7 +1158,12 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
         if (page.blur <= 0)
             return false;
         PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(height), 0);
-        if (page.blur <= kOneBitGreySharpBlur) {
+        if (turned && !reduced && isTurnedGrey(*turned, rows, rowBytes, width, height, page)) {
+            const size_t inkRowBytes = (static_cast<size_t>(width) + 7) / 8;
+            for (int y = 0; y < height; ++y)
+                std::memcpy(bits.data() + static_cast<size_t>(y) * bitRowBytes,
+                            turned->ink.data() + static_cast<size_t>(y) * inkRowBytes, inkRowBytes);
+        } else if (page.blur <= kOneBitGreySharpBlur) {
             const int cut = page.cut();
             const DeblurBytes cutLanes = allByteLanes(static_cast<uint8_t>(cut)), inkLanes = allByteLanes(1);
             std::vector<uint8_t> line(static_cast<size_t>(width));
@@ -1164,7 +1207,8 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
 // is not flat, as a photograph's, or whose edges do not fit a blurred one-bit
 // page, as an anti-aliased render's, keeps the binarizer. `keep` as for a grey
 // page: the deskew entry turns the colour page by the one-bit page kept.
-bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int rowBytes, KeptOneBit* keep)
+bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int rowBytes, KeptOneBit* keep,
+                              const TurnedOneBit* turned)
 {
     constexpr int kColourBits = 24;
     const int width = image.wWidth, height = image.wHeight;
@@ -1183,7 +1227,7 @@ bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int r
                                     grey.data() + static_cast<size_t>(y) * w, kColourBits, width);
         PAGEIMG asGrey = image;
         asGrey.bFiBit = 8;
-        return storeBlurredOneBit(asGrey, grey, width, false, keep);
+        return storeBlurredOneBit(asGrey, grey, width, false, keep, turned);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -1770,9 +1814,11 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
     OCR_free(page->PageImg.lpWorkBuf);
     page->PageImg.lpWorkBuf = nullptr;
     NoteBitPageNotches(0, 0);
-    // A one-bit page kept from the previous image is not this page's.
+    // A one-bit page kept from the previous image is not this page's; the
+    // page a turn noted is this load's to take, or goes with it.
     keptOneBit.bits.clear();
     keptOneBit.asFound.clear();
+    const TurnedOneBit turned = std::exchange(turnedOneBit, TurnedOneBit{});
 
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);
@@ -1821,8 +1867,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         SetGreyPageScript(script);
         const int factor = greyReductionOf(image.wXReso, script);
         KeptOneBit* const keep = keptOneBit.keeping ? &keptOneBit : nullptr;
-        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes, false, keep)
-                                : storeBlurredOneBitColour(image, rows, rowBytes, keep);
+        bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes, false, keep, &turned)
+                                : storeBlurredOneBitColour(image, rows, rowBytes, keep, &turned);
         // Asked once: the mending of a page binarized as it lies asks the same.
         std::optional<bool> veryRough;
         if (!stored && factor >= 2 && image.wXReso == image.wYReso) {
@@ -2071,6 +2117,15 @@ void OCR_KeepBlurredOneBit(int keep)
 {
     keptOneBit = KeptOneBit{};
     keptOneBit.keeping = keep != 0;
+    // Keeping ends with the turn's page still to be read; a new start is
+    // another page's.
+    if (keep)
+        turnedOneBit = TurnedOneBit{};
+}
+
+int OCR_TurnedOneBitNoted(int width, int height)
+{
+    return !turnedOneBit.ink.empty() && turnedOneBit.width == width && turnedOneBit.height == height ? 1 : 0;
 }
 
 const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found, const uint8_t** asFound)
@@ -2113,6 +2168,23 @@ int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur,
 }
 
 namespace glyphon {
+
+bool keepsTurnedOneBit() { return keptOneBit.keeping; }
+
+void noteTurnedOneBit(int width, int height, const OCR_BLURRED_ONE_BIT& blurredAs, std::vector<uint8_t>&& ink,
+                      std::vector<uint8_t, PageRowAllocator<uint8_t>>&& grey)
+{
+    const size_t pixels = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    turnedOneBit = TurnedOneBit{};
+    if (!keptOneBit.keeping || width < 1 || height < 1 ||
+        ink.size() != (static_cast<size_t>(width) + 7) / 8 * static_cast<size_t>(height) || grey.size() != pixels)
+        return;
+    turnedOneBit.width = width;
+    turnedOneBit.height = height;
+    turnedOneBit.blurredAs = blurredAs;
+    turnedOneBit.ink = std::move(ink);
+    turnedOneBit.grey = std::move(grey);
+}
 
 static_assert(OneBitRowBlur::kReach == kOneBitGreyBlurRadius, "the blur reaches as far as the judge's");
 

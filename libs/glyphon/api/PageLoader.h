@@ -56,6 +56,9 @@ void OCR_KeepBlurredOneBit(int keep);
 // same page as found, before its specks were cleared and its strokes mended
 // (the same rows). Null otherwise.
 const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found, const uint8_t** asFound);
+// 1 while a turned grey page of `width` x `height` pixels is noted for the
+// next load (glyphon::noteTurnedOneBit), 0 otherwise.
+int OCR_TurnedOneBitNoted(int width, int height);
 // The blur the loader judges a grey page's by: the one-bit ink (one byte a
 // pixel, width a row, 1 for ink) blurred by a Gaussian of `blur` pixels
 // out to three, written as grey levels from `paper` to `inkLevel` into
@@ -82,10 +85,24 @@ void vzReleasePageRows(PAGEINFO* page);
 #endif
 
 #ifdef __cplusplus
+#include "libs/glyphon/Kernel/PageMemory.h"
+
 #include <array>
 #include <vector>
 
 namespace glyphon {
+
+// Whether the loader keeps the pages it loads for the deskew entry
+// (OCR_KeepBlurredOneBit): a turn of such a page notes what it made then.
+bool keepsTurnedOneBit();
+// While it keeps, the grey page a turn made of a turned one-bit page (`ink`
+// packed, 1 ink, (width + 7) / 8 bytes a row) blurred as `blurredAs` says
+// (`grey` width bytes a row) is noted for the next load, which takes or
+// drops it: grey rows that are these byte for byte, judged blurred so, are
+// stored as that one-bit page instead of being deblurred to find it again.
+// Ignored while the loader does not keep.
+void noteTurnedOneBit(int width, int height, const OCR_BLURRED_ONE_BIT& blurredAs, std::vector<uint8_t>&& ink,
+                      std::vector<uint8_t, PageRowAllocator<uint8_t>>&& grey);
 
 // OCR_BlurOneBitAsGrey row by row, the same grey: the ink goes in a row at a
 // time from the top, and each grey row comes out as soon as the ink rows its

@@ -817,13 +817,18 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
 // pixels carried back where `carried` says (CarriedBack), each turned row
 // blurred by `blur` as it comes and each blurred row handed to `put` (the
 // row, its number) as soon as it is complete. False when memory runs out.
+// `turnedInk`, when given, receives the turned page itself, packed,
+// (g.width + 7) / 8 bytes a row.
 template <class PutBlurred>
 bool turnedRowsBlurred(InkRows& ink, int width, int height, int dpi, const TurnGeometry& g,
-                       glyphon::OneBitRowBlur& blur, bool mended, const CarriedBack* carried, PutBlurred put)
+                       glyphon::OneBitRowBlur& blur, bool mended, const CarriedBack* carried, PutBlurred put,
+                       std::vector<uint8_t>* turnedInk = nullptr)
 {
     const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
     const size_t turnedRowBytes = (static_cast<size_t>(g.width) + 7) / 8;
     std::vector<uint8_t> carriedRow(carried ? turnedRowBytes + 16 : 0);
+    if (turnedInk)
+        turnedInk->assign(turnedRowBytes * static_cast<size_t>(g.height), uint8_t{0});
     int y = 0;
     const bool turned = turnInk(
         ink, rowBytes, width, height, dpi, g,
@@ -833,6 +838,9 @@ bool turnedRowsBlurred(InkRows& ink, int width, int height, int dpi, const TurnG
                 carried->carry(turnedY, carriedRow.data());
                 row = carriedRow.data();
             }
+            if (turnedInk && turnedY >= 0 && turnedY < g.height)
+                std::copy(row, row + turnedRowBytes,
+                          turnedInk->begin() + static_cast<std::ptrdiff_t>(turnedRowBytes) * turnedY);
             if (const uint8_t* blurred = blur.pushPacked(row, &y))
                 put(blurred, y);
         },
@@ -861,14 +869,29 @@ QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkR
         return nullptr;
     try {
         glyphon::OneBitRowBlur blur(g.width, g.height, found.blur, found.paper, found.ink);
+        // For the deskew entry the turned page and its grey are noted: the
+        // reading that loads the grey back takes the page instead of
+        // deblurring the grey to find it again.
+        const bool noting = glyphon::keepsTurnedOneBit();
+        std::vector<uint8_t> turnedInk;
+        std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> turnedGrey;
+        const size_t w = static_cast<size_t>(g.width);
+        if (noting)
+            turnedGrey.resize(w * static_cast<size_t>(g.height));
         const bool turned = turnedRowsBlurred(
-            ink, width, height, image->xResolution, g, blur, mended, carried, [&](const uint8_t* grey, int y) {
+            ink, width, height, image->xResolution, g, blur, mended, carried,
+            [&](const uint8_t* grey, int y) {
+                if (noting)
+                    std::copy(grey, grey + w, turnedGrey.begin() + static_cast<std::ptrdiff_t>(w) * y);
                 ACC_qxZelPutHorLine(out, 0, g.width - 1, y, const_cast<uint8_t*>(grey));
-            });
+            },
+            noting ? &turnedInk : nullptr);
         if (!turned) {
             ACC_qxZelRelease(out);
             return nullptr;
         }
+        if (noting)
+            glyphon::noteTurnedOneBit(g.width, g.height, found, std::move(turnedInk), std::move(turnedGrey));
     } catch (const std::bad_alloc&) {
         ACC_qxZelRelease(out);
         return nullptr;

@@ -773,6 +773,180 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
     mRecognizeLanguage = before;
 }
 
+// The grey page the deskew entry's turn makes of a blurred one-bit page,
+// saved and read back, is stored as the turned one-bit page itself, cleaned
+// and mended as the loader cleans and mends a one-bit page, without
+// deblurring it again: where the deblurring finds that page under the blur
+// exactly (0.7 px), that is the page the reading finding it afresh stores;
+// where it leaves a few edge pixels a pixel off (1 px, a rough page), the
+// page itself. A page read back from a file changed since the turn is read
+// afresh, never as the page the turn noted; and the note goes with the first
+// page loaded after the turn.
+TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheTurnMadeIt)
+{
+    struct Case {
+        double blur;
+        bool rough;  // edges punched pixel by pixel: the turn carries its pixels back
+        double degrees;
+        bool deblurredExactly;  // the page found afresh is the turned page itself
+    };
+    const Case cases[] = {{0.7, false, 3.0, true},
+                          {0.7, false, -4.0, true},
+                          {1.0, false, 3.0, false},
+                          {1.0, false, -4.0, false},
+                          {0.7, true, 3.0, false}};
+    // The most pixels the deblurring leaves off the turned page otherwise.
+    constexpr int kDeblurredOffPixels = 20;
+    constexpr int kDpi = 300, kGreyMode = 4, kTiffFormat = 5;
+    constexpr int16_t kEnglish = 3;
+    constexpr size_t kTurnMemory = size_t{1} << 30;
+    constexpr unsigned kPunchedEvery = 3;
+    // Ink painted onto the paper right of the letters of the saved page.
+    constexpr int kPaintedLeft = 80, kPaintedTop = 10, kPaintedSide = 5;
+    const int16_t before = mRecognizeLanguage;
+    mRecognizeLanguage = kEnglish;
+    auto bankOf = [&](int width, int height) { return loadedInk(page_, width, height); };
+    auto differing = [](const Ink& a, const Ink& b) {
+        if (a.size() != b.size())
+            return -1;
+        int pixels = 0;
+        for (size_t y = 0; y < a.size(); ++y) {
+            if (a[y].size() != b[y].size())
+                return -1;
+            for (size_t x = 0; x < a[y].size(); ++x)
+                pixels += a[y][x] != b[y][x];
+        }
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        const double degrees = c.degrees;
+        SCOPED_TRACE(testing::Message() << "blurred " << c.blur << " px" << (c.rough ? ", rough" : "") << ", "
+                                        << degrees << " degrees");
+        Ink ink = closeLetters();
+        const int width = kCloseLettersWidth, height = kCloseLettersHeight;
+        if (c.rough) {
+            const Ink whole = ink;
+            auto inked = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < width && y < height &&
+                    whole[static_cast<size_t>(y)][static_cast<size_t>(x)];
+            };
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (inked(x, y) && !(inked(x - 1, y) && inked(x + 1, y) && inked(x, y - 1) && inked(x, y + 1)) &&
+                        static_cast<unsigned>(x * 7 + y * 13) % kPunchedEvery == 0)
+                        ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = false;
+        }
+        const auto soft = blurredGrey(ink, c.blur);
+        QX_ZEL_TAG* image = nullptr;
+        ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, width, height, kDpi, kDpi, nullptr), 0);
+        for (int y = 0; y < height; ++y) {
+            std::vector<uint8_t> row(soft[static_cast<size_t>(y)]);
+            row.resize(row.size() + 4, 255);
+            ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+        }
+        // The entry's road: the page measured while kept, then turned
+        // from the kept page.
+        auto turnAsTheEntry = [&]() {
+            OCR_KeepBlurredOneBit(1);
+            EXPECT_EQ(AccLoadImageFile(image), 1);
+            OCR_BLURRED_ONE_BIT levels{};
+            const uint8_t* asFound = nullptr;
+            const uint8_t* kept = OCR_KeptBlurredOneBit(width, height, &levels, &asFound);
+            QX_ZEL_TAG* turned =
+                kept ? OCR_TurnedKeptBlurredBitImage(image, degrees, kTurnMemory, kept, asFound, &levels) : nullptr;
+            OCR_KeepBlurredOneBit(0);
+            return turned;
+        };
+        QX_ZEL_TAG* turned = turnAsTheEntry();
+        ASSERT_NE(turned, nullptr) << "not turned as a blurred one-bit page";
+        const int tw = turned->width, th = turned->height;
+        EXPECT_EQ(OCR_TurnedOneBitNoted(tw, th), 1) << "the turn noted no page";
+        FSSpec file;
+        FSPathMakeSpec(sandbox.path("turned.tiff").c_str(), &file);
+        ASSERT_EQ(ACC_qxSaveFile(&file, turned, kTiffFormat, nullptr, nullptr, 0, 100, nullptr), 0);
+        ACC_qxZelRelease(turned);
+
+        ASSERT_EQ(vzImageOpen(&file), 1);
+        EXPECT_EQ(OCR_TurnedOneBitNoted(tw, th), 0) << "the note outlived the load";
+        const Ink noted = bankOf(tw, th);
+        ASSERT_EQ(vzImageOpen(&file), 1);
+        const int offFresh = differing(noted, bankOf(tw, th));
+        if (c.deblurredExactly)
+            EXPECT_EQ(offFresh, 0) << "the noted page differs from the page found afresh under the blur";
+        else
+            EXPECT_TRUE(offFresh >= 0 && offFresh <= kDeblurredOffPixels) << offFresh << " pixels off";
+        // The turned one-bit page itself (the page found under the blur,
+        // turned as a one-bit page), cleaned and mended as the loader
+        // cleans and mends a one-bit page.
+        {
+            std::vector<uint8_t> grey(static_cast<size_t>(width) * height), found(grey.size(), 0);
+            for (int y = 0; y < height; ++y)
+                ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + static_cast<size_t>(y) * width);
+            OCR_BLURRED_ONE_BIT levels{};
+            ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, kDpi, found.data(), &levels), 1);
+            uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
+            QX_PALETTE_TAG palette{2, colours};
+            QX_ZEL_TAG* oneBit = nullptr;
+            ASSERT_EQ(ACC_qxZelCreate(&oneBit, 1, width, height, kDpi, kDpi, &palette), 0);
+            std::vector<uint8_t> row((static_cast<size_t>(width) + 7) / 8 + 4);
+            for (int y = 0; y < height; ++y) {
+                std::fill(row.begin(), row.end(), uint8_t{0});
+                for (int x = 0; x < width; ++x)
+                    if (found[static_cast<size_t>(y) * width + x])
+                        row[static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                ACC_qxZelPutHorLine(oneBit, 0, width - 1, y, row.data());
+            }
+            QX_ZEL_TAG* turnedOneBit = OCR_SmoothlyTurnedBitImage(oneBit, degrees, kTurnMemory);
+            ACC_qxZelRelease(oneBit);
+            ASSERT_NE(turnedOneBit, nullptr);
+            ASSERT_EQ(turnedOneBit->width, tw);
+            ASSERT_EQ(turnedOneBit->height, th);
+            const size_t rowBytes = (static_cast<size_t>(tw) + 7) / 8;
+            std::vector<uint8_t> rows(rowBytes * th), packed(rowBytes + 16);
+            for (int y = 0; y < th; ++y) {
+                ACC_qxZelGetHorLine(turnedOneBit, 0, tw - 1, y, packed.data());
+                std::copy(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(rowBytes),
+                          rows.begin() + static_cast<std::ptrdiff_t>(rowBytes * y));
+            }
+            ACC_qxZelRelease(turnedOneBit);
+            OCR_MendBitPageRows(rows.data(), static_cast<int>(rowBytes), tw, th, kDpi);
+            Ink mended(static_cast<size_t>(th), std::vector<bool>(static_cast<size_t>(tw)));
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x)
+                    mended[y][x] = (rows[rowBytes * y + static_cast<size_t>(x / 8)] >> (7 - x % 8) & 1) != 0;
+            EXPECT_EQ(differing(noted, mended), 0) << "the noted page differs from the turned one-bit page";
+        }
+
+        // Ink painted onto the saved page after the turn: read afresh.
+        turned = turnAsTheEntry();
+        ASSERT_NE(turned, nullptr);
+        ASSERT_EQ(ACC_qxSaveFile(&file, turned, kTiffFormat, nullptr, nullptr, 0, 100, nullptr), 0);
+        ACC_qxZelRelease(turned);
+        EXPECT_EQ(OCR_TurnedOneBitNoted(tw, th), 1);
+        {
+            QX_ZEL_TAG* saved = nullptr;
+            ASSERT_EQ(ACC_qxOpenFile(&file, &saved, nullptr, 0, 0, nullptr), 0);
+            ASSERT_NE(saved, nullptr);
+            ASSERT_EQ(saved->mode, kGreyMode);
+            std::vector<uint8_t> row(static_cast<size_t>(tw) + 16);
+            for (int y = kPaintedTop; y < kPaintedTop + kPaintedSide; ++y) {
+                ACC_qxZelGetHorLine(saved, 0, tw - 1, y, row.data());
+                std::fill(row.begin() + kPaintedLeft, row.begin() + kPaintedLeft + kPaintedSide, uint8_t{0});
+                ACC_qxZelPutHorLine(saved, 0, tw - 1, y, row.data());
+            }
+            ASSERT_EQ(ACC_qxSaveFile(&file, saved, kTiffFormat, nullptr, nullptr, 0, 100, nullptr), 0);
+            ACC_qxZelRelease(saved);
+        }
+        ASSERT_EQ(vzImageOpen(&file), 1);
+        const Ink changed = bankOf(tw, th);
+        ASSERT_EQ(vzImageOpen(&file), 1);
+        EXPECT_EQ(differing(changed, bankOf(tw, th)), 0) << "the changed file was read as the page the turn noted";
+        EXPECT_GE(differing(changed, noted), kPaintedSide * kPaintedSide) << "the painted ink is not on the page read";
+        ACC_qxZelRelease(image);
+    }
+    mRecognizeLanguage = before;
+}
+
 // The blur of a one-bit page as grey, whole or row by row from packed or
 // byte rows: on pages narrower than a byte and than the blur's reach, shorter
 // than it, and larger, every grey row comes out once, in order, and the same
