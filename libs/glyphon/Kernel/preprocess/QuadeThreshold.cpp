@@ -62,6 +62,27 @@ __m128i evenPixels(const uint8_t* row, int X)
         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * X + kSamplesAtOnce)), low);
     return _mm_packus_epi16(first, second);
 }
+
+// The light pixels' level of sixteen samples: sum x 255 / share (the
+// window's mean where the share is 0), saturated to a byte.
+__m128i lightLevels(__m128i sums, __m128i shares, __m128i means)
+{
+    const __m128i zero = _mm_setzero_si128();
+    constexpr float kWholeShare = 255.0f;  // the share of a window all of whose pixels are light
+    const __m128 whole = _mm_set1_ps(kWholeShare);
+    auto quotients = [&](__m128i sum16, __m128i share16) {
+        auto part = [&](__m128i sum32, __m128i share32) {
+            const __m128 n = _mm_mul_ps(_mm_cvtepi32_ps(sum32), whole);
+            return _mm_cvttps_epi32(_mm_div_ps(n, _mm_cvtepi32_ps(share32)));
+        };
+        return _mm_packs_epi32(part(_mm_unpacklo_epi16(sum16, zero), _mm_unpacklo_epi16(share16, zero)),
+                               part(_mm_unpackhi_epi16(sum16, zero), _mm_unpackhi_epi16(share16, zero)));
+    };
+    const __m128i levels = _mm_packus_epi16(quotients(_mm_unpacklo_epi8(sums, zero), _mm_unpacklo_epi8(shares, zero)),
+                                            quotients(_mm_unpackhi_epi8(sums, zero), _mm_unpackhi_epi8(shares, zero)));
+    const __m128i none = _mm_cmpeq_epi8(shares, zero);
+    return _mm_or_si128(_mm_and_si128(none, means), _mm_andnot_si128(none, levels));
+}
 #endif
 
 } // namespace
@@ -88,13 +109,19 @@ void PaperOfLightPixels(uint8_t** mean, uint8_t** share, int width, int height, 
         const __m128i whole = _mm_set1_epi8(static_cast<char>(kWhole));
         for (; 2 * (X + kSamplesAtOnce) <= width; X += kSamplesAtOnce) {
             const __m128i light = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + X));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi8(light, whole)) != kAllLanes) {
-                for (int k = X; k < X + kSamplesAtOnce; ++k)
-                    one(k);
+            auto* at = reinterpret_cast<__m128i*>(p + X);
+            const __m128i sums = _mm_loadu_si128(at);
+            const __m128i means = evenPixels(m, X);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(light, whole)) == kAllLanes) {
+                _mm_storeu_si128(at, _mm_max_epu8(sums, means));
                 continue;
             }
-            auto* at = reinterpret_cast<__m128i*>(p + X);
-            _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), evenPixels(m, X)));
+            // Else the quotients in single precision: below 256 a quotient
+            // of whole numbers below 2^16 lies a part in 255 or more from
+            // the next whole number when it is not one itself, far above
+            // the division's rounding (2^-16), so truncation gives it
+            // exactly; above 255 the bytes saturate, as the clamp does.
+            _mm_storeu_si128(at, _mm_max_epu8(lightLevels(sums, light, means), means));
         }
 #endif
         for (; X < halfWidth; ++X)
