@@ -2293,7 +2293,27 @@ const uint8_t* OneBitRowBlur::greyRow(int* y)
     std::array<const float*, kRing> rows{};
     for (int d = -kReach; d <= kReach; ++d)
         rows[static_cast<size_t>(d + kReach)] = rows_.data() + slot(at + d) * static_cast<size_t>(width_);
-    for (int x = from; x <= through; ++x) {
+    // Four pixels at a time, in the same single-precision steps as one
+    // (each tap's share added in the same order): the same levels.
+    constexpr int kLanes = 4;
+    __m128 tapLanes[kRing];
+    for (size_t d = 0; d < kRing; ++d)
+        tapLanes[d] = _mm_set1_ps(taps_[d]);
+    const __m128 oneLanes = _mm_set1_ps(1.0f), paperLanes = _mm_set1_ps(paper_), depthLanes = _mm_set1_ps(depth_),
+                 halfLanes = _mm_set1_ps(0.5f);
+    int x = from;
+    for (; x + kLanes <= through + 1; x += kLanes) {
+        __m128 darkness = _mm_setzero_ps();
+        for (size_t d = 0; d < kRing; ++d)
+            darkness = _mm_add_ps(darkness, _mm_mul_ps(tapLanes[d], _mm_loadu_ps(rows[d] + x)));
+        const __m128 level =
+            _mm_add_ps(_mm_sub_ps(paperLanes, _mm_mul_ps(_mm_min_ps(darkness, oneLanes), depthLanes)), halfLanes);
+        // Levels 0 to 255: packed without saturating any.
+        const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(level), _mm_setzero_si128());
+        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
+        std::memcpy(to + x, &bytes, kLanes);
+    }
+    for (; x <= through; ++x) {
         float darkness = 0;
         for (size_t d = 0; d < kRing; ++d)
             darkness += taps_[d] * rows[d][x];

@@ -1016,6 +1016,34 @@ TEST(OneBitRowBlur, GreyRowsComeOutOnceInOrderAsThePagesBlur)
                     off += std::abs(level - whole[static_cast<size_t>(py) * w + px]) > 1.0;
                 }
             EXPECT_EQ(off, 0) << "pixels more than a level off the page's blur";
+
+            // Level for level as the blur's own single-precision steps make
+            // it: each ink pixel's taps added across its row from the left,
+            // then the rows' shares down from the top.
+            std::vector<float> singleTaps(taps.size());
+            for (size_t i = 0; i < taps.size(); ++i)
+                singleTaps[i] = static_cast<float>(taps[i] / sum);
+            std::vector<float> across(static_cast<size_t>(w) * h, 0.0f);
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    if (ink[static_cast<size_t>(py) * w + px])
+                        for (int t = std::max(0, px - kReach); t <= std::min(w - 1, px + kReach); ++t)
+                            across[static_cast<size_t>(py) * w + t] += singleTaps[static_cast<size_t>(t - px + kReach)];
+            int unequal = 0;
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    float darkness = 0;
+                    for (int d = -kReach; d <= kReach; ++d) {
+                        const int sy = py + d;
+                        darkness += singleTaps[static_cast<size_t>(d + kReach)] *
+                            (sy >= 0 && sy < h ? across[static_cast<size_t>(sy) * w + px] : 0.0f);
+                    }
+                    const auto level =
+                        static_cast<uint8_t>(static_cast<float>(kPaper) -
+                                             std::min(darkness, 1.0f) * static_cast<float>(kPaper - kInk) + 0.5f);
+                    unequal += level != whole[static_cast<size_t>(py) * w + px];
+                }
+            EXPECT_EQ(unequal, 0) << "levels other than the blur's own steps give";
         }
 }
 
