@@ -45,6 +45,9 @@ constexpr int kCutReach = 2;
 // letters must lie; the worn set matches a worn e less closely than most
 // letters, so this is above the pieces' pass's limit.
 constexpr int kNearEnough = 6500;
+// The arc with the stub reads as an e where the worn set's e lies within
+// this share of its nearest letter of the x-height.
+constexpr int kEBesideNum = 23, kEBesideDen = 20;
 // Neither part lies farther from its letter than this share of the merged
 // character's distance to its own reading.
 constexpr int kWholeNum = 3, kWholeDen = 2;
@@ -117,6 +120,22 @@ int nearestFitting(const peng::DigitOpinion& op, bool tall, int& distance)
             return letter;
         }
     return 0;
+}
+
+// The worn set's distance of the arc and the stub read as an e: its e
+// where that is the nearest letter of the x-height, or lies within kEBeside
+// of the nearest (the worn set takes a worn e's bowl for an o, a u or a v
+// about as readily); PENG_NO_DISTANCE otherwise.
+int eDistanceOf(const peng::DigitOpinion& op)
+{
+    int nearest = PENG_NO_DISTANCE;
+    const int letter = nearestFitting(op, false, nearest);
+    if (letter == kE)
+        return nearest;
+    const int e = op.distanceOf(kE);
+    const bool beside = letter != 0 && e < PENG_NO_DISTANCE &&
+        static_cast<long>(e) * kEBesideDen <= static_cast<long>(nearest) * kEBesideNum;
+    return beside ? e : PENG_NO_DISTANCE;
 }
 
 // Whether the part rises above the x-line.
@@ -221,8 +240,8 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, 
                                      std::max(o.right, stub->deskew_box.right),
                                      std::max(o.bottom, stub->deskew_box.bottom)};
         const Part right = readPart(page, base, rightBox, rightLevelled, nullptr, stub->next);
-        int eDistance = PENG_NO_DISTANCE;
-        if (!right.wornRead || nearestFitting(right.worn, false, eDistance) != kE)
+        const int eDistance = right.wornRead ? eDistanceOf(right.worn) : PENG_NO_DISTANCE;
+        if (eDistance >= PENG_NO_DISTANCE)
             continue;
         const int farther = std::max(leftDistance, eDistance);
         if (!best.found || farther < best.farther) {

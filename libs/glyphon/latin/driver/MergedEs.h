@@ -14,8 +14,9 @@ namespace ocn {
 // the letter is cut about an e's width (the line's own e's) left of the
 // stub's right side and the cut-off arc joined with the stub. The cut is
 // kept when the worn set reads the left part as a letter of that letter's
-// usual width on the line and the arc with the stub as an e, both near and
-// neither much farther than the merged character was from its own reading.
+// usual width on the line and finds the arc with the stub an e (or nearly
+// as near an e as its nearest letter), both near and neither much farther
+// than the merged character was from its own reading.
 // Other pages and lines are left as they are.
 void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line);
 
