@@ -43,8 +43,8 @@ constexpr int kArcDen = 4;
 constexpr int kCutReach = 2;
 // The worn set's distance (over its full vector) within which both parts'
 // letters must lie; the worn set matches a worn e less closely than most
-// letters, so this is above the pieces' pass's limit.
-constexpr int kNearEnough = 6500;
+// letters, so this is well above the pieces' pass's limit.
+constexpr int kNearEnough = 7500;
 // The arc with the stub reads as an e where the worn set's e lies within
 // this share of its nearest letter of the x-height.
 constexpr int kEBesideNum = 23, kEBesideDen = 20;
