@@ -54,6 +54,19 @@ constexpr int kOwnWNum = 11, kOwnWDen = 10;
 // Each half is at least this share of the x-height high.
 constexpr int kHalfHeightNum = 3, kHalfHeightDen = 4;
 
+// A w the wear broke where its thin strokes meet is read as a backslash
+// (its first thick stroke) and a piece or two after it (an r, a mark, an
+// unread shard), or a stem before it: such a run of at most
+// kMostBrokenPieces characters, each within the small letters' band (give
+// or take this share of the x-height, at least kBandSlackLeast rows), is a
+// w when together they are at least this share of the x-height wide (a
+// serif w about one and a half; a backslash and a narrow letter after it
+// less) and at most kTwinWidthNum / kTwinWidthDen of it.
+constexpr uint16_t kBackslash = '\\';
+constexpr size_t kMostBrokenPieces = 3;
+constexpr int kBandSlackDen = 5, kBandSlackLeast = 2;
+constexpr int kBrokenWidthNum = 11, kBrokenWidthDen = 10;
+
 // Words end at a blank or at a gap of more than this share of the x-height;
 // the dictionary takes words of at most kLongestWord codes and answers
 // kKnownWord for one it knows.
@@ -267,6 +280,69 @@ void joinTwinVees(OCN_LINE* line)
     }
 }
 
+// Whether the run of characters may be one w: each within the small
+// letters' band, together as wide as a w.
+bool fillsAW(const OCN_LINE* line, std::span<OCN_CHAR* const> run)
+{
+    const int xh = line->x_height, slack = std::max(kBandSlackLeast, xh / kBandSlackDen);
+    for (const OCN_CHAR* k : run) {
+        const int base = baselineRow(line, k);
+        if (k->codes[0] == kBlank || k->box.top < base - xh + 1 - slack || k->box.bottom > base + slack)
+            return false;
+    }
+    const int width = run.back()->box.right - run.front()->box.left + 1;
+    return width * kBrokenWidthDen >= xh * kBrokenWidthNum && width * kTwinWidthDen <= xh * kTwinWidthNum;
+}
+
+void readBrokenWs(OCN_LINE* line)
+{
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (c->codes[0] != kBackslash)
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        std::vector<uint16_t> read;
+        for (const OCN_CHAR* k : word)
+            read.push_back(k->codes[0]);
+        if (word.empty() || knownWord(read))
+            continue;
+        const auto at = static_cast<size_t>(std::find(word.begin(), word.end(), c) - word.begin());
+        // the backslash and what follows it first, then with the stem
+        // before it
+        struct Span {
+            size_t before, after;
+        };
+        for (const Span span : {Span{0, 1}, Span{0, 2}, Span{1, 1}, Span{1, 0}}) {
+            if (span.before > at || at + span.after >= word.size() || span.before + 1 + span.after > kMostBrokenPieces)
+                continue;
+            const std::span<OCN_CHAR* const> run(word.data() + (at - span.before), span.before + 1 + span.after);
+            if (!fillsAW(line, run))
+                continue;
+            std::vector<uint16_t> mended(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(at - span.before));
+            mended.push_back(kW);
+            mended.insert(mended.end(), read.begin() + static_cast<std::ptrdiff_t>(at + span.after + 1), read.end());
+            if (!knownWord(mended))
+                continue;
+            OCN_CHAR joined = *run.front();
+            for (const OCN_CHAR* k : run) {
+                joined.box.left = std::min(joined.box.left, k->box.left);
+                joined.box.top = std::min(joined.box.top, k->box.top);
+                joined.box.right = std::max(joined.box.right, k->box.right);
+                joined.box.bottom = std::max(joined.box.bottom, k->box.bottom);
+                joined.deskew_box.left = std::min(joined.deskew_box.left, k->deskew_box.left);
+                joined.deskew_box.top = std::min(joined.deskew_box.top, k->deskew_box.top);
+                joined.deskew_box.right = std::max(joined.deskew_box.right, k->deskew_box.right);
+                joined.deskew_box.bottom = std::max(joined.deskew_box.bottom, k->deskew_box.bottom);
+                joined.overlap = joined.overlap || k->overlap;
+            }
+            std::fill(std::begin(joined.codes), std::end(joined.codes), uint16_t{0});
+            joined.codes[0] = kW;
+            c = run.front();
+            ocn::joinRun(line, run, joined);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 namespace ocn {
@@ -276,6 +352,7 @@ void readWornVees(OCN_IMAGE* page, OCN_LINE* line)
     if (!page || !page->pixels || !line || line->x_height < kLeastXHeight)
         return;
     joinTwinVees(line);
+    readBrokenWs(line);
     readTailedVees(page, line);
 }
 

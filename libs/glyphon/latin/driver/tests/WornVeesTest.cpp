@@ -1,5 +1,6 @@
-// The y's and w's a worn page leaves the recogniser reading as v's read as
-// y's and w's again; the page's own v's stay v's.
+// The y's and w's a worn page leaves the recogniser reading as v's (and the
+// w's it leaves as a backslash and pieces) read as y's and w's again; the
+// page's own v's stay v's.
 #include "libs/glyphon/latin/driver/WornVees.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
@@ -127,7 +128,7 @@ std::vector<Ink> tailFrom(int middle, int startDown, int endDown, int lean)
     return ink;
 }
 
-TEST_F(WornVeesTest, AVWithATailUnderItIsAYAndTwoVeesAsNarrowAsAWAreAW)
+TEST_F(WornVeesTest, AVWithATailUnderItIsAYAndTwoVeesOrABackslashAndAPieceAsWideAsAWAreAW)
 {
     const std::vector<Ink> tail = tailFrom(7, 3, 12, 6);
     struct Case {
@@ -156,6 +157,11 @@ TEST_F(WornVeesTest, AVWithATailUnderItIsAYAndTwoVeesAsNarrowAsAWAreAW)
         {"two v's wider together than a w", "vvall", 0, {}, 0, 20, 0, 0, "vvall"},
         {"two v's wider than the line's own w's", "vvall", 0, {}, 0, 15, 0, 24, "vvall"},
         {"two v's in a word known as read", "savvy", 2, {}, 2, 15, 0, 0, "savvy"},
+        {"a w read as a backslash and a mark", "\\'as", 0, {}, 0, 15, 0, 0, "was"},
+        {"the same wider than a w", "\\'as", 0, {}, 0, 20, 0, 0, "\\'as"},
+        {"the same narrower than a w", "\\'as", 0, {}, 0, 8, 0, 0, "\\'as"},
+        {"a backslash and a letter in a word unknown with the w too", "\\remkdays", 0, {}, 0, 15, 0, 0,
+         "\\remkdays"},
     };
     // (the recognition opens the dictionary for a page's reading)
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
@@ -216,13 +222,23 @@ int total(const std::map<std::string, int>& readings)
     return n;
 }
 
+// How many of the readings hold a backslash.
+int withBackslash(const std::map<std::string, int>& readings)
+{
+    int n = 0;
+    for (const auto& [codes, count] : readings)
+        n += codes.find('\\') != std::string::npos ? count : 0;
+    return n;
+}
+
 // Worn pages of small serif type (worn as an office scan is: thin strokes
 // break, close letters touch, rough edges) in a face whose worn y's the
 // recogniser reads as v's, their tails parted from them, and whose worn
-// w's it reads as two v's that touch (14 of 396 y's and 6 of 516 w's over
-// these pages): fewer than one y in 50 reads as a v, no w as two v's, and
-// no v as a y or a w. Clean pages in this face and others read every v, y
-// and w as itself.
+// w's it reads as two v's that touch or as a backslash and pieces (14 of
+// 396 y's, 6 and 61 of 516 w's over these pages): fewer than one y in 50
+// reads as a v, no w as two v's, fewer than one in ten with a backslash,
+// and no v as a y or a w. Clean pages in this face and others read every
+// v, y and w as itself.
 TEST_F(WornVeesTest, TheWornYsAndWsOfAPageReadAsYAndW)
 {
     Readings worn;
@@ -234,12 +250,14 @@ TEST_F(WornVeesTest, TheWornYsAndWsOfAPageReadAsYAndW)
             for (const auto& [codes, count] : readings)
                 worn[letter][codes] += count;
     }
-    std::printf("P052 worn: %d of %d y read as y, %d as v; %d of %d w as w, %d as vv; %d of %d v as v, %d as y, "
-                "%d as w\n",
+    std::printf("P052 worn: %d of %d y read as y, %d as v; %d of %d w as w, %d as vv, %d with a backslash; %d of %d "
+                "v as v, %d as y, %d as w\n",
                 worn[U'y']["y"], total(worn[U'y']), worn[U'y']["v"], worn[U'w']["w"], total(worn[U'w']),
-                worn[U'w']["vv"], worn[U'v']["v"], total(worn[U'v']), worn[U'v']["y"], worn[U'v']["w"]);
+                worn[U'w']["vv"], withBackslash(worn[U'w']), worn[U'v']["v"], total(worn[U'v']), worn[U'v']["y"],
+                worn[U'v']["w"]);
     EXPECT_LE(worn[U'y']["v"] * 50, total(worn[U'y']));
     EXPECT_EQ(worn[U'w']["vv"], 0);
+    EXPECT_LE(withBackslash(worn[U'w']) * 10, total(worn[U'w']));
     EXPECT_EQ(worn[U'v']["y"], 0);
     EXPECT_EQ(worn[U'v']["w"], 0);
     for (const auto& [font, name] :
