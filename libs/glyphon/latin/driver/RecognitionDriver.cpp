@@ -10,6 +10,7 @@
 #include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
+#include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
 #include "libs/glyphon/latin/driver/WornVees.h"
@@ -641,6 +642,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readShortStems(line);
     // Pass 7b: the f's read as t's, their hooks worn away.
     ocn::readTallStems(line);
+    ocn::readWornFsAndCs(image, line); // Pass 7c: the worn f's and c's read as r's.
     // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
     ocn::readWornLetters(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.

@@ -1,0 +1,53 @@
+// Two letters a worn page leaves the recogniser reading as r's. An f the
+// wear took the hook of is a stem with the stub of its bar, the shape of an
+// r; but the stem still rises well above the small letters towards the tops
+// of the ascenders, where an r's stops at them. A c whose thin top and foot
+// the wear broke is a curve with a thick top end, the shape of an r's stem
+// and arm; but its left side is round: its top left stands empty where an
+// r's stem rises straight, and its foot curls out to the right under the
+// mouth, where an r's foot stays under its stem.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+#include <span>
+
+namespace ocn {
+
+// The shape of a character image (one byte a pixel, nonzero ink) as an r
+// and the letters it may also be, seen from its left stroke (the first run
+// of ink of each row).
+struct RShape {
+    // The ink's rows, and how far the stroke's foot reaches right of the
+    // stroke's middle rows (in columns).
+    int rows = 0, footReach = 0;
+    // How far right of the stroke's left side its top rows begin, and how
+    // far right of the stroke's middle rows the top fifth of its rows
+    // reaches.
+    int topInset = 0, armReach = 0;
+    // Whether every row from the ink's top down holds ink.
+    bool unbroken = false;
+};
+RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
+
+// Whether an image of that shape, on a line of small letters `xHeight`
+// rows high, is a round c: its top left empty for at least an eighth of
+// the x-height and its foot curling out at least two fifths of it right of
+// its left stroke.
+bool roundAsC(const RShape& shape, int xHeight);
+
+// Reads as f every r of a recognised line that stands on the baseline, is
+// no wider than the line's small letters are high and rises from their top
+// at least half the way to the top of its ascenders (b, d, h, k), its ink
+// unbroken and its top reaching right of its stem at least a fifth of the
+// x-height (the stub of a hook or an arm, where an l is a bare stem); and
+// as c every r whose image is round as a c (roundAsC), or, where the r is
+// as wide as two letters, the part right of one of its thin columns is.
+// Where the word as read is one the dictionary knows and with the f or the
+// c is not, the r stays. The r stays the second reading. Lines with fewer
+// than five small letters, and the pages read from a worn enlargement, are
+// left.
+void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line);
+
+} // namespace ocn

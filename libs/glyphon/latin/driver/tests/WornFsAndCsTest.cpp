@@ -1,0 +1,240 @@
+// The f's and c's a worn page leaves the recogniser reading as r's read as
+// f's and c's again; the page's own r's stay r's.
+#include "libs/glyphon/latin/driver/WornFsAndCs.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/post/Spelling.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using glyphon::testkit::Font;
+using ocntest::officePageOptions;
+
+// The engine with the English dictionary beside it, as an installation has
+// it: the word decides where the shape's letter makes it one it does not
+// know.
+class WornFsAndCsTest : public suite::test::SandboxTest {
+protected:
+    static constexpr int kReadingPools = 55;
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
+    }
+    void TearDown() override { QX_TerminateDUVADSystem(); }
+};
+
+using Shape = std::vector<std::string>;
+
+// Characters of worn 10-point type at 300 dpi as the recogniser cut them
+// (small letters 17 rows high), each read as r.
+// An f whose hook the wear took: its stem rises six rows over the small
+// letters, its bar's stub on the left.
+const Shape kWornF = {"....####..", "..########", "..########", ".#########", "#####.....", ".####.....",
+                      ".####.....", "#####.....", "#####.....", "#####.....", ".###......", ".###......",
+                      ".###......", ".###......", ".###......", ".###......", ".###......", ".###......",
+                      ".###......", ".###......", ".###......", "#####.....", "#####....."};
+// A c whose thin top and foot the wear broke: a thick top end over a
+// round left side.
+const Shape kWornC = {"....#.........", "....######....", "...########...", ".####...###...", ".###.....#####",
+                      "###......#####", "###........###", "###...........", "###...........", "####..........",
+                      "###...........", "###...........", "###...........", ".###..........", ".#######......",
+                      "..#########...", "..########....", ".....#...#...."};
+// A c with the right side and bar of the e before it, which the wear broke
+// off that e (the word read "lcrture").
+const Shape kCAfterBrokenE = {"###..............######...", "####............##########", ".####........###.....####.",
+                              ".#####......###.......###.", "..####.....###.........##.", "...###....####............",
+                              "...####...###.............", "...##########.............", "...###...#####............",
+                              "...#.....####.............", ".........####.............", ".........####.............",
+                              ".........####.............", ".........#####............", "..........#####...........",
+                              "..........#####...........", "...........#####..........", "............######........",
+                              ".............##########...", "...............#######....", ".....................#...."};
+// r's of the same pages: a whole one, one whose arm the wear took, one
+// with the left side of the o after it in its box.
+const Shape kR = {"..#########...", "##############", ".###########..", "..####...###..", "..###....#....",
+                  "..###.........", "..###.........", "..###.........", "..###.........", "..###.........",
+                  "..###.........", "..###.........", "..###.........", ".####.........", ".####.........",
+                  ".#####........", "#######......."};
+const Shape kArmlessR = {".######", "#######", ".######", ".####..", ".###...", ".###...",
+                         ".###...", ".###...", ".###...", ".###...", ".###...", ".###...",
+                         ".###...", ".###...", "#####..", "######.", "######."};
+const Shape kRBeforeO = {".#########...", "##########...", ".############", ".####...#####", ".####......##",
+                         ".####.......#", ".####.......#", ".###........#", ".###........#", ".###........#",
+                         ".###........#", ".###........#", ".###.........", ".###.........", "#####........",
+                         "#####........", "#####........"};
+
+// An l of a sans face read as r (its stem touched by a speck): a bare stem
+// as tall as the ascenders.
+const Shape kBareStem = [] {
+    Shape s(23, ".####..");
+    s[1] = ".#####.";
+    return s;
+}();
+
+Shape withGap(Shape s, size_t row)
+{
+    s[row] = std::string(s[row].size(), '.');
+    return s;
+}
+
+// A line of boxes reading "dunk hand seen " and then `word`, whose
+// character at `at` is read as r and drawn as `shape` (each pixel `across`
+// times across) standing `drop` rows under the others' foot: its
+// ascenders rise from row 100, its small letters from row 107 (17 rows
+// high) and all stand on row 123. What the word reads as.
+std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, int across = 1, int drop = 0)
+{
+    constexpr int kLineTop = 100, kSmallTop = 107, kFoot = 123, kAdvance = 16, kLetterWidth = 12, kTRise = 4;
+    const std::string text = "dunk hand seen " + word;
+    const size_t marked = text.size() - word.size() + at;
+    glyphon::testkit::BitPage bits(800, 200);
+    std::vector<OCN_CHAR> chars(text.size());
+    int left = 20;
+    for (size_t k = 0; k < text.size(); ++k) {
+        OCN_CHAR& c = chars[k];
+        const char code = text[k];
+        int top = std::string("bdfhkl").find(code) != std::string::npos ? kLineTop
+            : code == 't'                                               ? kSmallTop - kTRise
+                                                                        : kSmallTop;
+        int foot = kFoot, width = kLetterWidth;
+        if (k == marked) {
+            width = static_cast<int>(shape.front().size()) * across;
+            foot += drop;
+            top = foot - static_cast<int>(shape.size()) + 1;
+            for (int y = 0; y < static_cast<int>(shape.size()); ++y)
+                for (int x = 0; x < width; ++x)
+                    if (shape[static_cast<size_t>(y)][static_cast<size_t>(x / across)] == '#')
+                        bits.set(left + x, top + y, true);
+            c.codes[1] = 't';
+        }
+        c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                static_cast<int16_t>(left + width - 1), static_cast<int16_t>(foot)};
+        c.codes[0] = k == marked ? 'r' : static_cast<uint16_t>(code);
+        if (k + 1 < text.size())
+            c.next = &chars[k + 1];
+        left += width + kAdvance - kLetterWidth;
+    }
+    OCN_LINE line{};
+    line.box = line.deskew_box = {20, kLineTop, static_cast<int16_t>(left), kFoot + 8};
+    line.x_height = kFoot - kSmallTop + 1;
+    line.baseline = kFoot - kLineTop + 1;
+    line.char_list = chars.data();
+    OCN_IMAGE image = ocntest::imageOf(bits, 300);
+    ocn::readWornFsAndCs(&image, &line);
+    std::string read;
+    for (size_t k = text.size() - word.size(); k < text.size(); ++k)
+        read += static_cast<char>(chars[k].codes[0]);
+    if (chars[marked].codes[0] != 'r') {
+        EXPECT_TRUE(chars[marked].codes[1] == 'r' && chars[marked].codes[2] == 't') << "the other readings stay";
+    }
+    return read;
+}
+
+TEST_F(WornFsAndCsTest, AnRShapedAsAWornFOrCReadsAsIt)
+{
+    struct Case {
+        const char* name;
+        std::string word;
+        size_t at;
+        const Shape& shape;
+        int across, drop;
+        std::string want;
+    };
+    const Shape brokenF = withGap(kWornF, 3);
+    const Case cases[] = {
+        {"an f whose hook the wear took", "rrom", 0, kWornF, 1, 0, "from"},
+        {"the same where both readings are words", "or", 1, kWornF, 1, 0, "of"},
+        {"a worn c", "conrert", 3, kWornC, 1, 0, "concert"},
+        {"a worn c after a broken e", "lcrture", 2, kCAfterBrokenE, 1, 0, "lccture"},
+        {"an r", "or", 1, kR, 1, 0, "or"},
+        {"an r whose arm the wear took", "prst", 1, kArmlessR, 1, 0, "prst"},
+        {"an r with the o after it in its box", "brooms", 1, kRBeforeO, 1, 0, "brooms"},
+        {"the f's shape broken under its top", "or", 1, brokenF, 1, 0, "or"},
+        {"an l's bare stem", "walr", 3, kBareStem, 1, 0, "walr"},
+        {"the f's shape below the baseline", "or", 1, kWornF, 1, 5, "or"},
+        {"the f's shape as wide as a capital", "or", 1, kWornF, 2, 0, "or"},
+        {"an f in a word known only with the r", "hare", 2, kWornF, 1, 0, "hare"},
+        {"a c in a word known only with the r", "care", 2, kWornC, 1, 0, "care"},
+    };
+    // (the recognition opens the dictionary for a page's reading)
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(wordReadAs(c.word, c.at, c.shape, c.across, c.drop), c.want) << c.name;
+    TerminateSpellingChecker();
+    ocn::readWornFsAndCs(nullptr, nullptr);
+}
+
+struct Counts {
+    std::map<char32_t, int> glyphs, readRight, readAsR;
+    std::map<char32_t, int> rsReadAs;
+};
+
+void count(Counts& n, const glyphon::testkit::GlyphBox& g, uint16_t got)
+{
+    ++n.glyphs[g.code];
+    n.readRight[g.code] += got == g.code;
+    n.readAsR[g.code] += got == 'r';
+    if (g.code == U'r')
+        ++n.rsReadAs[got];
+}
+
+const std::string kText = [] {
+    std::string text;
+    for (int k = 0; k < 3; ++k)
+        text += "Most of the boats came back from the sea before the concert; a lecture on the coast protects "
+                "the fishing fleet from the storms, because the harbour of the town faces the cold north. ";
+    return text;
+}();
+
+// Worn pages of small serif type (worn as an office scan is: thin strokes
+// break, close letters touch, rough edges) in faces whose worn f's and c's
+// the recogniser reads as r's (18 of 1080 over these pages, 14 of them in
+// P052): fewer than one in a hundred does, and no r reads as a c. Clean
+// pages of several faces read every f, c and r as itself.
+TEST_F(WornFsAndCsTest, TheWornFsAndCsOfAPageReadAsThemselves)
+{
+    constexpr unsigned kSeeds = 10;
+    int fsAndCs = 0, readAsR = 0;
+    for (const auto& [font, name] : {std::pair{Font::Caladea, "Caladea"}, std::pair{Font::P052, "P052"}}) {
+        Counts worn;
+        for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+            auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
+            ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+            ocntest::wearAsOfficeScan(page->page, seed);
+            ASSERT_TRUE(ocntest::readEachGlyph(
+                *page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) { count(worn, g, got); }));
+        }
+        std::printf("%s worn: f %d of %d read, %d as r; c %d of %d read, %d as r; r %d of %d read, %d as f, %d as c\n",
+                    name, worn.readRight[U'f'], worn.glyphs[U'f'], worn.readAsR[U'f'], worn.readRight[U'c'],
+                    worn.glyphs[U'c'], worn.readAsR[U'c'], worn.readRight[U'r'], worn.glyphs[U'r'], worn.rsReadAs['f'],
+                    worn.rsReadAs['c']);
+        fsAndCs += worn.glyphs[U'f'] + worn.glyphs[U'c'];
+        readAsR += worn.readAsR[U'f'] + worn.readAsR[U'c'];
+        EXPECT_EQ(worn.rsReadAs['c'], 0) << name;
+    }
+    EXPECT_GT(fsAndCs, 0);
+    EXPECT_LE(readAsR * 100, fsAndCs);
+    for (const auto& [font, name] :
+         {std::pair{Font::Caladea, "Caladea"}, std::pair{Font::C059, "C059"}, std::pair{Font::P052, "P052"},
+          std::pair{Font::LiberationSerif, "Liberation Serif"}, std::pair{Font::LiberationSans, "Liberation Sans"},
+          std::pair{Font::DejaVuSerif, "DejaVu Serif"}}) {
+        auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        Counts n;
+        ASSERT_TRUE(ocntest::readEachGlyph(
+            *page, [&](const glyphon::testkit::GlyphBox& g, uint16_t got) { count(n, g, got); }));
+        for (const char32_t letter : {U'f', U'c', U'r'}) {
+            EXPECT_GT(n.glyphs[letter], 0) << name;
+            EXPECT_EQ(n.readRight[letter], n.glyphs[letter]) << name << " " << static_cast<char>(letter);
+        }
+    }
+}
+
+} // namespace
