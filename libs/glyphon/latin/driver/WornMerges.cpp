@@ -2,8 +2,10 @@
 
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
@@ -31,19 +33,61 @@ constexpr size_t kLeastLetters = 3;
 // book face is about three quarters of it).
 constexpr int kPartWidthDen = 4, kPartWidthLeast = 2;
 // The worn set's distance (over its full vector) within which a part's
-// letter counts as read.
-constexpr int kNearEnough = 5000;
+// letter counts as read: a part that fits its letter's width and height
+// may lie a little farther than a letter of no such check would.
+constexpr int kNearEnough = 5500;
 // Every part's distance is below this share of the whole's distance to its
 // own reading: a cut must read clearly better than the blob.
 constexpr int kNearerNum = 9, kNearerDen = 10;
-// Readings of a part that the worn set may confirm.
+// Readings of a part that the worn set may confirm, before its own nearest
+// letters (the structural rules read many worn parts as marks).
 constexpr int kPartReadings = 3;
+// A letter's width against the line's middle small letter: the stems and
+// thin letters are about half of it, m and w half again as wide, the other
+// capitals a quarter wider.
+constexpr int kNarrowNum = 1, kNarrowDen = 2;
+constexpr int kWideNum = 3, kWideDen = 2;
+constexpr int kCapitalNum = 5, kCapitalDen = 4;
+constexpr char kNarrowLetters[] = "fijlrtIJ";
+// A character read as a letter is a blob of neighbours when it is wider
+// than this share of that letter's width; a part fits the letter it reads
+// as when it is no wider than this share either.
+constexpr int kTooWideNum = 4, kTooWideDen = 3;
+// A part no taller than this share of the x-height holds no ascender, no
+// descender, no capital: it reads only as a letter of the x-height (or a t,
+// whose top stands little above it); a taller part reads as none of them.
+constexpr int kShortPartNum = 6, kShortPartDen = 5;
 
 constexpr uint16_t kBlank = ' ';
 
 int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
 
 bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
+
+// The width a letter read as `code` takes on a line whose middle small
+// letter is `letter` wide.
+int letterWidthOf(int code, int letter)
+{
+    if (std::find(std::begin(kNarrowLetters), std::end(kNarrowLetters) - 1, static_cast<char>(code)) !=
+        std::end(kNarrowLetters) - 1)
+        return letter * kNarrowNum / kNarrowDen;
+    if (code == 'm' || code == 'w' || code == 'M' || code == 'W')
+        return letter * kWideNum / kWideDen;
+    if (code >= 'A' && code <= 'Z')
+        return letter * kCapitalNum / kCapitalDen;
+    return letter;
+}
+
+// Letters whose height tells nothing: a t stands little above the x-height,
+// and an i's dot may be worn away.
+constexpr uint16_t kT = 't';
+bool anyHeight(int code) { return code == kT || code == 'i'; }
+
+// Whether ink `width` wide is more than one letter read as `code`.
+bool tooWideFor(int code, int width, int letter)
+{
+    return width * kTooWideDen > letterWidthOf(code, letter) * kTooWideNum;
+}
 
 // The middle width of the line's small letters of one x-height width, or 0
 // when the line has too few.
@@ -63,7 +107,11 @@ int letterWidth(const OCN_LINE* line)
 
 // The worn set's opinion of the image's ink, trimmed of its blank rows and
 // columns (a part cut from a tall blob keeps the blob's height in its box).
-bool trimmedOpinion(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op)
+struct InkSize {
+    int width = 0, height = 0;
+};
+
+bool trimmedOpinion(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op, InkSize* size = nullptr)
 {
     if (!img.pixels || img.width <= 0 || img.height <= 0)
         return false;
@@ -92,6 +140,8 @@ bool trimmedOpinion(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op)
         for (int x = left; x <= right; ++x)
             pixels[static_cast<size_t>(y - top) * trimmed.width + (x - left)] = inked(x, y) ? 1 : 0;
     trimmed.pixels = pixels.data();
+    if (size)
+        *size = {trimmed.width, trimmed.height};
     return ocn::templateOpinionOf(trimmed, op);
 }
 
@@ -103,10 +153,12 @@ struct Part {
 };
 
 // Reads the part in `box` (`levelled` on the levelled line): the first of
-// the structural recogniser's letters the worn set finds near enough, or
-// false when none is.
+// the structural recogniser's letters, then of the worn set's nearest, that
+// fits the part (x-height letters only for a part within the x-height,
+// none for a taller one; no wider than the letter is) and that the worn set
+// finds near enough; false when none is.
 bool readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
-              OCN_CHAR* before, uint16_t prevCode, Part& p)
+              OCN_CHAR* before, uint16_t prevCode, int letter, Part& p)
 {
     p.record = whole;
     p.record.box = box;
@@ -128,20 +180,36 @@ bool readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT b
     OCN_ResetCharList(&p.record.next);
     p.record.next = nullptr;
     bool read = false;
-    if (one && asciiLetter(p.record.codes[0])) {
-        std::copy(pixels.begin(), pixels.end(), img.pixels);
-        peng::DigitOpinion op;
-        if (trimmedOpinion(img, op))
-            for (int k = 0; k < kPartReadings && p.record.codes[k]; ++k) {
-                const int code = p.record.codes[k];
-                const int d = op.distanceOf(code);
-                if (asciiLetter(code) && d <= kNearEnough) {
-                    p.distance = d;
-                    ocn::readFirstAs(&p.record, static_cast<uint16_t>(code));
-                    read = true;
-                    break;
-                }
+    std::vector<int> readings;
+    if (one && asciiLetter(p.record.codes[0]))
+        for (int k = 0; k < kPartReadings && p.record.codes[k]; ++k)
+            readings.push_back(p.record.codes[k]);
+    std::copy(pixels.begin(), pixels.end(), img.pixels);
+    peng::DigitOpinion op;
+    InkSize ink;
+    if (trimmedOpinion(img, op, &ink)) {
+        for (size_t k = 0; k < op.rankedCount; ++k)
+            readings.push_back(op.ranked[k].code);
+        const bool isShort = ink.height * kShortPartDen <= line->x_height * kShortPartNum;
+        for (int code : readings) {
+            if (!asciiLetter(code))
+                continue;
+            // (a capital of a small letter's shape is that letter)
+            const int small = unitowlower(static_cast<uint16_t>(code));
+            if (isShort && (ocn::xHeightLetter(static_cast<uint32_t>(small)) || small == kT))
+                code = small;
+            // the part fits the letter: as high, and no wider than one
+            if ((!anyHeight(code) && isShort != ocn::xHeightLetter(static_cast<uint32_t>(code))) ||
+                tooWideFor(code, ink.width, letter))
+                continue;
+            const int d = op.distanceOf(code);
+            if (d <= kNearEnough) {
+                p.distance = d;
+                ocn::readFirstAs(&p.record, static_cast<uint16_t>(code));
+                read = true;
+                break;
             }
+        }
     }
     DUVAD_free(img.pixels);
     return read;
@@ -166,9 +234,20 @@ struct Cut {
     int farthest = PENG_NO_DISTANCE;
 };
 
+// A part already read for one cut of the character: its columns, the code
+// read before it, and what it read as. Cuts of two and three parts share
+// their first parts.
+struct ReadPart {
+    int left = 0, right = 0;
+    uint16_t prevCode = 0;
+    bool read = false;
+    Part part;
+};
+
 // Reads the character cut at the given columns (of its box) and keeps it in
 // best when its farthest part is nearer than best's.
-void tryCut(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, std::span<const int> cuts, Cut& best)
+void tryCut(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, std::span<const int> cuts, int letter,
+            std::vector<ReadPart>& readParts, Cut& best)
 {
     const OCN_RECT& b = c->box;
     const OCN_RECT& o = c->deskew_box;
@@ -185,8 +264,17 @@ void tryCut(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, std:
         const OCN_RECT box{static_cast<int16_t>(left), b.top, static_cast<int16_t>(right), b.bottom};
         const OCN_RECT levelled{static_cast<int16_t>(levelledX(left)), o.top, static_cast<int16_t>(levelledX(right)),
                                 o.bottom};
-        if (!readPart(page, line, *c, box, levelled, before, prevCode, parts[k]))
+        auto known = std::find_if(readParts.begin(), readParts.end(), [&](const ReadPart& r) {
+            return r.left == left && r.right == right && r.prevCode == prevCode;
+        });
+        if (known == readParts.end()) {
+            ReadPart r{left, right, prevCode, false, {}};
+            r.read = readPart(page, line, *c, box, levelled, before, prevCode, letter, r.part);
+            known = readParts.insert(readParts.end(), r);
+        }
+        if (!known->read)
             return;
+        parts[k] = known->part;
         farthest = std::max(farthest, parts[k].distance);
         if (farthest >= best.farthest)
             return;
@@ -254,21 +342,29 @@ Cut cutOne(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, int l
     // (a cut is kept only when every part is clearly nearer than the whole)
     best.farthest = own >= PENG_NO_DISTANCE ? kNearEnough + 1
                                             : static_cast<int>(static_cast<long>(own) * kNearerNum / kNearerDen);
+    std::vector<ReadPart> readParts;
     for (int at : cuts)
-        tryCut(page, line, c, before, std::array<int, 1>{at}, best);
+        tryCut(page, line, c, before, std::array<int, 1>{at}, letter, readParts, best);
     if (width * kThreeWideDen >= letter * kThreeWideNum)
         for (size_t i = 0; i < cuts.size(); ++i)
             for (size_t j = 0; j < cuts.size(); ++j) {
                 const int a = cuts[i], z = cuts[j];
                 if (z - a - 1 >= margin)
-                    tryCut(page, line, c, before, std::array<int, 2>{a, z}, best);
+                    tryCut(page, line, c, before, std::array<int, 2>{a, z}, letter, readParts, best);
             }
     return best;
 }
 
-// The letters as wide as two small ones: a blob read as one of them is
-// most often the letter itself.
-bool wideLetter(uint16_t code) { return code == 'm' || code == 'w' || code == 'M' || code == 'W'; }
+// Whether a character `width` wide, read as `code`, may be neighbours in
+// one blob: a letter when it is too wide for that letter (an m or a w as
+// wide as it should be stays whole) and at least one small letter wide, a
+// mark when it is as wide as a small letter and a half.
+bool mayHoldTwo(uint16_t code, int width, int letter)
+{
+    if (asciiLetter(code))
+        return width >= letter && tooWideFor(code, width, letter);
+    return width * kTwoWideDen >= letter * kTwoWideNum;
+}
 
 } // namespace
 
@@ -286,8 +382,7 @@ void cutWornMerges(OCN_IMAGE* page, OCN_LINE* line)
         return;
     OCN_CHAR* before = nullptr;
     for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
-        if (c->codes[0] == kBlank || wideLetter(c->codes[0]) ||
-            widthOf(c->deskew_box) * kTwoWideDen < letter * kTwoWideNum)
+        if (c->codes[0] == kBlank || !mayHoldTwo(c->codes[0], widthOf(c->deskew_box), letter))
             continue;
         OCN_CHAR* after = c->next;
         const Cut cut = cutOne(page, line, c, before, letter);
