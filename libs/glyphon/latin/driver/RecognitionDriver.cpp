@@ -12,7 +12,6 @@
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
-#include "libs/glyphon/latin/driver/WornMerges.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
 #include "libs/glyphon/latin/driver/WornVees.h"
 
@@ -646,8 +645,6 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornFsAndCs(image, line); // Pass 7c: the worn f's and c's read as r's.
     // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
     ocn::readWornLetters(image, line);
-    // Pass 8b: neighbouring letters a worn enlargement merged, cut apart.
-    ocn::cutWornMerges(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
