@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
+#include "libs/glyphon/latin/driver/SplitDs.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
@@ -649,6 +650,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
     ocn::readWornVees(image, line);
+    // Pass 9c: the d's a worn copy parted into a c and an i.
+    ocn::readSplitDs(line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
