@@ -3,13 +3,16 @@
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +124,62 @@ bool smallLetterOrT(uint16_t code)
            std::end(kSmallLettersAndT) - 1;
 }
 
+bool digit(uint16_t code) { return code >= '0' && code <= '9'; }
+
+// A speck the wear left under or over a part is no ink of its letter: the
+// rows a part's letter fills are its longest run of inked rows, gaps of no
+// more than this many blank rows bridged (a worn stroke's breaks).
+constexpr int kBridgedRows = 1;
+
+// The first and last rows of the image's longest run of inked rows, or
+// {0, -1} when it holds no ink.
+std::pair<int, int> letterRows(const OCN_CHAR_IMAGE& img)
+{
+    std::pair<int, int> best{0, -1}, run{0, -1};
+    int blank = 0;
+    for (int r = 0; r < img.height; ++r) {
+        const uint8_t* row = img.pixels + static_cast<size_t>(r) * img.row_bytes;
+        if (std::any_of(row, row + img.width, [](uint8_t v) { return v != 0; })) {
+            if (run.second < run.first || blank > kBridgedRows)
+                run.first = r;
+            run.second = r;
+            blank = 0;
+            if (run.second - run.first > best.second - best.first)
+                best = run;
+        } else {
+            ++blank;
+        }
+    }
+    return best;
+}
+
+// A part of the x-height the structural rules read as no letter is read by
+// the template set, its specks left off: the small letters among the set's
+// nearest codes. (A worn s whose lower stroke broke off short is one the
+// rules refuse; the set still finds it nearest an s.)
+void templateLetters(const OCN_CHAR_IMAGE& img, int xHeight, int mode, Part& p)
+{
+    const auto [first, last] = letterRows(img);
+    if (last < first)
+        return;
+    OCN_CHAR_IMAGE rows = img;
+    rows.pixels = img.pixels + static_cast<size_t>(first) * img.row_bytes;
+    rows.height = static_cast<int16_t>(last - first + 1);
+    // (only a part of the x-height: a taller one holds a stem, which the
+    // rules read where it is a letter's, and the set reads any stem as an l)
+    if (rows.height * kShortPartDen > std::max(mode, 1) * xHeight * kShortPartNum)
+        return;
+    peng::DigitOpinion op;
+    if (!ocn::templateOpinionOf(rows, op))
+        return;
+    for (size_t k = 0; k < op.rankedCount && k < static_cast<size_t>(kPartReadings); ++k) {
+        const auto code = unitowlower(static_cast<uint16_t>(op.ranked[k].code));
+        if (smallLetterOrT(code) && std::find(p.letters.begin(), p.letters.end(), code) == p.letters.end())
+            p.letters.push_back(code);
+    }
+    p.read = !p.letters.empty();
+}
+
 Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
               OCN_CHAR* before, uint16_t prevCode, int mode)
 {
@@ -151,6 +210,11 @@ Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT b
             p.letters.push_back(code);
     }
     p.read = p.read && !p.letters.empty();
+    // (not for the parts of a digit: a number's 8 cut into an E and an l is
+    // a word the dictionary knows; nor on a page read from a worn
+    // enlargement, whose letters the worn set's own pass reads)
+    if (!p.read && !digit(whole.codes[0]) && !ocn::readingWornEnlargement())
+        templateLetters(img, line->x_height, mode, p);
     if (p.read && p.record.codes[0] == kC && std::find(p.letters.begin(), p.letters.end(), kE) == p.letters.end() &&
         ocn::rightSideReach(std::span<const uint8_t>(img.pixels, static_cast<size_t>(img.row_bytes) * img.height),
                             img.width, img.height, img.row_bytes) >= kBowlReach)
@@ -337,7 +401,14 @@ void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
         std::vector<uint16_t> word;
         for (const OCN_CHAR* c : chars)
             word.push_back(c->codes[0]);
-        if (!known(word)) {
+        // (an unread character at an end of the word counts as a worn mark
+        // there, but one as wide as two letters is letters the recogniser
+        // refused together: the word as read is not one the dictionary knows)
+        const auto wideUnread = [&](const OCN_CHAR* c) {
+            return c->codes[0] == 0 && wide > 0 && widthOf(c->deskew_box) * kWideDen >= wide * kWideNum;
+        };
+        const bool unreadEnd = wideUnread(chars.front()) || wideUnread(chars.back());
+        if (!known(word) || unreadEnd) {
             Cut best;
             OCN_CHAR* prev = before;
             for (size_t k = 0; k < chars.size(); prev = chars[k], ++k) {
@@ -347,7 +418,9 @@ void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
                 const bool twoWide = wide > 0 && widthOf(c->deskew_box) * kWideDen >= wide * kWideNum;
                 // (an unread character is weak: the recogniser may have
                 // refused the two letters together)
-                if (!outerMark(code) && (weak || twoWide))
+                // (where such an unread end stands, it is what the word
+                // lacks: a cut elsewhere would leave it to pass for a mark)
+                if (!outerMark(code) && (weak || twoWide) && (!unreadEnd || wideUnread(c)))
                     tryCuts(page, line, c, prev, word, k, best);
             }
             if (best.c)

@@ -25,7 +25,10 @@ std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int 
 // are or read as no small letter (a mark, a digit, a capital inside the
 // word), into the two letters whose readings make the word one the
 // dictionary knows: parts that read as letters of their own height, the
-// nearest readings and the best cut points first. The second letter is a
+// nearest readings and the best cut points first; a part the structural
+// rules refuse is read by the template set. A word that ends in an unread
+// character two letters wide is tried too (the dictionary would know it
+// with that character left off as a mark). The second letter is a
 // character of its own after the first, which keeps the components.
 void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line);
 

@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -222,9 +223,9 @@ bool wholeAt(const OCN_BLOCK* block, const glyphon::testkit::GlyphBox& g)
 }
 
 // Clean pages of words with m, w and x in faces of every kind, names the
-// dictionary does not know among them: none of those letters is cut, and
-// each reads as itself (but for the few the recogniser's own cutting takes
-// apart on a Caladea page).
+// dictionary does not know among them, read with and without the template
+// database: none of those letters is cut, and each reads as itself (but
+// for the few the recogniser's own cutting takes apart on a Caladea page).
 TEST_F(JoinedLettersTest, RealWideLettersStayWhole)
 {
     std::string text;
@@ -237,35 +238,128 @@ TEST_F(JoinedLettersTest, RealWideLettersStayWhole)
         const char* name;
         int apart; // letters the recogniser's own cutting takes apart at most
     };
-    const Case cases[] = {{Font::LiberationSerif, "Liberation Serif", 0}, {Font::DejaVuSerif, "DejaVu Serif", 0},
-                          {Font::LiberationSans, "Liberation Sans", 0},   {Font::P052, "P052", 0},
+    const Case cases[] = {{Font::LiberationSerif, "Liberation Serif", 0},
+                          {Font::DejaVuSerif, "DejaVu Serif", 0},
+                          {Font::LiberationSans, "Liberation Sans", 0},
+                          {Font::P052, "P052", 0},
+                          {Font::C059, "C059", 0},
                           {Font::Caladea, "Caladea", 4}};
-    for (const Case& c : cases) {
-        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
-        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << c.name;
-        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
-                             static_cast<uint32_t>(page->page.height),
-                             static_cast<uint32_t>(page->page.rowBytes),
-                             1,
-                             300,
-                             300,
-                             page->page.bits.data()};
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1) << c.name;
-        int wide = 0, whole = 0, same = 0;
-        for (const auto& g : page->glyphs) {
-            if (g.code != U'm' && g.code != U'w' && g.code != U'x' && g.code != U'M' && g.code != U'W' &&
-                g.code != U'X')
-                continue;
-            ++wide;
-            whole += wholeAt(block, g);
-            same += codeReadAt(block, g) == g.code;
+    // (read without and with the template database, which reads the parts
+    // of a cut the structural rules refuse)
+    for (const bool templates : {false, true}) {
+        for (const Case& c : cases) {
+            if (templates) {
+                ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+                    << "the build makes the template database";
+            }
+            struct Unload {
+                bool loaded;
+                ~Unload()
+                {
+                    if (loaded)
+                        PENG_Term_System();
+                }
+            } unload{templates};
+            auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
+            ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << c.name;
+            OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
+                                 static_cast<uint32_t>(page->page.height),
+                                 static_cast<uint32_t>(page->page.rowBytes),
+                                 1,
+                                 300,
+                                 300,
+                                 page->page.bits.data()};
+            OCN_BLOCK* block = ocn_block_alloc();
+            block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1) << c.name;
+            int wide = 0, whole = 0, same = 0;
+            for (const auto& g : page->glyphs) {
+                if (g.code != U'm' && g.code != U'w' && g.code != U'x' && g.code != U'M' && g.code != U'W' &&
+                    g.code != U'X')
+                    continue;
+                ++wide;
+                whole += wholeAt(block, g);
+                same += codeReadAt(block, g) == g.code;
+            }
+            ocn_block_free(block);
+            std::printf("%s%s: %d m, w and x, %d whole, %d read as themselves\n", c.name,
+                        templates ? " (templates)" : "", wide, whole, same);
+            EXPECT_GE(whole, wide - c.apart) << c.name << (templates ? " (templates)" : "");
+            EXPECT_GE(same, wide - c.apart) << c.name << (templates ? " (templates)" : "");
         }
-        ocn_block_free(block);
-        std::printf("%s: %d m, w and x, %d whole, %d read as themselves\n", c.name, wide, whole, same);
-        EXPECT_GE(whole, wide - c.apart) << c.name;
-        EXPECT_GE(same, wide - c.apart) << c.name;
+    }
+}
+
+// The ink of an s and an e a worn copy of a 10-point serif page at 300 dpi
+// joined into one component ('#' ink, taken from such a page): the s's
+// spine runs into the bowl of the e, whose bar the wear took, and the s's
+// lower stroke is broken off short. The structural rules read the s alone
+// as no letter at all.
+const std::vector<std::string> kWornSe = {
+    "..........####...............###....", "..###.....####........###....####...",
+    ".###.......###.......###......####..", ".###........##......###........####.",
+    ".###..............####.........####.", ".###...............###..........####",
+    ".######............###..........####", "########..........#####.........####",
+    ".#############....#####.........###.", "..############....####...........#..",
+    ".....##########...####..............", "........##############..............",
+    "...........############.............", "............###....####.............",
+    "............###....####.............", "............###....#####............",
+    "##..................#####...........", "###..................######....###..",
+    ".##########...........###########...", "..########...............######.....",
+};
+
+// Puts the drawn ink in place of the glyphs a and b: their boxes cleared,
+// the drawing's foot on a's and its middle over theirs (the worn ink is
+// wider than the clean glyphs, and must not reach their neighbours).
+void pasteOver(glyphon::testkit::BitPage& page, const glyphon::testkit::GlyphBox& a,
+               const glyphon::testkit::GlyphBox& b, const std::vector<std::string>& rows)
+{
+    for (int y = std::min(a.top, b.top); y <= std::max(a.bottom, b.bottom); ++y)
+        for (int x = a.left; x <= b.right; ++x)
+            page.set(x, y, false);
+    const int top = a.bottom - static_cast<int>(rows.size()) + 1;
+    const int left = (a.left + b.right + 1 - static_cast<int>(rows[0].size())) / 2;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t x = 0; x < rows[r].size(); ++x)
+            if (rows[r][x] == '#')
+                page.set(left + static_cast<int>(x), top + static_cast<int>(r), true);
+}
+
+// Lines of dictionary words in faces no database was made from (the face
+// the worn pair was taken from and one of its size), each "se" of them
+// replaced by the worn pair above, which the recogniser reads as
+// one unread mark (at the end of "these" as much as inside "several"): with
+// the template database loaded, as a reading has it, every pair is cut and
+// read as its s and its e.
+TEST_F(JoinedLettersTest, AWornSAndEJoinedReadAsTheTwo)
+{
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    const std::string text = "They found several houses there, and we see these boats because the sea is near; "
+                             "those seven sets of charts were useful to several visitors who rose early. ";
+    constexpr size_t kLeastPairs = 10;
+    for (const auto& [font, name] : {std::pair{Font::P052, "P052"}, std::pair{Font::C059, "C059"}}) {
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        std::vector<Pair> joined;
+        for (size_t k = 0; k + 1 < page->glyphs.size(); ++k) {
+            const auto& a = page->glyphs[k];
+            const auto& b = page->glyphs[k + 1];
+            if (a.word == b.word && a.line == b.line && a.code == U's' && b.code == U'e') {
+                pasteOver(page->page, a, b, kWornSe);
+                joined.push_back({a, b});
+            }
+        }
+        ASSERT_GE(joined.size(), kLeastPairs) << name;
+        const std::vector<bool> read = readPairs(*page, joined);
+        ASSERT_EQ(read.size(), joined.size()) << name;
+        const auto both = std::count(read.begin(), read.end(), true);
+        std::printf("%s: %ld of %zu worn se pairs read as their two letters\n", name, static_cast<long>(both),
+                    joined.size());
+        EXPECT_EQ(static_cast<size_t>(both), joined.size()) << name;
     }
 }
 
