@@ -2,6 +2,7 @@
 #include "libs/zelcore/access/Line.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace zel {
 
@@ -143,6 +144,58 @@ int16_t xCopyOnePlaneTo(const uint8_t* src, uint8_t* dst, int32_t count, int32_t
   if (!src || !dst) return 0;
   for (int64_t i = 0; i < count; ++i) dst[dstOffset + i * dstStep] = src[srcOffset + i * srcStep];
   return 1;
+}
+
+namespace {
+
+// Records and pixels moved four at a time as 32-bit words (three words of
+// pixels to four records), in the byte order of a little-endian host.
+constexpr int64_t kPixelsAWord = 4;
+constexpr bool kWordsAtATime = std::endian::native == std::endian::little;
+
+inline uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
+}  // namespace
+
+void xPackRecordsTo24(const uint8_t* records, uint8_t* pixels, int64_t count) {
+  int64_t x = 0;
+  if constexpr (kWordsAtATime) {
+    for (; x + kPixelsAWord <= count; x += kPixelsAWord) {
+      const uint8_t* r = records + 4 * x;
+      uint8_t* p = pixels + 3 * x;
+      // Each record's samples are its top three bytes.
+      const uint32_t a = load32(r) >> 8, b = load32(r + 4) >> 8, c = load32(r + 8) >> 8, d = load32(r + 12) >> 8;
+      store32(p, a | b << 24);
+      store32(p + 4, b >> 8 | c << 16);
+      store32(p + 8, c >> 16 | d << 8);
+    }
+  }
+  for (; x < count; ++x) std::memcpy(pixels + 3 * x, records + 4 * x + 1, 3);
+}
+
+void xUnpack24ToRecords(const uint8_t* pixels, uint8_t* records, int64_t count, uint8_t pad) {
+  int64_t x = 0;
+  if constexpr (kWordsAtATime) {
+    for (; x + kPixelsAWord <= count; x += kPixelsAWord) {
+      const uint8_t* p = pixels + 3 * x;
+      uint8_t* r = records + 4 * x;
+      const uint32_t i = load32(p), j = load32(p + 4), k = load32(p + 8);
+      store32(r, pad | i << 8);
+      store32(r + 4, pad | (i >> 24) << 8 | j << 16);
+      store32(r + 8, pad | (j >> 16) << 8 | k << 24);
+      store32(r + 12, pad | (k & 0xFFFFFF00u));
+    }
+  }
+  for (; x < count; ++x) {
+    records[4 * x] = pad;
+    std::memcpy(records + 4 * x + 1, pixels + 3 * x, 3);
+  }
 }
 
 }  // namespace zel

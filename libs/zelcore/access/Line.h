@@ -97,6 +97,14 @@ inline int16_t xCopyLine4To8(const uint8_t* packed, uint8_t* values, int32_t cou
   return 1;
 }
 
+// Colour records (a pad or alpha byte, then red, green, blue) as the three
+// samples a file's RGB pixel holds, the first byte of each record dropped;
+// `count` pixels, nothing past 3 * count bytes of `pixels` written. Four
+// records at a time: a saved colour page passes every row through here.
+void xPackRecordsTo24(const uint8_t* records, uint8_t* pixels, int64_t count);
+// The reverse: three-sample pixels as records that start with `pad`.
+void xUnpack24ToRecords(const uint8_t* pixels, uint8_t* records, int64_t count, uint8_t pad);
+
 // Bilevel rows: all (count + 7) / 8 bytes, or with a mask bit i only where
 // mask byte i is below 128.
 int16_t xCopyLine1To1(const uint8_t* src, uint8_t* dst, int32_t count, const uint8_t* mask);

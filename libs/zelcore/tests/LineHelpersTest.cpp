@@ -112,6 +112,39 @@ TEST(ZelLine, BitRangesMatchABitByBitCopy) {
       }
 }
 
+// Rows of every length around the four-pixel steps, at every byte offset a
+// row may start at, each against the byte-by-byte form, with guard bytes on
+// both sides that must come back as they were.
+TEST(ZelLine, ColourRecordsAndPixelsMatchAByteByByteCopy) {
+  constexpr size_t kGuard = 8;
+  constexpr uint8_t kGuardByte = 0xA5;
+  std::mt19937 random(11);
+  for (int64_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 16, 17, 2601}) {
+    for (size_t offset : {0, 1, 3}) {
+      const size_t n = static_cast<size_t>(count);
+      std::vector<uint8_t> records(offset + 4 * n), pixels(offset + 3 * n);
+      for (auto& b : records) b = static_cast<uint8_t>(random());
+      for (auto& b : pixels) b = static_cast<uint8_t>(random());
+
+      std::vector<uint8_t> packed(kGuard + 3 * n + kGuard, kGuardByte), wantPacked = packed;
+      xPackRecordsTo24(records.data() + offset, packed.data() + kGuard, count);
+      for (size_t x = 0; x < n; ++x)
+        for (size_t c = 0; c < 3; ++c) wantPacked[kGuard + 3 * x + c] = records[offset + 4 * x + 1 + c];
+      ASSERT_EQ(packed, wantPacked) << count << " records at " << offset;
+
+      for (uint8_t pad : {uint8_t{255}, uint8_t{0}, uint8_t{0x3C}}) {
+        std::vector<uint8_t> unpacked(kGuard + 4 * n + kGuard, kGuardByte), wantUnpacked = unpacked;
+        xUnpack24ToRecords(pixels.data() + offset, unpacked.data() + kGuard, count, pad);
+        for (size_t x = 0; x < n; ++x) {
+          wantUnpacked[kGuard + 4 * x] = pad;
+          for (size_t c = 0; c < 3; ++c) wantUnpacked[kGuard + 4 * x + 1 + c] = pixels[offset + 3 * x + c];
+        }
+        ASSERT_EQ(unpacked, wantUnpacked) << count << " pixels at " << offset << ", pad " << int{pad};
+      }
+    }
+  }
+}
+
 TEST(ZelLine, MaskedRowCopiesBySense) {
   const uint8_t mask[4] = {0, 127, 128, 255};
   // Palette bytes take the source below 128; gray bytes blend.

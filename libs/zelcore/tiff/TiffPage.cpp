@@ -407,20 +407,14 @@ void RowSource::convertRow(uint8_t* in, uint8_t* out) {
       break;
     case 8:
       if (l_.photometric == PHOTOMETRIC_CIELAB) Tif24bitCIELab2RGB(tif_, in, static_cast<unsigned long>(w));
-      for (uint64_t x = 0; x < w; ++x) {
-        out[4 * x] = 255;
-        std::memcpy(out + 4 * x + 1, in + 3 * x, 3);
-      }
+      zel::xUnpack24ToRecords(in, out, static_cast<int64_t>(w), 255);
       break;
     case 9:
       if (l_.photometric == PHOTOMETRIC_SEPARATED) {
         for (uint64_t x = 0; x < w; ++x) out[4 * x] = 255;
         xCvtCMYK32ToARGB(in, out, static_cast<unsigned long>(w), static_cast<int>(spp));
       } else if (l_.photometric == PHOTOMETRIC_YCBCR) {  // JPEG data delivered as RGB
-        for (uint64_t x = 0; x < w; ++x) {
-          out[4 * x] = 255;
-          std::memcpy(out + 4 * x + 1, in + 3 * x, 3);
-        }
+        zel::xUnpack24ToRecords(in, out, static_cast<int64_t>(w), 255);
       } else {
         for (uint64_t x = 0; x < w; ++x) {
           out[4 * x] = in[4 * x + 3];

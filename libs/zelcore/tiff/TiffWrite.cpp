@@ -135,9 +135,7 @@ int16_t writePage(TIFF* tif, QX_ZEL_TAG* image, uint16_t compression, int16_t ro
       case QX_MODE_PAL16: zel::xCopyLine8To4(s, d, image->width); break;
       case QX_MODE_RGB555:
       case QX_MODE_RGB565:
-      case QX_MODE_RGB:
-        for (uint32_t x = 0; x < w; ++x) std::memcpy(d + 3 * x, s + 4 * x + 1, 3);
-        break;
+      case QX_MODE_RGB: zel::xPackRecordsTo24(s, d, w); break;
       case QX_MODE_ARGB:
         for (uint32_t x = 0; x < w; ++x) {
           std::memcpy(d + 4 * x, s + 4 * x + 1, 3);
