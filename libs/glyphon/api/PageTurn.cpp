@@ -534,28 +534,9 @@ bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, cons
             shareRow(y + 2, rows[4]);
         else
             std::fill(rows[4], rows[4] + span, uint8_t{0});
-        const uint8_t *twoUp = rows[0], *up = rows[1], *here = rows[2], *down = rows[3], *twoDown = rows[4];
-        std::fill(outRow.begin(), outRow.end(), uint8_t{0});
-        for (size_t x = 0; x < span; ++x) {
-            const int share = here[x];
-            if (share < kThinInkFromShare)
-                continue;
-            bool ink = share >= kInkFromShare;
-            if (!ink) {
-                // Strokes along the rows one pixel thick keep a second
-                // pixel across them where it holds a quarter of their ink: a
-                // hairline lying between two rows would otherwise step from
-                // one to the other, or fall apart where neither reaches half.
-                // The edges of thicker strokes keep to half.
-                const bool solidUp = up[x] >= kInkFromShare, solidDown = down[x] >= kInkFromShare;
-                if (!solidUp && !solidDown)
-                    ink = share >= up[x] && share >= down[x];
-                else if (solidUp != solidDown)
-                    ink = solidUp ? twoUp[x] < kInkFromShare : twoDown[x] < kInkFromShare;
-            }
-            if (ink)
-                outRow[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-        }
+        // Its bytes past the packed row stay paper from the start.
+        glyphon::inkOfTurnedRow({rows[0], rows[1], rows[2], rows[3], rows[4]}, span,
+                                std::span<uint8_t>(outRow.data(), (span + 7) / 8));
         putRow(y, outRow.data());
     }
     return true;
@@ -1015,6 +996,51 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
 }
 
 }  // namespace
+
+namespace glyphon {
+
+void inkOfTurnedRow(const TurnedShareRows& rows, size_t width, std::span<uint8_t> packed)
+{
+    const uint8_t *twoUp = rows[0], *up = rows[1], *here = rows[2], *down = rows[3], *twoDown = rows[4];
+    std::fill(packed.begin(), packed.end(), uint8_t{0});
+    // Most of a turned row is paper: a word of shares that all lie below the
+    // least that may be ink is passed over at once. Below a power of two
+    // means no bit at or above it set.
+    static_assert(std::has_single_bit(static_cast<unsigned>(kThinInkFromShare)));
+    constexpr size_t kSharesAWord = sizeof(uint64_t);
+    constexpr uint64_t kInkBits = ~uint64_t{0} / 0xFF * static_cast<uint8_t>(~(kThinInkFromShare - 1));
+    for (size_t block = 0; block < width; block += kSharesAWord) {
+        const size_t end = std::min(width, block + kSharesAWord);
+        if (end - block == kSharesAWord) {
+            uint64_t shares;
+            std::memcpy(&shares, here + block, sizeof shares);
+            if ((shares & kInkBits) == 0)
+                continue;
+        }
+        for (size_t x = block; x < end; ++x) {
+            const int share = here[x];
+            if (share < kThinInkFromShare)
+                continue;
+            bool ink = share >= kInkFromShare;
+            if (!ink) {
+                // Strokes along the rows one pixel thick keep a second
+                // pixel across them where it holds a quarter of their ink: a
+                // hairline lying between two rows would otherwise step from
+                // one to the other, or fall apart where neither reaches half.
+                // The edges of thicker strokes keep to half.
+                const bool solidUp = up[x] >= kInkFromShare, solidDown = down[x] >= kInkFromShare;
+                if (!solidUp && !solidDown)
+                    ink = share >= up[x] && share >= down[x];
+                else if (solidUp != solidDown)
+                    ink = solidUp ? twoUp[x] < kInkFromShare : twoDown[x] < kInkFromShare;
+            }
+            if (ink)
+                packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        }
+    }
+}
+
+}  // namespace glyphon
 
 extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {

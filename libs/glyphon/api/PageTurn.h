@@ -59,3 +59,23 @@ QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, siz
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace glyphon {
+
+// The ink shares (0 paper to 255 ink) of five turned rows of a one-bit page,
+// two above the row to two below it.
+using TurnedShareRows = std::array<const uint8_t*, 5>;
+
+// Turned row `rows[2]` of a one-bit page, `width` pixels, one bit again
+// (`packed`, its (width + 7) / 8 bytes, 1 for ink, written whole): ink
+// where half the share is, and where a quarter is on a stroke one pixel
+// thick along the rows (OCR_SmoothlyTurnedBitImage).
+void inkOfTurnedRow(const TurnedShareRows& rows, size_t width, std::span<uint8_t> packed);
+
+}  // namespace glyphon
+#endif

@@ -77,6 +77,76 @@ protected:
 // pixels wide and tall (a row's last pixels after whole groups, pages
 // narrower than a group) and a larger one: the same values as the plain
 // turn, corners white.
+// The turned one-bit row's rule, a pixel at a time: ink from half the
+// share, or from a quarter on a stroke one pixel thick along the rows.
+std::vector<uint8_t> plainInkOfTurnedRow(const std::array<std::vector<uint8_t>, 5>& rows, size_t width)
+{
+    std::vector<uint8_t> packed((width + 7) / 8, 0);
+    for (size_t x = 0; x < width; ++x) {
+        const int share = rows[2][x], up = rows[1][x], down = rows[3][x];
+        bool ink = share >= 128;
+        if (!ink && share >= 64) {
+            if (up < 128 && down < 128)
+                ink = share >= up && share >= down;
+            else if ((up >= 128) != (down >= 128))
+                ink = up >= 128 ? rows[0][x] < 128 : rows[4][x] < 128;
+        }
+        if (ink)
+            packed[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    }
+    return packed;
+}
+
+// Rows of every width around the eight shares taken at once, their shares
+// paper, thin ink at a block's last pixel or at the row's last, noise about
+// the quarter and half levels, and a turned page's mostly-paper rows: the
+// same bits as the plain rule, every byte of the packed row written.
+TEST(PageTurnRows, TurnedOneBitRowIsThePlainRuleAtEveryWidth)
+{
+    std::mt19937 random(23);
+    const std::array<int, 8> nearLevels = {0, 63, 64, 65, 127, 128, 129, 255};
+    enum class Shares { Paper, LastOfEachBlock, LastOfRow, NearLevels, Noise, MostlyPaper };
+    for (const size_t width : {size_t{1}, size_t{5}, size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16},
+                               size_t{17}, size_t{31}, size_t{63}, size_t{64}, size_t{65}, size_t{2601}}) {
+        for (const Shares kind : {Shares::Paper, Shares::LastOfEachBlock, Shares::LastOfRow, Shares::NearLevels,
+                                  Shares::Noise, Shares::MostlyPaper}) {
+            std::array<std::vector<uint8_t>, 5> rows;
+            for (size_t r = 0; r < rows.size(); ++r) {
+                rows[r].assign(width, 0);
+                for (size_t x = 0; x < width; ++x) {
+                    uint8_t& share = rows[r][x];
+                    switch (kind) {
+                        case Shares::Paper:
+                            share = static_cast<uint8_t>(random() % 64);
+                            break;
+                        case Shares::LastOfEachBlock:
+                            share = x % 8 == 7 ? 64 : static_cast<uint8_t>(random() % 64);
+                            break;
+                        case Shares::LastOfRow:
+                            share = x + 1 == width ? static_cast<uint8_t>(r == 2 ? 100 : 70) : 0;
+                            break;
+                        case Shares::NearLevels:
+                            share = static_cast<uint8_t>(nearLevels[random() % nearLevels.size()]);
+                            break;
+                        case Shares::Noise:
+                            share = static_cast<uint8_t>(random());
+                            break;
+                        case Shares::MostlyPaper:
+                            share = random() % 40 == 0 ? static_cast<uint8_t>(random()) : 0;
+                            break;
+                    }
+                }
+            }
+            const glyphon::TurnedShareRows pointers = {rows[0].data(), rows[1].data(), rows[2].data(),
+                                                       rows[3].data(), rows[4].data()};
+            std::vector<uint8_t> packed((width + 7) / 8, 0xA5);
+            glyphon::inkOfTurnedRow(pointers, width, packed);
+            ASSERT_EQ(packed, plainInkOfTurnedRow(rows, width))
+                << width << " pixels, shares " << static_cast<int>(kind);
+        }
+    }
+}
+
 TEST_F(PageTurn, EveryPixelIsTheWeighedMeanOfItsFourSourcePixels)
 {
     struct Size {
