@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
+#include "libs/glyphon/latin/driver/RejectedSpecks.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
@@ -655,6 +656,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
+    // Pass 11: the specks a rough copy left among the letters, unread.
+    ocn::dropRejectedSpecks(line);
     return 1;
 }
 

@@ -1,0 +1,164 @@
+// The specks a rough copy leaves among a line's letters, which the
+// recogniser cannot read, leave the text; unread marks of letter size, read
+// marks however small, and the unread blots of lines that are no text stay.
+#include "libs/glyphon/latin/driver/RejectedSpecks.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using glyphon::testkit::Font;
+using ocntest::officePageOptions;
+
+using RejectedSpecksTest = ocntest::LetterPassTest;
+
+// A line of `letters` small letters 20 rows high (x-height 20) with one
+// more character after the third of them, read as `code` (0: unread), of
+// the given size; the line as read after the pass.
+std::string lineAfterPass(int letters, uint16_t code, int width, int height, uint16_t other = 0)
+{
+    constexpr int kLineTop = 100, kXHeight = 20, kLetterWidth = 14;
+    std::vector<OCN_CHAR*> chars;
+    int left = 0;
+    auto add = [&](uint16_t c, int w, int h) {
+        OCN_CHAR* ch = ocn_char_alloc();
+        const int top = kLineTop + kXHeight - h;
+        ch->box = ch->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                    static_cast<int16_t>(left + w - 1), static_cast<int16_t>(kLineTop + kXHeight - 1)};
+        ch->codes[0] = c;
+        left += w + 2;
+        chars.push_back(ch);
+    };
+    for (int k = 0; k < letters; ++k) {
+        add(other ? other : static_cast<uint16_t>("nomeas"[k % 6]), kLetterWidth, kXHeight);
+        if (k == 2)
+            add(code, width, height);
+    }
+    for (size_t k = 0; k + 1 < chars.size(); ++k)
+        chars[k]->next = chars[k + 1];
+    OCN_LINE line{};
+    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(left), kLineTop + 40};
+    line.x_height = kXHeight;
+    line.char_count = static_cast<int16_t>(chars.size());
+    line.char_list = chars.front();
+    ocn::dropRejectedSpecks(&line);
+    std::string read;
+    int count = 0;
+    for (OCN_CHAR* c = line.char_list; c;) {
+        read += c->codes[0] ? static_cast<char>(c->codes[0]) : '@';
+        ++count;
+        OCN_CHAR* next = c->next;
+        ocn_char_free(c);
+        c = next;
+    }
+    EXPECT_EQ(line.char_count, count) << "the line keeps its count";
+    return read;
+}
+
+TEST_F(RejectedSpecksTest, AnUnreadSpeckOnALineOfTextLeavesIt)
+{
+    struct Case {
+        const char* name;
+        int letters;
+        uint16_t code;
+        int width, height;
+        uint16_t other;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"unread 2x2 speck among letters", 14, 0, 2, 2, 0, "nomeasnomeasno"},
+        {"unread 5x5 speck, a quarter of the x-height", 14, 0, 5, 5, 0, "nomeasnomeasno"},
+        {"unread 1x3 sliver", 14, 0, 1, 3, 0, "nomeasnomeasno"},
+        {"unread mark wider than a speck", 14, 0, 6, 3, 0, "nom@easnomeasno"},
+        {"unread mark higher than a speck", 14, 0, 3, 6, 0, "nom@easnomeasno"},
+        {"unread letter-sized blot", 14, 0, 14, 20, 0, "nom@easnomeasno"},
+        {"a period, read, stays however small", 14, '.', 3, 3, 0, "nom.easnomeasno"},
+        {"too few letters to be a line of text", 11, 0, 2, 2, 0, "nom@easnomea"},
+        {"a line of marks, no text", 14, 0, 2, 2, '-', "---@-----------"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lineAfterPass(c.letters, c.code, c.width, c.height, c.other), c.want) << c.name;
+    ocn::dropRejectedSpecks(nullptr);
+}
+
+const std::string kText = "Most of the boats came back from the sea before the concert; a lecture on the coast "
+                          "protects the fishing fleet from the storms, because the harbour faces the cold north.";
+
+// The characters of the page's block as read, unread ones as '@', one line
+// after another.
+std::string readBlock(glyphon::testkit::TextPage& page)
+{
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
+                         static_cast<uint32_t>(page.page.height),
+                         static_cast<uint32_t>(page.page.rowBytes),
+                         1,
+                         300,
+                         300,
+                         page.page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    std::string read;
+    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
+        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (const OCN_LINE* l = s->line_list; l; l = l->next) {
+                for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                    read += ch->codes[0] == 0 ? '@' : ch->codes[0] < 0x80 ? static_cast<char>(ch->codes[0]) : '?';
+                read += '\n';
+            }
+    ocn_block_free(block);
+    return read;
+}
+
+// Pages of faces no measure was chosen on, clean and then with 2x2 specks
+// in the gaps between the words, a third of the x-height below the line's
+// foot and as far over its small letters' tops, where a rough copy's
+// specks lie clear of the letters: the specked page reads no unread
+// character and the same text as the clean one.
+TEST_F(RejectedSpecksTest, SpecksAmongTheWordsOfAPageLeaveItsText)
+{
+    constexpr int kSpeck = 2, kLeastGap = 6, kOffsetDen = 3;
+    for (const auto& [font, name] : {std::pair{Font::URWBookman, "URW Bookman"}, std::pair{Font::Gentium, "Gentium"},
+                                     std::pair{Font::PTSerif, "PT Serif"}}) {
+        auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        const std::string clean = readBlock(*page);
+        ASSERT_FALSE(clean.empty()) << name;
+        EXPECT_EQ(clean.find('@'), std::string::npos) << name << ":\n" << clean;
+        const auto& g = page->glyphs;
+        // each line's foot and small letters' top: the middle ones of its
+        // small letters
+        std::map<int, std::vector<int>> feet, tops;
+        for (const auto& b : g)
+            if (b.code < 0x80 && ocn::xHeightLetter(static_cast<uint32_t>(b.code))) {
+                feet[b.line].push_back(b.bottom);
+                tops[b.line].push_back(b.top);
+            }
+        int specks = 0;
+        for (size_t k = 0; k + 1 < g.size(); ++k) {
+            if (g[k].line != g[k + 1].line || g[k].word == g[k + 1].word ||
+                g[k + 1].left - g[k].right - 1 < kLeastGap || feet[g[k].line].empty())
+                continue;
+            const int foot = ocn::middleOf(feet[g[k].line]), top = ocn::middleOf(tops[g[k].line]);
+            const int offset = (foot - top + 1) / kOffsetDen;
+            const int x = (g[k].right + g[k + 1].left) / 2;
+            const int y = specks % 2 ? foot + offset : top - offset;
+            for (int dy = 0; dy < kSpeck; ++dy)
+                for (int dx = 0; dx < kSpeck; ++dx)
+                    page->page.set(x + dx, y + dy);
+            ++specks;
+        }
+        ASSERT_GT(specks, 0) << name;
+        const std::string specked = readBlock(*page);
+        std::printf("%s: %d specks\n%s", name, specks, specked.c_str());
+        EXPECT_EQ(specked, clean) << name;
+    }
+}
+
+} // namespace
