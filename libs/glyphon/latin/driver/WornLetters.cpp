@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
 
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,6 +27,39 @@ constexpr int kImageMode = 1;
 
 bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
+// A character stands within its line's x-height where its top lies within
+// this share of the x-height of the x-line and its foot as near the
+// baseline: no capital, ascender or descender is that short.
+constexpr int kXHeightSlackDen = 5;
+// The worn set's templates are matched at one size, so a worn e or r, its
+// bowl or arm thickened, lies nearer a capital P than its own letter; in a
+// box of the x-height only these letters stand (a t's top or an i's dot
+// rises little above the x-line, and its foot stands on the baseline), and
+// the capitals of a small letter's shape read as that small letter.
+constexpr std::string_view kShortLetters = "it";
+constexpr std::string_view kSmallShapedCapitals = "COSUVWXZ";
+
+bool withinXHeight(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int xh = line->x_height;
+    if (xh <= 0)
+        return false;
+    const int slack = std::max(1, xh / kXHeightSlackDen), rowTop = ocn::lineTopAt(line, c);
+    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
+    return std::abs(top - (line->baseline - xh)) <= slack && std::abs(foot - line->baseline) <= slack;
+}
+
+// The letter `code` reads as in a box of the x-height, or 0 when none.
+int shortLetterOf(int code)
+{
+    if (code <= 0 || code >= 0x80)
+        return 0;
+    const char ch = static_cast<char>(code);
+    if (kSmallShapedCapitals.find(ch) != kSmallShapedCapitals.npos)
+        return code - 'A' + 'a';
+    return ocn::xHeightLetter(static_cast<uint32_t>(code)) || kShortLetters.find(ch) != kShortLetters.npos ? code : 0;
+}
+
 // Whether the worn set's nearest letter, at distance best, replaces a
 // reading whose own nearest class lies at distance own.
 bool nearerThanOwn(int best, int own)
@@ -37,35 +73,49 @@ bool nearerThanOwn(int best, int own)
 // reading; the nearest class and the reading's own distance are asked first,
 // and the whole ranking only when the reading's own class lies near enough
 // to keep it.
-uint16_t wornLetterOfImage(const std::vector<uint8_t>& bits, int width, int height, int rowBytes, int reading)
+uint16_t wornLetterOfImage(const std::vector<uint8_t>& bits, int width, int height, int rowBytes, int reading,
+                           bool xHeightBox)
 {
     peng::NearestClass nearest;
     if (!peng::nearestClassOf(bits.data(), width, height, rowBytes, nearest))
         return 0;
     if (!asciiLetter(nearest.code) || nearest.code == reading || nearest.distance >= PENG_NO_DISTANCE)
         return 0;
+    const bool fits = !xHeightBox || shortLetterOf(nearest.code) == nearest.code;
     // At or beyond this distance the reading's own class never keeps it,
     // ranked or not (an unranked reading counts as no distance at all).
     const long keepsBelow = static_cast<long>(nearest.distance) * kNearerDen / kNearerNum + 1;
-    if (keepsBelow <= PENG_NO_DISTANCE &&
+    if (fits && keepsBelow <= PENG_NO_DISTANCE &&
         peng::codeDistanceBelow(reading, static_cast<int>(keepsBelow)) >= keepsBelow)
         return static_cast<uint16_t>(nearest.code);
     peng::DigitOpinion op;
     peng::digitOpinionOf(bits.data(), width, height, rowBytes, op);
-    const bool replaced = asciiLetter(op.bestCode) && op.bestCode != reading && op.bestDistance < PENG_NO_DISTANCE &&
-                          nearerThanOwn(op.bestDistance, op.distanceOf(reading));
-    return replaced ? static_cast<uint16_t>(op.bestCode) : 0;
+    int code = op.bestCode, distance = op.bestDistance;
+    if (xHeightBox) {
+        // the nearest of the ranked letters that stands in the box
+        code = 0;
+        distance = PENG_NO_DISTANCE;
+        for (size_t k = 0; k < op.rankedCount && code == 0; ++k)
+            if (asciiLetter(op.ranked[k].code) && shortLetterOf(op.ranked[k].code) != 0) {
+                code = shortLetterOf(op.ranked[k].code);
+                distance = op.ranked[k].distance;
+            }
+    }
+    const bool replaced = asciiLetter(code) && code != reading && distance < PENG_NO_DISTANCE &&
+                          nearerThanOwn(distance, op.distanceOf(reading));
+    return replaced ? static_cast<uint16_t>(code) : 0;
 }
 
 // The worn set's letter for the character, or 0 when it keeps its reading.
-uint16_t wornLetterOf(OCN_IMAGE* page, OCN_CHAR* c)
+uint16_t wornLetterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c)
 {
     OCN_CHAR_IMAGE img{};
     const bool made = GetRecogCharData(page, &img, c, nullptr, kImageMode) != 0;
     uint16_t letter = 0;
     ocn::TemplateImage padded;
     if (made && img.pixels && ocn::templateImageOf(img, padded))
-        letter = wornLetterOfImage(padded.bits, padded.width, padded.height, padded.rowBytes, c->codes[0]);
+        letter = wornLetterOfImage(padded.bits, padded.width, padded.height, padded.rowBytes, c->codes[0],
+                                   withinXHeight(line, c));
     DUVAD_free(img.pixels);
     return letter;
 }
@@ -112,7 +162,7 @@ void readWornLetters(OCN_IMAGE* page, OCN_LINE* line)
     if (!worn.inForce())
         return;
     for (OCN_CHAR* c = line->char_list; c; c = c->next)
-        if (const uint16_t letter = wornLetterOf(page, c))
+        if (const uint16_t letter = wornLetterOf(page, line, c))
             readFirstAs(c, letter);
 }
 
