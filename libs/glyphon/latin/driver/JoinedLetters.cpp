@@ -241,13 +241,71 @@ struct Cut {
     Part left, right;
     int reach = 0;
     std::vector<uint16_t> word;
+    // the piece after c the second part takes in (nullptr: none)
+    OCN_CHAR* piece = nullptr;
 };
+
+// A character after the cut one that is a piece of its second letter: the
+// wear broke an o into halves, the left one joined to the r before it (the
+// two read as n) and the right one read alone as a mark. It stands no
+// farther than this share of the x-height from the cut character and is
+// read as a mark or as nothing.
+constexpr int kPieceGapDen = 8;
+
+bool pieceAfter(const OCN_LINE* line, const OCN_CHAR* c, const OCN_CHAR* next)
+{
+    return next && next->codes[0] != kBlank && !letter(next->codes[0]) && !digit(next->codes[0]) &&
+           next->deskew_box.left - c->deskew_box.right - 1 <= line->x_height / kPieceGapDen;
+}
+
+// The codes of a word with its characters at `at` and after it read as the
+// two given.
+std::vector<uint16_t> overPair(const std::vector<uint16_t>& word, size_t at, uint16_t a, uint16_t b)
+{
+    std::vector<uint16_t> out(word);
+    out[at] = a;
+    out[at + 1] = b;
+    return out;
+}
+
+// Keeps in best the readings of the two parts that make the word one the
+// dictionary knows (`pair` spells it), the nearest first, if they reach less
+// far than best's; q is the cut point's place in the order.
+template <typename Spell>
+void keepNearest(OCN_CHAR* c, OCN_CHAR* piece, const Part& left, const Part& right, size_t q, Spell&& pair, Cut& best)
+{
+    for (size_t sum = 0; sum + 2 <= left.letters.size() + right.letters.size(); ++sum) {
+        const int reach = static_cast<int>(sum * kMostCuts + q);
+        if (best.c && reach >= best.reach)
+            return;
+        for (size_t i = 0; i <= sum && i < left.letters.size(); ++i) {
+            const size_t j = sum - i;
+            if (j >= right.letters.size())
+                continue;
+            std::vector<uint16_t> cutWord = pair(left.letters[i], right.letters[j]);
+            if (!known(cutWord))
+                continue;
+            best.c = c;
+            best.piece = piece;
+            best.left = left;
+            best.right = right;
+            ocn::readFirstAs(&best.left.record, left.letters[i]);
+            ocn::readFirstAs(&best.right.record, right.letters[j]);
+            best.reach = reach;
+            best.word = std::move(cutWord);
+            return;
+        }
+    }
+}
 
 // Tries the cut points of character c (the at-th of its word) and keeps in
 // best the cut that reaches least far, if it reaches less far than best's.
+// Where a piece of the second letter follows c (pieceAfter), the second
+// part is also read with it.
 void tryCuts(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, const std::vector<uint16_t>& word,
              size_t at, Cut& best)
 {
+    OCN_CHAR* piece = at + 1 < word.size() && pieceAfter(line, c, c->next) ? c->next : nullptr;
     OCN_CHAR whole = *c;
     const int mode = ocn::lineImageMode(line);
     OCN_CHAR_IMAGE img{};
@@ -280,29 +338,22 @@ void tryCuts(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, con
         if (!left.read)
             continue;
         Part right = readPart(page, line, whole, rightBox, rightLevelled, before, left.record.codes[0], mode);
-        if (!right.read)
+        if (right.read)
+            keepNearest(
+                c, nullptr, left, right, q, [&](uint16_t a, uint16_t b) { return withPair(word, at, a, b); }, best);
+        if (!piece)
             continue;
-        for (size_t sum = 0; sum + 2 <= left.letters.size() + right.letters.size(); ++sum) {
-            const int reach = static_cast<int>(sum * kMostCuts + q);
-            if (best.c && reach >= best.reach)
-                break;
-            for (size_t i = 0; i <= sum && i < left.letters.size(); ++i) {
-                const size_t j = sum - i;
-                if (j >= right.letters.size())
-                    continue;
-                std::vector<uint16_t> cutWord = withPair(word, at, left.letters[i], right.letters[j]);
-                if (!known(cutWord))
-                    continue;
-                best.c = c;
-                best.left = left;
-                best.right = right;
-                ocn::readFirstAs(&best.left.record, left.letters[i]);
-                ocn::readFirstAs(&best.right.record, right.letters[j]);
-                best.reach = reach;
-                best.word = std::move(cutWord);
-                break;
-            }
-        }
+        const OCN_RECT& pb = piece->box;
+        const OCN_RECT& po = piece->deskew_box;
+        const OCN_RECT joinedBox{rightBox.left, std::min(b.top, pb.top), std::max(b.right, pb.right),
+                                 std::max(b.bottom, pb.bottom)};
+        const OCN_RECT joinedLevelled{rightLevelled.left, std::min(o.top, po.top), std::max(o.right, po.right),
+                                      std::max(o.bottom, po.bottom)};
+        whole.next = piece->next;
+        Part joined = readPart(page, line, whole, joinedBox, joinedLevelled, before, left.record.codes[0], mode);
+        if (joined.read)
+            keepNearest(
+                c, piece, left, joined, q, [&](uint16_t a, uint16_t b) { return overPair(word, at, a, b); }, best);
     }
 }
 
@@ -311,6 +362,20 @@ void tryCuts(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, con
 bool apply(OCN_LINE* line, const Cut& cut)
 {
     OCN_CHAR* c = cut.c;
+    OCN_CPNT* components = c->cpnt_list;
+    if (OCN_CHAR* piece = cut.piece) {
+        // (the piece becomes the second letter and keeps its components)
+        OCN_CPNT* own = piece->cpnt_list;
+        OCN_CHAR* after = piece->next;
+        *piece = cut.right.record;
+        piece->cpnt_list = own;
+        piece->overlap = 0;
+        piece->next = after;
+        *c = cut.left.record;
+        c->cpnt_list = components;
+        c->next = piece;
+        return true;
+    }
     OCN_CHAR* second = ocn_char_alloc();
     if (!second)
         return false;
@@ -318,7 +383,6 @@ bool apply(OCN_LINE* line, const Cut& cut)
     second->cpnt_list = nullptr;
     second->overlap = 0;
     second->next = c->next;
-    OCN_CPNT* components = c->cpnt_list;
     *c = cut.left.record;
     c->cpnt_list = components;
     c->next = second;
@@ -420,7 +484,11 @@ void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
                 // refused the two letters together)
                 // (where such an unread end stands, it is what the word
                 // lacks: a cut elsewhere would leave it to pass for a mark)
-                if (!outerMark(code) && (weak || twoWide) && (!unreadEnd || wideUnread(c)))
+                // (a letter with a piece of its next letter after it may
+                // hold the rest of it, however wide the line's letters are)
+                const bool beforePiece =
+                    k + 1 < chars.size() && letter(code) && pieceAfter(line, c, chars[k + 1]);
+                if (!outerMark(code) && (weak || twoWide || beforePiece) && (!unreadEnd || wideUnread(c)))
                     tryCuts(page, line, c, prev, word, k, best);
             }
             if (best.c)

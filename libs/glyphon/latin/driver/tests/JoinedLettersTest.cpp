@@ -363,4 +363,65 @@ TEST_F(JoinedLettersTest, AWornSAndEJoinedReadAsTheTwo)
     }
 }
 
+// The ink of an r and an o of a worn copy of a 10-point serif page at 300
+// dpi ('#' ink, the r and the o's left half taken from such a page): the
+// wear took the top and the foot of the o, its left half touches the r's
+// arm, and the recogniser reads the r with that half as an n and the right
+// half alone as a mark.
+const std::vector<std::string> kWornRo = {
+    "...#................................", ".####...####........................",
+    "############......##.........##.....", "############.....###.........###....",
+    ".######...##....###...........###...", ".#####.........####...........####..",
+    ".####.........#####...........#####.", ".####..........###.............###..",
+    ".####..........###.............###..", "#####..........###.............###..",
+    ".####.........####.............####.", ".####.........####.............####.",
+    ".####.........####.............####.", ".####..........####...........####..",
+    "#####..........####...........####..", ".####..........####...........####..",
+    ".#####..........####.........####...", ".#####..........#####.......#####...",
+    ".#####...........#####.....#####....", ".#####............#####...#####.....",
+    "....................####.####.......",
+};
+
+// Lines of dictionary words in faces no database was made from, each "ro"
+// of them replaced by the worn pair above: the n is cut after the r, and
+// what is left of it read with the mark after it as the o.
+TEST_F(JoinedLettersTest, AnRJoinedToHalfAWornOReadsAsRO)
+{
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    // (a few to a line, as on a worn page: the line's letter widths are its
+    // own clean letters')
+    const std::string text = "The strong wind came in the night and the sea was high in the bay, and at dawn "
+                             "the fishing boats came back from the banks with little to sell; the men sat in "
+                             "a row by the sea wall and talked of the weather, and when the tide was out the "
+                             "children went across the sand with their dogs to look for shells, until the "
+                             "brown clouds came in once again and their mothers called them all back home. "
+                             "A proud old man stood in front of the inn and said that it was the worst he "
+                             "had seen in all his days, and the rest of the town did not say he was wrong. ";
+    constexpr size_t kLeastPairs = 6;
+    for (const auto& [font, name] : {std::pair{Font::P052, "P052"}, std::pair{Font::C059, "C059"}}) {
+        auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        std::vector<Pair> joined;
+        for (size_t k = 0; k + 1 < page->glyphs.size(); ++k) {
+            const auto& a = page->glyphs[k];
+            const auto& b = page->glyphs[k + 1];
+            if (a.word == b.word && a.line == b.line && a.code == U'r' && b.code == U'o') {
+                pasteOver(page->page, a, b, kWornRo);
+                joined.push_back({a, b});
+            }
+        }
+        ASSERT_GE(joined.size(), kLeastPairs) << name;
+        const std::vector<bool> read = readPairs(*page, joined);
+        ASSERT_EQ(read.size(), joined.size()) << name;
+        const auto both = std::count(read.begin(), read.end(), true);
+        std::printf("%s: %ld of %zu worn ro pairs read as their two letters\n", name, static_cast<long>(both),
+                    joined.size());
+        EXPECT_EQ(static_cast<size_t>(both), joined.size()) << name;
+    }
+}
+
 } // namespace
