@@ -1,9 +1,9 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
-#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,12 +39,9 @@ constexpr int kTallRiseNum = 19, kTallRiseDen = 20;
 // Such a t reads as f only in a word the dictionary does not know with the
 // t and knows with the f: a worn h's stem or a t of a tilted line may rise
 // as high. Words end at a blank or at a gap of more than this share of the
-// x-height; the dictionary takes words of at most kLongestWord codes and
-// answers kKnownWord for a word it knows.
+// x-height.
 constexpr int kWordGapNum = 1, kWordGapDen = 3;
 constexpr uint16_t kBlank = ' ';
-constexpr size_t kLongestWord = 128;
-constexpr int kKnownWord = 2;
 // On a line that reads its t's, an l is taken for a t only when it is at
 // least this share of their middle width (of at least kLeastTs of them): a
 // worn t keeps most of its bar's width (on a worn page of small serif type
@@ -63,32 +60,7 @@ bool readAsOneOf(const OCN_CHAR* c, std::string_view letters)
 // reordered.
 using ocn::middleOf;
 
-// Marks that stand before or after a word and are no part of it.
-bool outerMark(uint16_t code)
-{
-    constexpr std::u16string_view kMarks = u".,;:!?'\"()[]`";
-    return kMarks.find(static_cast<char16_t>(code)) != kMarks.npos;
-}
-
-// Whether the dictionary knows the word the codes spell, the marks around
-// it left off; a word with an unread character or one longer than the
-// dictionary takes is not known.
-bool knownWord(const std::vector<uint16_t>& codes)
-{
-    size_t first = 0, last = codes.size();
-    while (first < last && outerMark(codes[first]))
-        ++first;
-    while (last > first && outerMark(codes[last - 1]))
-        --last;
-    if (first == last || last - first > kLongestWord)
-        return false;
-    std::vector<uint16_t> word(codes.begin() + static_cast<std::ptrdiff_t>(first),
-                               codes.begin() + static_cast<std::ptrdiff_t>(last));
-    if (std::find(word.begin(), word.end(), uint16_t{0}) != word.end())
-        return false;
-    word.push_back(0);
-    return QX_CheckWord(word.data()) == kKnownWord;
-}
+using ocn::knownWord;
 
 // How far a character standing on the baseline may be off it: its foot at
 // most this many rows (the line's baseline is one row for the whole line,

@@ -1,7 +1,7 @@
 #include "libs/glyphon/latin/driver/SplitDs.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 
-#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <array>
@@ -23,41 +23,12 @@ constexpr int kMostGap = 0;
 // x-height 20).
 constexpr int kStemWidthNum = 1, kStemWidthDen = 2;
 
-// Words end at a blank or at a gap of more than this share of the x-height;
-// the dictionary takes words of at most kLongestWord codes and answers
-// kKnownWord for one it knows.
+// Words end at a blank or at a gap of more than this share of the x-height.
 constexpr int kWordGapNum = 1, kWordGapDen = 3;
-constexpr size_t kLongestWord = 128;
-constexpr int kKnownWord = 2;
 
 int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
 
-// Marks that stand before or after a word and are no part of it.
-bool outerMark(uint16_t code)
-{
-    constexpr std::u16string_view kMarks = u".,;:!?'\"()[]`";
-    return kMarks.find(static_cast<char16_t>(code)) != kMarks.npos;
-}
-
-// Whether the dictionary knows the word the codes spell, the marks around
-// it left off; a word with an unread character or one longer than the
-// dictionary takes is not known.
-bool knownWord(const std::vector<uint16_t>& codes)
-{
-    size_t first = 0, last = codes.size();
-    while (first < last && outerMark(codes[first]))
-        ++first;
-    while (last > first && outerMark(codes[last - 1]))
-        --last;
-    if (first == last || last - first > kLongestWord)
-        return false;
-    std::vector<uint16_t> word(codes.begin() + static_cast<std::ptrdiff_t>(first),
-                               codes.begin() + static_cast<std::ptrdiff_t>(last));
-    if (std::find(word.begin(), word.end(), uint16_t{0}) != word.end())
-        return false;
-    word.push_back(0);
-    return QX_CheckWord(word.data()) == kKnownWord;
-}
+using ocn::knownWord;
 
 // The codes of the word that holds c, with c read as `code` and the
 // character after it left out when `drop` is set.

@@ -1,4 +1,5 @@
 #include "libs/glyphon/latin/driver/WornVees.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/PieceRuns.h"
@@ -6,7 +7,6 @@
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
-#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <array>
@@ -67,12 +67,8 @@ constexpr size_t kMostBrokenPieces = 3;
 constexpr int kBandSlackDen = 5, kBandSlackLeast = 2;
 constexpr int kBrokenWidthNum = 11, kBrokenWidthDen = 10;
 
-// Words end at a blank or at a gap of more than this share of the x-height;
-// the dictionary takes words of at most kLongestWord codes and answers
-// kKnownWord for one it knows.
+// Words end at a blank or at a gap of more than this share of the x-height.
 constexpr int kWordGapNum = 1, kWordGapDen = 3;
-constexpr size_t kLongestWord = 128;
-constexpr int kKnownWord = 2;
 
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
@@ -90,32 +86,7 @@ bool onBaseline(const OCN_LINE* line, const OCN_CHAR* c)
     return std::abs(c->box.bottom - baselineRow(line, c)) <= slack;
 }
 
-// Marks that stand before or after a word and are no part of it.
-bool outerMark(uint16_t code)
-{
-    constexpr std::u16string_view kMarks = u".,;:!?'\"()[]`";
-    return kMarks.find(static_cast<char16_t>(code)) != kMarks.npos;
-}
-
-// Whether the dictionary knows the word the codes spell, the marks around
-// it left off; a word with an unread character or one longer than the
-// dictionary takes is not known.
-bool knownWord(const std::vector<uint16_t>& codes)
-{
-    size_t first = 0, last = codes.size();
-    while (first < last && outerMark(codes[first]))
-        ++first;
-    while (last > first && outerMark(codes[last - 1]))
-        --last;
-    if (first == last || last - first > kLongestWord)
-        return false;
-    std::vector<uint16_t> word(codes.begin() + static_cast<std::ptrdiff_t>(first),
-                               codes.begin() + static_cast<std::ptrdiff_t>(last));
-    if (std::find(word.begin(), word.end(), uint16_t{0}) != word.end())
-        return false;
-    word.push_back(0);
-    return QX_CheckWord(word.data()) == kKnownWord;
-}
+using ocn::knownWord;
 
 // The characters of the word that holds c, in order.
 std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
