@@ -18,47 +18,11 @@
 namespace {
 
 using wornpages::WornPageTest;
+using wornpages::buildTemplates;
+using wornpages::inkedText;
+using wornpages::lettersOf;
+using wornpages::typeAt200;
 namespace tk = glyphon::testkit;
-
-// Liberation Serif (a face held out of every set) at 200 dpi.
-tk::TextOptions typeAt200(double points, int lines) {
-  // the strip of page a line takes, and the margin around the lines
-  constexpr int kLineHeight = 100, kMargin = 40;
-  tk::TextOptions o;
-  o.font = tk::Font::LiberationSerif;
-  o.dpi = wornpages::kScanDpi;
-  o.pointSize = points;
-  o.width = 1500;
-  o.height = lines * kLineHeight + 2 * kMargin;
-  o.margin = kMargin;
-  return o;
-}
-
-// The engine's templates with the worn set beside them, built in `folder`.
-void buildTemplates(const std::string& folder) {
-  glyphon::dbbuilder::PengReport report;
-  std::string error;
-  ASSERT_EQ(glyphon::dbbuilder::buildPengSet({}, folder + "PENG/", report, error), 1) << error;
-  ASSERT_EQ(glyphon::dbbuilder::buildPengSet(glyphon::dbbuilder::wornPengOptions(),
-                                             folder + "PENG/" + peng::kWornSetFolder, report, error),
-            1)
-      << error;
-}
-
-// The letters of the text in the order the page's glyphs come.
-std::u32string lettersOf(const std::string& text) {
-  std::u32string out;
-  for (char c : text)
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) out += static_cast<char32_t>(c);
-  return out;
-}
-
-std::u32string inkedText(const std::string& text) {
-  std::u32string out;
-  for (char c : text)
-    if (c > ' ') out += static_cast<char32_t>(c);
-  return out;
-}
 
 // Of the e's after the letter `before`, how many read as e with the letter
 // before them read right too.

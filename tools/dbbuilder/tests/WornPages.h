@@ -8,7 +8,10 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/testkit/TextPage.h"
+#include "tools/dbbuilder/PengSet.h"
+#include "tools/dbbuilder/WornGlyphs.h"
 #include "tools/testkit/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +33,48 @@ class WornPageTest : public suite::test::SandboxTest {
 inline constexpr int kScanDpi = 200;
 inline constexpr double kEnlargement = 300.0 / kScanDpi;
 inline constexpr double kWornNotches = 0.06;  // what a load measures on such a page
+
+// Liberation Serif (a face held out of every set) of `points` at the scan's
+// resolution, `lines` lines.
+inline glyphon::testkit::TextOptions typeAt200(double points, int lines) {
+  // the strip of page a line takes, and the margin around the lines
+  constexpr int kLineHeight = 100, kMargin = 40;
+  glyphon::testkit::TextOptions o;
+  o.font = glyphon::testkit::Font::LiberationSerif;
+  o.dpi = kScanDpi;
+  o.pointSize = points;
+  o.width = 1500;
+  o.height = lines * kLineHeight + 2 * kMargin;
+  o.margin = kMargin;
+  return o;
+}
+
+// The engine's templates with the worn set beside them, built in `folder`.
+inline void buildTemplates(const std::string& folder) {
+  glyphon::dbbuilder::PengReport report;
+  std::string error;
+  ASSERT_EQ(glyphon::dbbuilder::buildPengSet({}, folder + "PENG/", report, error), 1) << error;
+  ASSERT_EQ(glyphon::dbbuilder::buildPengSet(glyphon::dbbuilder::wornPengOptions(),
+                                             folder + "PENG/" + peng::kWornSetFolder, report, error),
+            1)
+      << error;
+}
+
+// The letters of the text in the order the page's glyphs come.
+inline std::u32string lettersOf(const std::string& text) {
+  std::u32string out;
+  for (char c : text)
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) out += static_cast<char32_t>(c);
+  return out;
+}
+
+// The text's inked characters, in order, without spaces.
+inline std::u32string inkedText(const std::string& text) {
+  std::u32string out;
+  for (char c : text)
+    if (c > ' ') out += static_cast<char32_t>(c);
+  return out;
+}
 
 struct Tally {
   int letters = 0, right = 0;

@@ -17,44 +17,15 @@
 namespace {
 
 using wornpages::WornPageTest;
+using wornpages::buildTemplates;
+using wornpages::inkedText;
+using wornpages::typeAt200;
 
 // Two lines of 10-point Liberation Serif (a face held out of every set) at
 // 200 dpi, worn as a photocopy and scanned with rough edges, read with the
 // worn set beside the engine's templates: once as the engine reads any
 // enlarged page, once as a worn enlargement.
 namespace tk = glyphon::testkit;
-
-// 10-point Liberation Serif (a face held out of every set) at 200 dpi.
-tk::TextOptions smallTypeAt200(int lines) {
-  // the strip of page a line takes, and the margin around the lines
-  constexpr int kLineHeight = 100, kMargin = 40;
-  tk::TextOptions o;
-  o.font = tk::Font::LiberationSerif;
-  o.dpi = wornpages::kScanDpi;
-  o.pointSize = 10;
-  o.width = 1500;
-  o.height = lines * kLineHeight + 2 * kMargin;
-  o.margin = kMargin;
-  return o;
-}
-
-// The engine's templates with the worn set beside them, built in `folder`.
-void buildTemplates(const std::string& folder) {
-  glyphon::dbbuilder::PengReport report;
-  std::string error;
-  ASSERT_EQ(glyphon::dbbuilder::buildPengSet({}, folder + "PENG/", report, error), 1) << error;
-  ASSERT_EQ(glyphon::dbbuilder::buildPengSet(glyphon::dbbuilder::wornPengOptions(),
-                                             folder + "PENG/" + peng::kWornSetFolder, report, error),
-            1)
-      << error;
-}
-
-std::u32string inkedText(const std::string& text) {
-  std::u32string out;
-  for (char c : text)
-    if (c > ' ') out += static_cast<char32_t>(c);
-  return out;
-}
 
 // Three lines worn as a photocopy and scanned with rough edges, read with
 // the worn set: once as the engine reads any enlarged page, once as a worn
@@ -65,7 +36,7 @@ TEST_F(WornPageTest, LettersInPiecesReadWhole) {
       "The green trees were seen here when the evening breeze came over the meadow and\n"
       "the men went home; none of them knew the old stone house where the honey was kept.\n"
       "A clerk (of the music) climbed to the little library to click the lights on.";
-  auto tp = tk::renderText(text, smallTypeAt200(3));
+  auto tp = tk::renderText(text, typeAt200(10, 3));
   ASSERT_TRUE(tp) << "run scripts/deps.sh";
   tk::wearAsOfficeScan(tp->page, 11);
   const std::string folder = sandbox.path("dbs/");
@@ -96,7 +67,7 @@ TEST_F(WornPageTest, LettersInPiecesReadWhole) {
 // a bracket, its cl and li read as the letters they are, none joined.
 TEST_F(WornPageTest, CleanPageKeepsItsNarrowLetters) {
   const std::string text = "A clerk (of the music) climbed to the little library to click the lights on.";
-  auto tp = tk::renderText(text, smallTypeAt200(1));
+  auto tp = tk::renderText(text, typeAt200(10, 1));
   ASSERT_TRUE(tp) << "run scripts/deps.sh";
   const std::string folder = sandbox.path("dbs/");
   buildTemplates(folder);
