@@ -21,6 +21,22 @@ inline bool xHeightLetter(uint32_t code)
     return code > 0 && code < 0x80 && kXHeightLetters.find(static_cast<char>(code)) != kXHeightLetters.npos;
 }
 
+// The small letters that rise above the x-line (t too: its stem does).
+inline constexpr std::string_view kAscenderLetters = "bdfhklt";
+
+// The letter a character of the worn set's class `code` may be in a box of
+// its height: within the x-height (`tall` false) an x-height letter, a
+// capital of a small letter's shape read as that small letter; above it an
+// ascender letter. 0 for none.
+inline int letterOfHeight(int code, bool tall)
+{
+    constexpr std::string_view kSmallShaped = "cosuvwxz";
+    if (!tall && code >= 'A' && code <= 'Z' && kSmallShaped.find(static_cast<char>(code - 'A' + 'a')) != kSmallShaped.npos)
+        code = code - 'A' + 'a';
+    const std::string_view letters = tall ? kAscenderLetters : kXHeightLetters;
+    return code > 0 && code < 0x80 && letters.find(static_cast<char>(code)) != letters.npos ? code : 0;
+}
+
 // The middle value of `v` (not empty), which is reordered.
 inline int middleOf(std::vector<int>& v)
 {

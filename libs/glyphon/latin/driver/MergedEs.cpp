@@ -88,34 +88,12 @@ int usualWidth(const OCN_LINE* line, int code, const OCN_CHAR* skip)
     return widths.size() < kLeastLetters ? 0 : ocn::middleOf(widths);
 }
 
-// The letters that rise above the x-line (a part that reaches below the
-// baseline is never taken).
-constexpr char kTallLetters[] = "bdfhklt";
-
-bool oneOf(int code, const char* set)
-{
-    for (; *set; ++set)
-        if (*set == code)
-            return true;
-    return false;
-}
-
-// The worn set's class as a letter a part of its height may be: a capital
-// of a small letter's shape is that small letter in a box of the x-height.
-// 0 for none.
-int letterFitting(int code, bool tall)
-{
-    if (!tall && code >= 'A' && code <= 'Z' && oneOf(code - 'A' + 'a', "cosuvwxz"))
-        code = code - 'A' + 'a';
-    return oneOf(code, tall ? kTallLetters : ocn::kXHeightLetters.data()) ? code : 0;
-}
-
 // The nearest of the worn set's classes that fits a part, with its
 // distance; 0 when none of the nearest does.
 int nearestFitting(const peng::DigitOpinion& op, bool tall, int& distance)
 {
     for (size_t k = 0; k < op.rankedCount; ++k)
-        if (const int letter = letterFitting(op.ranked[k].code, tall)) {
+        if (const int letter = ocn::letterOfHeight(op.ranked[k].code, tall)) {
             distance = op.ranked[k].distance;
             return letter;
         }

@@ -178,30 +178,9 @@ bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run,
     return true;
 }
 
-// The letters whose shape fills a box of the line's x-height alone, and
-// those that rise above the x-line (a box that reaches below the baseline
-// is never taken).
-constexpr char kTallLetters[] = "bdfhklt";
-
-bool oneOf(int code, const char* set)
-{
-    for (; *set; ++set)
-        if (*set == code)
-            return true;
-    return false;
-}
-
-// The worn set's class as a letter a joined box of its height may be: a
-// zero or a capital of a small letter's shape is that small letter in a
-// box of the x-height. 0 for none.
-int letterFitting(int code, bool tall)
-{
-    if (code == '0')
-        code = 'o';
-    else if (!tall && code >= 'A' && code <= 'Z' && oneOf(code - 'A' + 'a', "cosuvwxz"))
-        code = code - 'A' + 'a';
-    return oneOf(code, tall ? kTallLetters : ocn::kXHeightLetters.data()) ? code : 0;
-}
+// The worn set's class as a letter a joined box of its height may be (a
+// zero is an o, the worn set's o and 0 being alike). 0 for none.
+int letterFitting(int code, bool tall) { return ocn::letterOfHeight(code == '0' ? 'o' : code, tall); }
 
 // The nearest of the worn set's classes that fits the joined box, with its
 // distance; 0 when none of the nearest does.
