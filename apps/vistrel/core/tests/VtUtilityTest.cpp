@@ -302,9 +302,11 @@ TEST_F(VtUtilityTest, SpaceIsTheFolderFileSystemsFreeRoomBeyondTheFilesAndFiveMe
   EXPECT_EQ(utility.getFileSize(sandbox.path("absent")), 0.0f);
   // A folder not made yet counts the file system it would be made on.
   EXPECT_GT(utility.getDiskFreeSize(sandbox.path("not/yet")), 0.0f);
-  // A sparse file as large as the free room leaves no room for it.
+  // A sparse file larger than the free room leaves no room for it: twice as
+  // large, as the other tests' files come and go on the same file system
+  // between the measure and the comparison.
   const std::string big = sandbox.path("big");
-  ASSERT_EQ(::truncate(sandbox.write("big", "").c_str(), static_cast<off_t>(free)), 0);
+  ASSERT_EQ(::truncate(sandbox.write("big", "").c_str(), 2 * static_cast<off_t>(free)), 0);
   EXPECT_FALSE(utility.compareSpaceSize({big, file}, sandbox.root()));
 }
 
