@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <new>
 #include <vector>
@@ -123,6 +124,55 @@ void markInked(const double* ink, int cells, double half, uint8_t* to)
             to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
 }
 
+// A page halved both ways (600 dpi read at 300) has each reduced pixel
+// stand for a square of two by two page pixels, black when two or more of
+// the four are: both of a pair in one row, or one of each row's pair. Per
+// page byte, its four pairs (the first at the top of four bits): those
+// with both pixels inked, and those with any.
+constexpr double kHalved = 2.0;
+struct PairsOfByte {
+    std::array<uint8_t, 256> both{}, any{};
+};
+constexpr PairsOfByte pairsOfBytes()
+{
+    PairsOfByte p;
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned k = 0; k < 4; ++k) {
+            const unsigned pair = v >> (6 - 2 * k) & 3u;
+            p.both[v] = static_cast<uint8_t>(p.both[v] | (pair == 3u ? 1u : 0u) << (3 - k));
+            p.any[v] = static_cast<uint8_t>(p.any[v] | (pair != 0u ? 1u : 0u) << (3 - k));
+        }
+    return p;
+}
+constexpr PairsOfByte kPairsOfByte = pairsOfBytes();
+
+// The four reduced pixels of the page bytes `top` and `bottom` (the same
+// columns of two rows), the first in the top bit of four.
+uint8_t halvedPairs(uint8_t top, uint8_t bottom)
+{
+    return static_cast<uint8_t>(kPairsOfByte.both[top] | kPairsOfByte.both[bottom] |
+                                (kPairsOfByte.any[top] & kPairsOfByte.any[bottom]));
+}
+
+// Into `to` (cleared), the `cells` reduced pixels of the page rows `top`
+// and `bottom` (`bytes` bytes each, paper beyond), two page bytes to a
+// reduced byte; the bits past the last cell are left clear.
+void halvedRow(const uint8_t* top, const uint8_t* bottom, int bytes, int cells, uint8_t* to)
+{
+    constexpr int kCellsPerByte = 8;
+    auto byteOf = [bytes](const uint8_t* row, int b) { return b < bytes ? row[b] : uint8_t{0}; };
+    const int reducedBytes = (cells + kCellsPerByte - 1) / kCellsPerByte;
+    for (int j = 0; j < reducedBytes; ++j) {
+        const uint8_t t0 = byteOf(top, 2 * j), b0 = byteOf(bottom, 2 * j);
+        const uint8_t t1 = byteOf(top, 2 * j + 1), b1 = byteOf(bottom, 2 * j + 1);
+        if ((t0 | b0 | t1 | b1) == 0)
+            continue;
+        to[j] = static_cast<uint8_t>(halvedPairs(t0, b0) << 4 | halvedPairs(t1, b1));
+    }
+    if (const int past = reducedBytes * kCellsPerByte - cells; past > 0 && reducedBytes > 0)
+        to[reducedBytes - 1] = static_cast<uint8_t>(to[reducedBytes - 1] & (0xFFu << past));
+}
+
 } // namespace
 
 
@@ -133,6 +183,18 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
         return 0;
     const int W = src->width, H = src->height, w = dst->width, h = dst->height;
     const int sourceBytes = std::min<int>(src->row_bytes, (W + 7) / 8);
+    // Halved into whole squares, the square's pixels are counted by their
+    // bits (the shares below are all whole there, the sums the same counts):
+    // the sums took a twentieth of a 600-dpi page's reading.
+    if (across == kHalved && down == kHalved && w == W / 2 && h == H / 2) {
+        for (int Y = 0; Y < h; ++Y) {
+            uint8_t* to = dst->pixels + static_cast<size_t>(Y) * dst->row_bytes;
+            std::fill(to, to + dst->row_bytes, 0);
+            const uint8_t* top = src->pixels + static_cast<size_t>(2 * Y) * src->row_bytes;
+            halvedRow(top, top + src->row_bytes, sourceBytes, w, to);
+        }
+        return 1;
+    }
     try {
         const AxisShares columns = sharesOf(W, w, across), rows = sharesOf(H, h, down);
         // Ink of the current and the next reduced row, cell by cell, and of

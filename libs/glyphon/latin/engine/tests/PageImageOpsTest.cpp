@@ -255,3 +255,47 @@ TEST(PageImageOps, ReductionAtInexactFactorsSumsTheInkInThePagesOrder)
                     << c.across << " x " << c.down << " at " << X << "," << Y;
     }
 }
+
+// Halved (a 600-dpi page read at 300), each reduced pixel is black when two
+// or more of its square's four pixels are, on pages whose rows are wider
+// than their pixels and hold ink past them (what a row's padding holds is no
+// ink), into reduced rows wider than their pixels, set beforehand, that come
+// out with nothing past their pixels; pages of widths and heights on either
+// side of the reduced bytes (a page byte is half a reduced one), odd ones
+// leaving a last page column and row in no square.
+TEST(PageImageOps, HalvingCountsTheInkOfEachSquareWithinThePage)
+{
+    const int widths[] = {2, 3, 8, 9, 15, 16, 17, 18, 31, 32, 33, 47, 64, 65, 130};
+    const int heights[] = {2, 3, 10, 11};
+    const int paddings[] = {0, 1, 3};
+    std::mt19937 random(600);
+    for (const int W : widths)
+        for (const int H : heights)
+            for (const int pad : paddings) {
+                const int w = W / 2, h = H / 2;
+                const int rowBytes = (W + 7) / 8 + pad;
+                std::vector<uint8_t> page(static_cast<size_t>(rowBytes) * H, 0);
+                auto at = [&](int x, int y) { return (page[static_cast<size_t>(y) * rowBytes + x / 8] >> (7 - x % 8)) & 1; };
+                std::uniform_int_distribution<int> kind(0, 2);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < 8 * rowBytes; ++x)
+                        if (x >= W || kind(random) == 0 || (x / 5 + y / 3) % 3 == 0)
+                            page[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                OCN_IMAGE src{static_cast<uint16_t>(W), static_cast<uint16_t>(H), static_cast<uint16_t>(rowBytes), 1,
+                              600, 600, page.data()};
+                const int reducedBytes = (w + 7) / 8 + pad;
+                std::vector<uint8_t> reduced(static_cast<size_t>(reducedBytes) * h, 0xA5);
+                OCN_IMAGE dst{static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint16_t>(reducedBytes), 1,
+                              300, 300, reduced.data()};
+                ASSERT_EQ(ReduceRecongImage(&src, &dst, 2.0, 2.0), 1);
+                for (int Y = 0; Y < h; ++Y)
+                    for (int X = 0; X < 8 * reducedBytes; ++X) {
+                        const int ink = X < w ? at(2 * X, 2 * Y) + at(2 * X + 1, 2 * Y) + at(2 * X, 2 * Y + 1) +
+                                                    at(2 * X + 1, 2 * Y + 1)
+                                              : 0;
+                        const int got = (reduced[static_cast<size_t>(Y) * reducedBytes + X / 8] >> (7 - X % 8)) & 1;
+                        ASSERT_EQ(got, ink >= 2 ? 1 : 0)
+                            << "width " << W << ", height " << H << ", padding " << pad << ", at " << X << "," << Y;
+                    }
+            }
+}
