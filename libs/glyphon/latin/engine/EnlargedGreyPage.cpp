@@ -319,40 +319,50 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
     if (w == 0 || h == 0 || pageRowBytes < (w + 7) / 8 || page.size() < pageRowBytes * h)
         return false;
     // Per scan pixel: on a narrow run, then the rows of narrow runs reaching
-    // it from above and from below (counted up to kLetterGapLeastRows).
-    std::vector<uint8_t> narrow, fromAbove, fromBelow;
+    // it from above and from below (counted up to kLetterGapLeastRows). Only
+    // the rows from above are kept whole, each written whole (not cleared
+    // first); a row's narrow runs and the rows from below are made a row at
+    // a time where they are read (three page-sized tables, cleared and
+    // first touched, took a twentieth of a worn page's enlargement).
+    std::unique_ptr<uint8_t[]> fromAbove;
+    std::vector<uint8_t> narrow, below, belowBefore;
     try {
-        narrow.assign(w * h, 0);
-        fromAbove.assign(w * h, 0);
-        fromBelow.assign(w * h, 0);
+        fromAbove = std::make_unique_for_overwrite<uint8_t[]>(w * h);
+        narrow.resize(w);
+        below.resize(w);
+        belowBefore.resize(w);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // The white runs of a row, from one ink to the next.
-    for (size_t y = 0; y < h; ++y) {
+    // The white runs of row y, from one ink to the next, into `narrow`.
+    auto narrowRunsOf = [&](size_t y) {
         const uint8_t* row = page.data() + y * pageRowBytes;
-        uint8_t* out = narrow.data() + y * w;
+        uint8_t* out = narrow.data();
+        std::fill(out, out + w, uint8_t{0});
         for (size_t x = nextPixelOf(row, 0, w, false); x < w; x = nextPixelOf(row, x, w, false)) {
             const size_t end = nextPixelOf(row, x, w, true);
             if (x > 0 && end < w && end - x <= static_cast<size_t>(kLetterGapWidest))
                 std::fill(out + x, out + end, uint8_t{1});
             x = end;
         }
-    }
+    };
     constexpr auto kEnough = static_cast<uint8_t>(kLetterGapLeastRows);
     constexpr size_t kSkipped = 8;
-    auto reach = [&](std::vector<uint8_t>& rows, size_t y, size_t from) {
-        const uint8_t* before = rows.data() + from * w;
-        const uint8_t* on = narrow.data() + y * w;
-        uint8_t* out = rows.data() + y * w;
+    // Into `out`, the whole row: the reach of the row `before` at the
+    // narrow runs of the row `narrow` holds, 0 elsewhere.
+    auto reach = [&](const uint8_t* before, uint8_t* out) {
+        const uint8_t* on = narrow.data();
         for (size_t x = 0; x < w; ++x) {
             // Narrow runs are few: stretches without one are passed whole.
             if (x + kSkipped <= w && noneOfEight(on + x)) {
+                std::memset(out + x, 0, kSkipped);
                 x += kSkipped - 1;
                 continue;
             }
-            if (!on[x])
+            if (!on[x]) {
+                out[x] = 0;
                 continue;
+            }
             uint8_t most = before[x];
             if (x > 0)
                 most = std::max(most, before[x - 1]);
@@ -361,13 +371,12 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
             out[x] = static_cast<uint8_t>(std::min<int>(most + 1, kEnough));
         }
     };
-    std::copy(narrow.begin(), narrow.begin() + static_cast<std::ptrdiff_t>(w), fromAbove.begin());
-    for (size_t y = 1; y < h; ++y)
-        reach(fromAbove, y, y - 1);
-    std::copy(narrow.begin() + static_cast<std::ptrdiff_t>((h - 1) * w), narrow.end(),
-              fromBelow.begin() + static_cast<std::ptrdiff_t>((h - 1) * w));
-    for (size_t y = h - 1; y-- > 0;)
-        reach(fromBelow, y, y + 1);
+    narrowRunsOf(0);
+    std::copy(narrow.begin(), narrow.end(), fromAbove.get());
+    for (size_t y = 1; y < h; ++y) {
+        narrowRunsOf(y);
+        reach(fromAbove.get() + (y - 1) * w, fromAbove.get() + y * w);
+    }
     // Each enlarged pixel is the scan pixel its centre falls on; those of
     // scan pixel s are columns firstOf[s] up to firstOf[s + 1] (the mapping
     // only grows along the row).
@@ -378,10 +387,21 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
     }
     for (size_t s = 0; s < w; ++s)
         firstOf[s + 1] += firstOf[s];
-    for (int y = 0; y < H; ++y) {
+    // The enlarged rows from the last up: the scan row they fall on only
+    // goes up with them, and the rows from below are made up to it.
+    narrowRunsOf(h - 1);
+    std::copy(narrow.begin(), narrow.end(), below.begin());
+    size_t belowRow = h - 1;
+    for (int y = H; y-- > 0;) {
         const size_t sy = std::min(h - 1, static_cast<size_t>((y + 0.5) * static_cast<double>(h) / H));
-        const uint8_t* above = fromAbove.data() + sy * w;
-        const uint8_t* below = fromBelow.data() + sy * w;
+        while (belowRow > sy) {
+            --belowRow;
+            narrowRunsOf(belowRow);
+            below.swap(belowBefore);
+            reach(belowBefore.data(), below.data());
+        }
+        const uint8_t* above = fromAbove.get() + sy * w;
+        const uint8_t* fromBelow = below.data();
         uint8_t* out = bits.data() + static_cast<size_t>(y) * rowBytes;
         for (size_t s = 0; s < w; ++s) {
             if (s + kSkipped <= w && noneOfEight(above + s)) {
@@ -389,7 +409,7 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
                 continue;
             }
             // The pixel itself counted once, from above and from below.
-            if (!above[s] || above[s] + below[s] - 1 < kLetterGapLeastRows)
+            if (!above[s] || above[s] + fromBelow[s] - 1 < kLetterGapLeastRows)
                 continue;
             for (size_t x = firstOf[s]; x < firstOf[s + 1]; ++x)
                 out[x >> 3] = static_cast<uint8_t>(out[x >> 3] & ~(0x80 >> (x & 7)));
