@@ -88,8 +88,10 @@ uint16_t wornLetterOfImage(const std::vector<uint8_t>& bits, int width, int heig
     if (fits && keepsBelow <= PENG_NO_DISTANCE &&
         peng::codeDistanceBelow(reading, static_cast<int>(keepsBelow)) >= keepsBelow)
         return static_cast<uint16_t>(nearest.code);
+    // The image nearestClassOf measured, ranked (measuring it again gave
+    // the same vector at the cost of a second reading of the letter).
     peng::DigitOpinion op;
-    peng::digitOpinionOf(bits.data(), width, height, rowBytes, op);
+    peng::digitOpinionOfMeasured(op);
     int code = op.bestCode, distance = op.bestDistance;
     if (xHeightBox) {
         // the nearest of the ranked letters that stands in the box

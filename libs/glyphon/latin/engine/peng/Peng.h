@@ -159,6 +159,10 @@ struct DigitOpinion {
 // Against the loaded database; false when the image is not read or the
 // database holds no digit class.
 bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out);
+// The same of the image nearestClassOf (or digitOpinionOf) measured last,
+// without measuring it again: a caller that asked for the nearest class
+// first and needs the ranking too.
+bool digitOpinionOfMeasured(DigitOpinion& out);
 
 // The image's nearest class over the whole vector, as digitOpinionOf finds
 // it (the first of equally near classes), without ranking the others: its

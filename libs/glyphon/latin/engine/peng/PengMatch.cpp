@@ -255,9 +255,14 @@ bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int
 
 bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out)
 {
-    const Database& db = database();
     if (!measureFinal(pixels, width, height, row_bytes))
         return false;
+    return digitOpinionOfMeasured(out);
+}
+
+bool digitOpinionOfMeasured(DigitOpinion& out)
+{
+    const Database& db = database();
     out = DigitOpinion{};
     for (int c = 0; c < db.Loaded_eng; ++c) {
         const int code = -db.recog_PEname[static_cast<size_t>(c)];

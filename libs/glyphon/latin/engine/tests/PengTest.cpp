@@ -505,19 +505,22 @@ TEST_F(Peng, OpinionOfManyClassesIsTheOneTheirWholeDistancesGive)
     for (const Bits& img : {ring(20, 24), ring(22, 25), bar(20, 24), cross(20, 24), cross(12, 30)}) {
         const auto seen = measure(img, kGrids);
         const peng::DigitOpinion want = opinionSummedWhole({seen.begin(), seen.begin() + D}, db);
+        const std::string of = std::to_string(img.w) + "x" + std::to_string(img.h);
+        auto expectWanted = [&](const peng::DigitOpinion& got, const char* how) {
+            EXPECT_EQ(got.bestCode, want.bestCode) << of << how;
+            EXPECT_EQ(got.bestDistance, want.bestDistance) << of << how;
+            EXPECT_EQ(got.digitCode, want.digitCode) << of << how;
+            EXPECT_EQ(got.digitDistance, want.digitDistance) << of << how;
+            EXPECT_EQ(got.digitDistances, want.digitDistances) << of << how;
+            ASSERT_EQ(got.rankedCount, want.rankedCount) << of << how;
+            for (size_t k = 0; k < want.rankedCount; ++k) {
+                EXPECT_EQ(got.ranked[k].code, want.ranked[k].code) << of << how << " rank " << k;
+                EXPECT_EQ(got.ranked[k].distance, want.ranked[k].distance) << of << how << " rank " << k;
+            }
+        };
         peng::DigitOpinion got;
         peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, got);
-        const std::string of = std::to_string(img.w) + "x" + std::to_string(img.h);
-        EXPECT_EQ(got.bestCode, want.bestCode) << of;
-        EXPECT_EQ(got.bestDistance, want.bestDistance) << of;
-        EXPECT_EQ(got.digitCode, want.digitCode) << of;
-        EXPECT_EQ(got.digitDistance, want.digitDistance) << of;
-        EXPECT_EQ(got.digitDistances, want.digitDistances) << of;
-        ASSERT_EQ(got.rankedCount, want.rankedCount) << of;
-        for (size_t k = 0; k < want.rankedCount; ++k) {
-            EXPECT_EQ(got.ranked[k].code, want.ranked[k].code) << of << " rank " << k;
-            EXPECT_EQ(got.ranked[k].distance, want.ranked[k].distance) << of << " rank " << k;
-        }
+        expectWanted(got, "");
         // The nearest class alone, and each code's own distance asked below
         // a bound: exact below it, at or above it otherwise.
         peng::NearestClass nearest;
@@ -542,5 +545,18 @@ TEST_F(Peng, OpinionOfManyClassesIsTheOneTheirWholeDistancesGive)
                     EXPECT_GE(below, bound) << of << " " << code << " below " << bound;
             }
         }
+        // Ranked without measuring again, after the nearest class and the
+        // codes' distances were asked of the image, and after another image
+        // was measured and this one again by its nearest class.
+        peng::DigitOpinion measured;
+        EXPECT_TRUE(peng::digitOpinionOfMeasured(measured)) << of;
+        expectWanted(measured, " measured");
+        const Bits other = cross(16, 16);
+        peng::DigitOpinion otherOpinion;
+        peng::digitOpinionOf(other.px.data(), other.w, other.h, other.stride, otherOpinion);
+        ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, nearest)) << of;
+        peng::DigitOpinion again;
+        EXPECT_TRUE(peng::digitOpinionOfMeasured(again)) << of;
+        expectWanted(again, " measured again");
     }
 }
