@@ -125,10 +125,20 @@ bool readFile(const std::string& path, std::string& out)
     return true;
 }
 
+// A dictionary lexicon remembers this many of its answers at most (then it
+// forgets them all and starts again): a page's doubtful words are built and
+// checked again by several passes (a fifth to a third of a page's checks
+// repeat an earlier one), and a word the dictionary does not know costs it
+// a look through every affix and compound rule (on a worn 200-dpi page the
+// looks took a sixth of the reading).
+constexpr size_t kMostRememberedAnswers = size_t{1} << 16;
+
 struct Lexicon {
     std::shared_ptr<Hunspell> dictionary;
     std::string encoding;                       // of the dictionary
     std::unordered_map<Word, Word> corrections; // of a correction lexicon
+    // The dictionary's answers so far (it never changes while open).
+    mutable std::unordered_map<Word, bool> answers;
 
     // The word in the dictionary's encoding; false when it has no form there.
     bool encode(const Word& w, std::string& out) const
@@ -141,6 +151,19 @@ struct Lexicon {
             return true;
         }
         return convert("UTF-8", encoding, utf8, out);
+    }
+    // Whether the dictionary knows the word (false when it has no form in
+    // the dictionary's encoding), asked of the dictionary once.
+    bool knows(const Word& w) const
+    {
+        if (const auto it = answers.find(w); it != answers.end())
+            return it->second;
+        std::string encoded;
+        const bool known = encode(w, encoded) && dictionary->spell(encoded);
+        if (answers.size() >= kMostRememberedAnswers)
+            answers.clear();
+        answers.emplace(w, known);
+        return known;
     }
     bool decode(const std::string& s, Word& out) const
     {
@@ -375,8 +398,7 @@ int SSCE_CheckWord(int session, const uint16_t* word, uint16_t* replacement, int
         if (!lex)
             continue;
         if (lex->dictionary) {
-            std::string encoded;
-            if (lex->encode(w, encoded) && lex->dictionary->spell(encoded))
+            if (lex->knows(w))
                 return SSCE_OK;
         } else if (auto it = lex->corrections.find(w); it != lex->corrections.end()) {
             if (replacement && size > 0) {

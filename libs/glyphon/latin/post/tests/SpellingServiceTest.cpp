@@ -2,6 +2,7 @@
 // languages, the correction lexicon, suggestions and their similarity, and
 // lexicon files that are missing or broken.
 #include "libs/glyphon/latin/post/Spelling.h"
+#include "libs/glyphon/latin/post/SpellingKit.h"
 
 #include "tools/testkit/Sandbox.h"
 
@@ -210,6 +211,56 @@ TEST_F(SpellingService, SuggestionsAndTheirSimilarity)
     EXPECT_TRUE(first == u"house" || first == u"shove") << std::string(first.begin(), first.end());
     EXPECT_EQ(out[5], 0);
     EXPECT_EQ(score, 80);
+}
+
+// The passes of a page check the same words again and again; every check
+// answers as the dictionary does for that word alone, whatever the session
+// checked before it, and each of two sessions open at once by its own
+// dictionary.
+TEST_F(SpellingService, AWordCheckedAgainAnswersAsItsDictionaryDoes)
+{
+    sandbox.write("words/first.aff", "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n");
+    sandbox.write("words/first.dic", "3\nhouse/S\ngarden\nStra\xc3\x9f" "e\n");
+    sandbox.write("words/second.aff", "SET ISO8859-1\n");
+    sandbox.write("words/second.dic", "2\nhouses\nbl\xe5\n");
+    const std::string first = sandbox.write("first.clx", sandbox.path("words/first") + "\n");
+    const std::string second = sandbox.write("second.clx", sandbox.path("words/second") + "\n");
+    const std::u16string lone(1, u'\xD800');
+    const std::vector<std::u16string> words = {u"house",  u"houses", u"hous",    u"House", u"garden", u"gardens",
+                                               u"Straße", u"Strasse", u"blå",    u"bl",    lone,      u"housesx",
+                                               u"h",      u"garden",  u"houses", u"house", lone,      u"blå"};
+    // What a session opened for the one word answers.
+    auto alone = [](const std::string& lexicon, const std::u16string& word) {
+        const int session = SSCE_OpenSession();
+        EXPECT_GE(SSCE_OpenLex(session, lexicon.c_str(), 0), 0);
+        const int r = SSCE_CheckWord(session, w(word).data(), nullptr, 0);
+        SSCE_CloseSession(session);
+        return r;
+    };
+    std::vector<int> wantFirst, wantSecond;
+    for (const std::u16string& word : words) {
+        wantFirst.push_back(alone(first, word));
+        wantSecond.push_back(alone(second, word));
+    }
+    // The dictionaries differ on these, so a session answering by the
+    // other's checks shows.
+    EXPECT_EQ(wantFirst[0], SSCE_OK);
+    EXPECT_EQ(wantSecond[0], SSCE_UNKNOWN);
+    EXPECT_EQ(wantFirst[8], SSCE_UNKNOWN);
+    EXPECT_EQ(wantSecond[8], SSCE_OK);
+    EXPECT_EQ(wantFirst[10], SSCE_UNKNOWN);
+    const int a = SSCE_OpenSession(), b = SSCE_OpenSession();
+    ASSERT_GE(SSCE_OpenLex(a, first.c_str(), 0), 0);
+    ASSERT_GE(SSCE_OpenLex(b, second.c_str(), 0), 0);
+    for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < words.size(); ++i) {
+            // the two sessions in turn, the second from the list's other end
+            const size_t j = words.size() - 1 - i;
+            EXPECT_EQ(SSCE_CheckWord(a, w(words[i]).data(), nullptr, 0), wantFirst[i]) << "round " << round << " " << i;
+            EXPECT_EQ(SSCE_CheckWord(b, w(words[j]).data(), nullptr, 0), wantSecond[j]) << "round " << round << " " << j;
+        }
+    SSCE_CloseSession(a);
+    SSCE_CloseSession(b);
 }
 
 } // namespace
