@@ -2013,8 +2013,7 @@ void toBlueGreenRed(int mode, const uint8_t* source, uint8_t* row, int width, co
             put(x, source[6 * x], source[6 * x + 2], source[6 * x + 4]);
         break;
     default:  // 0, R, G, B
-        for (int x = 0; x < width; ++x)
-            put(x, source[4 * x + 1], source[4 * x + 2], source[4 * x + 3]);
+        glyphon::blueGreenRedOfRecords(source, row, static_cast<size_t>(std::max(width, 0)));
         break;
     }
 }
@@ -2168,6 +2167,36 @@ int OCR_BlurOneBitAsGrey(const uint8_t* ink, int width, int height, double blur,
 }
 
 namespace glyphon {
+
+void blueGreenRedOfRecords(const uint8_t* records, uint8_t* pixels, size_t count)
+{
+    size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four records (pad, red, green, blue) are four words whose bytes
+        // turned end for end read blue, green, red, pad: their low three
+        // bytes packed one after another are the four pixels' twelve bytes.
+        constexpr size_t kPixelsAWord = 4;
+        auto pixelOf = [](const uint8_t* record) {
+            uint32_t word;
+            std::memcpy(&word, record, sizeof word);
+            return __builtin_bswap32(word) & 0xFFFFFFu;
+        };
+        auto store = [](uint8_t* at, uint32_t word) { std::memcpy(at, &word, sizeof word); };
+        for (; x + kPixelsAWord <= count; x += kPixelsAWord) {
+            const uint8_t* r = records + 4 * x;
+            uint8_t* p = pixels + 3 * x;
+            const uint32_t a = pixelOf(r), b = pixelOf(r + 4), c = pixelOf(r + 8), d = pixelOf(r + 12);
+            store(p, a | b << 24);
+            store(p + 4, b >> 8 | c << 16);
+            store(p + 8, c >> 16 | d << 8);
+        }
+    }
+    for (; x < count; ++x) {
+        pixels[3 * x] = records[4 * x + 3];
+        pixels[3 * x + 1] = records[4 * x + 2];
+        pixels[3 * x + 2] = records[4 * x + 1];
+    }
+}
 
 bool keepsTurnedOneBit() { return keptOneBit.keeping; }
 

@@ -92,6 +92,10 @@ void vzReleasePageRows(PAGEINFO* page);
 
 namespace glyphon {
 
+// `count` colour records of the imaging library (pad, red, green, blue) as
+// the page's pixels (blue, green, red), 3 * count bytes written.
+void blueGreenRedOfRecords(const uint8_t* records, uint8_t* pixels, size_t count);
+
 // Whether the loader keeps the pages it loads for the deskew entry
 // (OCR_KeepBlurredOneBit): a turn of such a page notes what it made then.
 bool keepsTurnedOneBit();

@@ -1,4 +1,5 @@
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/PageTurn.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
@@ -62,6 +63,64 @@ TEST_F(ImageRecordLoading, ColourPixelIsStoredBlueGreenRed)
     EXPECT_EQ(row[0], 30);
     EXPECT_EQ(row[1], 20);
     EXPECT_EQ(row[2], 10);
+}
+
+// The colour rows are moved four pixels at a time: every width, every
+// start of the records in memory and every end of a row comes out as the
+// records' samples taken one by one, and no byte past the row is touched.
+TEST(ColourRecordRows, PagePixelsAreTheRecordsSamplesInTurnAtEveryWidth)
+{
+    std::vector<size_t> widths;
+    for (size_t w = 0; w <= 17; ++w)
+        widths.push_back(w);
+    widths.push_back(2601);
+    constexpr size_t kGuard = 8;
+    constexpr uint8_t kGuardByte = 0xA5;
+    std::mt19937 random(7);
+    for (const size_t width : widths)
+        for (const size_t offset : {size_t{0}, size_t{1}, size_t{3}}) {
+            std::vector<uint8_t> records(offset + 4 * width + kGuard);
+            for (uint8_t& b : records)
+                b = static_cast<uint8_t>(random());
+            std::vector<uint8_t> pixels(kGuard + 3 * width + kGuard, kGuardByte);
+            glyphon::blueGreenRedOfRecords(records.data() + offset, pixels.data() + kGuard, width);
+            std::vector<uint8_t> plain(kGuard + 3 * width + kGuard, kGuardByte);
+            for (size_t x = 0; x < width; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    plain[kGuard + 3 * x + c] = records[offset + 4 * x + 3 - c];
+            EXPECT_EQ(pixels, plain) << "width " << width << ", records from byte " << offset;
+        }
+}
+
+// A colour record of odd widths is stored as its pixels in the page's own
+// order, each row's padding blank.
+TEST_F(ImageRecordLoading, ColourRowsOfOddWidthsAreStoredPixelForPixel)
+{
+    for (const int width : {1, 3, 5, 13, 2601}) {
+        constexpr int kHeight = 3;
+        QX_ZEL_TAG* image = nullptr;
+        ASSERT_EQ(ACC_qxZelCreate(&image, 8, width, kHeight, 150, 150, nullptr), 0);
+        std::vector<std::vector<uint8_t>> records(kHeight, std::vector<uint8_t>(4 * static_cast<size_t>(width)));
+        for (int y = 0; y < kHeight; ++y) {
+            for (size_t i = 0; i < records[static_cast<size_t>(y)].size(); ++i)
+                records[static_cast<size_t>(y)][i] = static_cast<uint8_t>(i % 4 == 0 ? 0 : 7 * i + 31 * y + 1);
+            ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, records[static_cast<size_t>(y)].data()), 0);
+        }
+        ASSERT_EQ(AccLoadImageFile(image), 1);
+        ACC_qxZelRelease(image);
+        ASSERT_EQ(page_->PageImg.bFiBit, 24);
+        const size_t rowSize = static_cast<size_t>(vzcalcImageWidthByte(width, 24));
+        ASSERT_GE(rowSize, 3 * static_cast<size_t>(width));
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = static_cast<const uint8_t*>(mem_get_bank(page_->PageImg.nRawHandle, y, nullptr, 1));
+            ASSERT_NE(row, nullptr);
+            std::vector<uint8_t> expected(rowSize, 0);
+            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    expected[3 * x + c] = records[static_cast<size_t>(y)][4 * x + 3 - c];
+            EXPECT_EQ(std::vector<uint8_t>(row, row + rowSize), expected) << "width " << width << ", row " << y;
+        }
+    }
 }
 
 TEST_F(ImageRecordLoading, OneBitRecordWithoutPaletteIsComplemented)
