@@ -74,8 +74,14 @@ QX_API int16_t qxZelPutHorLine(QX_ZEL_TAG* image, int32_t x1, int32_t x2, int32_
   x2 = std::clamp(x2, 0, last);
   y = std::clamp(y, 0, image->height - 1);
   uint8_t* row = nullptr;
-  if (int16_t st = rowAddress(image, y, true, &row)) return st;
-  copyPixels(bits, static_cast<const uint8_t*>(buffer), 0, row, x1, int64_t{x2} - x1 + 1);
+  // Whole pixels are written over every byte they cover: a new block needs
+  // no white under them. A one-bit row keeps the bits of its last byte past
+  // the segment, which must be there to keep.
+  const int64_t count = int64_t{x2} - x1 + 1;
+  const int16_t st = bits == 1 ? rowAddress(image, y, true, &row)
+                               : rowAddressToWrite(image, y, int64_t{x1} * (bits / 8), count * (bits / 8), &row);
+  if (st != QX_OK) return st;
+  copyPixels(bits, static_cast<const uint8_t*>(buffer), 0, row, x1, count);
   return QX_OK;
 }
 

@@ -44,6 +44,19 @@ inline int16_t rowAddress(const QX_ZEL_TAG* image, int32_t y, bool write, uint8_
   return QX_OK;
 }
 
+// rowAddress for a caller that writes bytes `from` to `from + count` of
+// stored row y before the next block is asked for (mem::blockAddressToWrite):
+// a new block is not made white under them first.
+inline int16_t rowAddressToWrite(const QX_ZEL_TAG* image, int32_t y, int64_t from, int64_t count, uint8_t** row) {
+  const int64_t offset = static_cast<int64_t>(y % image->rowsPerBlock) * image->rowBytes;
+  void* block = nullptr;
+  int16_t st = mem::blockAddressToWrite(image->blockTable[y / image->rowsPerBlock],
+                                        static_cast<int32_t>(offset + from), static_cast<int32_t>(count), &block);
+  if (st != QX_OK) return st;
+  *row = static_cast<uint8_t*>(block) + offset;
+  return QX_OK;
+}
+
 // Copies `count` bits starting at bit `from` of `src` (most significant bit
 // first) to the start of `dst`; the bits of dst's last byte past `count`
 // keep their value.

@@ -149,15 +149,26 @@ void pushNewest(MemInfo& m, int32_t s) {
   if (!m.oldest) m.oldest = s;
 }
 
+// The bytes of a new block not yet written made white: it then holds what
+// it reads as.
+void whitenRest(MemSlot& sl) {
+  if (sl.whiteFrom >= kBlockSize) return;
+  std::memset(sl.buffer + sl.whiteFrom, 0xFF, static_cast<std::size_t>(kBlockSize - sl.whiteFrom));
+  sl.whiteFrom = kBlockSize;
+}
+
+// A block still partly to be made white is never the one the inline fast
+// path answers: its callers get the whole block.
 void touch(MemInfo& m, int32_t s) {
   if (m.newest != s) {
     unlinkRecent(m, s);
     pushNewest(m, s);
   }
   MemSlot& sl = slotAt(m, s);
-  m.mruBlock = sl.block;
-  m.mruSlot = &sl;
-  m.mruBuffer = sl.buffer;
+  const bool whole = sl.whiteFrom >= kBlockSize;
+  m.mruBlock = whole ? sl.block : 0;
+  m.mruSlot = whole ? &sl : nullptr;
+  m.mruBuffer = whole ? sl.buffer : nullptr;
 }
 
 // Takes the block out of its slot without writing it.
@@ -172,6 +183,7 @@ void detach(MemInfo& m, int32_t s) {
   m.disk[static_cast<std::size_t>(sl.block) - 1].slot = 0;
   sl.block = 0;
   sl.dirty = false;
+  sl.whiteFrom = kBlockSize;
   ++m.slotFreeCount;
   markFree(m, s, true);
 }
@@ -231,7 +243,9 @@ int32_t newSlot(MemInfo& m) {
 
 // Brings block b into a RAM slot: a free slot, else a new one while memory
 // allows, else the least recently used one (written out first when changed).
-int16_t attach(MemInfo& m, int32_t b) {
+// A new block is made white, or with `whiteLater` only as its bytes come to
+// be read or passed over (whitenRest, blockAddressToWriteSlow).
+int16_t attach(MemInfo& m, int32_t b, bool whiteLater = false) {
   if (b < 1 || b > m.diskBlockCount) return QX_MEM_ERR_BAD_RANGE;
   int32_t s = m.slotFreeCount > 0 ? lowestFreeSlot(m) : 0;
   if (!s && mayGrowRam(m)) s = newSlot(m);
@@ -239,6 +253,7 @@ int16_t attach(MemInfo& m, int32_t b) {
   if (!s) return QX_MEM_ERR_NO_MEMORY;
   MemSlot& sl = slotAt(m, s);
   if (sl.block) {
+    whitenRest(sl);
     if (sl.dirty && !writeToFile(m, sl.block, 0, kBlockSize, sl.buffer)) return QX_MEM_ERR_FILE_IO;
     detach(m, s);
   }
@@ -247,7 +262,8 @@ int16_t attach(MemInfo& m, int32_t b) {
     if (!readFromFile(m, b, 0, kBlockSize, sl.buffer)) return QX_MEM_ERR_FILE_IO;
     sl.dirty = false;
   } else {
-    std::memset(sl.buffer, 0xFF, kBlockSize);
+    sl.whiteFrom = 0;
+    if (!whiteLater) whitenRest(sl);
     sl.dirty = true;
   }
   sl.block = b;
@@ -259,18 +275,38 @@ int16_t attach(MemInfo& m, int32_t b) {
   return QX_OK;
 }
 
-// The resident slot of block b after the slot checks, or a status.
-int16_t residentSlot(MemInfo& m, int32_t b, uint8_t bringIn, int32_t* slot) {
+// Bytes of a block that its caller writes whole.
+struct WrittenSpan {
+  int32_t offset = 0, length = 0;
+};
+
+// The resident slot of block b after the slot checks, or a status. The
+// block holds what it reads as, or with `written` whatever else the caller
+// will read (the bytes before the span white, the span left to the caller).
+int16_t residentSlot(MemInfo& m, int32_t b, uint8_t bringIn, int32_t* slot, const WrittenSpan* written = nullptr) {
   if (b < 1 || b > m.diskBlockCount || m.disk[static_cast<std::size_t>(b) - 1].state == kFree)
     return QX_MEM_ERR_BAD_BLOCK;
   DiskBlock& d = m.disk[static_cast<std::size_t>(b) - 1];
   if (!d.slot) {
     if (bringIn != 1) return QX_MEM_ERR_NOT_RESIDENT;
-    if (int16_t st = attach(m, b)) return st;
+    if (int16_t st = attach(m, b, written != nullptr)) return st;
   }
   int32_t s = d.slot;
   if (s < 1 || s > static_cast<int32_t>(m.slots.size())) return QX_MEM_ERR_BAD_SLOT;
-  if (slotAt(m, s).block != b) return QX_MEM_ERR_SLOT_MISMATCH;
+  MemSlot& sl = slotAt(m, s);
+  if (sl.block != b) return QX_MEM_ERR_SLOT_MISMATCH;
+  if (written && sl.whiteFrom < kBlockSize && written->offset >= 0 && written->length >= 0 &&
+      written->offset <= kBlockSize - written->length) {
+    // What lies between the bytes written so far and the span is made white
+    // now; the span is the caller's to write.
+    if (written->offset > sl.whiteFrom) {
+      std::memset(sl.buffer + sl.whiteFrom, 0xFF, static_cast<std::size_t>(written->offset - sl.whiteFrom));
+      sl.whiteFrom = written->offset;
+    }
+    sl.whiteFrom = std::max(sl.whiteFrom, written->offset + written->length);
+  } else {
+    whitenRest(sl);
+  }
   touch(m, s);
   *slot = s;
   return QX_OK;
@@ -352,6 +388,18 @@ int16_t growDisk(MemInfo& m, int32_t need) {
 }
 
 }  // namespace
+
+int16_t blockAddressToWriteSlow(int32_t block, int32_t offset, int32_t length, void** address) {
+  MemInfo* m = gGlobalMemInfo;
+  if (!m) return QX_MEM_ERR_NOT_STARTED;
+  int32_t s = 0;
+  const WrittenSpan written{offset, length};
+  if (int16_t st = residentSlot(*m, block, 1, &s, &written)) return st;
+  MemSlot& sl = slotAt(*m, s);
+  sl.dirty = true;
+  if (address) *address = sl.buffer;
+  return QX_OK;
+}
 
 int16_t blockAddressSlow(int32_t block, void** address, uint16_t access, uint8_t bringIn) {
   MemInfo* m = gGlobalMemInfo;

@@ -44,6 +44,10 @@ struct MemSlot {
   uint8_t* buffer = nullptr;          // kBlockSize bytes inside a chunk
   int32_t block = 0;                  // 0 when the slot is free
   bool dirty = false;                 // differs from the block's file copy
+  // A new block's bytes from here on are still to be made white (0xFF):
+  // rows written whole one after another need no white under them first.
+  // kBlockSize once the whole block holds what it reads as.
+  int32_t whiteFrom = kBlockSize;
   int32_t newer = 0;                  // neighbours in the recency list (slot numbers)
   int32_t older = 0;
 };
@@ -92,6 +96,22 @@ inline int16_t blockAddress(int32_t block, void** address, uint16_t access, uint
     return QX_OK;
   }
   return blockAddressSlow(block, address, access, bringIn);
+}
+
+int16_t blockAddressToWriteSlow(int32_t block, int32_t offset, int32_t length, void** address);
+
+// The address of a block for a caller that writes every byte from `offset`
+// to `offset + length` before the block is asked for again: a new block's
+// bytes there are not made white first. Every other byte reads as
+// blockAddress leaves it. The block is marked changed.
+inline int16_t blockAddressToWrite(int32_t block, int32_t offset, int32_t length, void** address) {
+  MemInfo* m = gGlobalMemInfo;
+  if (m && block == m->mruBlock && block != 0) {
+    m->mruSlot->dirty = true;
+    if (address) *address = m->mruBuffer;
+    return QX_OK;
+  }
+  return blockAddressToWriteSlow(block, offset, length, address);
 }
 
 inline bool started() { return gGlobalMemInfo != nullptr; }

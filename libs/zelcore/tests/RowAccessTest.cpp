@@ -1,6 +1,12 @@
 // Row, column and pixel access; wrap-around and resampled rows; rectangle copies.
 #include "libs/zelcore/tests/ImageSupport.h"
 
+#include "libs/zelcore/QxMem.h"
+#include "libs/zelcore/core/Record.h"
+
+#include <algorithm>
+#include <random>
+
 using namespace zeltest;
 
 namespace {
@@ -323,6 +329,83 @@ TEST_F(ZelTest, BilevelCopyRectAtAnOddBitOffset) {
 }
 
 // Rows read and written correctly while blocks move between RAM and the temp files.
+// Rows written through PutHorLine land in new blocks that are made white
+// only where nothing is written over them. Whatever the order and extent
+// of the writes, reads and pagings between them, every byte of every block
+// (row padding and the block's tail included) is what a block made white
+// first and then written holds.
+TEST_F(ZelTest, BlocksWrittenByRowsHoldWhatWhiteBlocksWrittenSoHold) {
+  constexpr int32_t kBlockBytes = QX_BLOCK_SIZE;
+  enum class Order { down, up, everyOther, segments, readBetween };
+  struct Case {
+    int16_t mode;
+    int32_t width, height;
+    Order order;
+    int slots;  // 0: the default budget
+  };
+  const Case cases[] = {
+      {4, 1, 5, Order::down, 0},           {4, 13, 40000, Order::down, 0},     {4, 2603, 120, Order::everyOther, 0},
+      {4, 2603, 120, Order::up, 0},        {4, 2603, 120, Order::segments, 0}, {4, 2601, 200, Order::readBetween, 0},
+      {8, 3, 11000, Order::down, 0},       {8, 1021, 300, Order::segments, 2}, {8, 1021, 300, Order::everyOther, 1},
+      {8, 2601, 90, Order::readBetween, 1}, {11, 7, 9000, Order::up, 2},       {10, 5, 4500, Order::segments, 0},
+      {9, 333, 401, Order::down, 1},
+  };
+  for (const Case& c : cases) {
+    if (c.slots > 0) restartWithSlots(c.slots);
+    Image image = makeImage(c.mode, c.width, c.height);
+    QX_ZEL_TAG* record = image.get();
+    const int32_t pixelBytes = zel::bitsPerPixel(c.mode) / 8;
+    const int32_t rowBytes = record->rowBytes, rowsPerBlock = record->rowsPerBlock;
+    std::vector<uint8_t> expected(static_cast<size_t>(record->blockCount) * kBlockBytes, 0xFF);
+    std::mt19937 random(static_cast<unsigned>(c.width * 31 + c.height));
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * pixelBytes), read(pixels.size() + 16);
+    auto put = [&](int32_t y, int32_t x1, int32_t x2) {
+      if (x2 < x1) std::swap(x1, x2);
+      for (uint8_t& b : pixels) b = static_cast<uint8_t>(random());
+      ASSERT_EQ(qxZelPutHorLine(record, x1, x2, y, pixels.data()), 0);
+      const size_t at = static_cast<size_t>(y / rowsPerBlock) * kBlockBytes +
+                        static_cast<size_t>(y % rowsPerBlock) * rowBytes + static_cast<size_t>(x1) * pixelBytes;
+      std::copy(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(x2 - x1 + 1) * pixelBytes,
+                expected.begin() + static_cast<std::ptrdiff_t>(at));
+    };
+    const int32_t last = c.width - 1;
+    for (int32_t i = 0; i < c.height; ++i) {
+      switch (c.order) {
+        case Order::down: put(i, 0, last); break;
+        case Order::up: put(c.height - 1 - i, 0, last); break;
+        case Order::everyOther:
+          if (i % 2 == 0) put(i, 0, last);
+          break;
+        case Order::segments:
+          // Segments inside the row, from its start, to its end, and one
+          // row written twice, the second time over part of the first.
+          put(i, i % 3 == 0 ? 0 : std::min(i % 7, last), i % 5 == 0 ? last : last - std::min(i % 4, last));
+          if (i % 11 == 0) put(i, last / 2, last);
+          break;
+        case Order::readBetween:
+          put(i, 0, last);
+          if (i % 3 == 2 && i + 1 < c.height) {
+            // The next row, not yet written, read before it is.
+            ASSERT_EQ(qxZelGetHorLine(record, 0, last, i + 1, read.data()), 0);
+            EXPECT_TRUE(std::all_of(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(pixels.size()),
+                                    [](uint8_t b) { return b == 0xFF; }))
+                << "mode " << c.mode << ", row " << i + 1;
+          }
+          break;
+      }
+    }
+    for (int32_t b = 0; b < record->blockCount; ++b) {
+      std::vector<uint8_t> bytes(kBlockBytes);
+      ASSERT_EQ(qxMemGetBlock(record->blockTable[b], 0, kBlockBytes, bytes.data()), 0);
+      ASSERT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(b) * kBlockBytes))
+          << "mode " << c.mode << ", " << c.width << " x " << c.height << ", order " << static_cast<int>(c.order)
+          << ", slots " << c.slots << ": block " << b;
+    }
+    image.reset();
+    if (c.slots > 0) restartWithSlots(0);
+  }
+}
+
 TEST_F(ZelTest, RowAccessWhileBlocksArePaged) {
   restartWithSlots(2);
   const int32_t w = 3000, h = 400;  // mode 8: 10 rows a block, 40 blocks
