@@ -15,11 +15,13 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -74,55 +76,15 @@ constexpr size_t kLanes = 4;
 // Bins are counted up to this many: their positions are then exact in
 // single precision.
 constexpr size_t kMostExactBins = size_t{1} << 24;
+// Whole numbers below this are exact in double precision.
+constexpr double kExactDoubleWholes = 9007199254740992.0;  // 2^53
 
 // Sharpness of the profile along v = y - x t for rows, v = x + y t for
 // columns (t the tangent of the angle).
 template <bool kRows>
 double sharpnessAlong(const Edges& edges, double degrees, int extent, std::vector<int32_t>& bins)
 {
-    const float t = static_cast<float>(std::tan(degrees * kPi / 180.0));
-    const int reach = static_cast<int>(std::ceil(std::abs(t) * static_cast<float>(extent))) + 2;
-    const size_t size = static_cast<size_t>(2 * reach + 2 * extent + 4);
-    // One bin more than the profile's: it takes the pixels that fall past
-    // its end and is left out of the sum.
-    bins.assign(size + 1, 0);
-    // Shifted by the reach so that every value is positive and truncation
-    // rounds to the nearest bin.
-    const float shift = static_cast<float>(reach) + 0.5f;
-    const float past = static_cast<float>(std::min(size, kMostExactBins));
-    auto binOf = [&](float along, float across) {
-        const float v = (kRows ? along - across * t : along + across * t) + shift;
-        return static_cast<size_t>(std::max(v, 0.0f));
-    };
-    const size_t n = edges.along.size();
-    const float* along = edges.along.data();
-    const float* across = edges.across.data();
-    int32_t* counts = bins.data();
-    size_t i = 0;
-    if (size <= kMostExactBins) {
-        const FourFloats lanesT = {t, t, t, t}, lanesShift = {shift, shift, shift, shift};
-        const FourFloats zero = {0, 0, 0, 0}, lanesPast = {past, past, past, past};
-        for (; i + kLanes <= n; i += kLanes) {
-            FourFloats a, c;
-            std::memcpy(&a, along + i, sizeof a);
-            std::memcpy(&c, across + i, sizeof c);
-            FourFloats v = (kRows ? a - c * lanesT : a + c * lanesT) + lanesShift;
-            v = v > zero ? v : zero;
-            v = v < lanesPast ? v : lanesPast;
-            const FourInts at = __builtin_convertvector(v, FourInts);
-            for (size_t lane = 0; lane < kLanes; ++lane)
-                ++counts[at[lane]];
-        }
-    }
-    for (; i < n; ++i) {
-        const size_t at = binOf(along[i], across[i]);
-        if (at < size)
-            ++counts[at];
-    }
-    double sum = 0;
-    for (size_t b = 0; b < size; ++b)
-        sum += static_cast<double>(counts[b]) * counts[b];
-    return sum;
+    return glyphon::profileSharpness(edges.along, edges.across, kRows, degrees, extent, bins);
 }
 
 double sharpness(const Edges& edges, bool rows, double degrees, int extent, std::vector<int32_t>& bins)
@@ -152,9 +114,15 @@ SearchEdges searchEdgesOf(const std::vector<Point>& points, bool rows)
     return e;
 }
 
+// The coarse sharpness of a page's edges by the tangent it was measured at
+// (the one thing of the angle it depends on), for the searches around other
+// tilts of the same page, whose coarse steps meet where their reaches overlap.
+using CoarseTaken = std::map<std::pair<bool, uint32_t>, double>;
+
 // The best angle in coarse steps within the reach of `coarse`, and how far
 // its sharpness stands above the mean of all tried.
-Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int extent, std::vector<int32_t>& bins)
+Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int extent, std::vector<int32_t>& bins,
+                    CoarseTaken& taken)
 {
     Search best;
     double top = -1, total = 0;
@@ -162,7 +130,12 @@ Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int exte
     const int steps = static_cast<int>(std::lround(kSearchDegrees / kCoarseStep));
     for (int i = -steps; i <= steps; ++i) {
         const double a = coarse + i * kCoarseStep;
-        const double s = sharpness(edges.coarse(), rows, a, extent, bins);
+        const auto key = std::make_pair(rows, std::bit_cast<uint32_t>(static_cast<float>(std::tan(a * kPi / 180.0))));
+        const auto found = taken.find(key);
+        const double s =
+            found != taken.end() ? found->second : sharpness(edges.coarse(), rows, a, extent, bins);
+        if (found == taken.end())
+            taken.emplace(key, s);
         total += s;
         ++tried;
         if (s > top) {
@@ -266,6 +239,7 @@ struct KeptEdges {
     std::vector<Point> feet, sides;  // edges across rows, across columns
     // The same as the searches take them, made once for all searches.
     SearchEdges feetSearched, sidesSearched;
+    CoarseTaken coarseTaken;
 };
 KeptEdges kept;
 
@@ -322,6 +296,7 @@ void collectEdges(KeptEdges& page)
     thin(page.sides);
     page.feetSearched = searchEdgesOf(page.feet, true);
     page.sidesSearched = searchEdgesOf(page.sides, false);
+    page.coarseTaken.clear();
 }
 
 // The search of OCR_RefineSkewByProfileWithin. The direction is chosen by
@@ -347,8 +322,8 @@ int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, f
         return 0;
     const int extent = std::max(width, height);
     std::vector<int32_t> bins;
-    const Search rows = coarseSearch(kept.feetSearched, true, coarseDegrees, extent, bins);
-    const Search columns = coarseSearch(kept.sidesSearched, false, coarseDegrees, extent, bins);
+    const Search rows = coarseSearch(kept.feetSearched, true, coarseDegrees, extent, bins, kept.coarseTaken);
+    const Search columns = coarseSearch(kept.sidesSearched, false, coarseDegrees, extent, bins, kept.coarseTaken);
     const bool byRows = rows.sharpening >= columns.sharpening;
     const Search& best = byRows ? rows : columns;
     if (best.sharpening < kLeastSharpening)
@@ -364,6 +339,68 @@ int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, f
 }
 
 }  // namespace
+
+namespace glyphon {
+
+double profileSharpness(std::span<const float> alongs, std::span<const float> acrosses, bool rows, double degrees,
+                        int extent, std::vector<int32_t>& bins)
+{
+    const float t = static_cast<float>(std::tan(degrees * kPi / 180.0));
+    const int reach = static_cast<int>(std::ceil(std::abs(t) * static_cast<float>(extent))) + 2;
+    const size_t size = static_cast<size_t>(2 * reach + 2 * extent + 4);
+    // One bin more than the profile's: it takes the pixels that fall past
+    // its end and is left out of the sum.
+    bins.assign(size + 1, 0);
+    // Shifted by the reach so that every value is positive and truncation
+    // rounds to the nearest bin.
+    const float shift = static_cast<float>(reach) + 0.5f;
+    const float past = static_cast<float>(std::min(size, kMostExactBins));
+    auto binOf = [&](float along, float across) {
+        const float v = (rows ? along - across * t : along + across * t) + shift;
+        return static_cast<size_t>(std::max(v, 0.0f));
+    };
+    const size_t n = std::min(alongs.size(), acrosses.size());
+    const float* along = alongs.data();
+    const float* across = acrosses.data();
+    int32_t* counts = bins.data();
+    size_t i = 0;
+    if (size <= kMostExactBins) {
+        const FourFloats lanesT = {t, t, t, t}, lanesShift = {shift, shift, shift, shift};
+        const FourFloats zero = {0, 0, 0, 0}, lanesPast = {past, past, past, past};
+        for (; i + kLanes <= n; i += kLanes) {
+            FourFloats a, c;
+            std::memcpy(&a, along + i, sizeof a);
+            std::memcpy(&c, across + i, sizeof c);
+            FourFloats v = (rows ? a - c * lanesT : a + c * lanesT) + lanesShift;
+            v = v > zero ? v : zero;
+            v = v < lanesPast ? v : lanesPast;
+            const FourInts at = __builtin_convertvector(v, FourInts);
+            for (size_t lane = 0; lane < kLanes; ++lane)
+                ++counts[at[lane]];
+        }
+    }
+    for (; i < n; ++i) {
+        const size_t at = binOf(along[i], across[i]);
+        if (at < size)
+            ++counts[at];
+    }
+    // The squared counts are whole numbers adding up to at most the square
+    // of the pixels counted: below 2^53 every partial sum of them is exact in
+    // double precision, and so is the same sum taken in whole numbers, with
+    // no wait on the last addition at each bin.
+    if (static_cast<double>(n) * static_cast<double>(n) < kExactDoubleWholes) {
+        uint64_t whole = 0;
+        for (size_t b = 0; b < size; ++b)
+            whole += static_cast<uint64_t>(static_cast<uint32_t>(counts[b])) * static_cast<uint32_t>(counts[b]);
+        return static_cast<double>(whole);
+    }
+    double sum = 0;
+    for (size_t b = 0; b < size; ++b)
+        sum += static_cast<double>(counts[b]) * counts[b];
+    return sum;
+}
+
+}  // namespace glyphon
 
 extern "C" int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* degrees)
 {

@@ -31,3 +31,22 @@ void OCR_ReleaseProfileEdges(void);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace glyphon {
+
+// The sharpness the search measures a tilt by: the edge pixels (`along` and
+// `across` each, as the search holds them: for rows the y and the x of each,
+// for columns the x and the y) counted into the profile along v = y - x t
+// (rows) or v = x + y t (columns), t the tangent of `degrees`, one bin a
+// pixel, over a page whose longer side is `extent`; the sum of the squared
+// counts. `bins` is working room.
+double profileSharpness(std::span<const float> along, std::span<const float> across, bool rows, double degrees,
+                        int extent, std::vector<int32_t>& bins);
+
+}  // namespace glyphon
+#endif

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -196,6 +198,107 @@ TEST(ProfileSkew, BoundedSearchGivesTheSearchsAnswerWithinItsBound)
         }
     }
     OCR_ReleaseProfileEdges();
+}
+
+// The service's searches of one page around its tilts in turn, whose coarse
+// steps meet where their reaches overlap, answer each as a first search of
+// the page around that tilt alone answers.
+TEST(ProfileSkew, SearchesAroundTiltsInTurnAnswerAsEachAlone)
+{
+    const auto tp = textPage();
+    ASSERT_TRUE(tp) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    constexpr float kServiceBound = 1.5f;
+    const float centres[] = {0.0f, 3.0f, -3.0f, 6.0f, -6.0f};
+    for (double tilt : {4.7, -4.45, 1.05, -2.5}) {
+        SCOPED_TRACE(testing::Message() << tilt << " degrees");
+        BankPage bank(rotatePage(tp->page, tilt));
+        struct Answer {
+            int found;
+            float degrees;
+        };
+        std::vector<Answer> alone;
+        for (float centre : centres) {
+            OCR_ReleaseProfileEdges();
+            Answer a{0, 99.0f};
+            a.found = OCR_RefineSkewByProfileWithin(&bank.image, centre, kServiceBound, &a.degrees);
+            alone.push_back(a);
+        }
+        OCR_ReleaseProfileEdges();
+        int answered = 0;
+        for (size_t i = 0; i < std::size(centres); ++i) {
+            Answer a{0, 99.0f};
+            a.found = OCR_RefineSkewByProfileWithin(&bank.image, centres[i], kServiceBound, &a.degrees);
+            EXPECT_EQ(a.found, alone[i].found) << "around " << centres[i];
+            EXPECT_EQ(a.degrees, alone[i].degrees) << "around " << centres[i];
+            answered += a.found;
+        }
+        EXPECT_GT(answered, 0);
+        OCR_ReleaseProfileEdges();
+    }
+}
+
+// The sharpness is the sum of the squared counts of the plain profile, one
+// pixel at a time, whatever the number of pixels (the four-lane steps and
+// their tails), pixels piled into one bin, below the profile's first bin or
+// past its last, by rows or columns, at any tilt.
+TEST(ProfileSkew, SharpnessIsThePlainProfilesSquaredCounts)
+{
+    constexpr double kPiHere = 3.14159265358979323846;
+    auto plain = [&](const std::vector<float>& along, const std::vector<float>& across, bool rows, double degrees,
+                     int extent) {
+        const float t = static_cast<float>(std::tan(degrees * kPiHere / 180.0));
+        const int reach = static_cast<int>(std::ceil(std::abs(t) * static_cast<float>(extent))) + 2;
+        const size_t size = static_cast<size_t>(2 * reach + 2 * extent + 4);
+        std::vector<int64_t> counts(size, 0);
+        for (size_t i = 0; i < along.size(); ++i) {
+            const float v =
+                (rows ? along[i] - across[i] * t : along[i] + across[i] * t) + (static_cast<float>(reach) + 0.5f);
+            const size_t at = static_cast<size_t>(std::max(v, 0.0f));
+            if (at < size)
+                ++counts[at];
+        }
+        double sum = 0;
+        for (int64_t c : counts)
+            sum += static_cast<double>(c) * static_cast<double>(c);
+        return sum;
+    };
+    constexpr int kExtent = 60;
+    std::vector<int32_t> bins;
+    uint32_t seed = 17;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (size_t n : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{5}, size_t{7}, size_t{8},
+                     size_t{9}, size_t{37}, size_t{4001}, size_t{70001}})
+        for (int kind = 0; kind < 4; ++kind)
+            for (bool rows : {true, false})
+                for (double degrees : {0.0, 0.05, -3.0, 7.45}) {
+                    std::vector<float> along(n), across(n);
+                    for (size_t i = 0; i < n; ++i) {
+                        switch (kind) {
+                        case 0:  // one bin for all
+                            along[i] = 20.0f;
+                            across[i] = 0.0f;
+                            break;
+                        case 1:  // spread over the page
+                            along[i] = static_cast<float>(next() % kExtent);
+                            across[i] = static_cast<float>(next() % kExtent);
+                            break;
+                        case 2:  // below the first bin and past the last
+                            along[i] = i % 2 ? -500.0f - static_cast<float>(i) : 4000.0f + static_cast<float>(i);
+                            across[i] = static_cast<float>(next() % kExtent);
+                            break;
+                        default:  // a few rows of a line, four in a row alike
+                            along[i] = static_cast<float>(30 + (i / 4) % 3);
+                            across[i] = static_cast<float>((i / 4) % kExtent);
+                            break;
+                        }
+                    }
+                    EXPECT_EQ(glyphon::profileSharpness(along, across, rows, degrees, kExtent, bins),
+                              plain(along, across, rows, degrees, kExtent))
+                        << n << " pixels, kind " << kind << (rows ? ", rows, " : ", columns, ") << degrees;
+                }
 }
 
 } // namespace
