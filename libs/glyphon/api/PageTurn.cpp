@@ -437,10 +437,11 @@ bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, cons
              bool mended = false)
 {
     const size_t gridWidth = static_cast<size_t>(width) + 2, gridHeight = static_cast<size_t>(height) + 2;
-    // The ink as one byte a pixel, 255 ink, with a border of paper.
+    // The ink as one byte a pixel, 255 ink, with a border of paper; every
+    // byte is written (inkGridOf), so it is not cleared first.
     InkRows grid;
     try {
-        grid.assign(gridWidth * gridHeight, uint8_t{0});
+        grid.resize(gridWidth * gridHeight);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -452,21 +453,7 @@ bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, cons
     // Each source row's ink lies between these columns (first past last
     // on a row of paper), rows -1 and `height` the border's paper.
     std::vector<int> firstInk(static_cast<size_t>(height) + 2, width), lastInk(static_cast<size_t>(height) + 2, -1);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* from = ink.data() + rowBytes * static_cast<size_t>(y);
-        uint8_t* to = grid.data() + (static_cast<size_t>(y) + 1) * gridWidth + 1;
-        for (size_t b = 0; b < rowBytes; ++b) {
-            if (!from[b])
-                continue;
-            for (int bit = 0; bit < 8; ++bit)
-                if (from[b] >> (7 - bit) & 1) {
-                    const int x = static_cast<int>(8 * b) + bit;
-                    to[x] = 255;
-                    firstInk[static_cast<size_t>(y) + 1] = std::min(firstInk[static_cast<size_t>(y) + 1], x);
-                    lastInk[static_cast<size_t>(y) + 1] = x;
-                }
-        }
-    }
+    glyphon::inkGridOf(ink, rowBytes, width, height, grid, firstInk, lastInk);
     // Whether source rows py and py + 1 hold ink between the two columns.
     auto inkBetween = [&](int64_t py, int64_t from, int64_t to) {
         for (int64_t row = py; row <= py + 1; ++row) {
@@ -998,6 +985,52 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
 }  // namespace
 
 namespace glyphon {
+
+void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, std::span<uint8_t> grid,
+               std::span<int> firstInk, std::span<int> lastInk)
+{
+    const size_t w = static_cast<size_t>(std::max(width, 0)), h = static_cast<size_t>(std::max(height, 0));
+    const size_t gridWidth = w + 2;
+    if (grid.size() < gridWidth * (h + 2) || firstInk.size() < h + 2 || lastInk.size() < h + 2 ||
+        rowBytes < (w + 7) / 8 || ink.size() < rowBytes * h)
+        return;
+    // The eight grid bytes of each byte of ink, its top bit first.
+    static constexpr auto kSpread = [] {
+        std::array<std::array<uint8_t, 8>, 256> spread{};
+        for (size_t v = 0; v < spread.size(); ++v)
+            for (size_t bit = 0; bit < 8; ++bit)
+                spread[v][bit] = (v >> (7 - bit) & 1) != 0 ? uint8_t{255} : uint8_t{0};
+        return spread;
+    }();
+    std::fill(grid.begin(), grid.begin() + static_cast<std::ptrdiff_t>(gridWidth), uint8_t{0});
+    std::fill(grid.begin() + static_cast<std::ptrdiff_t>(gridWidth * (h + 1)),
+              grid.begin() + static_cast<std::ptrdiff_t>(gridWidth * (h + 2)), uint8_t{0});
+    const size_t wholeBytes = w / 8, lastPixels = w % 8;
+    firstInk[0] = firstInk[h + 1] = width;
+    lastInk[0] = lastInk[h + 1] = -1;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* from = ink.data() + rowBytes * y;
+        uint8_t* to = grid.data() + (y + 1) * gridWidth;
+        to[0] = 0;
+        to[w + 1] = 0;
+        int first = width, last = -1;
+        auto put = [&](size_t b, uint8_t v, size_t pixels) {
+            std::memcpy(to + 1 + 8 * b, kSpread[v].data(), pixels);
+            if (v == 0)
+                return;
+            if (last < 0)
+                first = static_cast<int>(8 * b) + std::countl_zero(v);
+            last = static_cast<int>(8 * b) + 7 - std::countr_zero(v);
+        };
+        for (size_t b = 0; b < wholeBytes; ++b)
+            put(b, from[b], 8);
+        // The bits of the last byte past the width are paper.
+        if (lastPixels)
+            put(wholeBytes, static_cast<uint8_t>(from[wholeBytes] & (0xFF00u >> lastPixels)), lastPixels);
+        firstInk[y + 1] = first;
+        lastInk[y + 1] = last;
+    }
+}
 
 void inkOfTurnedRow(const TurnedShareRows& rows, size_t width, std::span<uint8_t> packed)
 {

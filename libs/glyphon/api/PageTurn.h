@@ -67,6 +67,16 @@ QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, siz
 
 namespace glyphon {
 
+// A one-bit page's ink (1 ink, leftmost pixel in the top bit, `rowBytes` a
+// row, the bits past `width` paper) one byte a pixel, 255 ink and 0 paper,
+// framed by a border of paper one pixel wide: `grid`, (width + 2) x
+// (height + 2) bytes, every one written. `firstInk` and `lastInk` (height + 2
+// each) receive each grid row's first and last column of ink on the page
+// (width and -1 on a row of paper, the border's rows too). Nothing is written
+// where the sizes do not hold the page.
+void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, std::span<uint8_t> grid,
+               std::span<int> firstInk, std::span<int> lastInk);
+
 // The ink shares (0 paper to 255 ink) of five turned rows of a one-bit page,
 // two above the row to two below it.
 using TurnedShareRows = std::array<const uint8_t*, 5>;

@@ -147,6 +147,64 @@ TEST(PageTurnRows, TurnedOneBitRowIsThePlainRuleAtEveryWidth)
     }
 }
 
+// The grid a one-bit page is turned from is its ink spread a byte a pixel,
+// framed in paper, with each row's first and last ink, pixel for pixel as
+// the plain rule spreads it: every width around whole bytes, ink at the
+// first and last column, rows of paper, all ink, noise; bits of the last
+// byte past the width are paper. Every byte of the grid is written.
+TEST(PageTurnRows, InkGridIsThePlainSpreadOfTheInkOnEveryPage)
+{
+    constexpr uint8_t kUnwritten = 0xA5;
+    constexpr int kUnwrittenColumn = -7;
+    std::mt19937 random(11);
+    for (int width : {1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 2601})
+        for (int height : {1, 2, 5})
+            for (int content = 0; content < 5; ++content) {
+                const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8 + (content == 4 ? 2 : 0);
+                std::vector<uint8_t> ink(rowBytes * static_cast<size_t>(height), 0);
+                auto set = [&](int x, int y) {
+                    ink[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] |=
+                        static_cast<uint8_t>(0x80 >> (x % 8));
+                };
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const bool on = content == 1 ? true
+                                        : content == 2 ? (y != 1 && (x == 0 || x == width - 1))
+                                        : content >= 3 ? random() % 3 == 0
+                                                       : false;
+                        if (on)
+                            set(x, y);
+                    }
+                // The plain rule, from the page as it is so far.
+                const size_t gridWidth = static_cast<size_t>(width) + 2;
+                std::vector<uint8_t> plain(gridWidth * (static_cast<size_t>(height) + 2), 0);
+                std::vector<int> plainFirst(static_cast<size_t>(height) + 2, width),
+                    plainLast(static_cast<size_t>(height) + 2, -1);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        if (ink[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] >> (7 - x % 8) & 1) {
+                            plain[(static_cast<size_t>(y) + 1) * gridWidth + 1 + static_cast<size_t>(x)] = 255;
+                            const size_t at = static_cast<size_t>(y) + 1;
+                            plainFirst[at] = std::min(plainFirst[at], x);
+                            plainLast[at] = x;
+                        }
+                // Bits past the width, and whole bytes past the row's, are
+                // none of the page's.
+                if (content == 4)
+                    for (int y = 0; y < height; ++y)
+                        for (size_t b = static_cast<size_t>(width) / 8; b < rowBytes; ++b)
+                            ink[rowBytes * static_cast<size_t>(y) + b] |=
+                                b == static_cast<size_t>(width) / 8 ? static_cast<uint8_t>(0xFFu >> (width % 8)) : 0xFF;
+                std::vector<uint8_t> grid(plain.size(), kUnwritten);
+                std::vector<int> first(plainFirst.size(), kUnwrittenColumn), last(plainLast.size(), kUnwrittenColumn);
+                glyphon::inkGridOf(ink, rowBytes, width, height, grid, first, last);
+                SCOPED_TRACE(testing::Message() << width << " x " << height << ", content " << content);
+                EXPECT_EQ(grid, plain);
+                EXPECT_EQ(first, plainFirst);
+                EXPECT_EQ(last, plainLast);
+            }
+}
+
 TEST_F(PageTurn, EveryPixelIsTheWeighedMeanOfItsFourSourcePixels)
 {
     struct Size {
