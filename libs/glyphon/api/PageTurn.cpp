@@ -910,29 +910,18 @@ std::optional<PaperAndInk> paperAndInkOf(QX_ZEL_TAG* image, const OCR_BLURRED_ON
     const int width = image->width, height = image->height;
     const size_t w = static_cast<size_t>(width);
     std::vector<uint8_t> colourRow(w * kColourPixelBytes + 16), blueGreenRed(w * kChannels + 16), grey(w + 16);
-    std::array<uint64_t, kChannels> paperSum{}, inkSum{};
-    uint64_t paperCount = 0, inkCount = 0;
+    glyphon::PaperAndInkSums sums;
     for (int y = 0; y < height; y += kColourLevelsRowStep) {
         ACC_qxZelGetHorLine(image, 0, width - 1, y, colourRow.data());
         greyOfColourRow(colourRow.data(), width, blueGreenRed.data(), grey.data());
-        for (size_t x = 0; x < w; ++x) {
-            const int level = grey[x];
-            const bool paper = level == found.paper;
-            if (!paper && level > found.ink)
-                continue;
-            const uint8_t* px = colourRow.data() + x * kColourPixelBytes;
-            auto& sum = paper ? paperSum : inkSum;
-            for (size_t c = 0; c < kChannels; ++c)
-                sum[c] += px[1 + c];
-            ++(paper ? paperCount : inkCount);
-        }
+        glyphon::addPaperAndInkColours(colourRow.data(), grey.data(), w, found.paper, found.ink, sums);
     }
-    if (paperCount == 0 || inkCount == 0)
+    if (sums.paperCount == 0 || sums.inkCount == 0)
         return std::nullopt;
     PaperAndInk colours;
     for (size_t c = 0; c < kChannels; ++c) {
-        colours.paper[c] = static_cast<int>((paperSum[c] + paperCount / 2) / paperCount);
-        colours.ink[c] = static_cast<int>((inkSum[c] + inkCount / 2) / inkCount);
+        colours.paper[c] = static_cast<int>((sums.paper[c] + sums.paperCount / 2) / sums.paperCount);
+        colours.ink[c] = static_cast<int>((sums.ink[c] + sums.inkCount / 2) / sums.inkCount);
     }
     return colours;
 }
@@ -985,6 +974,38 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
 }  // namespace
 
 namespace glyphon {
+
+void addPaperAndInkColours(const uint8_t* records, const uint8_t* grey, size_t width, int paperLevel, int inkLevel,
+                           PaperAndInkSums& sums)
+{
+    // Summed in locals, not through the totals one pixel at a time: each
+    // pixel's sums would wait on the last pixel's.
+    uint64_t paperRed = 0, paperGreen = 0, paperBlue = 0, inkRed = 0, inkGreen = 0, inkBlue = 0;
+    uint64_t paperCount = 0, inkCount = 0;
+    for (size_t x = 0; x < width; ++x) {
+        const int level = grey[x];
+        const uint8_t* px = records + x * kColourPixelBytes;
+        if (level == paperLevel) {
+            paperRed += px[1];
+            paperGreen += px[2];
+            paperBlue += px[3];
+            ++paperCount;
+        } else if (level <= inkLevel) {
+            inkRed += px[1];
+            inkGreen += px[2];
+            inkBlue += px[3];
+            ++inkCount;
+        }
+    }
+    sums.paper[0] += paperRed;
+    sums.paper[1] += paperGreen;
+    sums.paper[2] += paperBlue;
+    sums.ink[0] += inkRed;
+    sums.ink[1] += inkGreen;
+    sums.ink[2] += inkBlue;
+    sums.paperCount += paperCount;
+    sums.inkCount += inkCount;
+}
 
 void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, std::span<uint8_t> grid,
                std::span<int> firstInk, std::span<int> lastInk)

@@ -67,6 +67,18 @@ QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, siz
 
 namespace glyphon {
 
+// The colours of a colour page's paper and ink summed over sampled rows.
+struct PaperAndInkSums {
+    std::array<uint64_t, 3> paper{}, ink{};  // red, green, blue
+    uint64_t paperCount = 0, inkCount = 0;
+};
+
+// Adds to `sums` the red, green and blue of the `width` colour records (pad,
+// red, green, blue) of a row whose grey (`grey`, a byte a pixel) is
+// `paperLevel` (the paper's), and apart, of those at most `inkLevel` (the ink's).
+void addPaperAndInkColours(const uint8_t* records, const uint8_t* grey, size_t width, int paperLevel, int inkLevel,
+                           PaperAndInkSums& sums);
+
 // A one-bit page's ink (1 ink, leftmost pixel in the top bit, `rowBytes` a
 // row, the bits past `width` paper) one byte a pixel, 255 ink and 0 paper,
 // framed by a border of paper one pixel wide: `grid`, (width + 2) x

@@ -147,6 +147,48 @@ TEST(PageTurnRows, TurnedOneBitRowIsThePlainRuleAtEveryWidth)
     }
 }
 
+// The paper's and the ink's colours are summed as the plain rule sums them,
+// pixel by pixel: a pixel whose grey is the paper's level counts as paper
+// even where that is also at most the ink's, and rows add to what the rows
+// before left.
+TEST(PageTurnRows, PaperAndInkColoursAreThePlainSums)
+{
+    std::mt19937 random(5);
+    struct Levels {
+        int paper, ink;
+    };
+    for (size_t width : {size_t{0}, size_t{1}, size_t{5}, size_t{17}, size_t{2601}})
+        for (const Levels levels : {Levels{230, 40}, Levels{40, 40}, Levels{255, 0}}) {
+            glyphon::PaperAndInkSums sums, plain;
+            for (int row = 0; row < 3; ++row) {
+                std::vector<uint8_t> records(4 * width), grey(width);
+                for (size_t x = 0; x < width; ++x) {
+                    for (size_t c = 0; c < 4; ++c)
+                        records[4 * x + c] = static_cast<uint8_t>(random());
+                    const unsigned pick = random() % 4;
+                    grey[x] = static_cast<uint8_t>(pick == 0   ? levels.paper
+                                                   : pick == 1 ? levels.ink - static_cast<int>(random() % (levels.ink + 1))
+                                                               : random());
+                }
+                glyphon::addPaperAndInkColours(records.data(), grey.data(), width, levels.paper, levels.ink, sums);
+                for (size_t x = 0; x < width; ++x) {
+                    const bool paper = grey[x] == levels.paper;
+                    if (!paper && grey[x] > levels.ink)
+                        continue;
+                    auto& to = paper ? plain.paper : plain.ink;
+                    for (size_t c = 0; c < 3; ++c)
+                        to[c] += records[4 * x + 1 + c];
+                    ++(paper ? plain.paperCount : plain.inkCount);
+                }
+            }
+            SCOPED_TRACE(testing::Message() << width << " pixels, paper " << levels.paper << ", ink " << levels.ink);
+            EXPECT_EQ(sums.paper, plain.paper);
+            EXPECT_EQ(sums.ink, plain.ink);
+            EXPECT_EQ(sums.paperCount, plain.paperCount);
+            EXPECT_EQ(sums.inkCount, plain.inkCount);
+        }
+}
+
 // The grid a one-bit page is turned from is its ink spread a byte a pixel,
 // framed in paper, with each row's first and last ink, pixel for pixel as
 // the plain rule spreads it: every width around whole bytes, ink at the
