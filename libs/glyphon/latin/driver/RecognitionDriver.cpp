@@ -12,6 +12,7 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
+#include "libs/glyphon/latin/driver/WornEsses.h"
 #include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
@@ -647,6 +648,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornFsAndCs(image, line); // Pass 7c: the worn f's and c's read as r's.
     // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
     ocn::readWornLetters(image, line);
+    // Pass 8a: the s's of a worn enlargement, their arches worn away.
+    ocn::readWornEsses(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
