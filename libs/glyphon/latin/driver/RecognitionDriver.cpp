@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
+#include "libs/glyphon/latin/driver/BarlessEs.h"
 #include "libs/glyphon/latin/driver/BarredRs.h"
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
@@ -650,6 +651,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornLetters(image, line);
     // Pass 8a: the s's of a worn enlargement, their arches worn away.
     ocn::readWornEsses(image, line);
+    // Pass 8b: the e's of a worn enlargement, their bars and lower curves worn away.
+    ocn::readBarlessEs(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.

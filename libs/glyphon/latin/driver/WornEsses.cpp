@@ -1,15 +1,14 @@
 #include "libs/glyphon/latin/driver/WornEsses.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
-#include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -18,10 +17,6 @@ constexpr uint16_t kS = 's';
 // The readings a worn s is given: its spine and lower beak as an r's arm
 // and stem, its bar and bowls as an e's or an o's.
 constexpr std::string_view kReadings = "reo";
-// A character stands within its line's x-height where its top lies within
-// this share of the x-height of the x-line and its foot as near the
-// baseline.
-constexpr int kXHeightSlackDen = 5;
 // Lines of a lower x-height are too coarse to show the strokes apart.
 constexpr int kLeastXHeight = 12;
 // The spine: a row from kSpineFrom to kSpineTo of the ink's height whose
@@ -40,14 +35,6 @@ constexpr int kTopRows = 2;
 constexpr int kBeakAtNum = 3, kBeakAtDen = 5;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
-
-bool withinXHeight(const OCN_LINE* line, const OCN_CHAR* c)
-{
-    const int xh = line->x_height;
-    const int slack = std::max(1, xh / kXHeightSlackDen), rowTop = ocn::lineTopAt(line, c);
-    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
-    return std::abs(top - (line->baseline - xh)) <= slack && std::abs(foot - line->baseline) <= slack;
-}
 
 } // namespace
 
@@ -110,7 +97,7 @@ void readWornEsses(OCN_IMAGE* page, OCN_LINE* line)
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         const uint16_t code = c->codes[0];
         if (code == 0 || code >= 0x80 || kReadings.find(static_cast<char>(code)) == kReadings.npos ||
-            !withinXHeight(line, c))
+            !standsWithinXHeight(line, c))
             continue;
         OCN_CHAR record = *c;
         record.next = nullptr;

@@ -39,16 +39,6 @@ constexpr int kXHeightSlackDen = 5;
 constexpr std::string_view kShortLetters = "it";
 constexpr std::string_view kSmallShapedCapitals = "COSUVWXZ";
 
-bool withinXHeight(const OCN_LINE* line, const OCN_CHAR* c)
-{
-    const int xh = line->x_height;
-    if (xh <= 0)
-        return false;
-    const int slack = std::max(1, xh / kXHeightSlackDen), rowTop = ocn::lineTopAt(line, c);
-    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
-    return std::abs(top - (line->baseline - xh)) <= slack && std::abs(foot - line->baseline) <= slack;
-}
-
 // The letter `code` reads as in a box of the x-height, or 0 when none.
 int shortLetterOf(int code)
 {
@@ -117,7 +107,7 @@ uint16_t wornLetterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c)
     ocn::TemplateImage padded;
     if (made && img.pixels && ocn::templateImageOf(img, padded))
         letter = wornLetterOfImage(padded.bits, padded.width, padded.height, padded.rowBytes, c->codes[0],
-                                   withinXHeight(line, c));
+                                   ocn::standsWithinXHeight(line, c));
     DUVAD_free(img.pixels);
     return letter;
 }
@@ -125,6 +115,16 @@ uint16_t wornLetterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c)
 } // namespace
 
 namespace ocn {
+
+bool standsWithinXHeight(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int xh = line->x_height;
+    if (xh <= 0)
+        return false;
+    const int slack = std::max(1, xh / kXHeightSlackDen), rowTop = lineTopAt(line, c);
+    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
+    return std::abs(top - (line->baseline - xh)) <= slack && std::abs(foot - line->baseline) <= slack;
+}
 
 bool templateImageOf(const OCN_CHAR_IMAGE& img, TemplateImage& out)
 {

@@ -21,6 +21,11 @@ struct TemplateImage {
     int width = 0, height = 0, rowBytes = 0;
 };
 
+// Whether the character stands within its line's x-height: its top within
+// a fifth of the x-height of the x-line and its foot as near the baseline,
+// as no capital, ascender or descender does.
+bool standsWithinXHeight(const OCN_LINE* line, const OCN_CHAR* c);
+
 // The character image (one bit or one byte a pixel) as the template set
 // reads it: a mark narrower or lower than the set reads is centred in the
 // smallest image it reads, as the set's own letters were when it was made,
