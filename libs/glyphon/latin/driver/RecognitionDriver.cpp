@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
@@ -659,6 +660,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornVees(image, line);
     // Pass 9c: the d's a worn copy parted into a c and an i.
     ocn::readSplitDs(line);
+    // Pass 9d: the e's a worn copy parted at the top of the bowl, read as c's.
+    ocn::readPartedEs(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
