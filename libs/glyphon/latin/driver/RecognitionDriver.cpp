@@ -14,6 +14,7 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
+#include "libs/glyphon/latin/driver/TrailingStops.h"
 #include "libs/glyphon/latin/driver/WornEsses.h"
 #include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
@@ -662,6 +663,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readSplitDs(line);
     // Pass 9d: the e's a worn copy parted at the top of the bowl, read as c's.
     ocn::readPartedEs(image, line);
+    ocn::readTrailingStops(image, line); // Pass 9e: the stops a worn copy set close after a word's last letter.
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
