@@ -10,6 +10,7 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
+#include "libs/glyphon/latin/driver/MiddleSpecks.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
@@ -669,6 +670,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readTailedDots(line);
     // Pass 11: the specks a rough copy left among the letters, unread.
     ocn::dropRejectedSpecks(line);
+    ocn::dropMiddleSpecks(line); // Pass 11b: the specks halfway up a word space, read as middle dots.
     return 1;
 }
 

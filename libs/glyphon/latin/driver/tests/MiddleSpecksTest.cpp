@@ -1,0 +1,163 @@
+// A speck in a word gap halfway up the small letters, which the rules for
+// marks read as a middle dot, leaves the line of text; a middle dot of its
+// face's size, one inside a word, and the marks of a line that is no text
+// stay.
+#include "libs/glyphon/latin/driver/MiddleSpecks.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using glyphon::testkit::Font;
+using ocntest::officePageOptions;
+
+using MiddleSpecksTest = ocntest::LetterPassTest;
+
+constexpr uint16_t kMiddleDot = 0xB7;
+
+// A line of `letters` small letters 18 rows high in words of four, one
+// more character after the fourth letter read as `code`, `size` pixels
+// across and high, `gap` columns after that letter and as far before the
+// next; the line as read after the pass (a middle dot as '*').
+std::string lineAfterPass(int letters, uint16_t code, int size, int gap, uint16_t other = 0)
+{
+    constexpr int kLineTop = 100, kXHeight = 18, kLetterWidth = 13, kLetterGap = 2, kWordGap = 9, kWord = 4;
+    std::vector<OCN_CHAR*> chars;
+    int left = 0;
+    auto add = [&](uint16_t c, int top, int w, int h) {
+        OCN_CHAR* ch = ocn_char_alloc();
+        ch->box = ch->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                    static_cast<int16_t>(left + w - 1), static_cast<int16_t>(top + h - 1)};
+        ch->codes[0] = c;
+        chars.push_back(ch);
+        left += w;
+    };
+    for (int k = 0; k < letters; ++k) {
+        add(other ? other : static_cast<uint16_t>("nomeas"[k % 6]), kLineTop, kLetterWidth, kXHeight);
+        if (k == kWord - 1) {
+            left += gap;
+            add(code, kLineTop + (kXHeight - size) / 2, size, size);
+            left += gap;
+        } else {
+            left += (k + 1) % kWord == 0 ? kWordGap : kLetterGap;
+        }
+    }
+    for (size_t k = 0; k + 1 < chars.size(); ++k)
+        chars[k]->next = chars[k + 1];
+    OCN_LINE line{};
+    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(left), kLineTop + 30};
+    line.x_height = kXHeight;
+    line.char_count = static_cast<int16_t>(chars.size());
+    line.char_list = chars.front();
+    ocn::dropMiddleSpecks(&line);
+    std::string read;
+    int count = 0;
+    for (OCN_CHAR* c = line.char_list; c;) {
+        read += c->codes[0] == kMiddleDot ? '*' : static_cast<char>(c->codes[0]);
+        ++count;
+        OCN_CHAR* next = c->next;
+        ocn_char_free(c);
+        c = next;
+    }
+    EXPECT_EQ(line.char_count, count) << "the line keeps its count";
+    return read;
+}
+
+TEST_F(MiddleSpecksTest, ASpeckReadAsAMiddleDotInAWordGapLeavesTheLine)
+{
+    struct Case {
+        const char* name;
+        int letters;
+        uint16_t code;
+        int size, gap;
+        uint16_t other;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"a 2x2 speck in a word gap", 14, kMiddleDot, 2, 7, 0, "nomeasnomeasno"},
+        {"a 3x3 speck, a sixth of the x-height", 14, kMiddleDot, 3, 7, 0, "nomeasnomeasno"},
+        {"a middle dot of the face's size", 14, kMiddleDot, 5, 7, 0, "nome*asnomeasno"},
+        {"a speck close to the letters, inside a word", 14, kMiddleDot, 2, 1, 0, "nome*asnomeasno"},
+        {"a period as small stays", 14, '.', 2, 7, 0, "nome.asnomeasno"},
+        {"too few letters to be a line of text", 11, kMiddleDot, 2, 7, 0, "nome*asnomea"},
+        {"a line of marks, no text", 14, kMiddleDot, 2, 7, '-', "----*----------"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lineAfterPass(c.letters, c.code, c.size, c.gap, c.other), c.want) << c.name;
+    ocn::dropMiddleSpecks(nullptr);
+}
+
+const std::string kText = "Most of the boats came back from the sea before the concert; a lecture on the coast "
+                          "protects the fishing fleet from the storms, because the harbour faces the cold north.";
+
+// The characters of the page's block as read, marks past ASCII as '?',
+// one line after another.
+std::string readBlock(glyphon::testkit::TextPage& page)
+{
+    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
+                         static_cast<uint32_t>(page.page.height),
+                         static_cast<uint32_t>(page.page.rowBytes),
+                         1,
+                         300,
+                         300,
+                         page.page.bits.data()};
+    OCN_BLOCK* block = ocn_block_alloc();
+    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    std::string read;
+    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
+        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (const OCN_LINE* l = s->line_list; l; l = l->next) {
+                for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
+                    read += ch->codes[0] == 0 ? '@' : ch->codes[0] < 0x80 ? static_cast<char>(ch->codes[0]) : '?';
+                read += '\n';
+            }
+    ocn_block_free(block);
+    return read;
+}
+
+// Pages of faces no measure was chosen on, clean and then with a 2x2 speck
+// in each gap between the words, halfway up the small letters: the specked
+// page reads the same text as the clean one.
+TEST_F(MiddleSpecksTest, SpecksHalfwayUpTheWordGapsOfAPageLeaveItsText)
+{
+    constexpr int kSpeck = 2, kLeastGap = 6;
+    for (const auto& [font, name] : {std::pair{Font::URWBookman, "URW Bookman"}, std::pair{Font::Gentium, "Gentium"},
+                                     std::pair{Font::PTSerif, "PT Serif"}}) {
+        auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
+        ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
+        const std::string clean = readBlock(*page);
+        ASSERT_FALSE(clean.empty()) << name;
+        const auto& g = page->glyphs;
+        std::map<int, std::vector<int>> feet, tops;
+        for (const auto& b : g)
+            if (b.code < 0x80 && ocn::xHeightLetter(static_cast<uint32_t>(b.code))) {
+                feet[b.line].push_back(b.bottom);
+                tops[b.line].push_back(b.top);
+            }
+        int specks = 0;
+        for (size_t k = 0; k + 1 < g.size(); ++k) {
+            if (g[k].line != g[k + 1].line || g[k].word == g[k + 1].word ||
+                g[k + 1].left - g[k].right - 1 < kLeastGap || feet[g[k].line].empty())
+                continue;
+            const int middle = (ocn::middleOf(feet[g[k].line]) + ocn::middleOf(tops[g[k].line])) / 2;
+            const int x = (g[k].right + g[k + 1].left) / 2;
+            for (int dy = 0; dy < kSpeck; ++dy)
+                for (int dx = 0; dx < kSpeck; ++dx)
+                    page->page.set(x + dx, middle + dy);
+            ++specks;
+        }
+        ASSERT_GT(specks, 0) << name;
+        const std::string specked = readBlock(*page);
+        std::printf("%s: %d specks\n%s", name, specks, specked.c_str());
+        EXPECT_EQ(specked, clean) << name;
+    }
+}
+
+} // namespace
