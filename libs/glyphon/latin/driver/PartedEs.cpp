@@ -17,6 +17,10 @@
 namespace {
 
 constexpr uint16_t kC = 'c', kE = 'e', kBlank = ' ';
+// Inside a word a C or a G no taller than this share of the line's small
+// letters' middle height is a small letter the recogniser read by its shape.
+constexpr uint16_t kCapitalC = 'C', kCapitalG = 'G';
+constexpr int kSmallHeightNum = 23, kSmallHeightDen = 20;
 // The parted top right of a worn e's bowl comes down at least this share of
 // the ink's height (on worn small serif type eight rows and more of
 // nineteen); a c's terminal, even where the wear parts it from the top,
@@ -62,6 +66,15 @@ int xHeightOf(const OCN_LINE* line)
         if (ocn::xHeightLetter(c->codes[0]))
             heights.push_back(heightOf(c->box));
     return heights.size() < kLeastSmallLetters ? 0 : ocn::middleOf(heights);
+}
+
+// Whether c, read as a capital C or G inside a word, stands no taller than
+// the line's small letters: the recogniser reads what is left of a worn e
+// so too, by its shape alone.
+bool smallShapedCapital(const OCN_CHAR* c, int xHeight)
+{
+    return (c->codes[0] == kCapitalC || c->codes[0] == kCapitalG) &&
+           heightOf(c->box) * kSmallHeightDen <= xHeight * kSmallHeightNum;
 }
 
 // Whether the image of c shows the parted top right of an e's bowl.
@@ -180,7 +193,8 @@ void readPartedEs(OCN_IMAGE* page, OCN_LINE* line)
         }
         for (size_t k = 0; k < word.size(); ++k) {
             OCN_CHAR* c = word[k];
-            if (c->codes[0] != kC || !partedAsE(page, c, k ? word[k - 1] : before))
+            if (!(c->codes[0] == kC || (k > 0 && smallShapedCapital(c, xHeight))) ||
+                !partedAsE(page, c, k ? word[k - 1] : before))
                 continue;
             const bool stub = k + 1 < word.size() && barStub(c, word[k + 1], xHeight);
             // (the word as read and with the e, the stub left out of both)

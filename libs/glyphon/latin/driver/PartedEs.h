@@ -23,10 +23,12 @@ namespace ocn {
 double partedTopReach(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
 
 // Reads as e every c of a recognised line whose image shows the parted top
-// right of an e's bowl (partedTopReach), joined with the stub of its bar
-// where the wear left that as a small mark right after it, except where the
-// word as read is one the dictionary knows and with the e is not. The c
-// stays the second reading. The pages read from a worn enlargement are
+// right of an e's bowl (partedTopReach), and every C or G inside a word
+// that stands no taller than the line's small letters and shows it (the
+// recogniser reads some of those worn e's by their shape as capitals),
+// joined with the stub of its bar where the wear left that as a small mark
+// right after it, except where the word as read is one the dictionary knows
+// and with the e is not. The c (C, G) stays the second reading. The pages read from a worn enlargement are
 // left.
 void readPartedEs(OCN_IMAGE* page, OCN_LINE* line);
 

@@ -111,14 +111,23 @@ const std::vector<std::string> kPartedE = {
     ".#####.............", "..####.#...........", "..#######....##....", "....###########....",
     "......#######......"};
 
+// Another of that scan, its top right standing apart from the left side
+// but for a row: the recogniser reads it as a capital G.
+const std::vector<std::string> kPartedAsG = {
+    ".....#.....###.....", "....##.....####....", "..####......#####..", "..###........####..",
+    ".###........#####..", ".###.........#####.", "####..........#####", "####..........####.",
+    "#####.........####.", "####...............", "####...............", "####...............",
+    "####...............", "#####..............", ".####..............", ".#####.............",
+    "..#####......#.....", "...######...####...", "....##########.....", "......#######......"};
+
 // Pastes that worn e over each e of the page (the glyph cleared first),
 // its foot on the glyph's and its middle on the glyph's middle, and over
 // the c of each "cook" (a word the dictionary knows only with its c).
 // Answers how many e's were worn so.
-int partEs(glyphon::testkit::TextPage& page)
+int partEs(glyphon::testkit::TextPage& page, const std::vector<std::string>& shape)
 {
     int worn = 0;
-    const int rows = static_cast<int>(kPartedE.size()), columns = static_cast<int>(kPartedE[0].size());
+    const int rows = static_cast<int>(shape.size()), columns = static_cast<int>(shape[0].size());
     const std::u32string cook = U"cook";
     for (size_t k = 0; k < page.glyphs.size(); ++k) {
         const auto& g = page.glyphs[k];
@@ -131,7 +140,7 @@ int partEs(glyphon::testkit::TextPage& page)
             for (int x = g.left; x <= g.right; ++x)
                 page.page.set(x, y, false);
         for (int r = 0; r < rows; ++r) {
-            const std::string& row = kPartedE[static_cast<size_t>(r)];
+            const std::string& row = shape[static_cast<size_t>(r)];
             for (size_t x = 0; x < row.size(); ++x)
                 if (row[x] == '#')
                     page.page.set((g.left + g.right - columns) / 2 + static_cast<int>(x), g.bottom - rows + 1 + r, true);
@@ -214,17 +223,17 @@ constexpr size_t kMostWornEdits = 3;
 TEST_F(PartedEsTest, AnEPartedAtTheTopReadsAsE)
 {
     const std::u16string truth = inked(kText);
-    {
+    for (const auto& [shape, name] : {std::pair{&kPartedE, "parted"}, std::pair{&kPartedAsG, "parted as G"}}) {
         auto page = glyphon::testkit::renderText(kText, officePageOptions(Font::DejaVuSerif));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): DejaVu Serif";
-        ASSERT_GT(partEs(*page), 30);
+        ASSERT_GT(partEs(*page, *shape), 30);
         std::u16string cs;
         const std::u16string read = readPage(*page, cs);
         const size_t edits = editsBetween(read, truth);
-        std::printf("DejaVu Serif parted: %zu edits of %zu characters; %zu of %zu c read as e\n", edits, truth.size(),
-                    static_cast<size_t>(std::count(cs.begin(), cs.end(), u'e')), cs.size());
-        EXPECT_LE(edits, kMostWornEdits) << std::string(read.begin(), read.end());
-        EXPECT_EQ(std::count(cs.begin(), cs.end(), u'e'), 0);
+        std::printf("DejaVu Serif, e's %s: %zu edits of %zu characters; %zu of %zu c read as e\n", name, edits,
+                    truth.size(), static_cast<size_t>(std::count(cs.begin(), cs.end(), u'e')), cs.size());
+        EXPECT_LE(edits, kMostWornEdits) << name << ": " << std::string(read.begin(), read.end());
+        EXPECT_EQ(std::count(cs.begin(), cs.end(), u'e'), 0) << name;
     }
     for (const auto& [font, name] :
          {std::pair{Font::Caladea, "Caladea"}, std::pair{Font::C059, "C059"}, std::pair{Font::P052, "P052"},
