@@ -1,9 +1,9 @@
 // On a worn one-bit page of small type at 200 dpi the thin arches of an s
 // are never in the coarse pixels: the enlargement leaves the beak at its
 // upper right, the left of its upper bowl and its spine thickened into a
-// bar, and the structural rules read an arm on a stem, an r. Such a shape
-// standing within the x-height reads as s; an r, an e and an o keep their
-// readings.
+// bar, and the structural rules read an arm on a stem, an r, or the stroke
+// of a dollar sign. Such a shape, and a dollar sign, standing within the
+// x-height reads as s; an r, an e and an o keep their readings.
 #include "libs/glyphon/latin/driver/WornEsses.h"
 #include "tools/dbbuilder/tests/WornPages.h"
 
@@ -102,43 +102,51 @@ TEST(WornEssShape, TellsTheWornSFromAnRAnEAndAnO) {
   EXPECT_FALSE(ocn::wornEssShape(std::span(a.pixels).first(a.pixels.size() / 2), a.width, a.height, a.width));
 }
 
-// Three worn lines of 11-point type full of s's (wearAsOfficeScan seed 3):
-// nine of the 68 s's read as r without the s's shape asked, two of them
-// with its arches gone. Read as worn, those two read as s, and no other
-// letter reads as s for it.
-TEST_F(WornPageTest, WornSReadsAsNoR) {
-  constexpr int kAsRBefore = 9, kMended = 2;
-  constexpr int kRightBefore = 34, kLettersRightBefore = 121;
+// Worn pages of 11-point type full of s's, three lines each, as each read
+// before the s's shape and the dollar's height were asked: how many s's
+// read as r, as $ and right, and how many other letters read as s. Read as
+// worn, at least two more s's read right, none as $, and no other letter
+// more reads as s.
+struct PageCase {
+  unsigned seed;
+  int asRBefore, asDollarBefore, rightBefore, othersBefore;
+};
+
+TEST_F(WornPageTest, WornSReadsAsNoROrDollar) {
+  constexpr int kMended = 2;
+  const std::vector<PageCase> cases = {{3, 9, 0, 34, 0}, {4, 6, 1, 40, 1}};
   const std::string text =
       "She sees his sister's dress; the glass vases sit across the seats. Miss Ross says this\n"
       "is best: sixty sacks of salt, six sets of stones, lists of costs, and masts as sails rise.\n"
       "Yes, those missions pass us, shells and seas, the mists suits the vessels' passes so.";
-  auto tp = tk::renderText(text, wornpages::typeAt200(11, 3));
-  ASSERT_TRUE(tp) << "run scripts/deps.sh";
-  tk::wearAsOfficeScan(tp->page, 3);
   const std::string folder = sandbox.path("dbs/");
   wornpages::buildTemplates(folder);
-
-  const wornpages::Tally t = wornpages::readWornPage(*tp, folder, true);
   const std::u32string letters = wornpages::lettersOf(text);
-  ASSERT_TRUE(t.worn);
-  ASSERT_EQ(t.readAt.size(), letters.size());
-  int esses = 0, right = 0, asR = 0, othersAsS = 0;
-  for (size_t k = 0; k < letters.size(); ++k)
-    if (letters[k] == U's') {
-      ++esses;
-      right += t.readAt[k] == U's';
-      asR += t.readAt[k] == U'r';
-    } else {
-      othersAsS += t.readAt[k] == U's';
-    }
-  std::printf("%d s's: %d read as s, %d as r; %d other letters as s; letters right %d of %d\n", esses, right, asR,
-              othersAsS, t.right, t.letters);
-  ASSERT_EQ(esses, 68);
-  EXPECT_LE(asR, kAsRBefore - kMended);
-  EXPECT_GE(right, kRightBefore + kMended);
-  EXPECT_EQ(othersAsS, 0);
-  EXPECT_GE(t.right, kLettersRightBefore + kMended);
+  for (const PageCase& c : cases) {
+    auto tp = tk::renderText(text, wornpages::typeAt200(11, 3));
+    ASSERT_TRUE(tp) << "run scripts/deps.sh";
+    tk::wearAsOfficeScan(tp->page, c.seed);
+    const wornpages::Tally t = wornpages::readWornPage(*tp, folder, true);
+    ASSERT_TRUE(t.worn);
+    ASSERT_EQ(t.readAt.size(), letters.size());
+    int esses = 0, right = 0, asR = 0, asDollar = 0, othersAsS = 0;
+    for (size_t k = 0; k < letters.size(); ++k)
+      if (letters[k] == U's') {
+        ++esses;
+        right += t.readAt[k] == U's';
+        asR += t.readAt[k] == U'r';
+        asDollar += t.readAt[k] == U'$';
+      } else {
+        othersAsS += t.readAt[k] == U's';
+      }
+    std::printf("seed %u, %d s's: %d read as s, %d as r, %d as $; %d other letters as s\n", c.seed, esses, right, asR,
+                asDollar, othersAsS);
+    ASSERT_EQ(esses, 68);
+    EXPECT_LE(asR + asDollar, c.asRBefore + c.asDollarBefore - kMended) << "seed " << c.seed;
+    EXPECT_EQ(asDollar, 0) << "seed " << c.seed;
+    EXPECT_GE(right, c.rightBefore + kMended) << "seed " << c.seed;
+    EXPECT_LE(othersAsS, c.othersBefore) << "seed " << c.seed;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ constexpr uint16_t kS = 's';
 // The readings a worn s is given: its spine and lower beak as an r's arm
 // and stem, its bar and bowls as an e's or an o's.
 constexpr std::string_view kReadings = "reo";
+// A dollar sign's stroke rises above the x-line and reaches under the
+// baseline; within the x-height its reading is a worn s whose spine and
+// beaks the recogniser took for the stroke through an S.
+constexpr uint16_t kDollar = '$';
 // Lines of a lower x-height are too coarse to show the strokes apart.
 constexpr int kLeastXHeight = 12;
 // The spine: a row from kSpineFrom to kSpineTo of the ink's height whose
@@ -96,8 +100,13 @@ void readWornEsses(OCN_IMAGE* page, OCN_LINE* line)
         return;
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         const uint16_t code = c->codes[0];
-        if (code == 0 || code >= 0x80 || kReadings.find(static_cast<char>(code)) == kReadings.npos ||
-            !standsWithinXHeight(line, c))
+        if (code == 0 || code >= 0x80 || !standsWithinXHeight(line, c))
+            continue;
+        if (code == kDollar) {
+            readFirstAs(c, kS);
+            continue;
+        }
+        if (kReadings.find(static_cast<char>(code)) == kReadings.npos)
             continue;
         OCN_CHAR record = *c;
         record.next = nullptr;

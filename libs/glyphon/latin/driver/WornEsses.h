@@ -24,7 +24,9 @@ bool wornEssShape(std::span<const uint8_t> pixels, int width, int height, int ro
 
 // On a page read from a worn enlargement: each r, e or o of the recognised
 // line that stands within its line's x-height and has the worn s's shape
-// reads as s, its reading kept behind. Other pages are left as they are.
+// reads as s, and so does each dollar sign standing within it (a dollar's
+// stroke rises over the x-line), its reading kept behind. Other pages are
+// left as they are.
 void readWornEsses(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn
