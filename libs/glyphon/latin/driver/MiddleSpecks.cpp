@@ -59,7 +59,7 @@ void dropMiddleSpecks(OCN_LINE* line)
         const int width = c->box.right - c->box.left + 1, height = c->box.bottom - c->box.top + 1;
         // (the room beside it on both sides together is a word space)
         const int room = (before ? c->box.left - before->box.right - 1 : wordGap) +
-                         (after ? after->box.left - c->box.right - 1 : wordGap);
+            (after ? after->box.left - c->box.right - 1 : wordGap);
         const bool alone = room >= wordGap;
         if (c->codes[0] != kMiddleDot || width > most || height > most || !alone) {
             if (c->codes[0] != kBlank)

@@ -47,6 +47,11 @@ constexpr int kLetterWidthDen = 3;
 // the dot's thickest column (a bar a row or two high under a period three
 // or four high, or nothing).
 constexpr int kNeckDen = 2;
+// A period the layout left out of the line lies within this share of the
+// x-height after the letter and fills at least kFillNum / kFillDen of its
+// box (a speck of a rough copy is a pixel or two, or a sliver).
+constexpr int kLooseReachDen = 2;
+constexpr int kFillNum = 1, kFillDen = 2;
 
 bool letter(uint16_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
@@ -109,6 +114,47 @@ uint16_t readAlone(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR& record, OCN_CHAR* 
     return one ? record.codes[0] : 0;
 }
 
+// A period the layout left out of the line, a few pixels of ink too small
+// to be kept as a mark of its own: a dot within half the x-height after
+// the letter, standing on the foot of the small letters, clear of
+// everything else, before a word that begins with a capital.
+bool looseDot(const OCN_IMAGE* page, const OCN_CHAR& c, int foot, int xHeight, int dotMost, OCN_CHAR& dot)
+{
+    const OCN_CHAR* next = c.next;
+    if (!next || next->codes[0] < 'A' || next->codes[0] > 'Z')
+        return false;
+    const int stand = std::max(kStandLeast, xHeight / kStandDen);
+    const int left = c.box.right + 1, right = std::min(c.box.right + xHeight / kLooseReachDen, next->box.left - 2);
+    const int top = foot - dotMost, bottom = foot + stand;
+    if (right - left + 1 < kDotLeast + 2)
+        return false;
+    // (the window reaches a row further up and down and a column further
+    // right, where the dot must leave a blank edge)
+    OCN_CHAR window = c;
+    window.box = {to16(left), to16(top - 1), to16(right + 1), to16(bottom + 1)};
+    Ink ink;
+    if (!inkOf(page, &window, ink))
+        return false;
+    int l = ink.width, t = ink.height, r = -1, bt = -1, count = 0;
+    for (int y = 0; y < ink.height; ++y)
+        for (int x = 0; x < ink.width; ++x)
+            if (ink.at(x, y)) {
+                l = std::min(l, x);
+                r = std::max(r, x);
+                t = std::min(t, y);
+                bt = y;
+                ++count;
+            }
+    if (count == 0 || l < 1 || t < 1 || r > ink.width - 2 || bt > ink.height - 2)
+        return false;
+    const int w = r - l + 1, h = bt - t + 1;
+    if (w < kDotLeast || h < kDotLeast || w > dotMost || h > dotMost || count * kFillDen < w * h * kFillNum ||
+        top - 1 + bt < foot - stand)
+        return false;
+    dot.box = {to16(left + l), to16(top - 1 + t), to16(left + r), to16(top - 1 + bt)};
+    return true;
+}
+
 } // namespace
 
 namespace ocn {
@@ -157,71 +203,6 @@ void readTrailingStops(OCN_IMAGE* page, OCN_LINE* line)
             continue;
         const int top = lineTopAt(line, c);
         const int foot = top + middleOf(near); // (a row of the page)
-        Ink ink;
-        if (!inkOf(page, c, ink))
-            continue;
-        // The dot: the inked columns at the image's right end, as long as
-        // they are no thinner than half its thickest one; before it a neck
-        // of columns each no more than that half (blank, or the bar that
-        // the page's mending drew over the gap along the foot), all low;
-        // the letter: the ink left of the neck.
-        const int low = foot - dotMost - b.top; // (the highest row of the dot, of the box)
-        int right = ink.width - 1;
-        while (right >= 0 && ink.columnInk[static_cast<size_t>(right)] == 0)
-            --right;
-        if (right < 0)
-            continue;
-        int dotLeft = right, thickest = ink.columnInk[static_cast<size_t>(right)];
-        while (dotLeft > 0 && ink.columnInk[static_cast<size_t>(dotLeft - 1)] * kNeckDen > thickest) {
-            --dotLeft;
-            thickest = std::max(thickest, ink.columnInk[static_cast<size_t>(dotLeft)]);
-        }
-        if (thickest <= kDotLeast)
-            continue;
-        int letterRight = dotLeft - 1;
-        bool neck = true;
-        while (neck && letterRight >= 0 && ink.columnInk[static_cast<size_t>(letterRight)] * kNeckDen <= thickest) {
-            for (int y = 0; y < std::min(low, ink.height) && neck; ++y)
-                neck = !ink.at(letterRight, y);
-            letterRight -= neck;
-        }
-        if (!neck || letterRight < 0 || letterRight == dotLeft - 1)
-            continue;
-        const int dotWidth = right - dotLeft + 1;
-        if (dotWidth < kDotLeast || dotWidth > dotMost || letterRight + 1 < xHeight / kLetterWidthDen)
-            continue;
-        // Its rows: one run of inked rows (two specks one over the other
-        // are no dot).
-        int dotTop = -1, dotBottom = -1;
-        bool broken = false;
-        for (int y = 0; y < ink.height; ++y) {
-            bool row = false;
-            for (int x = dotLeft; x <= right && !row; ++x)
-                row = ink.at(x, y);
-            if (!row)
-                continue;
-            if (dotTop < 0)
-                dotTop = y;
-            else if (dotBottom != y - 1)
-                broken = true;
-            dotBottom = y;
-        }
-        if (dotTop < 0 || broken || dotBottom - dotTop + 1 < kDotLeast)
-            continue;
-        const int dotTopRow = b.top + dotTop, dotFootRow = b.top + dotBottom;
-        const int stand = std::max(kStandLeast, xHeight / kStandDen);
-        if (dotTopRow < foot - xHeight / kDotTopDen || foot - dotTopRow + 1 > dotMost || dotFootRow < foot - stand ||
-            dotFootRow > foot + xHeight / kTailDen)
-            continue;
-        // The two parts' boxes, the letter's over its own ink rows.
-        int letterTop = ink.height, letterBottom = -1;
-        for (int y = 0; y < ink.height; ++y)
-            for (int x = 0; x <= letterRight; ++x)
-                if (ink.at(x, y)) {
-                    letterTop = std::min(letterTop, y);
-                    letterBottom = y;
-                    break;
-                }
         const OCN_RECT& o = c->deskew_box;
         auto levelledX = [&](int x) {
             return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
@@ -229,27 +210,105 @@ void readTrailingStops(OCN_IMAGE* page, OCN_LINE* line)
         auto levelledY = [&](int y) {
             return b.bottom == b.top ? o.top : o.top + (y - b.top) * (o.bottom - o.top) / (b.bottom - b.top);
         };
-        OCN_CHAR dot = *c;
+        // The dot inside the character's box, parted from the letter.
+        auto partedDot = [&](OCN_CHAR& dot, OCN_CHAR& rest) -> bool {
+            Ink ink;
+            if (!inkOf(page, c, ink))
+                return false;
+            // The dot: the inked columns at the image's right end, as long as
+            // they are no thinner than half its thickest one; before it a neck
+            // of columns each no more than that half (blank, or the bar that
+            // the page's mending drew over the gap along the foot), all low;
+            // the letter: the ink left of the neck.
+            const int low = foot - dotMost - b.top; // (the highest row of the dot, of the box)
+            int right = ink.width - 1;
+            while (right >= 0 && ink.columnInk[static_cast<size_t>(right)] == 0)
+                --right;
+            if (right < 0)
+                return false;
+            int dotLeft = right, thickest = ink.columnInk[static_cast<size_t>(right)];
+            while (dotLeft > 0 && ink.columnInk[static_cast<size_t>(dotLeft - 1)] * kNeckDen > thickest) {
+                --dotLeft;
+                thickest = std::max(thickest, ink.columnInk[static_cast<size_t>(dotLeft)]);
+            }
+            if (thickest <= kDotLeast)
+                return false;
+            int letterRight = dotLeft - 1;
+            bool neck = true;
+            while (neck && letterRight >= 0 && ink.columnInk[static_cast<size_t>(letterRight)] * kNeckDen <= thickest) {
+                for (int y = 0; y < std::min(low, ink.height) && neck; ++y)
+                    neck = !ink.at(letterRight, y);
+                letterRight -= neck;
+            }
+            if (!neck || letterRight < 0 || letterRight == dotLeft - 1)
+                return false;
+            const int dotWidth = right - dotLeft + 1;
+            if (dotWidth < kDotLeast || dotWidth > dotMost || letterRight + 1 < xHeight / kLetterWidthDen)
+                return false;
+            // Its rows: one run of inked rows (two specks one over the other
+            // are no dot).
+            int dotTop = -1, dotBottom = -1;
+            bool broken = false;
+            for (int y = 0; y < ink.height; ++y) {
+                bool row = false;
+                for (int x = dotLeft; x <= right && !row; ++x)
+                    row = ink.at(x, y);
+                if (!row)
+                    continue;
+                if (dotTop < 0)
+                    dotTop = y;
+                else if (dotBottom != y - 1)
+                    broken = true;
+                dotBottom = y;
+            }
+            if (dotTop < 0 || broken || dotBottom - dotTop + 1 < kDotLeast)
+                return false;
+            const int dotTopRow = b.top + dotTop, dotFootRow = b.top + dotBottom;
+            const int stand = std::max(kStandLeast, xHeight / kStandDen);
+            if (dotTopRow < foot - xHeight / kDotTopDen || foot - dotTopRow + 1 > dotMost ||
+                dotFootRow < foot - stand || dotFootRow > foot + xHeight / kTailDen)
+                return false;
+            // The two parts' boxes, the letter's over its own ink rows.
+            int letterTop = ink.height, letterBottom = -1;
+            for (int y = 0; y < ink.height; ++y)
+                for (int x = 0; x <= letterRight; ++x)
+                    if (ink.at(x, y)) {
+                        letterTop = std::min(letterTop, y);
+                        letterBottom = y;
+                        break;
+                    }
+            dot.cpnt_list = nullptr;
+            dot.overlap = 0;
+            dot.box = {to16(b.left + dotLeft), to16(dotTopRow), to16(b.left + right), to16(dotFootRow)};
+            dot.deskew_box = {to16(levelledX(dot.box.left)), to16(levelledY(dot.box.top)),
+                              to16(levelledX(dot.box.right)), to16(levelledY(dot.box.bottom))};
+            rest.box = {b.left, to16(b.top + letterTop), to16(b.left + letterRight), to16(b.top + letterBottom)};
+            rest.deskew_box = {o.left, to16(levelledY(rest.box.top)), to16(levelledX(rest.box.right)),
+                               to16(levelledY(rest.box.bottom))};
+            return true;
+        };
+        OCN_CHAR dot = *c, rest = *c;
         dot.cpnt_list = nullptr;
         dot.overlap = 0;
-        dot.box = {to16(b.left + dotLeft), to16(dotTopRow), to16(b.left + right), to16(dotFootRow)};
-        dot.deskew_box = {to16(levelledX(dot.box.left)), to16(levelledY(dot.box.top)), to16(levelledX(dot.box.right)),
-                          to16(levelledY(dot.box.bottom))};
-        OCN_CHAR rest = *c;
-        rest.box = {b.left, to16(b.top + letterTop), to16(b.left + letterRight), to16(b.top + letterBottom)};
-        rest.deskew_box = {o.left, to16(levelledY(rest.box.top)), to16(levelledX(rest.box.right)),
-                           to16(levelledY(rest.box.bottom))};
-        const uint16_t mark = readAlone(page, line, dot, c);
-        if (mark != kPeriod && mark != kComma)
+        const bool parted = partedDot(dot, rest);
+        if (!parted && !looseDot(page, *c, foot, xHeight, dotMost, dot))
             continue;
-        const uint16_t read = readAlone(page, line, rest, before);
+        if (!parted) {
+            dot.deskew_box = {to16(levelledX(dot.box.left)), to16(levelledY(dot.box.top)),
+                              to16(levelledX(dot.box.right)), to16(levelledY(dot.box.bottom))};
+        }
+        const uint16_t mark = readAlone(page, line, dot, c);
+        if (parted ? mark != kPeriod && mark != kComma : mark != kPeriod)
+            continue;
+        const uint16_t read = parted ? readAlone(page, line, rest, before) : c->codes[0];
         OCN_CHAR* made = ocn_char_alloc();
         if (!made)
             return;
         OCN_CHAR* next = c->next;
         OCN_CPNT* components = c->cpnt_list;
         const OCN_CHAR had = *c;
-        *c = rest;
+        if (parted)
+            *c = rest;
         if (!letter(read))
             std::copy(std::begin(had.codes), std::end(had.codes), std::begin(c->codes));
         c->cpnt_list = components;

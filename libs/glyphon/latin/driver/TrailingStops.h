@@ -15,7 +15,12 @@ namespace ocn {
 // the line's end follows it. The dot becomes a character of its own after
 // the letter where the recogniser reads it as a period or a comma; the
 // letter keeps the rest of the image and is read again (it keeps its
-// reading where the rest reads as no letter).
+// reading where the rest reads as no letter). A period the layout left out
+// of the line (a few pixels of worn ink after the letter, too small to be
+// kept as a mark) becomes a character after the letter where it is a dot
+// clear of other ink within half the x-height after it, standing on the
+// foot, before a word that begins with a capital, and the recogniser reads
+// it as a period.
 void readTrailingStops(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

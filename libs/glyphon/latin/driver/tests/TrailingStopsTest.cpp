@@ -25,13 +25,12 @@ const Shape kSAndPeriod = {"....#####.........", "...########.......", ".#######
                            "...########.......", "..##...#####......", ".##.....####......", "###......###......",
                            ".##.....#########.", "..##...###########", "..##########...###", "...######.......#."};
 // An n and a comma ("librarian,"), read as a q.
-const Shape kNAndComma = {".##...#####..........", "############.........", ".############........",
-                          ".#####....###........", ".####......##........", ".###.......###.......",
-                          ".###.......##........", ".###......###........", ".###.......##........",
-                          ".###.......##........", ".###.......##........", ".###.......##........",
-                          ".###.......##........", ".###......####....##.", "#####....############",
-                          "#####....############", "..................###", "..................###",
-                          "..................###", "..................##."};
+const Shape kNAndComma = {
+    ".##...#####..........", "############.........", ".############........", ".#####....###........",
+    ".####......##........", ".###.......###.......", ".###.......##........", ".###......###........",
+    ".###.......##........", ".###.......##........", ".###.......##........", ".###.......##........",
+    ".###.......##........", ".###......####....##.", "#####....############", "#####....############",
+    "..................###", "..................###", "..................###", "..................##."};
 // The same s with its period a blank column apart.
 const Shape kSAndLoosePeriod = [] {
     Shape s = kSAndPeriod;
@@ -51,15 +50,29 @@ const Shape kSAndHighSpeck = {"....#####.........", "...########.......", ".####
                               "...########...###.", "..##...#####......", ".##.....####......", "###......###......",
                               ".##.....####......", "..##...#####......", "..##########......", "...######........."};
 
+// A worn period of a few pixels, as the layout leaves it out of the line.
+const Shape kLoosePeriod = {"##.", "###"};
+// A speck of one pixel and a sliver a pixel wide.
+const Shape kSpeck = {"#"};
+const Shape kSliver = {"#", "#", "#"};
+
+// Ink drawn outside the characters' boxes: `shape`, `gap` columns after
+// the marked character, its foot `up` rows over the line's.
+struct Loose {
+    const Shape* shape = nullptr;
+    int gap = 0, up = 0;
+};
+
 // A line of boxes reading "thin soup " then `word`, whose last character is
 // drawn as `shape` and read as `code`, standing on row 123 (small letters
-// from row 107), then, `gap` columns after it, the box of an "a". The
+// from row 107), then, `gap` columns after it, the box of `next`. The
 // codes of the line from the word on.
-std::string lineReadAs(const std::string& word, uint16_t code, const Shape& shape, int gap)
+std::string lineReadAs(const std::string& word, uint16_t code, const Shape& shape, int gap, char next = 'a',
+                       Loose loose = {})
 {
     constexpr int kLineTop = 100, kSmallTop = 107, kFoot = 123, kAdvance = 16, kLetterWidth = 13;
     constexpr int kShapeFoot = 15; // (the row of the shapes' foot)
-    const std::string text = "thin soup " + word + "a";
+    const std::string text = "thin soup " + word + next;
     const size_t marked = text.size() - 2;
     glyphon::testkit::BitPage bits(800, 200);
     std::vector<OCN_CHAR> chars(text.size());
@@ -77,6 +90,14 @@ std::string lineReadAs(const std::string& word, uint16_t code, const Shape& shap
                     if (shape[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#')
                         bits.set(left + x, shapeTop + y, true);
             bottom = shapeTop + static_cast<int>(shape.size()) - 1;
+            if (loose.shape) {
+                const Shape& ls = *loose.shape;
+                const int looseTop = kFoot - loose.up - static_cast<int>(ls.size()) + 1;
+                for (int y = 0; y < static_cast<int>(ls.size()); ++y)
+                    for (int x = 0; x < static_cast<int>(ls.front().size()); ++x)
+                        if (ls[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#')
+                            bits.set(left + width + loose.gap + x, looseTop + y, true);
+            }
             c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(shapeTop),
                                     static_cast<int16_t>(left + width - 1), static_cast<int16_t>(bottom)};
             c.codes[0] = code;
@@ -127,6 +148,8 @@ TEST_F(TrailingStopsTest, AStopTheCutterPutInAWordsLastLetterIsACharacterOfItsOw
         const Shape& shape;
         int gap;
         std::string want;
+        char next = 'a';
+        Loose loose = {};
     };
     const Case cases[] = {
         {"a period barred to the s", "brooms", 's', kSAndPeriod, kWordGap, "s.a"},
@@ -135,9 +158,14 @@ TEST_F(TrailingStopsTest, AStopTheCutterPutInAWordsLastLetterIsACharacterOfItsOw
         {"the s alone", "brooms", 's', kSAlone, kWordGap, "sa"},
         {"a speck at mid height after the s", "brooms", 's', kSAndHighSpeck, kWordGap, "sa"},
         {"a letter, not a word space, after it", "brooms", 's', kSAndPeriod, kLetterGap, "sa"},
+        {"a worn period, before a capital", "brooms", 's', kSAlone, kWordGap, "s.M", 'M', {&kLoosePeriod, 3, 0}},
+        {"the same before a small letter", "brooms", 's', kSAlone, kWordGap, "sa", 'a', {&kLoosePeriod, 3, 0}},
+        {"the same halfway up the letters", "brooms", 's', kSAlone, kWordGap, "sM", 'M', {&kLoosePeriod, 3, 6}},
+        {"a speck of one pixel", "brooms", 's', kSAlone, kWordGap, "sM", 'M', {&kSpeck, 3, 0}},
+        {"a sliver", "brooms", 's', kSAlone, kWordGap, "sM", 'M', {&kSliver, 3, 0}},
     };
     for (const Case& c : cases) {
-        const std::string read = lineReadAs(c.word, c.code, c.shape, c.gap);
+        const std::string read = lineReadAs(c.word, c.code, c.shape, c.gap, c.next, c.loose);
         EXPECT_EQ(read.substr(read.size() - c.want.size()), c.want) << c.name << ": " << read;
     }
     ocn::readTrailingStops(nullptr, nullptr);
