@@ -8,9 +8,10 @@
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
-#include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/MiddleSpecks.h"
+#include "libs/glyphon/latin/driver/PartedEs.h"
+#include "libs/glyphon/latin/driver/PartedLetters.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
@@ -671,6 +672,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     // Pass 11: the specks a rough copy left among the letters, unread.
     ocn::dropRejectedSpecks(line);
     ocn::dropMiddleSpecks(line); // Pass 11b: the specks halfway up a word space, read as middle dots.
+    // Pass 12: the a's, o's and w's a worn copy parted or blotted, read as other marks.
+    ocn::readPartedLetters(image, line);
     return 1;
 }
 
