@@ -25,8 +25,9 @@ constexpr int kLeastXHeight = 12;
 // the stems of an n each about half of it.
 constexpr int kPieceWidthNum = 3, kPieceWidthDen = 4;
 // The joined box is at least and at most these shares of the x-height wide
-// (an e of a narrow face to an o of a wide one).
-constexpr int kJoinedLeastNum = 1, kJoinedLeastDen = 2, kJoinedMostNum = 5, kJoinedMostDen = 4;
+// (an e of a narrow face to an h, an n or an o of a wide one, which the
+// enlargement's darkening widens by a stroke on each side).
+constexpr int kJoinedLeastNum = 1, kJoinedLeastDen = 2, kJoinedMostNum = 3, kJoinedMostDen = 2;
 // Pieces stand at most this share of the x-height apart (at least
 // kGapLeast pixels): the lost hairline was no wider.
 constexpr int kGapDen = 4, kGapLeast = 2;
