@@ -706,6 +706,19 @@ void storeFloats(float* at, DeblurFloats v)
     std::memcpy(at, &v, sizeof v);
 }
 
+// The lanes of a comparison that hold true, one bit each (lane 0 the lowest).
+unsigned trueLanes(DeblurInts lanes)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(lanes)));
+#else
+    unsigned bits = 0;
+    for (int lane = 0; lane < kDeblurLanes; ++lane)
+        bits |= static_cast<unsigned>(lanes[lane] != 0) << lane;
+    return bits;
+#endif
+}
+
 using DeblurBytes = uint8_t __attribute__((vector_size(16)));
 constexpr int kDeblurByteLanes = 16;
 
@@ -799,7 +812,41 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     static_assert(R == 2);
     const float t0 = taps[0], t1 = taps[1], t2 = taps[2];
     const DeblurFloats v0 = allLanes(t0), v1 = allLanes(t1), v2 = allLanes(t2);
-    const DeblurFloats zero = allLanes(0.0f), settledLanes = allLanes(kDeblurSettled);
+    const DeblurFloats settledLanes = allLanes(kDeblurSettled);
+    // A float's bits but its sign: its magnitude.
+    constexpr int32_t kMagnitudeBits = 0x7fffffff;
+    const DeblurInts magnitudeBits = {kMagnitudeBits, kMagnitudeBits, kMagnitudeBits, kMagnitudeBits};
+    // A pixel's darkness, (paper - level) / depth, four levels at once: the
+    // same single-precision steps as darknessOf's.
+    const DeblurFloats paperLevelLanes = allLanes(static_cast<float>(page.paper)), depthLanes = allLanes(depth);
+    auto darknessOfLanes = [&](const uint8_t* levels) {
+#if defined(__SSE2__)
+        int32_t four;
+        std::memcpy(&four, levels, sizeof four);
+        const __m128i nothing = _mm_setzero_si128();
+        const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), nothing), nothing);
+        return (paperLevelLanes - reinterpret_cast<DeblurFloats>(_mm_cvtepi32_ps(wide))) / depthLanes;
+#else
+        return DeblurFloats{darknessOf[levels[0]], darknessOf[levels[1]], darknessOf[levels[2]], darknessOf[levels[3]]};
+#endif
+    };
+    // Marks kNow on the four pixels from `at` whose lanes are set in `lanes`
+    // (lane 0 the lowest bit): on a little-endian machine a multiply carries
+    // bit k to byte k (its shifted copies of the four bits never overlap).
+    auto markLanes = [](uint8_t* at, unsigned lanes) {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint32_t kBitToByte = 0x00204081u, kLowBits = 0x01010101u;
+            const uint32_t marks = ((lanes * kBitToByte) & kLowBits) * kNow;
+            uint32_t word;
+            std::memcpy(&word, at, sizeof word);
+            word |= marks;
+            std::memcpy(at, &word, sizeof word);
+        } else {
+            for (int lane = 0; lane < kDeblurLanes; ++lane)
+                if ((lanes >> lane & 1u) != 0)
+                    at[lane] |= kNow;
+        }
+    };
     auto ring = [](std::vector<float>& v, size_t stride, int y) { return v.data() + static_cast<size_t>(y % kSide) * stride; };
     auto near = [&](const std::vector<uint8_t>& flags, int y) {
         for (int k = std::max(0, y - 2 * R); k <= std::min(height - 1, y + 2 * R); ++k)
@@ -808,96 +855,6 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         return false;
     };
     std::vector<uint8_t> rowActive(static_cast<size_t>(height), 0), rowNext(static_cast<size_t>(height), 0);
-    for (int step = 0; step < height + 2 * R; ++step) {
-        // The ink of row `step` blurred across.
-        if (step < height) {
-            float* out = ring(inkAcross, w, step);
-            if (rowInk[static_cast<size_t>(step)]) {
-                const uint8_t* s = state.data() + static_cast<size_t>(step) * w;
-                for (int x = 0; x < width; ++x)
-                    line[static_cast<size_t>(x + R)] = static_cast<float>(s[x] & kInkBit);
-                const float* l = line.data();
-                int x = 0;
-                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
-                    storeFloats(out + x, v0 * loadFloats(l + x) + v1 * loadFloats(l + x + 1) + v2 * loadFloats(l + x + 2) +
-                                             v1 * loadFloats(l + x + 3) + v0 * loadFloats(l + x + 4));
-                for (; x < width; ++x)
-                    out[x] = t0 * l[x] + t1 * l[x + 1] + t2 * l[x + 2] + t1 * l[x + 3] + t0 * l[x + 4];
-            } else {
-                std::fill(out, out + w, 0.0f);
-            }
-        }
-        // The difference of row y = step - R, and it blurred across.
-        const int y = step - R;
-        if (y >= 0 && y < height) {
-            float* diff = ring(difference, padded, y) + R;
-            float* across = ring(differenceAcross, w, y);
-            if (rowGrey[static_cast<size_t>(y)] || near(rowInk, y)) {
-                const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
-                std::array<const float*, kSide> ink{};
-                for (int k = -R; k <= R; ++k)
-                    ink[static_cast<size_t>(k + R)] =
-                        y + k < 0 || y + k >= height ? nothingRow.data() : ring(inkAcross, w, y + k);
-                uint8_t* s = state.data() + static_cast<size_t>(y) * w;
-                const bool inner = y >= R && y < height - R;
-                auto unsettled = [&](int x) {
-                    if (inner && x >= R && x < width - R) {
-                        s[x] |= kNow;
-                        rowActive[static_cast<size_t>(y)] = 1;
-                    }
-                };
-                const float *i0 = ink[0], *i1 = ink[1], *i2 = ink[2], *i3 = ink[3], *i4 = ink[4];
-                int x = 0;
-                for (; x + kDeblurLanes <= width; x += kDeblurLanes) {
-                    const DeblurFloats darkness = {darknessOf[g[x]], darknessOf[g[x + 1]], darknessOf[g[x + 2]],
-                                                   darknessOf[g[x + 3]]};
-                    const DeblurFloats d =
-                        darkness - (v0 * (loadFloats(i0 + x) + loadFloats(i4 + x)) +
-                                    v1 * (loadFloats(i1 + x) + loadFloats(i3 + x)) + v2 * loadFloats(i2 + x));
-                    storeFloats(diff + x, d);
-                    const DeblurInts far = (d < zero ? -d : d) >= settledLanes;
-                    if ((far[0] | far[1] | far[2] | far[3]) != 0)
-                        for (int lane = 0; lane < kDeblurLanes; ++lane)
-                            if (far[lane] != 0)
-                                unsettled(x + lane);
-                }
-                for (; x < width; ++x) {
-                    diff[x] = darknessOf[g[x]] - (t0 * (i0[x] + i4[x]) + t1 * (i1[x] + i3[x]) + t2 * i2[x]);
-                    if (!(std::abs(diff[x]) < kDeblurSettled))
-                        unsettled(x);
-                }
-                for (x = 0; x + kDeblurLanes <= width; x += kDeblurLanes)
-                    storeFloats(across + x, v0 * (loadFloats(diff + x - 2) + loadFloats(diff + x + 2)) +
-                                                v1 * (loadFloats(diff + x - 1) + loadFloats(diff + x + 1)) +
-                                                v2 * loadFloats(diff + x));
-                for (; x < width; ++x)
-                    across[x] = t0 * (diff[x - 2] + diff[x + 2]) + t1 * (diff[x - 1] + diff[x + 1]) + t2 * diff[x];
-            } else {
-                std::fill(diff, diff + w, 0.0f);
-                std::fill(across, across + w, 0.0f);
-            }
-        }
-        // Row y - R blurred down.
-        const int z = step - 2 * R;
-        if (z >= 0 && z < height) {
-            float* out = gained.data() + static_cast<size_t>(z) * w;
-            if (!near(rowGrey, z) && !near(rowInk, z)) {
-                std::fill(out, out + w, 0.0f);
-            } else {
-                std::array<const float*, kSide> across{};
-                for (int k = -R; k <= R; ++k)
-                    across[static_cast<size_t>(k + R)] =
-                        z + k < 0 || z + k >= height ? nothingRow.data() : ring(differenceAcross, w, z + k);
-                const float *a0 = across[0], *a1 = across[1], *a2 = across[2], *a3 = across[3], *a4 = across[4];
-                int x = 0;
-                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
-                    storeFloats(out + x, v0 * (loadFloats(a0 + x) + loadFloats(a4 + x)) +
-                                             v1 * (loadFloats(a1 + x) + loadFloats(a3 + x)) + v2 * loadFloats(a2 + x));
-                for (; x < width; ++x)
-                    out[x] = t0 * (a0[x] + a4[x]) + t1 * (a1[x] + a3[x]) + t2 * a2[x];
-            }
-        }
-    }
     // Adds (sign 1) or takes away (-1) the ink of pixel (x, y).
     const DeblurFloats twiceLeft = loadFloats(twice.data()), twiceRight = loadFloats(twice.data() + kDeblurLanes);
     static_assert(kTwice == 2 * kDeblurLanes + 1);
@@ -925,7 +882,8 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     // Each row's marks lie within its span (from, to): the next pass looks
     // at no more of a row, and brings no more of it up to date.
     const Span nothingMarked{width, -1}, wholeRow{R, width - R - 1};
-    std::vector<Span> rowSpan(static_cast<size_t>(height), wholeRow), nextSpan(static_cast<size_t>(height), nothingMarked);
+    std::vector<Span> rowSpan(static_cast<size_t>(height), wholeRow),
+        nextSpan(static_cast<size_t>(height), nothingMarked);
     constexpr int kWordPixels = 8;
     constexpr uint64_t kInkBits = 0x0101010101010101ull, kNowBits = kInkBits << 1, kNextBits = kInkBits << 2;
     auto wake = [&](int x, int y, int reach) {
@@ -964,67 +922,188 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     constexpr int kStepX[kNeighbours] = {1, -1, 0, 0, 1, 1, -1, -1}, kStepY[kNeighbours] = {0, 0, 1, -1, 1, -1, 1, -1};
     std::array<ptrdiff_t, kNeighbours> neighbourOffset{};
     for (int k = 0; k < kNeighbours; ++k)
-        neighbourOffset[static_cast<size_t>(k)] = static_cast<ptrdiff_t>(kStepY[k]) * static_cast<ptrdiff_t>(w) + kStepX[k];
-    for (int pass = 0; pass < kDeblurMostPasses; ++pass) {
+        neighbourOffset[static_cast<size_t>(k)] =
+            static_cast<ptrdiff_t>(kStepY[k]) * static_cast<ptrdiff_t>(w) + kStepX[k];
+    // One pass's look at row y: whether it changed a pixel (written into both
+    // loops that call it, its page and marks at hand).
+    auto passOverRow = [&](int y) __attribute__((always_inline))
+    {
         bool changed = false;
-        for (int y = R; y < height - R; ++y) {
-            if (!rowActive[static_cast<size_t>(y)])
+        if (!rowActive[static_cast<size_t>(y)])
+            return changed;
+        uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+        const Span span = rowSpan[static_cast<size_t>(y)];
+        // Rows and columns whose eight neighbours all lie within the
+        // pixels that may change.
+        const bool innerRow = y > R && y < height - R - 1;
+        for (int x = span.from; x <= span.to; ++x) {
+            if (x + kWordPixels <= span.to + 1 && !anyNow(s + x)) {
+                x += kWordPixels - 1;
                 continue;
-            uint8_t* s = state.data() + static_cast<size_t>(y) * w;
-            const Span span = rowSpan[static_cast<size_t>(y)];
-            // Rows and columns whose eight neighbours all lie within the
-            // pixels that may change.
-            const bool innerRow = y > R && y < height - R - 1;
-            for (int x = span.from; x <= span.to; ++x) {
-                if (x + kWordPixels <= span.to + 1 && !anyNow(s + x)) {
-                    x += kWordPixels - 1;
-                    continue;
-                }
-                if ((s[x] & kNow) == 0)
-                    continue;
-                const float here = gainAt(x, y);
-                const bool ink = (s[x] & kInkBit) != 0;
-                const float sign = ink ? -1.0f : 1.0f;
-                if (-2 * sign * here + self < -kDeblurLeastGain) {
-                    turn(x, y, sign);
-                    wake(x, y, R);
-                    changed = true;
-                    continue;
-                }
-                if (!ink)
-                    continue;
-                if (innerRow && x > R && x < width - R - 1) {
-                    const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
-                    for (int k = 0; k < kNeighbours; ++k) {
-                        const size_t q = at + static_cast<size_t>(neighbourOffset[static_cast<size_t>(k)]);
-                        if ((state[q] & kInkBit) != 0)
-                            continue;
-                        const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
-                        if (2 * (here - gained[q]) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
-                            turn(x, y, -1);
-                            turn(x + kStepX[k], y + kStepY[k], 1);
-                            wake(x, y, R + 1);
-                            changed = true;
-                            break;
-                        }
-                    }
-                    continue;
-                }
+            }
+            if ((s[x] & kNow) == 0)
+                continue;
+            const float here = gainAt(x, y);
+            const bool ink = (s[x] & kInkBit) != 0;
+            const float sign = ink ? -1.0f : 1.0f;
+            if (-2 * sign * here + self < -kDeblurLeastGain) {
+                turn(x, y, sign);
+                wake(x, y, R);
+                changed = true;
+                continue;
+            }
+            if (!ink)
+                continue;
+            if (innerRow && x > R && x < width - R - 1) {
+                const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
                 for (int k = 0; k < kNeighbours; ++k) {
-                    const int qx = x + kStepX[k], qy = y + kStepY[k];
-                    if (qx < R || qy < R || qx >= width - R || qy >= height - R ||
-                        (state[static_cast<size_t>(qy) * w + static_cast<size_t>(qx)] & kInkBit) != 0)
+                    const size_t q = at + static_cast<size_t>(neighbourOffset[static_cast<size_t>(k)]);
+                    if ((state[q] & kInkBit) != 0)
                         continue;
                     const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
-                    if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                    if (2 * (here - gained[q]) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
                         turn(x, y, -1);
-                        turn(qx, qy, 1);
+                        turn(x + kStepX[k], y + kStepY[k], 1);
                         wake(x, y, R + 1);
                         changed = true;
                         break;
                     }
                 }
+                continue;
             }
+            for (int k = 0; k < kNeighbours; ++k) {
+                const int qx = x + kStepX[k], qy = y + kStepY[k];
+                if (qx < R || qy < R || qx >= width - R || qy >= height - R ||
+                    (state[static_cast<size_t>(qy) * w + static_cast<size_t>(qx)] & kInkBit) != 0)
+                    continue;
+                const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
+                if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                    turn(x, y, -1);
+                    turn(qx, qy, 1);
+                    wake(x, y, R + 1);
+                    changed = true;
+                    break;
+                }
+            }
+        }
+        return changed;
+    };
+    // The first pass goes over each row as soon as the gains of the rows its
+    // changes reach are in (a move's reach from the row below), while those
+    // rows are still at hand: its changes reach no row whose gain or ink is
+    // still to be worked out, and it finds what it would after them all.
+    constexpr int kFirstPassLag = 4 * R + 1;
+    bool changed = false;
+    for (int step = 0; step < height + kFirstPassLag; ++step) {
+        // The ink of row `step` blurred across.
+        if (step < height) {
+            float* out = ring(inkAcross, w, step);
+            if (rowInk[static_cast<size_t>(step)]) {
+                const uint8_t* s = state.data() + static_cast<size_t>(step) * w;
+                for (int x = 0; x < width; ++x)
+                    line[static_cast<size_t>(x + R)] = static_cast<float>(s[x] & kInkBit);
+                const float* l = line.data();
+                int x = 0;
+                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
+                    storeFloats(out + x, v0 * loadFloats(l + x) + v1 * loadFloats(l + x + 1) + v2 * loadFloats(l + x + 2) +
+                                             v1 * loadFloats(l + x + 3) + v0 * loadFloats(l + x + 4));
+                for (; x < width; ++x)
+                    out[x] = t0 * l[x] + t1 * l[x + 1] + t2 * l[x + 2] + t1 * l[x + 3] + t0 * l[x + 4];
+            } else {
+                std::fill(out, out + w, 0.0f);
+            }
+        }
+        // The difference of row y = step - R, and it blurred across.
+        const int y = step - R;
+        if (y >= 0 && y < height) {
+            float* diff = ring(difference, padded, y) + R;
+            float* across = ring(differenceAcross, w, y);
+            if (rowGrey[static_cast<size_t>(y)] || near(rowInk, y)) {
+                const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+                std::array<const float*, kSide> ink{};
+                for (int k = -R; k <= R; ++k)
+                    ink[static_cast<size_t>(k + R)] =
+                        y + k < 0 || y + k >= height ? nothingRow.data() : ring(inkAcross, w, y + k);
+                uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+                const bool inner = y >= R && y < height - R;
+                auto unsettled = [&](int x) {
+                    if (inner && x >= R && x < width - R) {
+                        s[x] |= kNow;
+                        rowActive[static_cast<size_t>(y)] = 1;
+                    }
+                };
+                const float *i0 = ink[0], *i1 = ink[1], *i2 = ink[2], *i3 = ink[3], *i4 = ink[4];
+                // The lanes' marks go in four at a time, those of the
+                // columns that keep the cut taken off after.
+                unsigned anyFar = 0;
+                int x = 0;
+                for (; x + kDeblurLanes <= width; x += kDeblurLanes) {
+                    const DeblurFloats d = darknessOfLanes(g + x) -
+                        (v0 * (loadFloats(i0 + x) + loadFloats(i4 + x)) +
+                         v1 * (loadFloats(i1 + x) + loadFloats(i3 + x)) + v2 * loadFloats(i2 + x));
+                    storeFloats(diff + x, d);
+                    const unsigned far = trueLanes(reinterpret_cast<DeblurFloats>(reinterpret_cast<DeblurInts>(d) &
+                                                                                  magnitudeBits) >= settledLanes);
+                    markLanes(s + x, far);
+                    anyFar |= far;
+                }
+                if (anyFar != 0) {
+                    if (inner) {
+                        for (int b = 0; b < std::min(R, width); ++b)
+                            s[b] &= static_cast<uint8_t>(~kNow);
+                        for (int b = std::max(width - R, 0); b < x; ++b)
+                            s[b] &= static_cast<uint8_t>(~kNow);
+                        rowActive[static_cast<size_t>(y)] = 1;
+                    } else {
+                        for (int b = 0; b < x; ++b)
+                            s[b] &= static_cast<uint8_t>(~kNow);
+                    }
+                }
+                for (; x < width; ++x) {
+                    diff[x] = darknessOf[g[x]] - (t0 * (i0[x] + i4[x]) + t1 * (i1[x] + i3[x]) + t2 * i2[x]);
+                    if (!(std::abs(diff[x]) < kDeblurSettled))
+                        unsettled(x);
+                }
+                for (x = 0; x + kDeblurLanes <= width; x += kDeblurLanes)
+                    storeFloats(across + x, v0 * (loadFloats(diff + x - 2) + loadFloats(diff + x + 2)) +
+                                                v1 * (loadFloats(diff + x - 1) + loadFloats(diff + x + 1)) +
+                                                v2 * loadFloats(diff + x));
+                for (; x < width; ++x)
+                    across[x] = t0 * (diff[x - 2] + diff[x + 2]) + t1 * (diff[x - 1] + diff[x + 1]) + t2 * diff[x];
+            } else {
+                std::fill(diff, diff + w, 0.0f);
+                std::fill(across, across + w, 0.0f);
+            }
+        }
+        // Row y - R blurred down.
+        const int z = step - 2 * R;
+        if (z >= 0 && z < height) {
+            float* out = gained.data() + static_cast<size_t>(z) * w;
+            if (!near(rowGrey, z) && !near(rowInk, z)) {
+                std::fill(out, out + w, 0.0f);
+            } else {
+                std::array<const float*, kSide> across{};
+                for (int k = -R; k <= R; ++k)
+                    across[static_cast<size_t>(k + R)] =
+                        z + k < 0 || z + k >= height ? nothingRow.data() : ring(differenceAcross, w, z + k);
+                const float *a0 = across[0], *a1 = across[1], *a2 = across[2], *a3 = across[3], *a4 = across[4];
+                int x = 0;
+                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
+                    storeFloats(out + x, v0 * (loadFloats(a0 + x) + loadFloats(a4 + x)) +
+                                             v1 * (loadFloats(a1 + x) + loadFloats(a3 + x)) + v2 * loadFloats(a2 + x));
+                for (; x < width; ++x)
+                    out[x] = t0 * (a0[x] + a4[x]) + t1 * (a1[x] + a3[x]) + t2 * a2[x];
+            }
+        }
+        const int first = step - kFirstPassLag;
+        if (first >= R && first < height - R)
+            changed |= passOverRow(first);
+    }
+    for (int pass = 0; pass < kDeblurMostPasses; ++pass) {
+        if (pass > 0) {
+            changed = false;
+            for (int y = R; y < height - R; ++y)
+                changed |= passOverRow(y);
         }
         if (!changed)
             break;
@@ -2106,6 +2185,28 @@ int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int he
             std::copy(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(w * static_cast<size_t>(height)), ink);
         }
         *found = {page.paper, page.ink, page.blur};
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int OCR_DeblurredOneBitOfGrey(const uint8_t* grey, int rowBytes, int width, int height,
+                              const OCR_BLURRED_ONE_BIT* levels, uint8_t* ink)
+{
+    constexpr int kLevels = 256;
+    if (!grey || !ink || !levels || width < 1 || height < 1 || rowBytes < width || !(levels->blur > 0) ||
+        levels->ink < 0 || levels->paper >= kLevels || levels->paper <= levels->ink)
+        return 0;
+    try {
+        const PageBytes rows(
+            grey, grey + static_cast<size_t>(rowBytes) * static_cast<size_t>(height - 1) + static_cast<size_t>(width));
+        OneBitGrey page;
+        page.paper = levels->paper;
+        page.ink = levels->ink;
+        page.blur = levels->blur;
+        const PageBytes bits = deblurOneBit(rows, rowBytes, width, height, page);
+        std::copy(bits.begin(), bits.end(), ink);
         return 1;
     } catch (const std::bad_alloc&) {
         return 0;

@@ -43,6 +43,14 @@ typedef struct OCR_BLURRED_ONE_BIT {
 // blur. 0 otherwise or when memory runs out, `ink` then left as it was.
 int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int height, int dpi, uint8_t* ink,
                             OCR_BLURRED_ONE_BIT* found);
+// The one-bit page the loader finds under 8-bit grey rows (rowBytes each)
+// of a page blurred from one bit by `levels`' blur between its paper and
+// ink, as OCR_OneBitOfBlurredGrey finds it when it deblurs the page: `ink`
+// (one byte a pixel, width a row) receives 1 for ink. 1, or 0 for sizes
+// or levels it cannot take or when memory runs out, `ink` then left as it
+// was.
+int OCR_DeblurredOneBitOfGrey(const uint8_t* grey, int rowBytes, int width, int height,
+                              const OCR_BLURRED_ONE_BIT* levels, uint8_t* ink);
 // While `keep` is 1, each 8-bit grey page the loader reads as a blurred
 // one-bit page (and each colour page it reads so by its grey) leaves that one-bit page as the loader stores it (as
 // OCR_OneBitOfBlurredGrey finds it, then mended by OCR_MendBitPageRows) for

@@ -614,6 +614,226 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
         }
 }
 
+// The deblurring written out plainly, pixel by pixel over the whole page:
+// the cut halfway, the squared difference's change for a turn read from the
+// difference (the grey's darkness less the cut's ink blurred) blurred once
+// more, each sum in the loader's order and single precision; then pass after
+// pass over the pixels marked, each turned or its ink moved to a neighbour's
+// paper when that gains, the pixels around a change marked for the next.
+std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int width, int height,
+                                      const OCR_BLURRED_ONE_BIT& levels)
+{
+    constexpr int R = 2, kSide = 2 * R + 1, kTwice = 4 * R + 1, kMostPasses = 10;
+    constexpr float kLeastGain = 1e-4f, kSettled = 0.02f;
+    std::array<double, kSide> wide{};
+    double sum = 0;
+    for (int i = -R; i <= R; ++i)
+        sum += wide[static_cast<size_t>(i + R)] = std::exp(-i * i / (2 * levels.blur * levels.blur));
+    std::array<float, kSide> t{};
+    for (size_t i = 0; i < t.size(); ++i)
+        t[i] = static_cast<float>(wide[i] / sum);
+    std::array<float, kTwice> twice{};
+    for (int i = 0; i < kSide; ++i)
+        for (int j = 0; j < kSide; ++j)
+            twice[static_cast<size_t>(i + j)] += t[static_cast<size_t>(i)] * t[static_cast<size_t>(j)];
+    const float self = twice[2 * R] * twice[2 * R];
+    const float beside = twice[2 * R] * twice[2 * R + 1], diagonal = twice[2 * R + 1] * twice[2 * R + 1];
+    const float depth = static_cast<float>(levels.paper - levels.ink);
+    const int cut = (levels.paper + levels.ink) / 2;
+    const int w = width, h = height;
+    auto at = [w](int x, int y) { return static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x); };
+    std::vector<uint8_t> ink(grey.size());
+    for (size_t i = 0; i < grey.size(); ++i)
+        ink[i] = grey[i] <= cut ? 1 : 0;
+    // Off the page every value is nothing.
+    auto of = [&](const std::vector<float>& v, int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[at(x, y)];
+    };
+    std::vector<float> inkAcross(grey.size()), difference(grey.size()), across(grey.size()), gained(grey.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto l = [&](int dx) { return x + dx < 0 || x + dx >= w ? 0.0f : static_cast<float>(ink[at(x + dx, y)]); };
+            inkAcross[at(x, y)] = t[0] * l(-2) + t[1] * l(-1) + t[2] * l(0) + t[1] * l(1) + t[0] * l(2);
+        }
+    std::vector<uint8_t> now(grey.size(), 0), next(grey.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float darkness = static_cast<float>(levels.paper - grey[at(x, y)]) / depth;
+            const float d = darkness -
+                (t[0] * (of(inkAcross, x, y - 2) + of(inkAcross, x, y + 2)) +
+                 t[1] * (of(inkAcross, x, y - 1) + of(inkAcross, x, y + 1)) + t[2] * of(inkAcross, x, y));
+            difference[at(x, y)] = d;
+            now[at(x, y)] = x >= R && y >= R && x < w - R && y < h - R && !(std::abs(d) < kSettled);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            across[at(x, y)] = t[0] * (of(difference, x - 2, y) + of(difference, x + 2, y)) +
+                t[1] * (of(difference, x - 1, y) + of(difference, x + 1, y)) + t[2] * difference[at(x, y)];
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            gained[at(x, y)] = t[0] * (of(across, x, y - 2) + of(across, x, y + 2)) +
+                t[1] * (of(across, x, y - 1) + of(across, x, y + 1)) + t[2] * across[at(x, y)];
+    auto turn = [&](int x, int y, float sign) {
+        ink[at(x, y)] ^= 1;
+        for (int a = std::max(0, y - 2 * R); a <= std::min(h - 1, y + 2 * R); ++a) {
+            const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
+            for (int b = std::max(0, x - 2 * R); b <= std::min(w - 1, x + 2 * R); ++b)
+                gained[at(b, a)] -= down * twice[static_cast<size_t>(b - x + 2 * R)];
+        }
+    };
+    auto wake = [&](int x, int y, int reach) {
+        for (int a = std::max(R, y - reach); a <= std::min(h - R - 1, y + reach); ++a)
+            for (int b = std::max(R, x - reach); b <= std::min(w - R - 1, x + reach); ++b)
+                next[at(b, a)] = 1;
+    };
+    const int stepX[] = {1, -1, 0, 0, 1, 1, -1, -1}, stepY[] = {0, 0, 1, -1, 1, -1, 1, -1};
+    for (int pass = 0; pass < kMostPasses; ++pass) {
+        bool changed = false;
+        for (int y = R; y < h - R; ++y)
+            for (int x = R; x < w - R; ++x) {
+                if (!now[at(x, y)])
+                    continue;
+                const float here = gained[at(x, y)];
+                const bool inked = ink[at(x, y)] != 0;
+                const float sign = inked ? -1.0f : 1.0f;
+                if (-2 * sign * here + self < -kLeastGain) {
+                    turn(x, y, sign);
+                    wake(x, y, R);
+                    changed = true;
+                    continue;
+                }
+                if (!inked)
+                    continue;
+                for (int k = 0; k < 8; ++k) {
+                    const int qx = x + stepX[k], qy = y + stepY[k];
+                    if (qx < R || qy < R || qx >= w - R || qy >= h - R || ink[at(qx, qy)])
+                        continue;
+                    const float overlap = k < 4 ? beside : diagonal;
+                    if (2 * (here - gained[at(qx, qy)]) + 2 * self - 2 * overlap < -kLeastGain) {
+                        turn(x, y, -1);
+                        turn(qx, qy, 1);
+                        wake(x, y, R + 1);
+                        changed = true;
+                        break;
+                    }
+                }
+            }
+        if (!changed)
+            break;
+        now.swap(next);
+        std::fill(next.begin(), next.end(), uint8_t{0});
+    }
+    return ink;
+}
+
+// The loader's deblurring, however it goes through the page, finds the very
+// page the plain rules find, pixel for pixel: on pages of widths off every
+// lane and word count, narrower than the blur's reach, with ink along every
+// edge and in the corners, all paper, all ink, strokes a pixel apart; blurred
+// by the blur judged, by more or less than it (many turns and moves) and
+// not at all, and with grain on the grey.
+TEST(BlurredOneBitDeblur, PageFoundIsThePlainRulesPage)
+{
+    constexpr int kPaper = 230, kInk = 30, kMargin = 9;
+    enum class Drawn { Strokes, Edges, Paper, Solid, Dots, Amid };
+    struct Case {
+        const char* name;
+        int width, height;
+        Drawn ink;
+        double blurredBy, deblurredBy; // 0: not blurred
+        int grain;                     // grey levels either way added at random
+    };
+    const Case cases[] = {
+        {"strokes", 61, 23, Drawn::Strokes, 0.8, 0.8, 0},
+        {"strokes, odd widths", 37, 19, Drawn::Strokes, 1.0, 1.0, 0},
+        {"strokes, wider blur", 45, 21, Drawn::Strokes, 1.0, 0.6, 0},
+        {"strokes, narrower blur", 50, 17, Drawn::Strokes, 0.6, 1.0, 0},
+        {"strokes, grain", 67, 29, Drawn::Strokes, 0.9, 0.9, 12},
+        {"ink on the edges", 33, 15, Drawn::Edges, 0.8, 0.8, 0},
+        {"ink on the edges, grain", 18, 13, Drawn::Edges, 1.0, 0.7, 9},
+        {"all paper", 29, 9, Drawn::Paper, 0.8, 0.8, 0},
+        {"all paper, grain", 23, 11, Drawn::Paper, 0.8, 0.8, 20},
+        {"all ink", 27, 10, Drawn::Solid, 0.8, 0.8, 0},
+        {"all ink, grain", 21, 12, Drawn::Solid, 1.0, 1.0, 20},
+        {"dots", 64, 24, Drawn::Dots, 0.7, 1.0, 6},
+        {"narrow", 5, 9, Drawn::Dots, 0.8, 0.8, 15},
+        {"narrower than the reach", 3, 4, Drawn::Dots, 0.8, 0.8, 15},
+        {"one row", 40, 1, Drawn::Strokes, 0.8, 0.8, 10},
+        {"strokes amid paper", 71, 41, Drawn::Amid, 1.0, 0.7, 0},
+        {"strokes amid paper, sharper", 53, 37, Drawn::Amid, 0.7, 1.0, 0},
+        {"unblurred strokes amid paper", 41, 33, Drawn::Amid, 0, 1.0, 0},
+        {"unblurred dots", 31, 17, Drawn::Dots, 0, 0.8, 0},
+        {"one pixel", 1, 1, Drawn::Solid, 0.8, 0.8, 0},
+    };
+    std::mt19937 random(31);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = c.width, h = c.height;
+        std::vector<uint8_t> ink(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+        auto put = [&](int x, int y) {
+            if (x >= 0 && y >= 0 && x < w && y < h)
+                ink[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = 1;
+        };
+        std::bernoulli_distribution dot(0.3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                switch (c.ink) {
+                case Drawn::Strokes:
+                    // Stems two and three pixels wide a pixel or two apart,
+                    // bars across them, a hairline, a stem at each side.
+                    if ((x % 7 < 2 || x % 11 == 5 || y % 9 == 3 || x == 0 || x == w - 1 ||
+                         (y % 13 == 7 && x % 3 == 0)) &&
+                        (x + y) % 17 != 0)
+                        put(x, y);
+                    break;
+                case Drawn::Edges:
+                    if (x < 2 || y < 1 || x >= w - 1 || y >= h - 2 || (x % 5 == 2 && y % 4 == 1))
+                        put(x, y);
+                    break;
+                case Drawn::Paper: break;
+                case Drawn::Solid: put(x, y); break;
+                case Drawn::Dots:
+                    if (dot(random))
+                        put(x, y);
+                    break;
+                case Drawn::Amid:
+                    // Strokes within a margin of paper: rows and columns of
+                    // paper alone either side of the blur's reach from ink.
+                    if (x >= kMargin && y >= kMargin && x < w - kMargin && y < h - kMargin &&
+                        ((x % 5 < 2 && y % 14 < 9) || y % 14 == 4) && (x * 3 + y) % 19 != 0)
+                        put(x, y);
+                    break;
+                }
+        std::vector<uint8_t> grey(ink.size(), 0);
+        if (c.blurredBy > 0)
+            ASSERT_EQ(OCR_BlurOneBitAsGrey(ink.data(), w, h, c.blurredBy, kPaper, kInk, grey.data(), w), 1);
+        else
+            for (size_t i = 0; i < ink.size(); ++i)
+                grey[i] = ink[i] ? kInk : kPaper;
+        std::uniform_int_distribution<int> grain(-c.grain, c.grain);
+        for (uint8_t& level : grey)
+            level = static_cast<uint8_t>(std::clamp(level + grain(random), 0, 255));
+        const OCR_BLURRED_ONE_BIT levels{kPaper, kInk, c.deblurredBy};
+        // Rows padded past the width, the padding never read as page.
+        constexpr int kPad = 3;
+        const int rowBytes = w + kPad;
+        std::vector<uint8_t> padded(static_cast<size_t>(rowBytes) * static_cast<size_t>(h), 0);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(grey.begin() + static_cast<std::ptrdiff_t>(y) * w, w,
+                        padded.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
+        std::vector<uint8_t> found(ink.size(), 2);
+        ASSERT_EQ(OCR_DeblurredOneBitOfGrey(padded.data(), rowBytes, w, h, &levels, found.data()), 1);
+        const std::vector<uint8_t> plain = plainlyDeblurred(grey, w, h, levels);
+        int differing = 0, changed = 0;
+        for (size_t i = 0; i < found.size(); ++i) {
+            differing += found[i] != plain[i];
+            changed += plain[i] != (grey[i] <= (kPaper + kInk) / 2 ? 1 : 0);
+        }
+        EXPECT_EQ(differing, 0) << differing << " of " << found.size() << " pixels differ (the plain rules change "
+                                << changed << " of the cut's)";
+    }
+}
+
 // The deskew entry measures a grey page and then turns the one-bit page under
 // its blur: the loader keeps that page as it stored it, found and mended, so
 // that the turn need not deblur the grey and mend its page a second time,
