@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
+#include "libs/glyphon/latin/driver/ArchedStems.h"
 #include "libs/glyphon/latin/driver/BarlessEs.h"
 #include "libs/glyphon/latin/driver/BarredRs.h"
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
@@ -663,6 +664,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornVees(image, line);
     // Pass 9c: the d's a worn copy parted into a c and an i.
     ocn::readSplitDs(line);
+    ocn::readArchedStems(image, line); // The h's a worn copy left read as R's or A's.
     // Pass 9d: the e's a worn copy parted at the top of the bowl, read as c's.
     ocn::readPartedEs(image, line);
     ocn::readTrailingStops(image, line); // Pass 9e: the stops a worn copy set close after a word's last letter.
