@@ -43,25 +43,13 @@ namespace ocn {
 
 bool barlessEShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
 {
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found)
         return false;
-    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
-    if (box.right < box.left)
-        return false;
+    const InkBox box = *found;
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     auto inked = [&](int r, int c) { return pixels[static_cast<size_t>(r) * rowBytes + c] != 0; };
-    auto strokes = [&](int r) {
-        int run = 0, n = 0;
-        for (int c = box.left; c <= box.right + 1; ++c) {
-            if (c <= box.right && inked(r, c)) {
-                ++run;
-                continue;
-            }
-            n += run >= kLeastStroke;
-            run = 0;
-        }
-        return n;
-    };
+    auto strokes = [&](int r) { return strokesAcross(pixels, rowBytes, box, r, kLeastStroke); };
     int eyeRows = 0;
     for (int r = box.top + static_cast<int>(h * kEyeFrom); r <= box.top + static_cast<int>(h * kEyeTo); ++r)
         eyeRows += strokes(r) >= 2;

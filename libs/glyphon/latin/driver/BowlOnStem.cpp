@@ -61,11 +61,10 @@ namespace ocn {
 
 bool showsBowlOnStem(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
 {
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found)
         return false;
-    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
-    if (box.right < box.left)
-        return false;
+    const InkBox box = *found;
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     const int third = std::max(kStemLeast, w / kStemShareDen);
     auto inkIn = [&](int r, int from, int to) {

@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 
+#include "libs/glyphon/latin/driver/InkBox.h"
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/engine/CharTypes.h"
@@ -413,7 +414,7 @@ bool smallLetterReading(uint16_t code)
 
 bool redrawLostArm(std::span<uint8_t> pixels, int width, int height, int rowBytes, int thick, bool twoVees)
 {
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+    if (!holdsImage(pixels, width, height, rowBytes))
         return false;
     OCN_CHAR_IMAGE img{};
     img.pixels = pixels.data();

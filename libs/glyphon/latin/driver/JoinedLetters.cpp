@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 
 #include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/InkBox.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
@@ -398,8 +399,7 @@ std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int 
 {
     std::vector<int> out;
     margin = std::max(margin, 1);
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height ||
-        width < 2 * margin + 1)
+    if (!holdsImage(pixels, width, height, rowBytes) || width < 2 * margin + 1)
         return out;
     std::vector<int> ink(static_cast<size_t>(width), 0), top(static_cast<size_t>(width), height),
         bottom(static_cast<size_t>(width), -1);

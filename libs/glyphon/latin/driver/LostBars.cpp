@@ -65,11 +65,10 @@ namespace ocn {
 
 double rightSideReach(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
 {
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found)
         return 0;
-    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
-    if (box.right < box.left)
-        return 0;
+    const InkBox box = *found;
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     const int band = std::max(kRightSideLeast, w / kRightSideDen);
     const int need = std::max(kStrokeLeast, w / kStrokeDen);
@@ -91,11 +90,10 @@ double rightSideReach(std::span<const uint8_t> pixels, int width, int height, in
 
 bool crossedByBar(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
 {
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found)
         return false;
-    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
-    if (box.right < box.left)
-        return false;
+    const InkBox box = *found;
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     auto rowAt = [&](int r) { return pixels.data() + static_cast<size_t>(r) * rowBytes; };
     auto longestRun = [&](int r) {

@@ -664,16 +664,19 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornVees(image, line);
     // Pass 9c: the d's a worn copy parted into a c and an i.
     ocn::readSplitDs(line);
-    ocn::readArchedStems(image, line); // The h's a worn copy left read as R's or A's.
-    // Pass 9d: the e's a worn copy parted at the top of the bowl, read as c's.
+    // Pass 9d: the h's a worn copy left, read as R's or A's.
+    ocn::readArchedStems(image, line);
+    // Pass 9e: the e's a worn copy parted at the top of the bowl, read as c's.
     ocn::readPartedEs(image, line);
-    ocn::readTrailingStops(image, line); // Pass 9e: the stops a worn copy set close after a word's last letter.
+    // Pass 9f: the stops a worn copy set close after a word's last letter.
+    ocn::readTrailingStops(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
     // Pass 11: the specks a rough copy left among the letters, unread.
     ocn::dropRejectedSpecks(line);
-    ocn::dropMiddleSpecks(line); // Pass 11b: the specks halfway up a word space, read as middle dots.
+    // Pass 11b: the specks halfway up a word space, read as middle dots.
+    ocn::dropMiddleSpecks(line);
     // Pass 12: the a's, o's and w's a worn copy parted or blotted, read as other marks.
     ocn::readPartedLetters(image, line);
     return 1;

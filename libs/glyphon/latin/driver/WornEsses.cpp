@@ -46,11 +46,10 @@ namespace ocn {
 
 bool wornEssShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
 {
-    if (width <= 0 || height <= 0 || rowBytes < width || pixels.size() < static_cast<size_t>(rowBytes) * height)
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found)
         return false;
-    const InkBox box = inkBoxOf(pixels, width, height, rowBytes);
-    if (box.right < box.left)
-        return false;
+    const InkBox box = *found;
     const int w = box.right - box.left + 1, h = box.bottom - box.top + 1;
     auto inked = [&](int r, int c) { return pixels[static_cast<size_t>(r) * rowBytes + c] != 0; };
     // the longest run of the row, and how many runs of a stroke's width it holds
@@ -62,18 +61,7 @@ bool wornEssShape(std::span<const uint8_t> pixels, int width, int height, int ro
         }
         return longest;
     };
-    auto strokes = [&](int r) {
-        int run = 0, n = 0;
-        for (int c = box.left; c <= box.right + 1; ++c) {
-            if (c <= box.right && inked(r, c)) {
-                ++run;
-                continue;
-            }
-            n += run >= kLeastStroke;
-            run = 0;
-        }
-        return n;
-    };
+    auto strokes = [&](int r) { return strokesAcross(pixels, rowBytes, box, r, kLeastStroke); };
     bool spine = false;
     for (int r = box.top + static_cast<int>(h * kSpineFrom); r <= box.top + static_cast<int>(h * kSpineTo); ++r)
         spine = spine || longestRun(r) * kSpineSpanDen >= w * kSpineSpanNum;
