@@ -97,31 +97,6 @@ TEST_F(MiddleSpecksTest, ASpeckReadAsAMiddleDotInAWordGapLeavesTheLine)
 const std::string kText = "Most of the boats came back from the sea before the concert; a lecture on the coast "
                           "protects the fishing fleet from the storms, because the harbour faces the cold north.";
 
-// The characters of the page's block as read, marks past ASCII as '?',
-// one line after another.
-std::string readBlock(glyphon::testkit::TextPage& page)
-{
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-    std::string read;
-    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
-        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-            for (const OCN_LINE* l = s->line_list; l; l = l->next) {
-                for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
-                    read += ch->codes[0] == 0 ? '@' : ch->codes[0] < 0x80 ? static_cast<char>(ch->codes[0]) : '?';
-                read += '\n';
-            }
-    ocn_block_free(block);
-    return read;
-}
-
 // Pages of faces no measure was chosen on, clean and then with a 2x2 speck
 // in each gap between the words, halfway up the small letters: the specked
 // page reads the same text as the clean one.
@@ -132,7 +107,7 @@ TEST_F(MiddleSpecksTest, SpecksHalfwayUpTheWordGapsOfAPageLeaveItsText)
                                      std::pair{Font::PTSerif, "PT Serif"}}) {
         auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
-        const std::string clean = readBlock(*page);
+        const std::string clean = ocntest::readBlock(*page);
         ASSERT_FALSE(clean.empty()) << name;
         const auto& g = page->glyphs;
         std::map<int, std::vector<int>> feet, tops;
@@ -154,7 +129,7 @@ TEST_F(MiddleSpecksTest, SpecksHalfwayUpTheWordGapsOfAPageLeaveItsText)
             ++specks;
         }
         ASSERT_GT(specks, 0) << name;
-        const std::string specked = readBlock(*page);
+        const std::string specked = ocntest::readBlock(*page);
         std::printf("%s: %d specks\n%s", name, specks, specked.c_str());
         EXPECT_EQ(specked, clean) << name;
     }
