@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint16_t kH = 'h', kCapitalR = 'R', kCapitalA = 'A', kBlank = ' ';
+constexpr uint16_t kH = 'h', kCapitalR = 'R', kCapitalA = 'A';
 // Lines whose x-height is lower than this are left: a bowl of a few pixels
 // is not told from a speck there.
 constexpr int kLeastXHeight = 8;
@@ -27,36 +27,10 @@ constexpr int kRiseNum = 1, kRiseDen = 3;
 // x-height, an A's apex and right leg as much.
 constexpr int kArchSlackDen = 6;
 constexpr int kBlankInkNum = 1, kBlankInkDen = 6;
-// Words end at a blank or at a gap of more than this share of the x-height.
-constexpr int kWordGapNum = 1, kWordGapDen = 3;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
 bool smallLetter(uint16_t code) { return code >= 'a' && code <= 'z'; }
-
-// The characters of the word that holds c, in order.
-std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
-{
-    const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
-    std::vector<OCN_CHAR*> word;
-    bool holds = false;
-    for (OCN_CHAR* k = line->char_list; k; k = k->next) {
-        const bool apart = k->codes[0] == kBlank ||
-            (!word.empty() && k->deskew_box.left - word.back()->deskew_box.right - 1 > wordGap);
-        if (apart) {
-            if (holds)
-                break;
-            word.clear();
-            if (k->codes[0] == kBlank)
-                continue;
-        }
-        word.push_back(k);
-        holds = holds || k == c;
-    }
-    if (!holds)
-        word.clear();
-    return word;
-}
 
 std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code)
 {
@@ -115,7 +89,7 @@ void readArchedStems(OCN_IMAGE* page, OCN_LINE* line)
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (c->codes[0] != kCapitalR && c->codes[0] != kCapitalA)
             continue;
-        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const std::vector<OCN_CHAR*> word = ocn::wordOf(line, c);
         if (!besideSmallLetter(word, c))
             continue;
         if (knownWord(codesOf(word, c, c->codes[0])) || !knownWord(codesOf(word, c, kH)))

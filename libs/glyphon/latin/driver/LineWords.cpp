@@ -12,6 +12,9 @@ namespace {
 // kKnownWord for one it knows.
 constexpr size_t kLongestWord = 128;
 constexpr int kKnownWord = 2;
+// Words end at a blank or at a gap of more than this share of the x-height.
+constexpr int kWordGapNum = 1, kWordGapDen = 3;
+constexpr uint16_t kBlank = ' ';
 
 } // namespace
 
@@ -38,6 +41,29 @@ bool knownWord(const std::vector<uint16_t>& codes)
         return false;
     word.push_back(0);
     return QX_CheckWord(word.data()) == kKnownWord;
+}
+
+std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
+    std::vector<OCN_CHAR*> word;
+    bool holds = false;
+    for (OCN_CHAR* k = line->char_list; k; k = k->next) {
+        const bool apart = k->codes[0] == kBlank ||
+            (!word.empty() && k->deskew_box.left - word.back()->deskew_box.right - 1 > wordGap);
+        if (apart) {
+            if (holds)
+                break;
+            word.clear();
+            if (k->codes[0] == kBlank)
+                continue;
+        }
+        word.push_back(k);
+        holds = holds || k == c;
+    }
+    if (!holds)
+        word.clear();
+    return word;
 }
 
 } // namespace ocn

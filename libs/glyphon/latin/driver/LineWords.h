@@ -1,6 +1,8 @@
 // What the letter passes ask the dictionary of a line's words.
 #pragma once
 
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,5 +15,10 @@ bool outerMark(uint16_t code);
 // it left off; a word with an unread character or one longer than the
 // dictionary takes is not known.
 bool knownWord(const std::vector<uint16_t>& codes);
+
+// The characters of the line's word that holds c, in order (none when the
+// line does not hold c): words end at a blank or at a gap of more than a
+// third of the x-height.
+std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c);
 
 } // namespace ocn

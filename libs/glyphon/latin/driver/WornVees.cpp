@@ -67,9 +67,6 @@ constexpr size_t kMostBrokenPieces = 3;
 constexpr int kBandSlackDen = 5, kBandSlackLeast = 2;
 constexpr int kBrokenWidthNum = 11, kBrokenWidthDen = 10;
 
-// Words end at a blank or at a gap of more than this share of the x-height.
-constexpr int kWordGapNum = 1, kWordGapDen = 3;
-
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
@@ -87,30 +84,6 @@ bool onBaseline(const OCN_LINE* line, const OCN_CHAR* c)
 }
 
 using ocn::knownWord;
-
-// The characters of the word that holds c, in order.
-std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
-{
-    const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
-    std::vector<OCN_CHAR*> word;
-    bool holds = false;
-    for (OCN_CHAR* k = line->char_list; k; k = k->next) {
-        const bool apart = k->codes[0] == kBlank ||
-            (!word.empty() && k->deskew_box.left - word.back()->deskew_box.right - 1 > wordGap);
-        if (apart) {
-            if (holds)
-                break;
-            word.clear();
-            if (k->codes[0] == kBlank)
-                continue;
-        }
-        word.push_back(k);
-        holds = holds || k == c;
-    }
-    if (!holds)
-        word.clear();
-    return word;
-}
 
 // The word's codes, character `at` read as `code` and, when `drop` is one
 // of them, that character left out.
@@ -194,7 +167,7 @@ void readTailedVees(OCN_IMAGE* page, OCN_LINE* line)
         OCN_RECT tail{};
         if (c->codes[0] != kV || !onBaseline(line, c) || !tailUnder(page, line, before, c, tail))
             continue;
-        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const std::vector<OCN_CHAR*> word = ocn::wordOf(line, c);
         if (!mendStands(codesOf(word, c, kV), codesOf(word, c, kY)))
             continue;
         // y first, the v after it, the other readings kept behind them; the
@@ -233,7 +206,7 @@ void joinTwinVees(OCN_LINE* line)
         const int width = widthOf(box);
         if (width * kTwinWidthDen > xh * kTwinWidthNum || (ownW > 0 && width * kOwnWDen > ownW * kOwnWNum))
             continue;
-        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const std::vector<OCN_CHAR*> word = ocn::wordOf(line, c);
         if (!mendStands(codesOf(word, c, kV), codesOf(word, c, kW, d)))
             continue;
         OCN_CHAR joined = *c;
@@ -270,7 +243,7 @@ void readBrokenWs(OCN_LINE* line)
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (c->codes[0] != kBackslash)
             continue;
-        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const std::vector<OCN_CHAR*> word = ocn::wordOf(line, c);
         std::vector<uint16_t> read;
         for (const OCN_CHAR* k : word)
             read.push_back(k->codes[0]);
