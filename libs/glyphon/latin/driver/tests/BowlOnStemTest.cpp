@@ -141,24 +141,17 @@ TEST_F(BowlOnStemTest, TheDsOfAPageReadAsD)
         if (c.worn) {
             ocntest::wearAsOfficeScan(page->page, kSeed);
         }
-        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
-                             static_cast<uint32_t>(page->page.height),
-                             static_cast<uint32_t>(page->page.rowBytes),
-                             1,
-                             300,
-                             300,
-                             page->page.bits.data()};
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+        OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
+        ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+        ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
         int ds = 0, dsRead = 0, wholeDs = 0, asStems = 0;
         std::map<char, std::pair<int, int>> others;  // letter: (count, read as d)
         for (const auto& g : page->glyphs) {
-            const uint16_t got = codeReadAt(block, g);
+            const uint16_t got = codeReadAt(block.get(), g);
             if (g.code == U'd') {
                 ++ds;
                 dsRead += got == 'd';
-                if (const OCN_CHAR* whole = wholeReadingOf(block, g)) {
+                if (const OCN_CHAR* whole = wholeReadingOf(block.get(), g)) {
                     ++wholeDs;
                     asStems += std::u16string(u"ilI1|Jj").find(static_cast<char16_t>(whole->codes[0])) !=
                                std::u16string::npos;
@@ -169,7 +162,6 @@ TEST_F(BowlOnStemTest, TheDsOfAPageReadAsD)
                 asD += got == 'd';
             }
         }
-        ocn_block_free(block);
         std::printf("%s: %d of %d d read as d; of the %d read as one character %d as a stem letter\n", name.c_str(),
                     dsRead, ds, wholeDs, asStems);
         EXPECT_EQ(asStems, 0) << name;

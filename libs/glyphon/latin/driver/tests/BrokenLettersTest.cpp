@@ -66,20 +66,13 @@ TEST_F(BrokenLettersTest, ALetterBrokenInTwoIsReadAsOne)
             ++cuts;
         }
         ASSERT_GT(cuts, 40);
-        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
-                             static_cast<uint32_t>(page->page.height),
-                             static_cast<uint32_t>(page->page.rowBytes),
-                             1,
-                             300,
-                             300,
-                             page->page.bits.data()};
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+        OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
+        ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+        ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
         int os = 0, osRead = 0;
         std::string misses;
         for (const auto& g : page->glyphs) {
-            const uint16_t got = codeReadAt(block, g);
+            const uint16_t got = codeReadAt(block.get(), g);
             if (g.code == U'o') {
                 ++os;
                 osRead += got == 'o';
@@ -92,7 +85,6 @@ TEST_F(BrokenLettersTest, ALetterBrokenInTwoIsReadAsOne)
         std::printf("%s: %d of %d broken o read as o\n", c.name, osRead, os);
         EXPECT_GE(osRead * 10, os * 9) << c.name;
         EXPECT_TRUE(misses.empty()) << c.name << ": marks beside the letters misread:" << misses;
-        ocn_block_free(block);
     }
 }
 
@@ -241,13 +233,7 @@ TEST_F(BrokenLettersTest, TheVsAndWsOfAWornPage)
             ocntest::wearAsOfficeScan(page->page, kSeed);
             clearSpecksAround(*page);
         }
-        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
-                             static_cast<uint32_t>(page->page.height),
-                             static_cast<uint32_t>(page->page.rowBytes),
-                             1,
-                             300,
-                             300,
-                             page->page.bits.data()};
+        OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
         // Each text line is read as a block of its own, as the page's layout
         // gives it to the recogniser: the worn page's loose pieces would
         // otherwise part the lines the block's own line finding sees.
@@ -264,14 +250,14 @@ TEST_F(BrokenLettersTest, TheVsAndWsOfAWornPage)
         int vws = 0, vwsRead = 0;
         std::map<char, std::pair<int, int>> others;  // letter: (count, read as v or w)
         for (const auto& [index, box] : lines) {
-            OCN_BLOCK* block = ocn_block_alloc();
-            block->box = {static_cast<int16_t>(box.left - kLineMargin), static_cast<int16_t>(box.top - kLineMargin),
-                          static_cast<int16_t>(box.right + kLineMargin), static_cast<int16_t>(box.bottom + kLineMargin)};
-            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1) << name;
+            ocntest::BlockPtr block = ocntest::blockOver(
+                {static_cast<int16_t>(box.left - kLineMargin), static_cast<int16_t>(box.top - kLineMargin),
+                 static_cast<int16_t>(box.right + kLineMargin), static_cast<int16_t>(box.bottom + kLineMargin)});
+            ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1) << name;
             for (const auto& g : page->glyphs) {
                 if (g.line != index)
                     continue;
-                const uint16_t got = codeReadAt(block, g);
+                const uint16_t got = codeReadAt(block.get(), g);
                 if (g.code == U'v' || g.code == U'w') {
                     ++vws;
                     vwsRead += got == g.code;
@@ -281,7 +267,6 @@ TEST_F(BrokenLettersTest, TheVsAndWsOfAWornPage)
                     asVw += got == 'v' || got == 'w';
                 }
             }
-            ocn_block_free(block);
         }
         std::printf("%s: %d of %d v and w read as themselves\n", name.c_str(), vwsRead, vws);
         // a worn v or w parted otherwise (its thick stroke too, or blotted

@@ -146,20 +146,12 @@ void clearBar(glyphon::testkit::BitPage& page, const glyphon::testkit::GlyphBox&
 // read as themselves.
 std::vector<bool> readPairs(glyphon::testkit::TextPage& page, const std::vector<Pair>& pairs)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
     std::vector<bool> read;
-    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
+    if (OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH) == 1)
         for (const Pair& p : pairs)
-            read.push_back(codeReadAt(block, p.first) == p.first.code && codeReadAt(block, p.second) == p.second.code);
-    ocn_block_free(block);
+            read.push_back(codeReadAt(block.get(), p.first) == p.first.code && codeReadAt(block.get(), p.second) == p.second.code);
     return read;
 }
 
@@ -262,26 +254,18 @@ TEST_F(JoinedLettersTest, RealWideLettersStayWhole)
             } unload{templates};
             auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(c.font));
             ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << c.name;
-            OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
-                                 static_cast<uint32_t>(page->page.height),
-                                 static_cast<uint32_t>(page->page.rowBytes),
-                                 1,
-                                 300,
-                                 300,
-                                 page->page.bits.data()};
-            OCN_BLOCK* block = ocn_block_alloc();
-            block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1) << c.name;
+            OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
+            ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+            ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1) << c.name;
             int wide = 0, whole = 0, same = 0;
             for (const auto& g : page->glyphs) {
                 if (g.code != U'm' && g.code != U'w' && g.code != U'x' && g.code != U'M' && g.code != U'W' &&
                     g.code != U'X')
                     continue;
                 ++wide;
-                whole += wholeAt(block, g);
-                same += codeReadAt(block, g) == g.code;
+                whole += wholeAt(block.get(), g);
+                same += codeReadAt(block.get(), g) == g.code;
             }
-            ocn_block_free(block);
             std::printf("%s%s: %d m, w and x, %d whole, %d read as themselves\n", c.name,
                         templates ? " (templates)" : "", wide, whole, same);
             EXPECT_GE(whole, wide - c.apart) << c.name << (templates ? " (templates)" : "");

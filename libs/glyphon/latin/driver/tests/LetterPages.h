@@ -44,20 +44,12 @@ using glyphon::testkit::wearAsOfficeScan;
 template <typename Seen>
 bool readEachGlyph(glyphon::testkit::TextPage& page, Seen&& seen)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-    const bool read = OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1;
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+    const bool read = OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH) == 1;
     if (read)
         for (const auto& g : page.glyphs)
-            seen(g, codeReadAt(block, g));
-    ocn_block_free(block);
+            seen(g, codeReadAt(block.get(), g));
     return read;
 }
 
@@ -65,24 +57,16 @@ bool readEachGlyph(glyphon::testkit::TextPage& page, Seen&& seen)
 // unread ones as '@', marks past ASCII as '?'.
 inline std::string readBlock(glyphon::testkit::TextPage& page)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
     std::string read;
-    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1)
+    if (OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH) == 1)
         for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
             for (const OCN_LINE* l = s->line_list; l; l = l->next) {
                 for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
                     read += ch->codes[0] == 0 ? '@' : ch->codes[0] < 0x80 ? static_cast<char>(ch->codes[0]) : '?';
                 read += '\n';
             }
-    ocn_block_free(block);
     return read;
 }
 

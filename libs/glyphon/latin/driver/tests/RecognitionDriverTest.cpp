@@ -141,7 +141,7 @@ TEST_F(RecognitionDriverTest, PictureSubBlocksReadOnlyTheirTextLinesButCountAll)
 {
     glyphon::testkit::BitPage page(200, 100);
     OCN_IMAGE image = imageOf(page, 300);
-    OCN_BLOCK* block = ocn_block_alloc();
+    ocntest::BlockPtr block(ocn_block_alloc());
     OCN_SUBBLOCK* picture = ocn_subblock_alloc();
     picture->type = 4;
     picture->line_count = 2;
@@ -161,13 +161,12 @@ TEST_F(RecognitionDriverTest, PictureSubBlocksReadOnlyTheirTextLinesButCountAll)
         progress.emplace_back(c, t, s);
         return 1;
     });
-    ASSERT_EQ(PerformRecog(1, &image, block), 1);
+    ASSERT_EQ(PerformRecog(1, &image, block.get()), 1);
     ASSERT_NE(plain->char_list, nullptr);
     EXPECT_EQ(plain->char_list->confidence, 7);
     EXPECT_EQ(text->char_list, nullptr);
     const std::vector<std::tuple<int, int, int>> want = {{0, 0, 21}, {1, 2, 0}, {2, 2, 0}, {100, 100, 0}};
     EXPECT_EQ(progress, want);
-    ocn_block_free(block);
 }
 
 // Full stops and commas along tilted lines: each is typed against its
@@ -202,11 +201,9 @@ TEST_F(RecognitionDriverTest, PunctuationAlongTiltedLinesIsRead)
         o.rotationDegrees = c.degrees;
         auto page = glyphon::testkit::renderText(text, o);
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it)";
-        OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
-                             static_cast<uint32_t>(page->page.rowBytes), 1, 300, 300, page->page.bits.data()};
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-        ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+        OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
+        ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+        ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
         if (c.levelled) {
             ASSERT_GE(std::fabs(block->skew_angle), 1.0f) << c.degrees << " degrees: the page was not levelled";
         }
@@ -216,7 +213,7 @@ TEST_F(RecognitionDriverTest, PunctuationAlongTiltedLinesIsRead)
             if (g.code != U'.' && g.code != U',')
                 continue;
             ++marks;
-            const uint16_t got = codeReadAt(block, g);
+            const uint16_t got = codeReadAt(block.get(), g);
             if (got == g.code)
                 ++read;
             else
@@ -224,7 +221,6 @@ TEST_F(RecognitionDriverTest, PunctuationAlongTiltedLinesIsRead)
         }
         EXPECT_GT(marks, 100);
         EXPECT_EQ(read, marks) << c.degrees << " degrees, measured " << block->skew_angle << "; misread at x:code" << misses;
-        ocn_block_free(block);
     }
 }
 
@@ -255,11 +251,9 @@ TEST_F(RecognitionDriverTest, EnglishPagesAreReadThroughTheBlockEntry)
                 o.noise = v.noise;
                 auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60, 11), o);
                 ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): " << face.name;
-                OCN_PAGE_IMAGE page{static_cast<uint32_t>(text->page.width), static_cast<uint32_t>(text->page.height),
-                                    static_cast<uint32_t>(text->page.rowBytes), 1, 300, 300, text->page.bits.data()};
-                OCN_BLOCK* block = ocn_block_alloc();
-                block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
-                ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &page, block, OCN_LANG_ENGLISH), 1);
+                OCN_PAGE_IMAGE page = ocntest::pageImageOf(text->page);
+                ocntest::BlockPtr block = ocntest::wholePageBlock(page);
+                ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &page, block.get(), OCN_LANG_ENGLISH), 1);
                 // Each glyph is read right when the character whose box holds
                 // its centre has its code first.
                 int right = 0;
@@ -295,7 +289,6 @@ TEST_F(RecognitionDriverTest, EnglishPagesAreReadThroughTheBlockEntry)
                     << face.name << " " << points << " pt, " << v.name;
                 allGlyphs += static_cast<int>(text->glyphs.size());
                 allRight += right;
-                ocn_block_free(block);
             }
     std::printf("all: %d glyphs, %.1f %% read right\n", allGlyphs, 100.0 * allRight / std::max(allGlyphs, 1));
 }
@@ -335,23 +328,16 @@ TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
                 o.noise = scan.noise;
                 auto page = glyphon::testkit::renderText(text, o);
                 ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
-                OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width),
-                                     static_cast<uint32_t>(page->page.height),
-                                     static_cast<uint32_t>(page->page.rowBytes),
-                                     1,
-                                     static_cast<uint16_t>(scan.dpi),
-                                     static_cast<uint16_t>(scan.dpi),
-                                     page->page.bits.data()};
-                OCN_BLOCK* block = ocn_block_alloc();
-                block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-                ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+                OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page, static_cast<uint16_t>(scan.dpi));
+                ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+                ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
                 int digits = 0, right = 0;
                 std::string misses;
                 for (const auto& g : page->glyphs) {
                     if (g.code < U'0' || g.code > U'9')
                         continue;
                     ++digits;
-                    const uint16_t got = codeReadAt(block, g);
+                    const uint16_t got = codeReadAt(block.get(), g);
                     if (got == g.code)
                         ++right;
                     else
@@ -363,7 +349,6 @@ TEST_F(RecognitionDriverTest, DigitsOfNumbersInRunningText)
                 EXPECT_GE(right * 100, digits * scan.floor) << face.name << " " << points << " pt:" << misses;
                 allDigits += digits;
                 allRight += right;
-                ocn_block_free(block);
             }
     EXPECT_GE(allRight * 1000, allDigits * 985);
 }
@@ -410,16 +395,14 @@ TEST_F(RecognitionDriverTest, ABrokenOffSerifFootGoesBackToItsLetter)
         ++cuts;
     }
     ASSERT_GT(cuts, 6);
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
-                         static_cast<uint32_t>(page->page.rowBytes), 1, 300, 300, page->page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-    ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+    ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
     std::string misses;
     int hyphens = 0;
     for (auto g : heading->glyphs) {
         g.left += 60, g.right += 60, g.top += dy, g.bottom += dy;
-        const uint16_t got = codeReadAt(block, g);
+        const uint16_t got = codeReadAt(block.get(), g);
         // (the number rules of the post steps make a 1 of a lone l)
         if (g.code == U'1' && got != '1' && got != 'l' && got != 'I')
             misses += " " + std::to_string(g.left) + ":" + std::to_string(got);
@@ -430,7 +413,6 @@ TEST_F(RecognitionDriverTest, ABrokenOffSerifFootGoesBackToItsLetter)
                 hyphens += ch->codes[0] == '-';
     EXPECT_TRUE(misses.empty()) << "1s misread at x:code" << misses;
     EXPECT_EQ(hyphens, 0) << "a piece of a foot read as a hyphen";
-    ocn_block_free(block);
 }
 
 // Double angle quotes: their two chevrons, two components the layout
@@ -454,18 +436,15 @@ TEST_F(RecognitionDriverTest, DoubleAngleQuotesAreReadAsThemselves)
             o.rotationDegrees = 0.4;
             auto page = glyphon::testkit::renderText(text, o);
             ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
-            OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
-                                 static_cast<uint32_t>(page->page.rowBytes), 1, 300, 300, page->page.bits.data()};
-            OCN_BLOCK* block = ocn_block_alloc();
-            block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+            OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page);
+            ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+            ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
             // Two c and two angle brackets stay what they are.
-            const auto [marks, right, wrongQuotes] = doubleAngleQuotesRead(block, page->glyphs);
+            const auto [marks, right, wrongQuotes] = doubleAngleQuotesRead(block.get(), page->glyphs);
             std::printf("%s %.0f pt: %d of %d double angle quotes read\n", face.name, points, right, marks);
             EXPECT_EQ(wrongQuotes, 0) << face.name << " " << points << " pt";
             allMarks += marks;
             allRight += right;
-            ocn_block_free(block);
         }
     EXPECT_GE(allRight * 10, allMarks * 9);
 }
@@ -502,18 +481,15 @@ TEST_F(RecognitionDriverTest, SmallDoubleAngleQuotesAreReadFromTheirChevrons)
             auto page = glyphon::testkit::renderText(text, o);
             ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
             glyphon::testkit::addEdgeNoise(page->page, kEdgeNoise, 1);
-            OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
-                                 static_cast<uint32_t>(page->page.rowBytes), 1, kDpi, kDpi, page->page.bits.data()};
-            OCN_BLOCK* block = ocn_block_alloc();
-            block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-            ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
-            const auto [marks, right, wrongQuotes] = doubleAngleQuotesRead(block, page->glyphs);
+            OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page, kDpi);
+            ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+            ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
+            const auto [marks, right, wrongQuotes] = doubleAngleQuotesRead(block.get(), page->glyphs);
             std::printf("%s %.0f pt at %d dpi: %d of %d double angle quotes read\n", face.name, points, kDpi, right,
                         marks);
             EXPECT_EQ(wrongQuotes, 0) << face.name << " " << points << " pt";
             allMarks += marks;
             allRight += right;
-            ocn_block_free(block);
         }
     // (the recogniser alone read 45 % of them, the chevrons' pixels 63 %
     // while a chevron read as a full stop, a bracket or a question mark, or
@@ -559,12 +535,9 @@ TEST_F(RecognitionDriverTest, NoSpaceComesBetweenTheLettersOfAWord)
                 auto page = glyphon::testkit::renderText(text, o);
                 ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << face.name;
                 glyphon::testkit::addEdgeNoise(page->page, 0.03, 5);
-                OCN_PAGE_IMAGE image{static_cast<uint32_t>(page->page.width), static_cast<uint32_t>(page->page.height),
-                                     static_cast<uint32_t>(page->page.rowBytes), 1, static_cast<uint16_t>(dpi),
-                                     static_cast<uint16_t>(dpi), page->page.bits.data()};
-                OCN_BLOCK* block = ocn_block_alloc();
-                block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-                ASSERT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+                OCN_PAGE_IMAGE image = ocntest::pageImageOf(page->page, static_cast<uint16_t>(dpi));
+                ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+                ASSERT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
                 // The glyph under a character: the one whose middle its box holds.
                 auto glyphAt = [&](const OCN_CHAR* c) {
                     for (size_t k = 0; k < page->glyphs.size(); ++k) {
@@ -601,7 +574,6 @@ TEST_F(RecognitionDriverTest, NoSpaceComesBetweenTheLettersOfAWord)
                 EXPECT_LE(inside * 100, spaces) << dpi << " dpi " << face.name << " " << points << " pt:" << where;
                 allSpaces += spaces;
                 allInside += inside;
-                ocn_block_free(block);
             }
     std::printf("all: %ld spaces read, %ld inside a word\n", allSpaces, allInside);
     EXPECT_LE(allInside * 1000, allSpaces * 3);

@@ -101,17 +101,10 @@ TEST_F(SplitDsTest, ACAndAWideIThatOverlapItAreAD)
 // characters whose boxes' middles lie in its glyph's box, in line order.
 std::map<char32_t, std::map<std::string, int>> readPage(glyphon::testkit::TextPage& page)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
     std::map<char32_t, std::map<std::string, int>> read;
-    EXPECT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+    EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
     for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
         if (g.code != U'c' && g.code != U'd' && g.code != U'i')
             continue;
@@ -125,7 +118,6 @@ std::map<char32_t, std::map<std::string, int>> readPage(glyphon::testkit::TextPa
                 }
         ++read[g.code][codes];
     }
-    ocn_block_free(block);
     return read;
 }
 

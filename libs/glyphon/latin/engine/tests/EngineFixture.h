@@ -3,12 +3,15 @@
 #pragma once
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 #include "libs/glyphon/latin/engine/layout/LayoutUtil.h"
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +93,44 @@ inline OCN_IMAGE imageOf(glyphon::testkit::BitPage& page, int dpi)
     image.pixels = page.bits.data();
     return image;
 }
+
+// The one-bit test page as a program hands it to the block entry (the page
+// must outlive it).
+inline OCN_PAGE_IMAGE pageImageOf(glyphon::testkit::BitPage& page, uint16_t dpi = 300)
+{
+    return {static_cast<uint32_t>(page.width),
+            static_cast<uint32_t>(page.height),
+            static_cast<uint32_t>(page.rowBytes),
+            1,
+            dpi,
+            dpi,
+            page.bits.data()};
+}
+
+// Frees a block, with the sub-blocks, lines and characters a reading hung on
+// it, however the test leaves its scope (an ASSERT's early return too).
+struct BlockFree {
+    void operator()(OCN_BLOCK* block) const noexcept { ocn_block_free(block); }
+};
+using BlockPtr = std::unique_ptr<OCN_BLOCK, BlockFree>;
+
+// A fresh block over the given box of the page.
+inline BlockPtr blockOver(const OCN_RECT& box)
+{
+    BlockPtr block(ocn_block_alloc());
+    block->box = box;
+    return block;
+}
+
+// A fresh block over the whole page, as a program gives the engine a page of
+// text to read.
+inline BlockPtr wholePageBlock(const OCN_PAGE_IMAGE& image)
+{
+    return blockOver({0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)});
+}
+
+// How the programs read a block of text: its layout, then its characters.
+constexpr int kReadTextFlags = OCN_FLAG_LAYOUT_ANALYSIS | OCN_FLAG_RECOG_CHARS;
 
 // A block over the whole image with its parameters set (x_dpi becomes the class).
 inline OCN_BLOCK* pageBlock(OCN_IMAGE& image)

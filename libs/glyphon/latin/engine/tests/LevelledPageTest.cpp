@@ -169,12 +169,10 @@ class TiltedBlocks : public suite::test::SandboxTest {
 
     Reading read(TextPage& tp)
     {
-        OCN_PAGE_IMAGE page{static_cast<uint32_t>(tp.page.width), static_cast<uint32_t>(tp.page.height),
-                            static_cast<uint32_t>(tp.page.rowBytes), 1, 300, 300, tp.page.bits.data()};
-        OCN_BLOCK* block = ocn_block_alloc();
-        block->box = {0, 0, static_cast<int16_t>(page.width - 1), static_cast<int16_t>(page.height - 1)};
+        OCN_PAGE_IMAGE page = ocntest::pageImageOf(tp.page);
+        ocntest::BlockPtr block = ocntest::wholePageBlock(page);
         Reading r;
-        EXPECT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &page, block, OCN_LANG_ENGLISH), 1);
+        EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &page, block.get(), OCN_LANG_ENGLISH), 1);
         r.skew = block->skew_angle;
         std::vector<OCN_RECT> boxes;
         for (OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
@@ -199,7 +197,6 @@ class TiltedBlocks : public suite::test::SandboxTest {
             outside += !held;
         }
         r.boxesHoldTheirGlyphs = outside * 100 <= static_cast<int>(tp.glyphs.size());
-        ocn_block_free(block);
         return r;
     }
 };
