@@ -4,7 +4,10 @@
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/PieceRuns.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
+#include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/fre/Fre.h"
@@ -12,6 +15,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace {
@@ -103,6 +108,93 @@ bool barStub(const OCN_CHAR* c, const OCN_CHAR* k, int xHeight)
     const int middle = (c->box.top + c->box.bottom) / 2;
     return widthOf(k->box) <= most && heightOf(k->box) <= most && k->box.left > c->box.left &&
            k->box.left - c->box.right - 1 <= xHeight / kStubGapDen && k->box.top < middle;
+}
+
+// The e's loose stroke the segmenter grouped with the next letter stands at
+// the left of that character's image: ink in its top rows that ends above
+// this share of the ink's height, in at most this share of its columns.
+// The columns from there to the letter are tried as cuts, the nearest
+// first; what is right of the cut is read again.
+constexpr int kStrokeEndNum = 3, kStrokeEndDen = 5;
+constexpr int kStrokeWidthDen = 2;
+// The template set's nearest readings of the rest taken.
+constexpr size_t kTemplateReadings = 3;
+
+// The readings (small letters) of n's image cut where the e's stroke ends,
+// each with the word it makes known; 0 when no cut makes it one.
+uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* n, OCN_CHAR* before,
+                           std::vector<uint16_t> word, size_t at)
+{
+    OCN_CHAR record = *n;
+    record.next = nullptr;
+    OCN_CHAR_IMAGE img{};
+    uint16_t code = 0;
+    std::optional<ocn::InkBox> inked;
+    if (GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8 && img.pixels &&
+        img.height >= kLeastRows)
+        inked = ocn::inkedBoxOf({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width,
+                                img.height, img.row_bytes);
+    if (inked) {
+        const int rb = img.row_bytes;
+        std::span<const uint8_t> px(img.pixels, static_cast<size_t>(rb) * img.height);
+        const ocn::InkBox box = *inked;
+        const int inkHeight = box.bottom - box.top + 1, inkWidth = box.right - box.left + 1;
+        const int lowest = box.top + inkHeight * kStrokeEndNum / kStrokeEndDen;
+        for (int cut = box.left + 1; cut <= box.left + inkWidth / kStrokeWidthDen && !code; ++cut) {
+            // (the stroke: no ink left of the cut below its end, and ink in
+            // the top rows)
+            bool low = false, high = false;
+            for (int r = box.top; r <= box.bottom; ++r)
+                for (int x = box.left; x < cut; ++x)
+                    if (px[static_cast<size_t>(r) * rb + x]) {
+                        low = low || r > lowest;
+                        high = high || (r - box.top) * kTopRowsDen <= inkHeight;
+                    }
+            if (low)
+                break;
+            if (!high)
+                continue;
+            // (the rest read again from the page in its own box)
+            OCN_CHAR rest = *n;
+            rest.next = nullptr;
+            rest.box.left += cut;
+            rest.deskew_box.left += cut;
+            std::fill(std::begin(rest.codes), std::end(rest.codes), 0);
+            OCN_CHAR_IMAGE part{};
+            bool one = false;
+            if (GetRecogCharData(page, &part, &rest, before, kPageSizeMode) != 0 && part.width > 1 &&
+                part.height > 1) {
+                const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
+                rest.next = nullptr;
+                FRE_RecogChar(&part, &rest, before ? before->codes[0] : kBlank, metrics,
+                              ocn::lineTopAt(line, &rest), 1);
+                one = rest.next == nullptr;
+                OCN_ResetCharList(&rest.next);
+                rest.next = nullptr;
+                // (a worn s the structural rules refuse the template set
+                // still finds nearest an s)
+                peng::DigitOpinion op;
+                if (one && !letterCode(rest.codes[0]) && part.bits == 8 && ocn::templateOpinionOf(part, op)) {
+                    std::fill(std::begin(rest.codes), std::end(rest.codes), 0);
+                    for (size_t k = 0, q = 0; k < op.rankedCount && k < kTemplateReadings; ++k)
+                        rest.codes[q++] = unitowlower(static_cast<uint16_t>(op.ranked[k].code));
+                }
+            }
+            DUVAD_free(part.pixels);
+            if (!one)
+                continue;
+            for (int k = 0; k < OCN_CODE_COUNT && rest.codes[k] && !code; ++k) {
+                const uint16_t q = rest.codes[k];
+                if (q < 'a' || q > 'z')
+                    continue;
+                word[at] = q;
+                if (ocn::knownWord(word))
+                    code = q;
+            }
+        }
+    }
+    DUVAD_free(img.pixels);
+    return code;
 }
 
 } // namespace
@@ -218,6 +310,25 @@ void readPartedEs(OCN_IMAGE* page, OCN_LINE* line)
             // the e first, the c after it, the other readings kept behind
             // them
             readFirstAs(c, kE);
+        }
+        // The loose top right of a worn e's bowl the segmenter grouped
+        // with the letter after it leaves that letter unread or read as a
+        // mark ("cottage@"); read without it, where the word is then one
+        // the dictionary knows.
+        for (size_t k = 0; k + 1 < word.size(); ++k) {
+            OCN_CHAR* e = word[k];
+            OCN_CHAR* n = word[k + 1];
+            if (e->codes[0] != kE || (n->codes[0] >= 'a' && n->codes[0] <= 'z' && n->codes[0] != kC))
+                continue;
+            std::vector<uint16_t> asRead;
+            for (const OCN_CHAR* w : word)
+                asRead.push_back(w->codes[0]);
+            if (knownWord(asRead))
+                continue;
+            const uint16_t code = readWithoutStroke(page, line, n, e, asRead, k + 1);
+            if (!code)
+                continue;
+            readFirstAs(n, code);
         }
         before = word.back();
         start = end;

@@ -28,8 +28,12 @@ double partedTopReach(std::span<const uint8_t> pixels, int width, int height, in
 // recogniser reads some of those worn e's by their shape as capitals),
 // joined with the stub of its bar where the wear left that as a small mark
 // right after it, except where the word as read is one the dictionary knows
-// and with the e is not. The c (C, G) stays the second reading. The pages read from a worn enlargement are
-// left.
+// and with the e is not. The c (C, G) stays the second reading. A
+// character after an e that reads as no small letter (or as c), in a word
+// the dictionary does not know, is read again without the stroke at its
+// left that stays in the upper part of its ink (the loose top right of the
+// e's bowl, grouped with it), where the word is then one it knows. The
+// pages read from a worn enlargement are left.
 void readPartedEs(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

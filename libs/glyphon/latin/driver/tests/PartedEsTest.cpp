@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <algorithm>
@@ -245,6 +246,61 @@ TEST_F(PartedEsTest, AnEPartedAtTheTopReadsAsE)
         EXPECT_EQ(readPage(*page, cs), truth) << name;
         EXPECT_EQ(cs, std::u16string(cs.size(), u'c')) << name;
     }
+}
+
+// The loose top right of a worn e's bowl the segmenter grouped with the s
+// after it (drawn from a worn office scan): the stroke hangs from the top
+// left and touches the s's top.
+const std::vector<std::string> kStrokeAndS = {
+    "...................#.....", "###................##....", "####.......###.....####..",
+    ".####.....###.......###..", "..####...####........##..", "..#####...####...........",
+    "...####...####...........", "...###########...........", "...#############.........",
+    "...###....###########....", "...........############..", "..............###########",
+    ".................#######.", ".....................###.", ".....................###.",
+    ".....................###.", ".....................###.", ".....................##..",
+    ".........###......####...", ".........###########.....", "...........########......"};
+
+// Pastes that stroke and s over each s after an e (the glyph cleared
+// first), its foot on the s's foot, just right of the e. Answers
+// how many were pasted.
+int strokeSs(glyphon::testkit::TextPage& page)
+{
+    int pasted = 0;
+    const int rows = static_cast<int>(kStrokeAndS.size()), columns = static_cast<int>(kStrokeAndS[0].size());
+    for (size_t k = 1; k < page.glyphs.size(); ++k) {
+        const auto& g = page.glyphs[k];
+        if (g.code != U's' || page.glyphs[k - 1].code != U'e' || page.glyphs[k - 1].right >= g.left)
+            continue;
+        for (int y = g.top; y <= g.bottom; ++y)
+            for (int x = g.left; x <= g.right; ++x)
+                page.page.set(x, y, false);
+        for (int r = 0; r < rows; ++r)
+            for (int x = 0; x < columns; ++x)
+                if (kStrokeAndS[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#')
+                    page.page.set(page.glyphs[k - 1].right + 2 + x, g.bottom - rows + 1 + r, true);
+        ++pasted;
+    }
+    return pasted;
+}
+
+// An s that carries the loose stroke of the worn e before it reads as s
+// again: the stroke is cut off and the rest read once more (by the
+// template database too, loaded as a reading has it), where the word with
+// that reading is one the dictionary knows.
+TEST_F(PartedEsTest, AnEsStrokeGroupedWithTheNextLetterIsCutOff)
+{
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    constexpr const char* text = "The painted cottages and the houses of the village stand in rows. ";
+    auto page = glyphon::testkit::renderText(text, officePageOptions(Font::DejaVuSerif));
+    ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): DejaVu Serif";
+    ASSERT_GE(strokeSs(*page), 2);
+    std::u16string cs;
+    const std::u16string read = readPage(*page, cs);
+    EXPECT_EQ(read, inked(text)) << std::string(read.begin(), read.end());
 }
 
 } // namespace
