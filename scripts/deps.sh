@@ -54,6 +54,8 @@ packages=(
   fonts-freefont-ttf fonts-urw-base35
   # OCR reading bench: more serif faces that no database or proof uses, to choose measures on
   fonts-crosextra-caladea fonts-sil-gentium fonts-linuxlibertine fonts-roboto-slab fonts-sil-charis fonts-paratype
+  # and light old-style serif faces no database or proof uses, to choose the reading of thin worn strokes on
+  fonts-ebgaramond fonts-cardo fonts-oldstandard fonts-goudybookletter
   # OCR accuracy figures: faces held out of every database (Latin: DejaVu, Liberation; CJK below)
   fonts-dejavu-extra fonts-droid-fallback fonts-hanazono fonts-vlgothic fonts-unfonts-core
   # and the Korean and Traditional running-text figures: Korean and Taiwan-standard faces no build uses

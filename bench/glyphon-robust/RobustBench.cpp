@@ -37,7 +37,8 @@
 //                                        says (for a profiler); through
 //                                        deskewImage first when
 //                                        GLYPHON_ROBUST_DESKEW is set
-//   GLYPHON_ROBUST_SCANS=choose|prove    instead, office pages scanned in one
+//   GLYPHON_ROBUST_SCANS=choose|study|prove
+//                                        instead, office pages scanned in one
 //                                        bit (small serif type, photocopy
 //                                        wear, rough edges), then made grey
 //                                        (0.5-1.0 px blur, JPEG), set at
@@ -48,7 +49,10 @@
 //                                        by the engine and by Tesseract (psm
 //                                        3, one thread) side by side: the
 //                                        "choose" faces and seeds to set the
-//                                        engine's measures on, the "prove"
+//                                        engine's measures on, the "study"
+//                                        ones (light old-style faces, thin
+//                                        hairlines, small x-height) to choose
+//                                        on beside them, the "prove"
 //                                        ones to show them on. Each picture's
 //                                        time is also given over its bitonal
 //                                        page's (read just before it) and as
@@ -350,6 +354,13 @@ const ScanFace kProveFaces[] = {{"Gentium", Font::Gentium, 9, 201},
                                 {"Charis SIL", Font::CharisSIL, 8, 202},
                                 {"PT Serif", Font::PTSerif, 10, 203},
                                 {"Linux Libertine", Font::LinuxLibertine, 9, 204}};
+// Light old-style faces (small x-height, thin hairlines) with seeds of their
+// own, to choose on beside the first set: the kind whose worn strokes break
+// first, which the first set's rounder faces do not show.
+const ScanFace kStudyFaces[] = {{"EB Garamond", Font::EBGaramond, 10, 301},
+                                {"Cardo", Font::Cardo, 9, 302},
+                                {"Old Standard", Font::OldStandard, 8, 303},
+                                {"Goudy Bookletter", Font::GoudyBookletter, 9, 304}};
 
 // Share of pixels flipped on the specked variant.
 constexpr double kScanSpecks = 0.003;
@@ -559,14 +570,15 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
     fs::remove_all(referenceFolder, ec);
 }
 
-// The scan set named by GLYPHON_ROBUST_SCANS ("choose" or "prove"), each
+// The scan set named by GLYPHON_ROBUST_SCANS ("choose", "study" or "prove"), each
 // face in a process of its own; the means over all its pictures at the end.
 void runScans(const std::string& set, const std::u32string& corpus, const std::string& folder)
 {
     std::printf("%-17s %-12s %6s %7s %7s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
                 "s Tess", "x bitn", "Tess x");
-    const std::span<const ScanFace> faces = set == "prove" ? std::span<const ScanFace>(kProveFaces)
-                                                           : std::span<const ScanFace>(kChooseFaces);
+    const std::span<const ScanFace> faces = set == "prove"   ? std::span<const ScanFace>(kProveFaces)
+                                            : set == "study" ? std::span<const ScanFace>(kStudyFaces)
+                                                             : std::span<const ScanFace>(kChooseFaces);
     ScanTotals all;
     for (const ScanFace& face : faces) {
         int pipeEnds[2];

@@ -84,6 +84,14 @@ std::string fontPath(Font font)
     case Font::CharisSIL: candidates[0] = "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf"; break;
     case Font::PTSerif: candidates[0] = "/usr/share/fonts/truetype/paratype/PTF55F.ttf"; break;
     case Font::PTSerifCaption: candidates[0] = "/usr/share/fonts/truetype/paratype/PTZ55F.ttf"; break;
+    case Font::EBGaramond: candidates[0] = "/usr/share/fonts/opentype/ebgaramond/EBGaramond12-Regular.otf"; break;
+    case Font::Cardo: candidates[0] = "/usr/share/fonts/truetype/cardo/Cardo104s.ttf"; break;
+    case Font::OldStandard:
+        candidates[0] = "/usr/share/fonts/truetype/fonts-oldstandard/OldStandard-Regular.ttf";
+        break;
+    case Font::GoudyBookletter:
+        candidates[0] = "/usr/share/fonts/opentype/sortsmill/GoudyBookletter1911.otf";
+        break;
     case Font::BaekmukBatang: candidates[0] = "/usr/share/fonts/truetype/baekmuk/batang.ttf"; break;
     case Font::BaekmukGulim: candidates[0] = "/usr/share/fonts/truetype/baekmuk/gulim.ttf"; break;
     case Font::NanumSquare: candidates[0] = "/usr/share/fonts/truetype/nanum/NanumSquareR.ttf"; break;

@@ -87,6 +87,13 @@ enum class Font {
     CharisSIL,
     PTSerif,
     PTSerifCaption,
+    // Light old-style serif faces (small x-height, thin hairlines, the kind
+    // worn scans break first) that no database, template or proof uses: a
+    // fourth set to choose on.
+    EBGaramond,
+    Cardo,
+    OldStandard,
+    GoudyBookletter,
     // Korean and Traditional Chinese faces no database, template or other
     // bench uses, for the held-out running-text figures.
     BaekmukBatang,
