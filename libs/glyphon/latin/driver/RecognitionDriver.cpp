@@ -6,6 +6,7 @@
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/HookOverBowl.h"
+#include "libs/glyphon/latin/driver/HooklessAs.h"
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
@@ -658,6 +659,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readWornEsses(image, line);
     // Pass 8b: the e's of a worn enlargement, their bars and lower curves worn away.
     ocn::readBarlessEs(image, line);
+    // Pass 8c: the a's of a worn enlargement, their hooks worn away, read as d's, J's or 3's.
+    ocn::readHooklessAs(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
