@@ -16,6 +16,7 @@
 #include "libs/glyphon/latin/driver/PartedLetters.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
+#include "libs/glyphon/latin/driver/SpinedEsses.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/TrailingStops.h"
@@ -673,6 +674,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readPartedEs(image, line);
     // Pass 9f: the stops a worn copy set close after a word's last letter.
     ocn::readTrailingStops(image, line);
+    // Pass 9g: the s's a worn copy left as g's or 9's, standing on the baseline.
+    ocn::readSpinedEsses(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
