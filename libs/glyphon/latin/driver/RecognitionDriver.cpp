@@ -18,6 +18,7 @@
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SpinedEsses.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
+#include "libs/glyphon/latin/driver/SplitHs.h"
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/TrailingStops.h"
 #include "libs/glyphon/latin/driver/WornEsses.h"
@@ -676,6 +677,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readTrailingStops(image, line);
     // Pass 9g: the s's a worn copy left as g's or 9's, standing on the baseline.
     ocn::readSpinedEsses(image, line);
+    // Pass 9h: the h's a worn copy parted into a stem and a leg.
+    ocn::readSplitHs(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
