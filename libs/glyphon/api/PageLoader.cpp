@@ -800,10 +800,21 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         rowInk[static_cast<size_t>(y)] = any;
         rowGrey[static_cast<size_t>(y)] = grey;
     }
+    // The passes go down the page together (below), the first kFirstPassLag
+    // rows behind the rows whose ink is blurred, each later one kPassLag
+    // rows behind the one before.
+    constexpr int kFirstPassLag = 4 * R + 1, kPassLag = 4 * R + 2;
+    constexpr int kLastPassLag = kFirstPassLag + (kDeblurMostPasses - 1) * kPassLag;
     // The difference (the grey's darkness less the page's blurred ink) blurred
     // again: `gained`, row by row through rings of the rows it reaches, each
-    // padded by R pixels of nothing either side.
-    std::vector<float, glyphon::PageRowAllocator<float>> gained(w * static_cast<size_t>(height));
+    // padded by R pixels of nothing either side. The gains are kept in a ring
+    // of kGainedRows rows: the last pass reaches 2R + 1 rows above its own,
+    // the row blurred down lies 2R rows above the first pass's reach below
+    // its own, so a row's gains are done with before its place is taken.
+    constexpr int kGainedRows = 128;
+    static_assert((kGainedRows & (kGainedRows - 1)) == 0 && kGainedRows >= kLastPassLag + 2);
+    std::vector<float, glyphon::PageRowAllocator<float>> gained(w * static_cast<size_t>(std::min(height, kGainedRows)));
+    auto gainedRow = [&](int y) { return gained.data() + static_cast<size_t>(y & (kGainedRows - 1)) * w; };
     const size_t padded = w + 2 * R;
     std::vector<float> inkAcross(padded * kSide, 0.0f), difference(padded * kSide, 0.0f), differenceAcross(w * kSide, 0.0f);
     std::vector<float> line(padded, 0.0f), nothingRow(w, 0.0f);
@@ -862,7 +873,7 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         state[static_cast<size_t>(y) * w + static_cast<size_t>(x)] ^= kInkBit;
         if (x >= 2 * R && x < width - 2 * R && y >= 2 * R && y < height - 2 * R) {
             for (int a = y - 2 * R; a <= y + 2 * R; ++a) {
-                float* g = gained.data() + static_cast<size_t>(a) * w + static_cast<size_t>(x - 2 * R);
+                float* g = gainedRow(a) + (x - 2 * R);
                 const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
                 const DeblurFloats downLanes = allLanes(down);
                 storeFloats(g, loadFloats(g) - downLanes * twiceLeft);
@@ -872,7 +883,7 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
             return;
         }
         for (int a = std::max(0, y - 2 * R); a <= std::min(height - 1, y + 2 * R); ++a) {
-            float* g = gained.data() + static_cast<size_t>(a) * w;
+            float* g = gainedRow(a);
             const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
             for (int b = std::max(0, x - 2 * R); b <= std::min(width - 1, x + 2 * R); ++b)
                 g[b] -= down * twice[static_cast<size_t>(b - x + 2 * R)];
@@ -917,20 +928,19 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         std::memcpy(&word, at, sizeof word);
         return (word & kNowBits) != 0;
     };
-    auto gainAt = [&](int x, int y) { return gained[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; };
+    auto gainAt = [&](int x, int y) { return gainedRow(y)[x]; };
     constexpr int kNeighbours = 8;
     constexpr int kStepX[kNeighbours] = {1, -1, 0, 0, 1, 1, -1, -1}, kStepY[kNeighbours] = {0, 0, 1, -1, 1, -1, 1, -1};
     std::array<ptrdiff_t, kNeighbours> neighbourOffset{};
     for (int k = 0; k < kNeighbours; ++k)
         neighbourOffset[static_cast<size_t>(k)] =
             static_cast<ptrdiff_t>(kStepY[k]) * static_cast<ptrdiff_t>(w) + kStepX[k];
-    // One pass's look at row y: whether it changed a pixel (written into both
-    // loops that call it, its page and marks at hand).
+    // One pass's look at row y (written into the loop that calls it, its
+    // page and marks at hand).
     auto passOverRow = [&](int y) __attribute__((always_inline))
     {
-        bool changed = false;
         if (!rowActive[static_cast<size_t>(y)])
-            return changed;
+            return;
         uint8_t* s = state.data() + static_cast<size_t>(y) * w;
         const Span span = rowSpan[static_cast<size_t>(y)];
         // Rows and columns whose eight neighbours all lie within the
@@ -949,23 +959,24 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
             if (-2 * sign * here + self < -kDeblurLeastGain) {
                 turn(x, y, sign);
                 wake(x, y, R);
-                changed = true;
                 continue;
             }
             if (!ink)
                 continue;
             if (innerRow && x > R && x < width - R - 1) {
                 const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+                const std::array<const float*, 3> gainsAround{gainedRow(y - 1) + x, gainedRow(y) + x,
+                                                              gainedRow(y + 1) + x};
                 for (int k = 0; k < kNeighbours; ++k) {
                     const size_t q = at + static_cast<size_t>(neighbourOffset[static_cast<size_t>(k)]);
                     if ((state[q] & kInkBit) != 0)
                         continue;
                     const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
-                    if (2 * (here - gained[q]) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                    const float there = gainsAround[static_cast<size_t>(kStepY[k] + 1)][kStepX[k]];
+                    if (2 * (here - there) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
                         turn(x, y, -1);
                         turn(x + kStepX[k], y + kStepY[k], 1);
                         wake(x, y, R + 1);
-                        changed = true;
                         break;
                     }
                 }
@@ -981,20 +992,44 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     turn(x, y, -1);
                     turn(qx, qy, 1);
                     wake(x, y, R + 1);
-                    changed = true;
                     break;
                 }
             }
         }
-        return changed;
     };
-    // The first pass goes over each row as soon as the gains of the rows its
-    // changes reach are in (a move's reach from the row below), while those
-    // rows are still at hand: its changes reach no row whose gain or ink is
-    // still to be worked out, and it finds what it would after them all.
-    constexpr int kFirstPassLag = 4 * R + 1;
-    bool changed = false;
-    for (int step = 0; step < height + kFirstPassLag; ++step) {
+    // A pass's marks become the next pass's on row y once the pass has gone
+    // past every row whose changes mark it.
+    auto markedForNextPass = [&](int y) {
+        rowActive[static_cast<size_t>(y)] = rowNext[static_cast<size_t>(y)];
+        rowNext[static_cast<size_t>(y)] = 0;
+        const Span span = rowSpan[static_cast<size_t>(y)] = nextSpan[static_cast<size_t>(y)];
+        nextSpan[static_cast<size_t>(y)] = nothingMarked;
+        if (!rowActive[static_cast<size_t>(y)])
+            return;
+        uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+        int x = span.from;
+        for (; x + kWordPixels <= span.to + 1; x += kWordPixels) {
+            uint64_t word;
+            std::memcpy(&word, s + x, sizeof word);
+            word = (word & kInkBits) | ((word >> 1) & kNowBits);
+            std::memcpy(s + x, &word, sizeof word);
+        }
+        for (; x <= span.to; ++x)
+            s[x] = static_cast<uint8_t>((s[x] & kInkBit) | ((s[x] >> 1) & kNow));
+    };
+    // The passes go down the page together, each kPassLag rows behind the
+    // one before, so that the rows they work on are still at hand: the
+    // first as soon as the gains of the rows its changes reach are in (a
+    // move's reach from the row below), every later one where the pass
+    // before has gone past all it could change and mark for it. A pass's
+    // changes reach the gains 2R + 1 rows either side of its row, so two
+    // passes' changes that come in another order than pass after pass lie
+    // more than 4R + 2 rows apart and touch no gain, ink or mark in common:
+    // each pass finds what it would after the one before had gone over the
+    // whole page. A pass after one that changed nothing has no row to look
+    // at, as when the passes stop there.
+    static_assert(kPassLag > 2 * (R + 1), "a pass marks no row before the pass before has handed it on");
+    for (int step = 0; step < height + R + 1 + kLastPassLag; ++step) {
         // The ink of row `step` blurred across.
         if (step < height) {
             float* out = ring(inkAcross, w, step);
@@ -1078,7 +1113,7 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         // Row y - R blurred down.
         const int z = step - 2 * R;
         if (z >= 0 && z < height) {
-            float* out = gained.data() + static_cast<size_t>(z) * w;
+            float* out = gainedRow(z);
             if (!near(rowGrey, z) && !near(rowInk, z)) {
                 std::fill(out, out + w, 0.0f);
             } else {
@@ -1095,35 +1130,17 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     out[x] = t0 * (a0[x] + a4[x]) + t1 * (a1[x] + a3[x]) + t2 * a2[x];
             }
         }
-        const int first = step - kFirstPassLag;
-        if (first >= R && first < height - R)
-            changed |= passOverRow(first);
-    }
-    for (int pass = 0; pass < kDeblurMostPasses; ++pass) {
-        if (pass > 0) {
-            changed = false;
-            for (int y = R; y < height - R; ++y)
-                changed |= passOverRow(y);
-        }
-        if (!changed)
-            break;
-        for (int y = 0; y < height; ++y) {
-            rowActive[static_cast<size_t>(y)] = rowNext[static_cast<size_t>(y)];
-            rowNext[static_cast<size_t>(y)] = 0;
-            const Span span = rowSpan[static_cast<size_t>(y)] = nextSpan[static_cast<size_t>(y)];
-            nextSpan[static_cast<size_t>(y)] = nothingMarked;
-            if (!rowActive[static_cast<size_t>(y)])
-                continue;
-            uint8_t* s = state.data() + static_cast<size_t>(y) * w;
-            int x = span.from;
-            for (; x + kWordPixels <= span.to + 1; x += kWordPixels) {
-                uint64_t word;
-                std::memcpy(&word, s + x, sizeof word);
-                word = (word & kInkBits) | ((word >> 1) & kNowBits);
-                std::memcpy(s + x, &word, sizeof word);
-            }
-            for (; x <= span.to; ++x)
-                s[x] = static_cast<uint8_t>((s[x] & kInkBit) | ((s[x] >> 1) & kNow));
+        // Each pass over its row, then the marks of the row it has gone
+        // past handed on to the pass after it.
+        for (int pass = 0; pass < kDeblurMostPasses; ++pass) {
+            const int y = step - kFirstPassLag - pass * kPassLag;
+            if (y < R)
+                break;
+            if (y < height - R)
+                passOverRow(y);
+            const int handedOn = y - R - 1;
+            if (pass + 1 < kDeblurMostPasses && handedOn >= 0 && handedOn < height)
+                markedForNextPass(handedOn);
         }
     }
     size_t i = 0;

@@ -620,8 +620,10 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 // more, each sum in the loader's order and single precision; then pass after
 // pass over the pixels marked, each turned or its ink moved to a neighbour's
 // paper when that gains, the pixels around a change marked for the next.
+// The page the plain rules find; `lowestChange`, when given, gets for each
+// pass that changed a pixel the lowest row it changed.
 std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int width, int height,
-                                      const OCR_BLURRED_ONE_BIT& levels)
+                                      const OCR_BLURRED_ONE_BIT& levels, std::vector<int>* lowestChange = nullptr)
 {
     constexpr int R = 2, kSide = 2 * R + 1, kTwice = 4 * R + 1, kMostPasses = 10;
     constexpr float kLeastGain = 1e-4f, kSettled = 0.02f;
@@ -673,8 +675,10 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
         for (int x = 0; x < w; ++x)
             gained[at(x, y)] = t[0] * (of(across, x, y - 2) + of(across, x, y + 2)) +
                 t[1] * (of(across, x, y - 1) + of(across, x, y + 1)) + t[2] * across[at(x, y)];
+    int lowest = -1;
     auto turn = [&](int x, int y, float sign) {
         ink[at(x, y)] ^= 1;
+        lowest = std::max(lowest, y);
         for (int a = std::max(0, y - 2 * R); a <= std::min(h - 1, y + 2 * R); ++a) {
             const float down = sign * twice[static_cast<size_t>(a - y + 2 * R)];
             for (int b = std::max(0, x - 2 * R); b <= std::min(w - 1, x + 2 * R); ++b)
@@ -689,6 +693,7 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
     const int stepX[] = {1, -1, 0, 0, 1, 1, -1, -1}, stepY[] = {0, 0, 1, -1, 1, -1, 1, -1};
     for (int pass = 0; pass < kMostPasses; ++pass) {
         bool changed = false;
+        lowest = -1;
         for (int y = R; y < h - R; ++y)
             for (int x = R; x < w - R; ++x) {
                 if (!now[at(x, y)])
@@ -720,6 +725,8 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
             }
         if (!changed)
             break;
+        if (lowestChange)
+            lowestChange->push_back(lowest);
         now.swap(next);
         std::fill(next.begin(), next.end(), uint8_t{0});
     }
@@ -764,7 +771,18 @@ TEST(BlurredOneBitDeblur, PageFoundIsThePlainRulesPage)
         {"unblurred strokes amid paper", 41, 33, Drawn::Amid, 0, 1.0, 0},
         {"unblurred dots", 31, 17, Drawn::Dots, 0, 0.8, 0},
         {"one pixel", 1, 1, Drawn::Solid, 0.8, 0.8, 0},
+        // Taller than the rows the deblurring keeps at hand as its passes
+        // go down the page together.
+        {"tall strokes, wider blur", 29, 300, Drawn::Strokes, 1.0, 0.6, 0},
+        {"tall strokes, grain", 35, 277, Drawn::Strokes, 0.9, 0.9, 12},
+        {"tall dots", 21, 261, Drawn::Dots, 0.7, 1.0, 6},
+        {"tall, ink on the edges, grain", 17, 290, Drawn::Edges, 1.0, 0.7, 9},
+        {"tall strokes amid paper", 45, 310, Drawn::Amid, 1.0, 0.7, 0},
     };
+    // A tall page's later passes change pixels this far down (further than
+    // the deblurring keeps its gains), in at least this many passes.
+    constexpr int kTallPage = 200, kDeepRow = 160;
+    constexpr size_t kDeepPasses = 3;
     std::mt19937 random(31);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -823,7 +841,13 @@ TEST(BlurredOneBitDeblur, PageFoundIsThePlainRulesPage)
                         padded.begin() + static_cast<std::ptrdiff_t>(y) * rowBytes);
         std::vector<uint8_t> found(ink.size(), 2);
         ASSERT_EQ(OCR_DeblurredOneBitOfGrey(padded.data(), rowBytes, w, h, &levels, found.data()), 1);
-        const std::vector<uint8_t> plain = plainlyDeblurred(grey, w, h, levels);
+        std::vector<int> lowestChange;
+        const std::vector<uint8_t> plain = plainlyDeblurred(grey, w, h, levels, &lowestChange);
+        if (h >= kTallPage) {
+            EXPECT_GE(std::count_if(lowestChange.begin(), lowestChange.end(), [](int row) { return row >= kDeepRow; }),
+                      kDeepPasses)
+                << "the passes change too little for the page to show their order";
+        }
         int differing = 0, changed = 0;
         for (size_t i = 0; i < found.size(); ++i) {
             differing += found[i] != plain[i];
