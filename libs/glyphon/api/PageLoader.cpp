@@ -921,13 +921,6 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
             }
         }
     };
-    // Whether any of the eight pixels from `at` on is to be looked at: most
-    // of a pass's rows are settled, and are stepped over eight at a time.
-    auto anyNow = [](const uint8_t* at) {
-        uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        return (word & kNowBits) != 0;
-    };
     auto gainAt = [&](int x, int y) { return gainedRow(y)[x]; };
     constexpr int kNeighbours = 8;
     constexpr int kStepX[kNeighbours] = {1, -1, 0, 0, 1, 1, -1, -1}, kStepY[kNeighbours] = {0, 0, 1, -1, 1, -1, 1, -1};
@@ -937,6 +930,33 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
             static_cast<ptrdiff_t>(kStepY[k]) * static_cast<ptrdiff_t>(w) + kStepX[k];
     // One pass's look at row y (written into the loop that calls it, its
     // page and marks at hand).
+    // The marks to look at of the eight pixels from `at` on, kNow of pixel
+    // k in byte k, of `count` pixels from `at` when the row has fewer left.
+    auto nowMarks = [=](const uint8_t* at, int count) {
+        uint64_t word = 0;
+        if (std::endian::native == std::endian::little && count >= kWordPixels)
+            std::memcpy(&word, at, sizeof word);
+        else
+            for (int b = 0; b < std::min(count, kWordPixels); ++b)
+                word |= static_cast<uint64_t>(at[b]) << (8 * b);
+        return word & kNowBits;
+    };
+    // The eight neighbours in the order a move is tried, two rows of gains
+    // worked four at a time: the same single-precision steps as one.
+    static_assert(kNeighbours == 2 * kDeblurLanes);
+    const DeblurFloats twiceSelf = allLanes(2 * self), leastGain = allLanes(-kDeblurLeastGain),
+                       besideTwice = allLanes(2 * besideOverlap), diagonalTwice = allLanes(2 * diagonalOverlap);
+    // The lanes of the neighbours a move of the ink at (x, y) to their
+    // place would bring nearer, bit k for neighbour k.
+    auto movesGaining = [&](float here, const float* up, const float* at, const float* down, int x) {
+        const DeblurFloats hereLanes = allLanes(here);
+        const DeblurFloats beside{at[x + 1], at[x - 1], down[x], up[x]};
+        const DeblurFloats diagonal{down[x + 1], up[x + 1], down[x - 1], up[x - 1]};
+        const DeblurFloats twoLanes = allLanes(2.0f);
+        const DeblurInts besideGains = twoLanes * (hereLanes - beside) + twiceSelf - besideTwice < leastGain;
+        const DeblurInts diagonalGains = twoLanes * (hereLanes - diagonal) + twiceSelf - diagonalTwice < leastGain;
+        return trueLanes(besideGains) | trueLanes(diagonalGains) << kDeblurLanes;
+    };
     auto passOverRow = [&](int y) __attribute__((always_inline))
     {
         if (!rowActive[static_cast<size_t>(y)])
@@ -946,53 +966,54 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         // Rows and columns whose eight neighbours all lie within the
         // pixels that may change.
         const bool innerRow = y > R && y < height - R - 1;
-        for (int x = span.from; x <= span.to; ++x) {
-            if (x + kWordPixels <= span.to + 1 && !anyNow(s + x)) {
-                x += kWordPixels - 1;
-                continue;
-            }
-            if ((s[x] & kNow) == 0)
-                continue;
-            const float here = gainAt(x, y);
-            const bool ink = (s[x] & kInkBit) != 0;
-            const float sign = ink ? -1.0f : 1.0f;
-            if (-2 * sign * here + self < -kDeblurLeastGain) {
-                turn(x, y, sign);
-                wake(x, y, R);
-                continue;
-            }
-            if (!ink)
-                continue;
-            if (innerRow && x > R && x < width - R - 1) {
-                const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
-                const std::array<const float*, 3> gainsAround{gainedRow(y - 1) + x, gainedRow(y) + x,
-                                                              gainedRow(y + 1) + x};
-                for (int k = 0; k < kNeighbours; ++k) {
-                    const size_t q = at + static_cast<size_t>(neighbourOffset[static_cast<size_t>(k)]);
-                    if ((state[q] & kInkBit) != 0)
-                        continue;
-                    const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
-                    const float there = gainsAround[static_cast<size_t>(kStepY[k] + 1)][kStepX[k]];
-                    if (2 * (here - there) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+        const float* gainsHere = gainedRow(y);
+        // A pass changes ink and marks for the next, never its own marks:
+        // a row's pixels to look at are known before it goes over them.
+        for (int from = span.from; from <= span.to; from += kWordPixels) {
+            uint64_t marks = nowMarks(s + from, width - from);
+            if (span.to + 1 - from < kWordPixels)
+                marks &= (uint64_t{1} << (8 * (span.to + 1 - from))) - 1;
+            for (; marks != 0; marks &= marks - 1) {
+                const int x = from + __builtin_ctzll(marks) / 8;
+                const float here = gainsHere[x];
+                const bool ink = (s[x] & kInkBit) != 0;
+                const float sign = ink ? -1.0f : 1.0f;
+                if (-2 * sign * here + self < -kDeblurLeastGain) {
+                    turn(x, y, sign);
+                    wake(x, y, R);
+                    continue;
+                }
+                if (!ink)
+                    continue;
+                if (innerRow && x > R && x < width - R - 1) {
+                    const size_t at = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+                    unsigned paper = 0;
+                    for (int k = 0; k < kNeighbours; ++k)
+                        paper |= static_cast<unsigned>(
+                                     (state[at + static_cast<size_t>(neighbourOffset[static_cast<size_t>(k)])] &
+                                      kInkBit) == 0)
+                            << k;
+                    const unsigned moves = paper & movesGaining(here, gainedRow(y - 1), gainsHere, gainedRow(y + 1), x);
+                    if (moves != 0) {
+                        const int k = __builtin_ctz(moves);
                         turn(x, y, -1);
                         turn(x + kStepX[k], y + kStepY[k], 1);
                         wake(x, y, R + 1);
+                    }
+                    continue;
+                }
+                for (int k = 0; k < kNeighbours; ++k) {
+                    const int qx = x + kStepX[k], qy = y + kStepY[k];
+                    if (qx < R || qy < R || qx >= width - R || qy >= height - R ||
+                        (state[static_cast<size_t>(qy) * w + static_cast<size_t>(qx)] & kInkBit) != 0)
+                        continue;
+                    const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
+                    if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                        turn(x, y, -1);
+                        turn(qx, qy, 1);
+                        wake(x, y, R + 1);
                         break;
                     }
-                }
-                continue;
-            }
-            for (int k = 0; k < kNeighbours; ++k) {
-                const int qx = x + kStepX[k], qy = y + kStepY[k];
-                if (qx < R || qy < R || qx >= width - R || qy >= height - R ||
-                    (state[static_cast<size_t>(qy) * w + static_cast<size_t>(qx)] & kInkBit) != 0)
-                    continue;
-                const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
-                if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
-                    turn(x, y, -1);
-                    turn(qx, qy, 1);
-                    wake(x, y, R + 1);
-                    break;
                 }
             }
         }
