@@ -791,6 +791,117 @@ TEST_F(TiffFileTest, OpeningBySpecTakesOnlyKnownModes) {
   EXPECT_TRUE(std::filesystem::exists(path("spec.tif")));
 }
 
+// A file written through qxTiffOpenSpec's handle is the file libtiff writes
+// through its own file procedures, byte for byte, however libtiff goes through
+// it: strips one after another, a strip longer than the runs the handle keeps
+// back, compressed strips of every length, a second page, a directory read back
+// and written again after a tag changed, pages appended to a file; and the
+// file's size, its end and its bytes are libtiff's own to ask for while a page
+// is half written.
+TEST_F(TiffFileTest, FilesWrittenThroughOurHandleAreLibtiffsOwnByteForByte) {
+  enum class Then { Nothing, SecondPage, TagChanged, AskedHalfway };
+  struct Case {
+    const char* name;
+    Page page;
+    const char* mode;
+    bool onAFile;  // the mode's pages go after a page written before
+    Then then;
+  };
+  constexpr uint32_t kOneStrip = 300;  // rows: 1.26 MB of colour in one strip
+  Page oneStrip = picture(1400, kOneStrip, 8, 3, PHOTOMETRIC_RGB);
+  oneStrip.rowsPerStrip = kOneStrip;
+  Page lzw = picture(333, 97, 8, 3, PHOTOMETRIC_RGB);
+  lzw.compression = COMPRESSION_LZW;
+  const Case cases[] = {
+      {"colour strips", picture(640, 480, 8, 3, PHOTOMETRIC_RGB), "w", false, Then::Nothing},
+      {"one long strip", oneStrip, "w", false, Then::Nothing},
+      {"LZW strips", lzw, "w", false, Then::Nothing},
+      {"two pages", picture(517, 211, 8, 1, PHOTOMETRIC_MINISBLACK), "w", false, Then::SecondPage},
+      {"a tag changed after the page", picture(517, 211, 8, 1, PHOTOMETRIC_MINISBLACK), "w", false, Then::TagChanged},
+      {"big-endian", picture(203, 77, 8, 3, PHOTOMETRIC_RGB), "wb", false, Then::SecondPage},
+      {"appended", picture(1001, 333, 1, 1, PHOTOMETRIC_MINISWHITE), "a", true, Then::Nothing},
+      {"appended, one long strip", oneStrip, "a", true, Then::SecondPage},
+      {"asked halfway", picture(640, 480, 8, 3, PHOTOMETRIC_RGB), "w", false, Then::AskedHalfway},
+      {"appended, asked halfway", picture(640, 480, 8, 3, PHOTOMETRIC_RGB), "a", true, Then::AskedHalfway},
+  };
+  const Page before = picture(64, 48, 8, 3, PHOTOMETRIC_RGB), second = picture(99, 1500, 8, 1, PHOTOMETRIC_MINISBLACK);
+  // What the file procedures answer halfway through a page: its size, its
+  // end, the bytes there (none) and the file's first bytes, then back to
+  // where libtiff was.
+  auto asked = [](TIFF* tif) {
+    const thandle_t h = TIFFClientdata(tif);
+    const toff_t at = TIFFGetSeekProc(tif)(h, 0, SEEK_CUR);
+    std::string answers = std::to_string(TIFFGetSizeProc(tif)(h)) + " " + std::to_string(at) + " " +
+                          std::to_string(TIFFGetSeekProc(tif)(h, 0, SEEK_END)) + " ";
+    char bytes[16] = {};
+    answers += std::to_string(TIFFGetReadProc(tif)(h, bytes, sizeof bytes)) + " ";
+    TIFFGetSeekProc(tif)(h, 0, SEEK_SET);
+    answers +=
+        std::string(bytes, static_cast<size_t>(std::max<tmsize_t>(TIFFGetReadProc(tif)(h, bytes, sizeof bytes), 0)));
+    TIFFGetSeekProc(tif)(h, at, SEEK_SET);
+    return answers;
+  };
+  std::string plainAnswers, specAnswers;
+  auto write = [&](TIFF* tif, const Case& c, std::string& answers) {
+    if (c.then == Then::AskedHalfway) {
+      const Page& p = c.page;
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.bits);
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.samples);
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
+      TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+      for (uint32_t y = 0; y < p.height; ++y) {
+        if (y == p.height / 2) answers = asked(tif);
+        std::vector<uint8_t> row(p.data.begin() + static_cast<std::ptrdiff_t>(y * rowBytes(p)),
+                                 p.data.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes(p)));
+        ASSERT_GE(TIFFWriteScanline(tif, row.data(), y, 0), 0);
+      }
+      ASSERT_TRUE(TIFFWriteDirectory(tif));
+      return;
+    }
+    writePage(tif, c.page);
+    if (c.then == Then::SecondPage) writePage(tif, second);
+    if (c.then == Then::TagChanged) {
+      ASSERT_TRUE(TIFFSetDirectory(tif, 0));
+      TIFFSetField(tif, TIFFTAG_ARTIST, "an artist named after the page was written");
+      ASSERT_TRUE(TIFFRewriteDirectory(tif));
+    }
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string plain = path("plain" + std::to_string(n) + ".tif"),
+                      spec = path("spec" + std::to_string(n) + ".tif");
+    ++n;
+    if (c.onAFile) {
+      writeFile(plain, before);
+      writeFile(spec, before);
+      ASSERT_EQ(fileBytes(plain), fileBytes(spec));
+    }
+    {
+      Tif t(plain, c.mode);
+      ASSERT_NE(t.tif, nullptr);
+      write(t.tif, c, plainAnswers);
+    }
+    {
+      FSSpec fs = specOf(spec);
+      zel::tiff::TiffFile file = zel::tiff::qxTiffOpenSpec(&fs, c.mode);
+      ASSERT_TRUE(file);
+      write(file.get(), c, specAnswers);
+      EXPECT_TRUE(file.close());
+      EXPECT_EQ(file.messages().errors, 0) << file.messages().lastError;
+    }
+    EXPECT_EQ(specAnswers, plainAnswers);
+    const std::string expected = fileBytes(plain), got = fileBytes(spec);
+    EXPECT_GT(expected.size(), rowBytes(c.page) * c.page.height / 4);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the files first differ at byte "
+                                 << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                        got.begin();
+  }
+}
+
 TEST(TiffColourTest, CmykFormula) {
   const uint8_t cmyk[] = {0, 0, 0, 0, 0, 255, 255, 0, 10, 20, 30, 255, 128, 64, 0, 100};
   uint8_t out[16] = {};

@@ -6,6 +6,7 @@
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/util/FilePath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zel::tiff {
 
@@ -77,46 +79,102 @@ void chainGlobalHandlers() {
   });
 }
 
-// File procedures on a plain descriptor (the handle carries it as an int).
-int fdOf(thandle_t h) { return static_cast<int>(reinterpret_cast<intptr_t>(h)); }
+// libtiff writes an uncompressed page a strip of about 8 KB at a time, each
+// at the end of the last: written so, a page of 30 MB costs the kernel
+// three times what it costs in runs of this many bytes.
+constexpr size_t kWrittenRunBytes = size_t{1} << 20;
+
+bool writeAll(int fd, const char* p, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, p + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileAccess::flush() {
+  if (run.empty()) return true;
+  const bool written = writeAll(fd, run.data(), run.size());
+  run.clear();
+  return written;
+}
+
+namespace {
+
+FileAccess& accessOf(thandle_t h) { return *static_cast<FileAccess*>(h); }
 
 tmsize_t readProc(thandle_t h, void* buf, tmsize_t size) {
+  FileAccess& f = accessOf(h);
+  if (!f.flush()) return -1;
   tmsize_t done = 0;
   auto* p = static_cast<char*>(buf);
   while (done < size) {
-    const ssize_t n = ::read(fdOf(h), p + done, static_cast<size_t>(size - done));
+    const ssize_t n = ::read(f.fd, p + done, static_cast<size_t>(size - done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
     if (n == 0) break;
     done += n;
   }
+  f.at += done;
   return done;
 }
 
 tmsize_t writeProc(thandle_t h, void* buf, tmsize_t size) {
-  tmsize_t done = 0;
+  FileAccess& f = accessOf(h);
+  if (size < 0) return -1;
   const auto* p = static_cast<const char*>(buf);
-  while (done < size) {
-    const ssize_t n = ::write(fdOf(h), p + done, static_cast<size_t>(size - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    done += n;
+  const auto bytes = static_cast<size_t>(size);
+  if (f.run.size() + bytes > kWrittenRunBytes && !f.flush()) return -1;
+  if (bytes >= kWrittenRunBytes) {
+    if (!writeAll(f.fd, p, bytes)) return -1;
+  } else {
+    if (f.run.empty()) f.runAt = f.at;
+    try {
+      f.run.insert(f.run.end(), p, p + bytes);
+    } catch (const std::bad_alloc&) {
+      if (!f.flush() || !writeAll(f.fd, p, bytes)) return -1;
+    }
   }
-  return done;
+  f.at += static_cast<off_t>(bytes);
+  return size;
+}
+
+// The file's size as libtiff has written it.
+off_t sizeOf(FileAccess& f) {
+  struct stat st{};
+  const off_t stored = ::fstat(f.fd, &st) == 0 ? st.st_size : 0;
+  return f.run.empty() ? stored : std::max(stored, f.runAt + static_cast<off_t>(f.run.size()));
 }
 
 toff_t seekProc(thandle_t h, toff_t off, int whence) {
+  FileAccess& f = accessOf(h);
   if (off > static_cast<toff_t>(INT64_MAX)) return static_cast<toff_t>(-1);
-  const off_t r = ::lseek(fdOf(h), static_cast<off_t>(off), whence);
-  return r < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(r);
+  const auto offset = static_cast<off_t>(off);
+  // A seek to where libtiff stands already (the end, for the next strip)
+  // keeps the run going.
+  off_t to = -1;
+  if (whence == SEEK_SET) to = offset;
+  else if (whence == SEEK_CUR && offset <= INT64_MAX - f.at) to = f.at + offset;
+  else if (whence == SEEK_END) {
+    const off_t size = sizeOf(f);
+    if (offset <= INT64_MAX - size) to = size + offset;
+  }
+  if (to >= 0 && to == f.at) return static_cast<toff_t>(to);
+  if (!f.flush()) return static_cast<toff_t>(-1);
+  const off_t r = ::lseek(f.fd, offset, whence);
+  if (r < 0) return static_cast<toff_t>(-1);
+  f.at = r;
+  return static_cast<toff_t>(r);
 }
 
 int closeProc(thandle_t) { return 0; }  // the descriptor belongs to TiffFile
 
-toff_t sizeProc(thandle_t h) {
-  struct stat st{};
-  return ::fstat(fdOf(h), &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
-}
+toff_t sizeProc(thandle_t h) { return static_cast<toff_t>(sizeOf(accessOf(h))); }
 
 int mapProc(thandle_t, void**, toff_t*) { return 0; }
 void unmapProc(thandle_t, void*, toff_t) {}
@@ -147,12 +205,15 @@ bool TiffFile::close() {
     TIFFClose(tif_);
     tif_ = nullptr;
   }
-  if (fd_ >= 0) {
-    if (::close(fd_) != 0) ok = false;
-    fd_ = -1;
+  if (access_ && access_->fd >= 0) {
+    if (!access_->flush()) ok = false;
+    if (::close(access_->fd) != 0) ok = false;
+    access_->fd = -1;
   }
   return ok;
 }
+
+TiffFile::~TiffFile() { close(); }
 
 TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode) {
   TiffFile file;
@@ -170,8 +231,9 @@ TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode) {
       if (!qxUtilCreate(spec, creator, kTiffType)) return file;
     }
   }
-  file.fd_ = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (file.fd_ < 0) return file;
+  file.access_ = std::make_unique<FileAccess>();
+  file.access_->fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (file.access_->fd < 0) return file;
   // No memory mapping: the file may be changed by others while it is read.
   std::string libMode = mode;
   libMode += 'm';
@@ -185,7 +247,7 @@ TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode) {
   tCurrent = file.messages_.get();
   TIFFOpenOptionsSetErrorHandlerExtR(options, onError, file.messages_.get());
   TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, file.messages_.get());
-  file.tif_ = TIFFClientOpenExt(path.c_str(), libMode.c_str(), reinterpret_cast<thandle_t>(intptr_t{file.fd_}), readProc,
+  file.tif_ = TIFFClientOpenExt(path.c_str(), libMode.c_str(), static_cast<thandle_t>(file.access_.get()), readProc,
                                 writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc, options);
   TIFFOpenOptionsFree(options);
   return file;

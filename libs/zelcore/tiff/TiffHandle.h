@@ -6,8 +6,10 @@
 
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <tiffio.h>
 #include <utility>
+#include <vector>
 
 namespace zel::tiff {
 
@@ -19,6 +21,20 @@ struct Messages {
   std::string lastWarning;
 };
 
+// The descriptor libtiff's file procedures work on, with the bytes written
+// one after another kept back until a run of them is worth a system call:
+// the file as libtiff sees it is the descriptor's bytes, then `run` (written
+// but not yet handed to the kernel) from `runAt`, where the descriptor
+// stands; `at` is libtiff's place in the file, the run's end while there is
+// a run.
+struct FileAccess {
+  int fd = -1;
+  std::vector<char> run;
+  off_t runAt = 0, at = 0;
+  // Hands the run to the kernel: false when it could not be written.
+  bool flush();
+};
+
 // One open TIFF file. Closing writes pending directories (write modes).
 class TiffFile {
  public:
@@ -27,12 +43,12 @@ class TiffFile {
   TiffFile& operator=(const TiffFile&) = delete;
   TiffFile(TiffFile&& other) noexcept
       : tif_(std::exchange(other.tif_, nullptr)),
-        fd_(std::exchange(other.fd_, -1)),
+        access_(std::move(other.access_)),
         messages_(std::move(other.messages_)),
         outer_(std::exchange(other.outer_, nullptr)),
         current_(std::exchange(other.current_, false)) {}
   TiffFile& operator=(TiffFile&&) = delete;
-  ~TiffFile() { close(); }
+  ~TiffFile();
 
   TIFF* get() const { return tif_; }
   explicit operator bool() const { return tif_ != nullptr; }
@@ -43,7 +59,7 @@ class TiffFile {
  private:
   friend TiffFile qxTiffOpenSpec(FSSpec* spec, const char* mode);
   TIFF* tif_ = nullptr;
-  int fd_ = -1;
+  std::unique_ptr<FileAccess> access_;
   std::unique_ptr<Messages> messages_ = std::make_unique<Messages>();
   Messages* outer_ = nullptr;  // the handle open around this one, if any
   bool current_ = false;       // messages without a handle go to this one
