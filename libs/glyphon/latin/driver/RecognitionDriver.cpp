@@ -2,6 +2,7 @@
 
 #include "libs/glyphon/latin/driver/ArchedStems.h"
 #include "libs/glyphon/latin/driver/BarlessEs.h"
+#include "libs/glyphon/latin/driver/BareStems.h"
 #include "libs/glyphon/latin/driver/BarredRs.h"
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
@@ -663,6 +664,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readBarlessEs(image, line);
     // Pass 8c: the a's of a worn enlargement, their hooks worn away, read as d's, J's or 3's.
     ocn::readHooklessAs(image, line);
+    // Pass 8d: the f's of a worn enlargement, their hooks and bars worn away, read as t's.
+    ocn::readBareFStems(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.

@@ -1,0 +1,124 @@
+#include "libs/glyphon/latin/driver/BareStems.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/InkBox.h"
+#include "libs/glyphon/latin/driver/LineLetters.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+
+#include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/fre/Fre.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kT = 't', kF = 'f';
+// Lines of a lower x-height are too coarse to tell a foot from a serif.
+constexpr int kLeastXHeight = 12;
+// The stem: the rows from kStemFrom to kStemTo of the ink's height, where
+// a t's and an f's stems stand alone; their middle width at most
+// kStemWidthNum/kStemWidthDen of the x-height (a t whose foot and stem the
+// enlargement ran into one blot is wider).
+constexpr double kStemFrom = 0.4, kStemTo = 0.7;
+constexpr int kStemWidthNum = 2, kStemWidthDen = 5;
+// A t's foot, in the lower kFootDen-th of the ink's rows, and the stub of
+// its bar, in the upper half, reach right of the stem by a sixth of the
+// x-height and more; a bare stem's serifs and edges by at most
+// 1/kReachDen of it.
+constexpr int kFootDen = 5;
+constexpr int kReachDen = 12;
+// The character stands on the baseline: its foot at most 1/kFootSlackDen
+// of the x-height off it; and it rises above the x-line by at least
+// 1/kLeastRiseDen of the x-height (an i that lost its dot does not).
+constexpr int kFootSlackDen = 5;
+constexpr int kLeastRiseDen = 8;
+// The character image at the page's own size.
+constexpr int kPageSizeMode = 1;
+
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code)
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(word.size());
+    for (const OCN_CHAR* k : word)
+        codes.push_back(k == at ? code : k->codes[0]);
+    return codes;
+}
+
+} // namespace
+
+namespace ocn {
+
+bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight)
+{
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found || xHeight <= 0)
+        return false;
+    const InkBox box = *found;
+    const int h = box.bottom - box.top + 1;
+    // the first and the last inked column of row r (left > right when blank)
+    auto extent = [&](int r) {
+        const uint8_t* row = pixels.data() + static_cast<size_t>(r) * rowBytes;
+        int left = box.right + 1, right = box.left - 1;
+        for (int c = box.left; c <= box.right; ++c)
+            if (row[c]) {
+                left = std::min(left, c);
+                right = c;
+            }
+        return std::pair{left, right};
+    };
+    std::vector<int> lefts, rights;
+    for (int r = box.top + static_cast<int>(h * kStemFrom); r <= box.top + static_cast<int>(h * kStemTo); ++r)
+        if (const auto [left, right] = extent(r); left <= right) {
+            lefts.push_back(left);
+            rights.push_back(right);
+        }
+    if (lefts.empty())
+        return false;
+    const int stemLeft = middleOf(lefts), stemRight = middleOf(rights);
+    if ((stemRight - stemLeft + 1) * kStemWidthDen > xHeight * kStemWidthNum)
+        return false;
+    auto reachesRight = [&](int from, int to) {
+        for (int r = from; r <= to; ++r)
+            if (const auto [left, right] = extent(r); left <= right && (right - stemRight) * kReachDen > xHeight)
+                return true;
+        return false;
+    };
+    return !reachesRight(box.bottom - h / kFootDen + 1, box.bottom) && !reachesRight(box.top, box.top + h / 2 - 1);
+}
+
+void readBareFStems(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+        return;
+    const int xh = line->x_height;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (c->codes[0] != kT)
+            continue;
+        const int rowTop = lineTopAt(line, c);
+        const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
+        if (std::abs(foot - line->baseline) * kFootSlackDen > xh ||
+            (line->baseline - xh - top) * kLeastRiseDen < xh)
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        if (!knownWord(codesOf(word, c, kF)) || knownWord(codesOf(word, c, kT)))
+            continue;
+        OCN_CHAR record = *c;
+        record.next = nullptr;
+        OCN_CHAR_IMAGE img{};
+        const bool made = GetRecogCharData(page, &img, &record, nullptr, kPageSizeMode) != 0 && img.pixels &&
+            img.bits == 8;
+        const bool bare = made && bareStemShape({img.pixels, static_cast<size_t>(img.row_bytes) * img.height},
+                                                img.width, img.height, img.row_bytes, xh);
+        DUVAD_free(img.pixels);
+        if (bare)
+            readFirstAs(c, kF);
+    }
+}
+
+} // namespace ocn

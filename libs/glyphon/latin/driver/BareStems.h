@@ -1,0 +1,30 @@
+// The f of a worn one-bit scan of small type, enlarged to the recognisers'
+// resolution: its thin hook and bar were never in the coarse pixels, and
+// what is left is its stem alone, rising from the baseline above the
+// x-line as far as a t's does. The recogniser reads that as a t; but a t
+// keeps its foot, which curls out right of the stem at the baseline, and
+// mostly the stub of its bar, where this stem stands bare.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+#include <span>
+
+namespace ocn {
+
+// Whether a character image (one byte a pixel, nonzero ink) on a line of
+// small letters `xHeight` rows high is a bare stem: its middle rows no wider
+// than two fifths of the x-height, and neither its lower fifth (a t's foot)
+// nor its upper half (a t's bar) reaching right of the stem by more than a
+// twelfth of the x-height.
+bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight);
+
+// On a page read from a worn enlargement: each t of the recognised line
+// that stands on the baseline, rises above the x-line by at least an
+// eighth of the x-height and is a bare stem reads as f, the t kept behind,
+// where the dictionary knows its word with the f and does not know it as
+// read. Other pages are left as they are.
+void readBareFStems(OCN_IMAGE* page, OCN_LINE* line);
+
+} // namespace ocn
