@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint16_t kS = 's', kG = 'g', kNine = '9', kUnread = 0;
+constexpr uint16_t kS = 's', kG = 'g', kNine = '9', kR = 'r', kUnread = 0;
 // Lines of a lower x-height are too coarse to show the bowls apart.
 constexpr int kLeastXHeight = 12;
 // Images of fewer ink rows than this share of the x-height are no whole s.
@@ -35,7 +35,9 @@ constexpr int kEndRowsDen = 4;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
-bool mayBeEss(uint16_t code) { return code == kG || code == kNine || code == kUnread; }
+// What the recogniser reads a worn s as: a g or a 9 (its bowls taken for an
+// eye over a loop), an r (its upper bowl for an r's stem and arm) or nothing.
+bool mayBeEss(uint16_t code) { return code == kG || code == kNine || code == kR || code == kUnread; }
 
 // Whether the ink of c stands within the small letters' band.
 bool inBand(const OCN_LINE* line, const OCN_CHAR* c)
@@ -117,20 +119,25 @@ void readSpinedEsses(OCN_IMAGE* page, OCN_LINE* line)
         if (!mayBeEss(c->codes[0]))
             continue;
         const std::vector<OCN_CHAR*> word = wordOf(line, c);
-        // Every such character of the word that shows an s is read as one
-        // together (a word may hold two: "gchoolg").
-        std::vector<uint16_t> read, mended;
-        std::vector<OCN_CHAR*> esses;
-        for (OCN_CHAR* k : word) {
+        std::vector<uint16_t> read;
+        for (const OCN_CHAR* k : word)
             read.push_back(k->codes[0]);
-            const bool ess = mayBeEss(k->codes[0]) && showsEssOnPage(page, line, k);
-            if (ess)
-                esses.push_back(k);
-            mended.push_back(ess ? kS : k->codes[0]);
+        // The dictionary is asked first (a look-up costs less than an
+        // image), the images only in a word it does not know. Every such
+        // character of the word that shows an s is read as one together (a
+        // word may hold two: "gchoolg").
+        if (!word.empty() && !knownWord(read)) {
+            std::vector<uint16_t> mended = read;
+            std::vector<OCN_CHAR*> esses;
+            for (size_t k = 0; k < word.size(); ++k)
+                if (mayBeEss(read[k]) && showsEssOnPage(page, line, word[k])) {
+                    esses.push_back(word[k]);
+                    mended[k] = kS;
+                }
+            if (!esses.empty() && knownWord(mended))
+                for (OCN_CHAR* k : esses)
+                    readFirstAs(k, kS);
         }
-        if (!esses.empty() && !knownWord(read) && knownWord(mended))
-            for (OCN_CHAR* k : esses)
-                readFirstAs(k, kS);
         c = word.empty() ? c : word.back();
     }
 }

@@ -1,7 +1,8 @@
 // The s a worn copy leaves the recogniser reading as a g or a 9 ("gells",
 // "wintergtorms", "keepg"): the hairline where the upper bowl turns into
 // the spine is gone, and what is left, a bowl over a curve, is taken for
-// a g's eye over its loop or a 9's. But an s stands on the baseline, and
+// a g's eye over its loop or a 9's; or, its upper terminal thinned, as an
+// r whose arm is the upper bowl ("Ticketr"). But an s stands on the baseline, and
 // its two bowls open on opposite sides, the upper one on the right, the
 // lower one on the left; a g's loop and a 9's tail reach below the baseline
 // and a 9's eye is closed.
@@ -23,7 +24,7 @@ namespace ocn {
 // quarter (the lower one).
 bool showsSpinedEss(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
 
-// Reads as s each g, 9 or unread character of a recognised line that
+// Reads as s each g, 9, r or unread character of a recognised line that
 // stands within the small letters' band (its foot no lower under the
 // baseline than a sixth of the x-height) and whose image shows an s,
 // where the dictionary knows its word with those characters read as s and

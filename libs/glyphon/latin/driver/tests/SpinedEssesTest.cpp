@@ -33,6 +33,14 @@ const Art kWornS2 = {
     ".#####........", "..######......", "...#######....", "..#...#####...", "##.....####...", "##......###...",
     "##......###...", "###....###....", ".#########....", "...######.....",
 };
+// An s of another worn page, of the x-height 20, its upper terminal thin:
+// read as an r.
+const Art kWornSAsR = {
+    "..........###...", "..##.....#####..", ".###......####..", ".###........##..", ".###............",
+    ".###............", ".####...........", ".######.........", ".##########.....", "..############..",
+    ".....##########.", "........#######.", "...........#####", "............###.", "............###.",
+    "............###.", ".#..........##..", "#############...", ".##########.....", "..########......",
+};
 // A g of the same page: its eye over a loop that reaches under the baseline.
 const Art kG = {
     "...........#...", "...........##..", "...#......###..", "...##########..", "..###########..", ".####...#####..",
@@ -100,8 +108,8 @@ Image imageOf(const Art& art)
 TEST(SpinedEsses, TheBuildOfAnS)
 {
     const std::vector<std::pair<const Art*, bool>> cases = {
-        {&kWornS, true}, {&kWornS2, true}, {&kG, false}, {&kE, false}, {&kC, false},
-        {&kA, false},    {&kZ, false},     {&kO, false}, {&kR, false},
+        {&kWornS, true}, {&kWornS2, true}, {&kWornSAsR, true}, {&kG, false}, {&kE, false},
+        {&kC, false},    {&kA, false},     {&kZ, false},       {&kO, false}, {&kR, false},
     };
     for (size_t k = 0; k < cases.size(); ++k) {
         const Image img = imageOf(*cases[k].first);
@@ -127,15 +135,15 @@ protected:
     }
 };
 
-// A line whose small letters stand from row 114 to row 129 (16 rows, the
-// x-height of the worn art) under a line top at row 100, each 14 pixels
+// A line whose small letters stand from row `smallTop` (114: 16 rows, the
+// x-height of most of the worn art) to row 129 under a line top at row 100, each 14 pixels
 // wide and 17 apart. Each letter's ink is its box's outline but those in
 // `drawn`, whose ink is their art, standing on the baseline (a g's loop
 // under it). Answers the line's first readings after the pass, unread
 // characters as '@'.
 constexpr int kLineTop = 100, kSmallTop = 114, kFoot = 129, kAdvance = 17, kLetterWidth = 14;
 
-std::string wordReadAs(const std::string& word, const std::map<size_t, const Art*>& drawn)
+std::string wordReadAs(const std::string& word, const std::map<size_t, const Art*>& drawn, int smallTop = kSmallTop)
 {
     glyphon::testkit::BitPage bits(600, 200);
     OCN_LINE* line = ocn_line_alloc();
@@ -157,8 +165,8 @@ std::string wordReadAs(const std::string& word, const std::map<size_t, const Art
             c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                     static_cast<int16_t>(left + w - 1), static_cast<int16_t>(top + h - 1)};
         } else {
-            const bool tall = std::string("hdlktb").find(code) != std::string::npos;
-            const int top = tall ? kLineTop : kSmallTop;
+            const bool tall = std::string("hdlktbT").find(code) != std::string::npos;
+            const int top = tall ? kLineTop : smallTop;
             c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                     static_cast<int16_t>(left + kLetterWidth - 1), static_cast<int16_t>(kFoot)};
             for (int x = c.box.left; x <= c.box.right; ++x) {
@@ -175,7 +183,7 @@ std::string wordReadAs(const std::string& word, const std::map<size_t, const Art
     for (size_t k = 0; k + 1 < chars.size(); ++k)
         chars[k]->next = chars[k + 1];
     line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16};
-    line->x_height = kFoot - kSmallTop + 1;
+    line->x_height = static_cast<int16_t>(kFoot - smallTop + 1);
     line->baseline = kFoot - kLineTop + 1;
     line->char_list = chars.front();
     line->char_count = static_cast<int16_t>(chars.size());
@@ -193,10 +201,10 @@ std::string wordReadAs(const std::string& word, const std::map<size_t, const Art
     return read;
 }
 
-// A worn s read as a g, a 9 or nothing, standing on the baseline with its
+// A worn s read as a g, a 9, an r or nothing, standing on the baseline with its
 // bowls open on opposite sides, reads as s where the dictionary knows the
 // word with it and not as read; a g whose loop hangs under the baseline,
-// an e read as g, a word the dictionary knows as read and one it does not
+// an e read as g, an r read as itself, a word the dictionary knows as read and one it does not
 // know with the s keep their readings.
 TEST_F(SpinedEssesTest, AWornSReadAsAGOrANineIsAnS)
 {
@@ -204,6 +212,7 @@ TEST_F(SpinedEssesTest, AWornSReadAsAGOrANineIsAnS)
         const char* word;
         std::map<size_t, const Art*> drawn;
         const char* read;
+        int smallTop = kSmallTop;
     };
     // (the recognition opens the dictionary for a page's reading)
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
@@ -213,13 +222,15 @@ TEST_F(SpinedEssesTest, AWornSReadAsAGOrANineIsAnS)
         {"gchoolg", {{0, &kWornS}, {6, &kWornS2}}, "schools"},
         {"9torms", {{0, &kWornS2}}, "storms"},
         {"i@", {{1, &kWornS}}, "is"},
+        {"Ticketr", {{6, &kWornSAsR}}, "Tickets", kSmallTop - 4},
+        {"Ticketr", {{6, &kR}}, "Ticketr", kSmallTop - 4},
         {"gells", {{0, &kG}}, "gells"},
         {"gells", {{0, &kE}}, "gells"},
         {"bag", {{2, &kWornS}}, "bag"},
         {"gxq", {{0, &kWornS}}, "gxq"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wordReadAs(c.word, c.drawn), c.read) << c.word;
+        EXPECT_EQ(wordReadAs(c.word, c.drawn, c.smallTop), c.read) << c.word;
     ocn::readSpinedEsses(nullptr, nullptr);
     TerminateSpellingChecker();
 }
