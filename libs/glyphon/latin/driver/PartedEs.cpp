@@ -57,6 +57,7 @@ int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
 int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
 
 bool letterCode(uint16_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
+bool digitCode(uint16_t code) { return code >= '0' && code <= '9'; }
 
 OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
 {
@@ -102,7 +103,7 @@ bool partedAsE(OCN_IMAGE* page, OCN_CHAR* c, OCN_CHAR* before)
 // the e's box or just right of it.
 bool barStub(const OCN_CHAR* c, const OCN_CHAR* k, int xHeight)
 {
-    if (!k || k->codes[0] == kBlank || letterCode(k->codes[0]) || (k->codes[0] >= '0' && k->codes[0] <= '9'))
+    if (!k || k->codes[0] == kBlank || letterCode(k->codes[0]) || digitCode(k->codes[0]))
         return false;
     const int most = xHeight * kStubSizeNum / kStubSizeDen;
     const int middle = (c->box.top + c->box.bottom) / 2;
@@ -120,12 +121,14 @@ constexpr int kStrokeWidthDen = 2;
 // The template set's nearest readings of the rest taken.
 constexpr size_t kTemplateReadings = 3;
 
-// The readings (small letters) of n's image cut where the e's stroke ends,
-// each with the word it makes known; 0 when no cut makes it one.
-uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* n, OCN_CHAR* before,
+// The reading (a small letter) of piece's image cut where the stroke of the
+// e before it ends, that makes word (with it at `at`) one the dictionary
+// knows; 0 when no cut makes it one. The ink in the columns of the e's own
+// box is the e's.
+uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& piece, OCN_CHAR* before,
                            std::vector<uint16_t> word, size_t at)
 {
-    OCN_CHAR record = *n;
+    OCN_CHAR record = piece;
     record.next = nullptr;
     OCN_CHAR_IMAGE img{};
     uint16_t code = 0;
@@ -140,6 +143,7 @@ uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* n, OCN_CHA
         const ocn::InkBox box = *inked;
         const int inkHeight = box.bottom - box.top + 1, inkWidth = box.right - box.left + 1;
         const int lowest = box.top + inkHeight * kStrokeEndNum / kStrokeEndDen;
+        const int eColumns = before ? before->box.right - piece.box.left + 1 : 0;
         for (int cut = box.left + 1; cut <= box.left + inkWidth / kStrokeWidthDen && !code; ++cut) {
             // (the stroke: no ink left of the cut below its end, and ink in
             // the top rows)
@@ -147,7 +151,7 @@ uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* n, OCN_CHA
             for (int r = box.top; r <= box.bottom; ++r)
                 for (int x = box.left; x < cut; ++x)
                     if (px[static_cast<size_t>(r) * rb + x]) {
-                        low = low || r > lowest;
+                        low = low || (r > lowest && x >= eColumns);
                         high = high || (r - box.top) * kTopRowsDen <= inkHeight;
                     }
             if (low)
@@ -155,7 +159,7 @@ uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* n, OCN_CHA
             if (!high)
                 continue;
             // (the rest read again from the page in its own box)
-            OCN_CHAR rest = *n;
+            OCN_CHAR rest = piece;
             rest.next = nullptr;
             rest.box.left += cut;
             rest.deskew_box.left += cut;
@@ -184,9 +188,13 @@ uint16_t readWithoutStroke(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* n, OCN_CHA
             if (!one)
                 continue;
             for (int k = 0; k < OCN_CODE_COUNT && rest.codes[k] && !code; ++k) {
-                const uint16_t q = rest.codes[k];
+                uint16_t q = rest.codes[k];
                 if (q < 'a' || q > 'z')
                     continue;
+                // (the rest an e whose own top right the wear parted, read
+                // as a c)
+                if (q == kC && partedAsE(page, &rest, before))
+                    q = kE;
                 word[at] = q;
                 if (ocn::knownWord(word))
                     code = q;
@@ -314,20 +322,41 @@ void readPartedEs(OCN_IMAGE* page, OCN_LINE* line)
         // The loose top right of a worn e's bowl the segmenter grouped
         // with the letter after it leaves that letter unread or read as a
         // mark ("cottage@"); read without it, where the word is then one
-        // the dictionary knows.
+        // the dictionary knows. Where it went with that letter's left side
+        // alone, the rest of the letter a mark or unread after it
+        // ("PeY@ple", "stev'p"), the two are read as one without it.
         for (size_t k = 0; k + 1 < word.size(); ++k) {
             OCN_CHAR* e = word[k];
             OCN_CHAR* n = word[k + 1];
-            if (e->codes[0] != kE || (n->codes[0] >= 'a' && n->codes[0] <= 'z' && n->codes[0] != kC))
+            OCN_CHAR* m = k + 2 < word.size() ? word[k + 2] : nullptr;
+            const bool alone = !(n->codes[0] >= 'a' && n->codes[0] <= 'z' && n->codes[0] != kC);
+            // (n starts inside the e's box: the stroke went with it)
+            const bool split = m && n->box.left <= e->box.right && !letterCode(m->codes[0]) && !digitCode(m->codes[0]);
+            if (e->codes[0] != kE || (!alone && !split))
                 continue;
             std::vector<uint16_t> asRead;
             for (const OCN_CHAR* w : word)
                 asRead.push_back(w->codes[0]);
             if (knownWord(asRead))
                 continue;
-            const uint16_t code = readWithoutStroke(page, line, n, e, asRead, k + 1);
+            if (const uint16_t code = alone ? readWithoutStroke(page, line, *n, e, asRead, k + 1) : 0) {
+                readFirstAs(n, code);
+                continue;
+            }
+            if (!split)
+                continue;
+            OCN_CHAR pair = *n;
+            pair.box = unionOf(n->box, m->box);
+            pair.deskew_box = unionOf(n->deskew_box, m->deskew_box);
+            std::vector<uint16_t> asPair = asRead;
+            asPair.erase(asPair.begin() + static_cast<std::ptrdiff_t>(k) + 2);
+            const uint16_t code = readWithoutStroke(page, line, pair, e, asPair, k + 1);
             if (!code)
                 continue;
+            pair.overlap = n->overlap || m->overlap;
+            const std::array<OCN_CHAR*, 2> run{n, m};
+            joinRun(line, run, pair);
+            word.erase(word.begin() + static_cast<std::ptrdiff_t>(k) + 2);
             readFirstAs(n, code);
         }
         before = word.back();

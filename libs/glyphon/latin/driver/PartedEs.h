@@ -32,8 +32,11 @@ double partedTopReach(std::span<const uint8_t> pixels, int width, int height, in
 // character after an e that reads as no small letter (or as c), in a word
 // the dictionary does not know, is read again without the stroke at its
 // left that stays in the upper part of its ink (the loose top right of the
-// e's bowl, grouped with it), where the word is then one it knows. The
-// pages read from a worn enlargement are left.
+// e's bowl, grouped with it), where the word is then one it knows; where
+// that character starts inside the e's box and a mark or an unread one
+// follows it (the stroke went with the left side of a letter the wear
+// parted), the two are joined and read so. The pages read from a worn
+// enlargement are left.
 void readPartedEs(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,16 @@ protected:
         ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1);
     }
     void TearDown() override { QX_TerminateDUVADSystem(); }
+};
+
+// The same, the pass given a line as the segmenter left it.
+class PartedEsLineTest : public ocntest::LetterPassTest {
+protected:
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        LetterPassTest::SetUp();
+    }
 };
 
 // Images drawn a row a string ('#' ink): how far a parted stroke comes down
@@ -301,6 +312,153 @@ TEST_F(PartedEsTest, AnEsStrokeGroupedWithTheNextLetterIsCutOff)
     std::u16string cs;
     const std::u16string read = readPage(*page, cs);
     EXPECT_EQ(read, inked(text)) << std::string(read.begin(), read.end());
+}
+
+// Two letters of a worn office scan, the first a worn e whose loose top
+// right the segmenter grouped with the left side of the letter after it,
+// and the rest of that letter read as a mark or left unread after it: an
+// e and the next e (of "steep", read "stev'p"), an e and an o (of
+// "people", read "peY@ple").
+const std::vector<std::string> kWornEE = {
+    "...............................#......", "...........###...........#.....#.#....",
+    "....###....####.........###...#####...", "...###.......###.......###.......###..",
+    "..###........###......###........#####", ".###.........####....###........#####.",
+    ".###..........###....###..........###.", "####..........####..####.........#####",
+    "####..........####..###...........####", "#####.........###...#####.........#.#.",
+    "###.#...............####..........#...", "####...............#####..............",
+    "####................####.......#......", "####.................###..............",
+    "####................#####.............", ".####................####.............",
+    ".######.............######............", "...####...............#####......#....",
+    "...######...#####......######...###...", "....#####..####.........#####.######..",
+    "......#.#####.............######......", "...........##........................."};
+const std::vector<std::string> kWornEO = {
+    ".............#............................", "............###..................###......",
+    ".....###....####........####.....####.....", "....###.......###.......###........####...",
+    "...###........####.....###.........#####..", "..####........####.....####.........####..",
+    "..###..........###....####...........####.", ".####..........####...###...........#####.",
+    "######.........####...###............#####", ".#####.........####..####............####.",
+    ".####............#...###.............###..", ".####................####.............###.",
+    ".###.................####.............###.", ".####................#####............###.",
+    ".####.................####...........####.", "..####................####...........###..",
+    "..#####................####...........##..", "...#####...............#####........###...",
+    ".....#####...####.......#####......###....", ".....#####.#####.........#######..#..#....",
+    ".......#.##.##.............#.##...........", ".........#................................"};
+
+// A word of a worn office scan's line as the segmenter left it: each
+// character's box and first reading (0 unread), and whether it overlaps a
+// neighbour; the ink of the pair the fault is in drawn from the scan (its
+// top left at inkLeft, inkTop), every other character its box's outline.
+struct ScannedWord {
+    const char* name;
+    const std::vector<std::string>* ink;
+    int inkLeft, inkTop;
+    int lineTop, lineBottom, xHeight, capHeight, baseline;
+    struct Piece {
+        uint16_t code;
+        int left, top, right, bottom;
+        bool overlap;
+    };
+    std::vector<Piece> pieces;
+    const char* truth;
+};
+
+// The word's first readings after the pass.
+std::string readPartedWord(const ScannedWord& w)
+{
+    // (the scan's rows from a little above the line)
+    constexpr int kAbove = 8, kWidth = 320;
+    const int top = w.lineTop - kAbove;
+    glyphon::testkit::BitPage bits(kWidth, w.lineBottom - top + kAbove);
+    for (size_t r = 0; r < w.ink->size(); ++r)
+        for (size_t x = 0; x < (*w.ink)[r].size(); ++x)
+            if ((*w.ink)[r][x] == '#')
+                bits.set(w.inkLeft + static_cast<int>(x), w.inkTop - top + static_cast<int>(r));
+    OCN_LINE* line = ocn_line_alloc();
+    OCN_CHAR* last = nullptr;
+    for (const auto& p : w.pieces) {
+        OCN_CHAR* c = ocn_char_alloc();
+        c->box = c->deskew_box = {static_cast<int16_t>(p.left), static_cast<int16_t>(p.top - top),
+                                  static_cast<int16_t>(p.right), static_cast<int16_t>(p.bottom - top)};
+        c->codes[0] = p.code;
+        c->overlap = p.overlap ? 1 : 0;
+        const bool drawn = p.right < w.inkLeft || p.left >= w.inkLeft + static_cast<int>((*w.ink)[0].size());
+        for (int x = p.left; drawn && x <= p.right; ++x) {
+            bits.set(x, p.top - top);
+            bits.set(x, p.bottom - top);
+        }
+        for (int y = p.top; drawn && y <= p.bottom; ++y) {
+            bits.set(p.left, y - top);
+            bits.set(p.right, y - top);
+        }
+        (last ? last->next : line->char_list) = c;
+        last = c;
+        ++line->char_count;
+    }
+    line->box = line->deskew_box = {0, static_cast<int16_t>(w.lineTop - top), kWidth - 1,
+                                    static_cast<int16_t>(w.lineBottom - top)};
+    line->x_height = static_cast<int16_t>(w.xHeight);
+    line->cap_height = static_cast<int16_t>(w.capHeight);
+    line->baseline = static_cast<int16_t>(w.baseline);
+    OCN_IMAGE image = ocntest::imageOf(bits, 300);
+    ocn::readPartedEs(&image, line);
+    std::string read;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        read += c->codes[0] == 0 ? '@' : static_cast<char>(c->codes[0]);
+    ocn_line_free(line);
+    return read;
+}
+
+// A worn e whose loose top right the segmenter grouped with the left side
+// of the letter after it, the rest of that letter left unread or read as a
+// mark after it: the two are one character again, read without the ink of
+// the e, where the word is then one the dictionary knows. (The e after
+// the e of "steep" reads as a c, its own top right parted too: it is the
+// e again.)
+TEST_F(PartedEsLineTest, TheLetterAfterAnEsStrokeIsJoinedAndReadWithoutIt)
+{
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    const ScannedWord words[] = {
+        {"steep read stev'p",
+         &kWornEE,
+         183,
+         1043,
+         1032,
+         1074,
+         20,
+         31,
+         32,
+         {{'s', 151, 1045, 165, 1064, false},
+          {'t', 170, 1037, 180, 1063, false},
+          {'e', 183, 1045, 199, 1064, true},
+          {'v', 194, 1044, 207, 1062, true},
+          {'\'', 207, 1043, 220, 1053, false},
+          {'p', 224, 1043, 244, 1074, false}},
+         "steep"},
+        {"People read PeY@ple",
+         &kWornEO,
+         175,
+         537,
+         528,
+         570,
+         20,
+         30,
+         33,
+         {{'P', 152, 539, 174, 571, true},
+          {'e', 175, 541, 192, 560, false},
+          {'Y', 187, 539, 201, 560, true},
+          {0, 201, 539, 216, 559, false},
+          {'p', 220, 540, 240, 570, false},
+          {'l', 246, 529, 251, 558, false},
+          {'e', 256, 540, 274, 559, false}},
+         "People"},
+    };
+    for (const ScannedWord& w : words)
+        EXPECT_EQ(readPartedWord(w), w.truth) << w.name;
 }
 
 } // namespace
