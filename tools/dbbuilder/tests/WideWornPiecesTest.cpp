@@ -4,6 +4,7 @@
 // x-height and a quarter: its two pieces must still be read as one letter.
 #include "tools/dbbuilder/tests/WornPages.h"
 
+#include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,49 @@ TEST_F(WornPageTest, WideLettersInPiecesReadWhole) {
   EXPECT_GE(right, 160);
   EXPECT_LE(pieces, 44);
   EXPECT_LE(edits, 226u);
+}
+
+// The same wear on two lines of common words whose arched and round letters
+// the wear parts into stems (9-point Liberation Serif, held out of every
+// set), read with the English dictionary beside the engine as an
+// installation has it: a word the pieces leave unknown is read with the
+// joins that make it known. With the pieces left apart the two pages read
+// 95 letters right in 181 edits; with the word's joins 96 in 176.
+class WornWordsTest : public wornpages::WornPageTest {
+protected:
+  void SetUp() override {
+    WornPageTest::SetUp();
+    sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+  }
+  void TearDown() override {
+    TerminateSpellingChecker();
+    WornPageTest::TearDown();
+  }
+};
+
+TEST_F(WornWordsTest, PartedLettersOfUnknownWordsReadWhole) {
+  const std::string text =
+      "then the man who owned the mill had seen him run home on the hill when the\n"
+      "sun shone on the moor; now the hound and the horse rest in the house at noon.";
+  const std::string folder = sandbox.path("dbs/");
+  buildTemplates(folder);
+  const std::u32string truth = inkedText(text);
+  int right = 0;
+  size_t edits = 0;
+  for (unsigned seed : {11u, 12u}) {
+    auto tp = tk::renderText(text, typeAt200(9, 2));
+    ASSERT_TRUE(tp) << "run scripts/deps.sh";
+    tk::wearAsOfficeScan(tp->page, seed);
+    const wornpages::Tally t = wornpages::readWornPage(*tp, folder, true);
+    ASSERT_TRUE(t.worn);
+    right += t.right;
+    edits += wornpages::editsBetween(t.text, truth);
+    std::printf("wear %u: %d of %d letters right, %d in pieces; %s\n", seed, t.right, t.letters, t.pieces,
+                std::string(t.text.begin(), t.text.end()).c_str());
+  }
+  EXPECT_GE(right, 96);
+  EXPECT_LE(edits, 178u);
 }
 
 }  // namespace

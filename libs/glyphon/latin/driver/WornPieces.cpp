@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/WornPieces.h"
 #include "libs/glyphon/latin/driver/LineLetters.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
 
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -242,9 +244,153 @@ uint16_t wornLetter(OCN_IMAGE* page, const OCN_LINE* line, std::span<OCN_CHAR* c
     return distance <= farthest ? static_cast<uint16_t>(letter) : 0;
 }
 
+// The joins a word is tried with: at most this many runs of pieces (their
+// subsets, kept apart, are each tried), and words of at most this many
+// characters (a longer one is a line the cut ran together).
+constexpr size_t kMostWordJoins = 6;
+constexpr size_t kLongestMendedWord = 20;
+// A word joined to fewer letters than this is not taken for known: the
+// dictionary knows every letter alone, and two stems read as l and t are an
+// h to it as much as the start of a word.
+constexpr size_t kLeastJoinedLetters = 2;
+
+// A join the dictionary may choose: the two pieces of the word from `first`,
+// read as the letter in `record`, the worn set's `distance` from it.
+struct WordJoin {
+    size_t first = 0;
+    OCN_CHAR record{};
+    int distance = 0;
+};
+
+// The joins the word may take: each two neighbouring pieces that stand as
+// close as one letter's and make a letter's width (closeRun), which the worn
+// set reads near as a letter of the joined box's height that the structural
+// recogniser reads the same or not at all. Their shapes are not asked more
+// of, as the first pass asks: a worn stem's top or foot may be gone, and the
+// word is the arbiter here. `before` is the character before the word.
+std::vector<WordJoin> joinsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word, OCN_CHAR* before)
+{
+    std::vector<WordJoin> joins;
+    const int xline = line->baseline - line->x_height;
+    for (size_t k = 0; k + 1 < word.size() && joins.size() < kMostWordJoins; ++k) {
+        const std::array<OCN_CHAR*, kWornPieces> run{word[k], word[k + 1]};
+        OCN_RECT box{};
+        if (!closeRun(line, run, box))
+            continue;
+        JoinedReading r;
+        if (!readJoined(page, line, run, k > 0 ? word[k - 1] : before, true, r) || !r.wornRead)
+            continue;
+        const bool tall = topOffset(line, &r.record) < xline - std::max(1, line->x_height / kSlackDen);
+        int distance = PENG_NO_DISTANCE;
+        const int letter = nearestFitting(r.worn, tall, distance);
+        const int code = r.record.codes[0];
+        if (letter == 0 || distance > kNearEnough || !((r.one && code == letter) || code == 0))
+            continue;
+        WordJoin j;
+        j.first = k;
+        j.record = r.record;
+        std::fill(std::begin(j.record.codes), std::end(j.record.codes), uint16_t{0});
+        j.record.codes[0] = static_cast<uint16_t>(letter);
+        j.distance = distance;
+        joins.push_back(j);
+    }
+    return joins;
+}
+
+// The word's codes with the joins of `chosen` (a bit for each of `joins`).
+std::vector<uint16_t> codesWith(const std::vector<OCN_CHAR*>& word, const std::vector<WordJoin>& joins, unsigned chosen)
+{
+    std::vector<uint16_t> codes;
+    for (size_t k = 0; k < word.size(); ++k) {
+        const auto j = std::find_if(joins.begin(), joins.end(), [&](const WordJoin& w) { return w.first == k; });
+        const auto at = static_cast<unsigned>(j - joins.begin());
+        if (j != joins.end() && (chosen >> at & 1u)) {
+            codes.push_back(j->record.codes[0]);
+            ++k;
+            continue;
+        }
+        codes.push_back(word[k]->codes[0]);
+    }
+    return codes;
+}
+
+// Whether the chosen joins keep apart (no piece in two of them).
+bool apart(const std::vector<WordJoin>& joins, unsigned chosen)
+{
+    for (size_t a = 0; a + 1 < joins.size(); ++a)
+        if ((chosen >> a & 1u) && (chosen >> (a + 1) & 1u) && joins[a + 1].first == joins[a].first + 1)
+            return false;
+    return true;
+}
+
+// The joins that make the word known: the fewest, of those the nearest in
+// all; 0 when none does.
+unsigned knownJoins(const std::vector<OCN_CHAR*>& word, const std::vector<WordJoin>& joins)
+{
+    unsigned best = 0;
+    int bestCount = 0, bestDistance = 0;
+    for (unsigned chosen = 1; chosen < (1u << joins.size()); ++chosen) {
+        const int count = std::popcount(chosen);
+        if ((best != 0 && count > bestCount) || !apart(joins, chosen))
+            continue;
+        int distance = 0;
+        for (size_t a = 0; a < joins.size(); ++a)
+            if (chosen >> a & 1u)
+                distance += joins[a].distance;
+        if (best != 0 && count == bestCount && distance >= bestDistance)
+            continue;
+        const std::vector<uint16_t> codes = codesWith(word, joins, chosen);
+        if (static_cast<size_t>(std::count_if(codes.begin(), codes.end(), asciiLetter)) < kLeastJoinedLetters ||
+            !ocn::knownWord(codes))
+            continue;
+        best = chosen;
+        bestCount = count;
+        bestDistance = distance;
+    }
+    return best;
+}
+
 } // namespace
 
 namespace ocn {
+
+void joinWornPiecesOfWords(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement())
+        return;
+    peng::WornSetScope wornSet;
+    if (!wornSet.inForce())
+        return;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c;) {
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        if (word.empty()) {
+            before = c;
+            c = c->next;
+            continue;
+        }
+        OCN_CHAR* after = word.back()->next;
+        std::vector<uint16_t> codes;
+        for (const OCN_CHAR* k : word)
+            codes.push_back(k->codes[0]);
+        if (word.size() > 1 && word.size() <= kLongestMendedWord && !knownWord(codes)) {
+            const std::vector<WordJoin> joins = joinsOf(page, line, word, before);
+            const unsigned chosen = joins.empty() ? 0 : knownJoins(word, joins);
+            // From the last join back, so that the pieces of the earlier
+            // ones stay where the word has them.
+            for (size_t a = joins.size(); a-- > 0;)
+                if (chosen >> a & 1u) {
+                    const std::array<OCN_CHAR*, kWornPieces> run{word[joins[a].first], word[joins[a].first + 1]};
+                    joinRun(line, run, joins[a].record);
+                }
+        }
+        // (the word's last character may be a piece joined to the one before)
+        before = nullptr;
+        for (OCN_CHAR* k = line->char_list; k && k != after; k = k->next)
+            before = k;
+        c = after;
+    }
+}
 
 void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line)
 {
