@@ -1,7 +1,10 @@
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,7 +33,50 @@ constexpr int kTailDen = 6, kTailLeast = 2;
 // below it in its box is taller.
 constexpr int kCommaHeightNum = 3, kCommaMostNum = 5, kCommaHeightDen = 8;
 
+// A word space is more than this share of the x-height wide; a stop set
+// after a word's last letter stands closer to it.
+constexpr int kWordGapNum = 1, kWordGapDen = 3;
+// A word of small letters the dictionary vouches for is at least this many
+// letters long: it knows single letters too, and a worn capital I or A read
+// as one of them is a word of its own.
+constexpr size_t kLeastKnownLetters = 2;
+
 using ocn::middleOf;
+
+// The marks that end no word a stop may follow (a closing bracket or quote
+// may).
+constexpr std::u16string_view kNoWordEnd = u".,;:!?([`";
+
+bool smallLetter(uint16_t code) { return code >= 'a' && code <= 'z'; }
+
+// Whether a period on a worn enlargement stands where only a comma does:
+// set close after a word, and followed past a word space by a word that
+// begins with a small letter. The coarse scan may keep nothing of a comma's
+// tail, and then what is left is a dot on the line, as a period is. A
+// capital the wear left may read as a small letter of its shape, so a
+// small letter of the x-height must stand within it as a capital does not;
+// a small letter that rises above it or reaches below the line (but an l,
+// a capital I's shape) must spell with the rest of its word a word of two
+// letters or more the dictionary knows.
+bool beforeSmallWord(OCN_LINE* line, const OCN_CHAR* before, OCN_CHAR* c)
+{
+    const OCN_CHAR* next = c->next;
+    if (!before || !next || !ocn::readingWornEnlargement())
+        return false;
+    const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
+    const uint16_t last = before->codes[0], first = next->codes[0];
+    if (last <= ' ' || kNoWordEnd.find(static_cast<char16_t>(last)) != kNoWordEnd.npos || c->deskew_box.left - before->deskew_box.right - 1 > wordGap ||
+        next->deskew_box.left - c->deskew_box.right - 1 <= wordGap || !smallLetter(first))
+        return false;
+    if (ocn::xHeightLetter(first))
+        return ocn::standsWithinXHeight(line, next);
+    if (first == 'l')
+        return false;
+    std::vector<uint16_t> word;
+    for (const OCN_CHAR* k : ocn::wordOf(line, next))
+        word.push_back(k->codes[0]);
+    return word.size() >= kLeastKnownLetters && ocn::knownWord(word);
+}
 
 } // namespace
 
@@ -55,10 +101,15 @@ void readTailedDots(OCN_LINE* line)
     const int xHeight = middleOf(heights);
     const int tail = std::max(kTailLeast, xHeight / kTailDen);
     at = 0;
-    for (OCN_CHAR* c = line->char_list; c; c = c->next, ++at) {
+    const OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next, ++at) {
         const uint16_t code = c->codes[0];
         if (code != kPeriod && code != kColon)
             continue;
+        if (code == kPeriod && beforeSmallWord(line, before, c)) {
+            readFirstAs(c, kComma);
+            continue;
+        }
         // The foot of the letters beside the mark: a line the layout drew
         // a little aslant drifts from its measure along it.
         const auto after = std::lower_bound(feet.begin(), feet.end(), std::pair{at, 0});

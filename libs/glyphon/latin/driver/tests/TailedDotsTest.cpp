@@ -3,6 +3,8 @@
 #include "libs/glyphon/latin/driver/TailedDots.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
 #include <cstdio>
@@ -74,6 +76,93 @@ TEST(TailedDots, AMarkReachingBelowTheLettersIsTailed)
     for (const Case& c : cases)
         EXPECT_EQ(markReadAs(c.code, c.top, c.bottom, c.drift, c.smallLetters), c.want) << c.name;
     ocn::readTailedDots(nullptr);
+}
+
+// A line of small letters standing from row 110 to row 126 (17 rows, the
+// x-height) under a line top at row 100, where tall letters start: the
+// word "nomeas", a period after it `before` pixels off its last letter,
+// and the word `next` `after` pixels after the period, its first letter
+// `tall` or standing within the x-height. What the period reads as, the
+// page read as a worn enlargement or not.
+uint16_t stopBeforeWordReadAs(const std::string& next, bool tall, int before, int after, bool worn)
+{
+    constexpr int kLineTop = 100, kSmallTop = 110, kFoot = 126, kLetterWidth = 12, kAdvance = 14;
+    constexpr int kStopWidth = 5, kStopHeight = 4, kXHeight = kFoot - kSmallTop + 1;
+    const std::string first = "nomeas";
+    std::vector<OCN_CHAR> chars(first.size() + 1 + next.size());
+    int left = 0;
+    auto place = [&](OCN_CHAR& c, uint16_t code, int top, int bottom, int width) {
+        c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                static_cast<int16_t>(left + width - 1), static_cast<int16_t>(bottom)};
+        c.codes[0] = code;
+        c.codes[1] = 'x';
+    };
+    for (size_t k = 0; k < first.size(); ++k, left += kAdvance)
+        place(chars[k], static_cast<uint16_t>(first[k]), kSmallTop, kFoot, kLetterWidth);
+    left += before - (kAdvance - kLetterWidth);
+    OCN_CHAR& stop = chars[first.size()];
+    place(stop, '.', kFoot - kStopHeight + 1, kFoot, kStopWidth);
+    left += kStopWidth + after;
+    for (size_t k = 0; k < next.size(); ++k, left += kAdvance)
+        place(chars[first.size() + 1 + k], static_cast<uint16_t>(next[k]), k == 0 && tall ? kLineTop : kSmallTop,
+              kFoot, kLetterWidth);
+    for (size_t k = 0; k + 1 < chars.size(); ++k)
+        chars[k].next = &chars[k + 1];
+    OCN_LINE line{};
+    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(left), kFoot + 4};
+    line.x_height = kXHeight;
+    line.baseline = kFoot - kLineTop;
+    line.char_list = chars.data();
+    ocn::WornEnlargementScope scope(worn);
+    ocn::readTailedDots(&line);
+    return stop.codes[0];
+}
+
+// The engine with the English dictionary beside it, as an installation has
+// it: a tall small letter is taken for one only in a word it knows.
+class TailedDotsWithWordsTest : public ocntest::LetterPassTest {
+protected:
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        LetterPassTest::SetUp();
+    }
+};
+
+// On a worn enlargement a period set close after a word, before a word
+// space and a word whose first letter stands within the x-height, or a
+// word the dictionary knows that begins with a tall small letter, is a
+// comma the wear took the tail of; before a capital, a letter of no known
+// word, an l (a capital I's shape), with no word space after it, apart from
+// the word before it, or on another page it stays a period.
+TEST_F(TailedDotsWithWordsTest, AWornStopBeforeAWordOfSmallLettersIsAComma)
+{
+    struct Case {
+        const char* name;
+        const char* next;
+        bool tall;
+        int before, after;
+        bool worn;
+        uint16_t want;
+    };
+    const Case cases[] = {
+        {"before a small letter", "and", false, 2, 9, true, ','},
+        {"before a small a alone", "a", false, 2, 9, true, ','},
+        {"before a capital", "And", true, 2, 9, true, '.'},
+        {"before a w of a capital's height", "what", true, 2, 9, true, '.'},
+        {"before a known word of a tall small letter", "the", true, 2, 9, true, ','},
+        {"before a tall small letter of no known word", "hxq", true, 2, 9, true, '.'},
+        {"before a tall letter read as h alone", "h", true, 2, 9, true, '.'},
+        {"before an l", "lnd", false, 2, 9, true, '.'},
+        {"no word space after it", "and", false, 2, 3, true, '.'},
+        {"apart from the word before", "and", false, 9, 9, true, '.'},
+        {"a page read as any other", "and", false, 2, 9, false, '.'},
+    };
+    // (the recognition opens the dictionary for a page's reading)
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(stopBeforeWordReadAs(c.next, c.tall, c.before, c.after, c.worn), c.want) << c.name;
+    TerminateSpellingChecker();
 }
 
 struct Counts {
