@@ -2,9 +2,12 @@
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 
 #include <algorithm>
@@ -14,7 +17,10 @@
 
 namespace {
 
-constexpr uint16_t kA = 'a';
+constexpr uint16_t kA = 'a', kU = 'u';
+// On a worn enlargement, lines of lower small letters are left: too few of
+// their pixels are the letter's.
+constexpr int kLeastWornXHeight = 12;
 // What the recogniser reads a worn a as. Each but the n stands taller than
 // a small letter or reaches below the line, so at a small letter's place
 // and size it is no such character; a whole n's left stem keeps the paper
@@ -84,7 +90,9 @@ using ocn::middleOf;
 
 namespace ocn {
 
-bool showsHookOverBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+namespace {
+
+bool hookOverBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes, bool counterShown)
 {
     const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
     if (!found)
@@ -176,9 +184,54 @@ bool showsHookOverBowl(std::span<const uint8_t> pixels, int width, int height, i
                                               [&](int r) { return strokesOf(r) > 0 && endsRight(); });
     if (stem * kStemRowsDen < stemRows * kStemRowsNum)
         return false;
+    if (!counterShown)
+        return true;
     const auto [counter, counterRows] =
         rowsBetween(kCounterFromNum, kCounterFromDen, kLowToNum, kLowToDen, [&](int r) { return strokesOf(r) >= 2; });
     return counter * kCounterRowsDen >= counterRows * kCounterRowsNum;
+}
+
+} // namespace
+
+bool showsHookOverBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    return hookOverBowl(pixels, width, height, rowBytes, true);
+}
+
+bool showsWornHookOverBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    return hookOverBowl(pixels, width, height, rowBytes, false);
+}
+
+void readHookedUs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || !readingWornEnlargement() || line->x_height < kLeastWornXHeight)
+        return;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        if (c->codes[0] != kU || !standsWithinXHeight(line, c))
+            continue;
+        // The dictionary keeps a word it knows as read that it does not
+        // know with the a; where it knows both, the ink decides.
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        std::vector<uint16_t> asRead, withA;
+        for (const OCN_CHAR* k : word) {
+            asRead.push_back(k->codes[0]);
+            withA.push_back(k == c ? kA : k->codes[0]);
+        }
+        if (knownWord(asRead) && !knownWord(withA))
+            continue;
+        OCN_CHAR record = *c;
+        record.next = nullptr;
+        OCN_CHAR_IMAGE img{};
+        const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8;
+        const bool a = made &&
+            showsWornHookOverBowl({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width,
+                                  img.height, img.row_bytes);
+        DUVAD_free(img.pixels);
+        if (a)
+            readFirstAs(c, kA);
+    }
 }
 
 void readHookedBowls(OCN_IMAGE* page, OCN_LINE* line)

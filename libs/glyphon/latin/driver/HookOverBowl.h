@@ -23,6 +23,18 @@ namespace ocn {
 // top corner does not widen it.
 bool showsHookOverBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
 
+// The same for an a on a worn enlargement, whose bowl the enlargement's
+// darkening fills: its counter need not show. What shows the a is the paper
+// under the hook, where a u's left stem runs down the whole height.
+bool showsWornHookOverBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
+
+// On a worn enlargement (WornEnlargementScope), on lines of an x-height of
+// at least 12: reads as a every character of a recognised line read as u
+// whose box stands within the line's x-height and whose image shows a
+// worn hook over a bowl (showsWornHookOverBowl), unless the dictionary
+// knows its word as read but not with the a; the u stays behind the a.
+void readHookedUs(OCN_IMAGE* page, OCN_LINE* line);
+
 // Reads as a every character of a recognised line read as a letter or a
 // digit an a's remains are taken for (n, R, ?, 7, 1, d, l, q, Q, 8) or not
 // read at all, whose box stands where the line's small letters stand and

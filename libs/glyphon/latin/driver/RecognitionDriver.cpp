@@ -668,6 +668,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readBareFStems(image, line);
     // Pass 8e: the pieces the first join left apart, joined where only that makes a word.
     ocn::joinWornPiecesOfWords(image, line);
+    // Pass 8f: the a's of a worn enlargement, their hooks parted from their bowls, read as u's.
+    ocn::readHookedUs(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
