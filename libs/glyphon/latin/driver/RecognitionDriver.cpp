@@ -13,6 +13,7 @@
 #include "libs/glyphon/latin/driver/LostBars.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/MiddleSpecks.h"
+#include "libs/glyphon/latin/driver/OpenBowls.h"
 #include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/PartedLetters.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
@@ -670,6 +671,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinWornPiecesOfWords(image, line);
     // Pass 8f: the a's of a worn enlargement, their hooks parted from their bowls, read as u's.
     ocn::readHookedUs(image, line);
+    // Pass 8d: the b's of a worn enlargement, their bowls opened at the foot, read as h's.
+    ocn::readOpenBowls(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.

@@ -1,0 +1,61 @@
+// The b's a worn enlargement opened the bowls of, read as h's, are told by
+// the curve of the bowl at the foot; an h's leg stands straight down.
+#include "libs/glyphon/latin/driver/OpenBowls.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Letters as a worn enlargement's character images show them, a row a
+// string ('#' ink).
+TEST(OpenBowls, TheFootOfABowlAndOfAnH)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool b;
+    };
+    const std::vector<std::string> top = {
+        ".####...............", "######..............", "######..............", "######..............",
+        "######..............", "######...#####......", "###############.....", "################....",
+        "########.#########..", "########..#########.", "#######.....#######.", "######......######..",
+        "######......######..", "######......######..", "######......######..", "#######.....#######.",
+    };
+    auto with = [&](std::vector<std::string> foot) {
+        std::vector<std::string> rows = top;
+        rows.insert(rows.end(), foot.begin(), foot.end());
+        return rows;
+    };
+    const Case cases[] = {
+        {"b, its bowl curving in at the foot",
+         with({"########...#########", "#########..######...", ".#######...#####....", "..#####......#......"}), true},
+        {"b, its bowl's foot worn to the stem's",
+         with({"########...#########", "########...#######..", ".#######.....###....", "..#####............."}), true},
+        {"h, its leg straight to its serif",
+         with({"#######.....#######.", "#######.....########", "..#####.....#######.", "...###.......#####.."}), false},
+        {"h, its serif a pixel short",
+         with({"#######.....#######.", "#######.....#######.", ".#######....######..", "..#####.....######.."}), false},
+        {"too few rows", {"######......######..", "######......######..", "..#####......#......"}, false},
+    };
+    for (const Case& c : cases) {
+        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
+        const int rowBytes = width + 4; // rows padded as the engine pads them
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] =
+                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        EXPECT_EQ(ocn::showsBowlAtFoot(pixels, width, height, rowBytes), c.b) << c.name;
+    }
+    const std::vector<uint8_t> blank(400, 0);
+    EXPECT_FALSE(ocn::showsBowlAtFoot(blank, 20, 20, 20));
+    EXPECT_FALSE(ocn::showsBowlAtFoot({}, 0, 0, 0));
+    const std::vector<uint8_t> few(20, 1);
+    EXPECT_FALSE(ocn::showsBowlAtFoot(few, 2, 20, 2)); // fewer rows than the image holds
+    ocn::readOpenBowls(nullptr, nullptr);
+}
+
+} // namespace
