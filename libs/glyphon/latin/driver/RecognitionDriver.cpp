@@ -671,7 +671,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinWornPiecesOfWords(image, line);
     // Pass 8f: the a's of a worn enlargement, their hooks parted from their bowls, read as u's.
     ocn::readHookedUs(image, line);
-    // Pass 8d: the b's of a worn enlargement, their bowls opened at the foot, read as h's.
+    // Pass 8g: the b's of a worn enlargement, their bowls opened at the foot, read as h's.
     ocn::readOpenBowls(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
