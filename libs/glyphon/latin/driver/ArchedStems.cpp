@@ -32,15 +32,6 @@ constexpr int kPageSizeMode = 1;
 
 bool smallLetter(uint16_t code) { return code >= 'a' && code <= 'z'; }
 
-std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code)
-{
-    std::vector<uint16_t> codes;
-    codes.reserve(word.size());
-    for (const OCN_CHAR* k : word)
-        codes.push_back(k == at ? code : k->codes[0]);
-    return codes;
-}
-
 // Whether a neighbour of c within its word reads as a small letter.
 bool besideSmallLetter(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* c)
 {

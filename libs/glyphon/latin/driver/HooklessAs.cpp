@@ -39,15 +39,6 @@ constexpr int kBowlReachDen = 5;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
-std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code)
-{
-    std::vector<uint16_t> codes;
-    codes.reserve(word.size());
-    for (const OCN_CHAR* k : word)
-        codes.push_back(k == at ? code : k->codes[0]);
-    return codes;
-}
-
 } // namespace
 
 namespace ocn {

@@ -66,4 +66,22 @@ std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
     return word;
 }
 
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word)
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(word.size());
+    for (const OCN_CHAR* k : word)
+        codes.push_back(k->codes[0]);
+    return codes;
+}
+
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code)
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(word.size());
+    for (const OCN_CHAR* k : word)
+        codes.push_back(k == at ? code : k->codes[0]);
+    return codes;
+}
+
 } // namespace ocn

@@ -21,4 +21,10 @@ bool knownWord(const std::vector<uint16_t>& codes);
 // third of the x-height.
 std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c);
 
+// The codes the word's characters are read as.
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word);
+
+// The codes of the word with the character `at` read as `code` instead.
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code);
+
 } // namespace ocn

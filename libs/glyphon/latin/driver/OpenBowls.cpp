@@ -32,15 +32,6 @@ constexpr int kCurveNum = 1, kCurveDen = 5;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
-std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code)
-{
-    std::vector<uint16_t> codes;
-    codes.reserve(word.size());
-    for (const OCN_CHAR* k : word)
-        codes.push_back(k == at ? code : k->codes[0]);
-    return codes;
-}
-
 } // namespace
 
 namespace ocn {

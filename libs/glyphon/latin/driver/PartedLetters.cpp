@@ -191,14 +191,6 @@ bool showsLetter(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run
     return shows;
 }
 
-std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word)
-{
-    std::vector<uint16_t> codes;
-    for (const OCN_CHAR* k : word)
-        codes.push_back(k->codes[0]);
-    return codes;
-}
-
 // Reads the run as `letter`.
 void readRunAs(OCN_LINE* line, std::span<OCN_CHAR* const> run, uint16_t letter)
 {
@@ -252,7 +244,7 @@ bool othersSmall(const std::vector<uint16_t>& read, size_t at, size_t size)
 // word known.
 bool mendWord(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word, OCN_CHAR* before)
 {
-    const std::vector<uint16_t> read = codesOf(word);
+    const std::vector<uint16_t> read = ocn::codesOf(word);
     for (size_t at = 0; at < word.size(); ++at) {
         for (size_t size = 1; size <= kMostPieces && at + size <= word.size(); ++size) {
             const std::span<OCN_CHAR* const> run(word.data() + at, size);

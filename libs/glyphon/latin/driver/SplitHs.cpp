@@ -91,14 +91,6 @@ std::vector<uint16_t> wordWithH(const std::vector<OCN_CHAR*>& word, const OCN_CH
     return codes;
 }
 
-std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word)
-{
-    std::vector<uint16_t> codes;
-    for (const OCN_CHAR* k : word)
-        codes.push_back(k->codes[0]);
-    return codes;
-}
-
 // The pair read together, its image made from both characters' ink.
 OCN_CHAR joinedOf(OCN_CHAR* stem, OCN_CHAR* leg)
 {
