@@ -58,7 +58,7 @@ TEST_F(WornPageTest, WideLettersInPiecesReadWhole) {
 // set), read with the English dictionary beside the engine as an
 // installation has it: a word the pieces leave unknown is read with the
 // joins that make it known. With the pieces left apart the two pages read
-// 95 letters right in 181 edits; with the word's joins 96 in 176.
+// 95 letters right in 181 edits; with the word's joins 98 in 173.
 class WornWordsTest : public wornpages::WornPageTest {
 protected:
   void SetUp() override {
@@ -87,13 +87,14 @@ TEST_F(WornWordsTest, PartedLettersOfUnknownWordsReadWhole) {
     tk::wearAsOfficeScan(tp->page, seed);
     const wornpages::Tally t = wornpages::readWornPage(*tp, folder, true);
     ASSERT_TRUE(t.worn);
+    const size_t pageEdits = wornpages::editsBetween(t.text, truth);
     right += t.right;
-    edits += wornpages::editsBetween(t.text, truth);
-    std::printf("wear %u: %d of %d letters right, %d in pieces; %s\n", seed, t.right, t.letters, t.pieces,
+    edits += pageEdits;
+    std::printf("wear %u: %d of %d letters right in %zu edits; %s\n", seed, t.right, t.letters, pageEdits,
                 std::string(t.text.begin(), t.text.end()).c_str());
   }
-  EXPECT_GE(right, 96);
-  EXPECT_LE(edits, 178u);
+  EXPECT_GE(right, 97);
+  EXPECT_LE(edits, 177u);
 }
 
 }  // namespace

@@ -132,11 +132,11 @@ struct JoinedReading {
     bool wornRead = false;
 };
 
-// The run read joined; the worn set is asked only when `askWorn` and the
-// structural recogniser read nothing or one letter (no other reading is
-// taken from the set). False when the joined image cannot be made.
-bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, bool askWorn,
-                JoinedReading& out)
+// The run's joined record (in out.record, its boxes the run's) and image,
+// in `img` (DUVAD_free'd by the caller, made or not). False when the joined
+// image cannot be made.
+bool joinedImage(OCN_IMAGE* page, std::span<OCN_CHAR* const> run, OCN_CHAR* before, JoinedReading& out,
+                 OCN_CHAR_IMAGE& img)
 {
     // A piece the cutter made from a wider image has no components of its
     // own: the joined image is its box's ink, which is the letter's only
@@ -155,16 +155,17 @@ bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run,
         joined.deskew_box = unionOf(joined.deskew_box, c->deskew_box);
         joined.overlap = joined.overlap || c->overlap;
     }
-    OCN_CHAR_IMAGE img{};
     const bool made = GetRecogCharData(page, &img, &joined, before, 1) != 0 && img.width > 1 && img.height > 1;
     joined.next = nullptr;
     joined.cpnt_list = nullptr;
-    if (!made) {
-        DUVAD_free(img.pixels);
-        return false;
-    }
-    // (the recogniser may work in the image it is given)
-    const std::vector<uint8_t> pixels(img.pixels, img.pixels + static_cast<size_t>(img.row_bytes) * img.height);
+    return made;
+}
+
+// The structural recogniser's reading of the joined image, into out.record
+// and out.one.
+void readStructure(OCN_CHAR_IMAGE& img, const OCN_LINE* line, const OCN_CHAR* before, JoinedReading& out)
+{
+    OCN_CHAR& joined = out.record;
     const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
     std::fill(std::begin(joined.codes), std::end(joined.codes), 0);
     FRE_RecogChar(&img, &joined, before ? before->codes[0] : 0, metrics, ocn::lineTopAt(line, &joined), 1);
@@ -172,13 +173,55 @@ bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run,
     OCN_ResetCharList(&joined.next);
     joined.next = nullptr;
     joined.cpnt_list = nullptr;
-    const int code = joined.codes[0];
+}
+
+// The run read joined; the worn set is asked only when `askWorn` and the
+// structural recogniser read nothing or one letter (no other reading is
+// taken from the set). False when the joined image cannot be made.
+bool readJoined(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before, bool askWorn,
+                JoinedReading& out)
+{
+    OCN_CHAR_IMAGE img{};
+    if (!joinedImage(page, run, before, out, img)) {
+        DUVAD_free(img.pixels);
+        return false;
+    }
+    // (the recogniser may work in the image it is given)
+    const std::vector<uint8_t> pixels(img.pixels, img.pixels + static_cast<size_t>(img.row_bytes) * img.height);
+    readStructure(img, line, before, out);
+    const int code = out.record.codes[0];
     if (askWorn && (code == 0 || (out.one && asciiLetter(code)))) {
         std::copy(pixels.begin(), pixels.end(), img.pixels);
         out.wornRead = ocn::templateOpinionOf(img, out.worn);
     }
     DUVAD_free(img.pixels);
     return true;
+}
+
+// The run read joined by the worn set first, and by the structural
+// recogniser only when `wanted` takes the set's opinion (out.one set and
+// out.record's codes cleared when it does not). False when the joined image
+// cannot be made or the set does not read it.
+template <typename Wanted>
+bool readJoinedWornFirst(OCN_IMAGE* page, const OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR* before,
+                         const Wanted& wanted, JoinedReading& out)
+{
+    OCN_CHAR_IMAGE img{};
+    if (!joinedImage(page, run, before, out, img)) {
+        DUVAD_free(img.pixels);
+        return false;
+    }
+    const std::vector<uint8_t> pixels(img.pixels, img.pixels + static_cast<size_t>(img.row_bytes) * img.height);
+    out.wornRead = ocn::templateOpinionOf(img, out.worn);
+    if (out.wornRead && wanted(out)) {
+        std::copy(pixels.begin(), pixels.end(), img.pixels);
+        readStructure(img, line, before, out);
+    } else {
+        std::fill(std::begin(out.record.codes), std::end(out.record.codes), uint16_t{0});
+        out.one = true;
+    }
+    DUVAD_free(img.pixels);
+    return out.wornRead;
 }
 
 // The worn set's class as a letter a joined box of its height may be (a
@@ -244,10 +287,13 @@ uint16_t wornLetter(OCN_IMAGE* page, const OCN_LINE* line, std::span<OCN_CHAR* c
     return distance <= farthest ? static_cast<uint16_t>(letter) : 0;
 }
 
-// The joins a word is tried with: at most this many runs of pieces (their
-// subsets, kept apart, are each tried), and words of at most this many
-// characters (a longer one is a line the cut ran together).
-constexpr size_t kMostWordJoins = 6;
+// The joins a word is tried with: at most this many readings of runs of
+// pieces (their subsets, kept apart, are each tried), each run read as up
+// to kLettersPerJoin of the worn set's nearest letters (two stems are an n,
+// a u or an h alike to it), and words of at most this many characters (a
+// longer one is a line the cut ran together).
+constexpr size_t kMostWordJoins = 6, kLettersPerJoin = 3;
+static_assert(kMostWordJoins < 32, "a subset of the joins is the bits of an unsigned");
 constexpr size_t kLongestMendedWord = 20;
 // A word joined to fewer letters than this is not taken for known: the
 // dictionary knows every letter alone, and two stems read as l and t are an
@@ -255,7 +301,8 @@ constexpr size_t kLongestMendedWord = 20;
 constexpr size_t kLeastJoinedLetters = 2;
 
 // A join the dictionary may choose: the two pieces of the word from `first`,
-// read as the letter in `record`, the worn set's `distance` from it.
+// read as the letter in `record`, the worn set's `distance` from it (a run
+// may come once for each letter it may be).
 struct WordJoin {
     size_t first = 0;
     OCN_CHAR record{};
@@ -263,11 +310,11 @@ struct WordJoin {
 };
 
 // The joins the word may take: each two neighbouring pieces that stand as
-// close as one letter's and make a letter's width (closeRun), which the worn
-// set reads near as a letter of the joined box's height that the structural
-// recogniser reads the same or not at all. Their shapes are not asked more
-// of, as the first pass asks: a worn stem's top or foot may be gone, and the
-// word is the arbiter here. `before` is the character before the word.
+// close as one letter's and make a letter's width (closeRun), read as each
+// of the worn set's nearest letters of the joined box's height within
+// kNearEnough, while the structural recogniser reads the same or nothing.
+// Their shapes are not asked more of, as the first pass asks: a worn stem's
+// top or foot may be gone, and the word is the arbiter here. `before` is the character before the word.
 std::vector<WordJoin> joinsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word, OCN_CHAR* before)
 {
     std::vector<WordJoin> joins;
@@ -278,21 +325,39 @@ std::vector<WordJoin> joinsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector
         if (!closeRun(line, run, box))
             continue;
         JoinedReading r;
-        if (!readJoined(page, line, run, k > 0 ? word[k - 1] : before, true, r) || !r.wornRead)
+        bool tall = false;
+        // The structural recogniser, the dearer read, only for a run the
+        // worn set finds near as a letter.
+        auto near = [&](const JoinedReading& worn) {
+            tall = topOffset(line, &worn.record) < xline - std::max(1, line->x_height / kSlackDen);
+            int distance = PENG_NO_DISTANCE;
+            return nearestFitting(worn.worn, tall, distance) != 0 && distance <= kNearEnough;
+        };
+        if (!readJoinedWornFirst(page, line, run, k > 0 ? word[k - 1] : before, near, r))
             continue;
-        const bool tall = topOffset(line, &r.record) < xline - std::max(1, line->x_height / kSlackDen);
-        int distance = PENG_NO_DISTANCE;
-        const int letter = nearestFitting(r.worn, tall, distance);
         const int code = r.record.codes[0];
-        if (letter == 0 || distance > kNearEnough || !((r.one && code == letter) || code == 0))
-            continue;
-        WordJoin j;
-        j.first = k;
-        j.record = r.record;
-        std::fill(std::begin(j.record.codes), std::end(j.record.codes), uint16_t{0});
-        j.record.codes[0] = static_cast<uint16_t>(letter);
-        j.distance = distance;
-        joins.push_back(j);
+        size_t letters = 0;
+        for (size_t n = 0; n < r.worn.rankedCount && letters < kLettersPerJoin && joins.size() < kMostWordJoins; ++n) {
+            const int letter = letterFitting(r.worn.ranked[n].code, tall);
+            const int distance = r.worn.ranked[n].distance;
+            if (letter == 0)
+                continue;
+            if (distance > kNearEnough)
+                break;
+            if (!((r.one && code == letter) || code == 0))
+                break;
+            if (std::any_of(joins.end() - static_cast<std::ptrdiff_t>(letters), joins.end(),
+                            [&](const WordJoin& o) { return o.record.codes[0] == letter; }))
+                continue;
+            WordJoin j;
+            j.first = k;
+            j.record = r.record;
+            std::fill(std::begin(j.record.codes), std::end(j.record.codes), uint16_t{0});
+            j.record.codes[0] = static_cast<uint16_t>(letter);
+            j.distance = distance;
+            joins.push_back(j);
+            ++letters;
+        }
     }
     return joins;
 }
@@ -302,9 +367,10 @@ std::vector<uint16_t> codesWith(const std::vector<OCN_CHAR*>& word, const std::v
 {
     std::vector<uint16_t> codes;
     for (size_t k = 0; k < word.size(); ++k) {
-        const auto j = std::find_if(joins.begin(), joins.end(), [&](const WordJoin& w) { return w.first == k; });
-        const auto at = static_cast<unsigned>(j - joins.begin());
-        if (j != joins.end() && (chosen >> at & 1u)) {
+        const auto j = std::find_if(joins.begin(), joins.end(), [&](const WordJoin& w) {
+            return w.first == k && (chosen >> static_cast<unsigned>(&w - joins.data()) & 1u);
+        });
+        if (j != joins.end()) {
             codes.push_back(j->record.codes[0]);
             ++k;
             continue;
@@ -317,9 +383,10 @@ std::vector<uint16_t> codesWith(const std::vector<OCN_CHAR*>& word, const std::v
 // Whether the chosen joins keep apart (no piece in two of them).
 bool apart(const std::vector<WordJoin>& joins, unsigned chosen)
 {
-    for (size_t a = 0; a + 1 < joins.size(); ++a)
-        if ((chosen >> a & 1u) && (chosen >> (a + 1) & 1u) && joins[a + 1].first == joins[a].first + 1)
-            return false;
+    for (size_t a = 0; a < joins.size(); ++a)
+        for (size_t b = a + 1; b < joins.size(); ++b)
+            if ((chosen >> a & 1u) && (chosen >> b & 1u) && joins[b].first <= joins[a].first + 1)
+                return false;
     return true;
 }
 

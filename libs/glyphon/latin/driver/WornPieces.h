@@ -23,8 +23,9 @@ void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line);
 // dictionary does not know, in which neighbouring pieces the first pass left
 // apart stand as close as one letter's (the worn set finds the joined letter
 // near, but a stem's reading surer, or a stem's worn top or foot fails the
-// first pass's shape), is read with the fewest of those joins that make it a
-// word the dictionary knows. A stem is read surely whatever letter it is part of, so
+// first pass's shape), is read with the fewest of those joins, each as one
+// of the few letters the worn set finds nearest, that make it a word the
+// dictionary knows. A stem is read surely whatever letter it is part of, so
 // only the word tells an h from an l and a stem. A word no join makes known
 // is left as it is.
 void joinWornPiecesOfWords(OCN_IMAGE* page, OCN_LINE* line);
