@@ -31,6 +31,11 @@ constexpr int kReadResolution = 300;
 // ones hold too little of a letter to rebuild, finer ones read as they lie.
 constexpr int kLeastEnlargedResolution = 100;
 constexpr int kEnlargedBelowResolution = 250;
+// A worn one-bit scan from there up to below kOwnScaleBelowResolution is
+// read at its own scale; one the first reading found in pieces is cut again
+// from its blurred and darkened pixels (makeWornAtOwnScale).
+constexpr int kLeastOwnScaleResolution = kEnlargedBelowResolution;
+constexpr int kOwnScaleBelowResolution = 450;
 // The engine's rectangles are 16-bit: an enlarged page stays inside them.
 constexpr int kLargestEnlargedSide = std::numeric_limits<int16_t>::max();
 // Bytes the engine may read past a page's last row.
@@ -705,7 +710,11 @@ double greyEnlargementOf(int scanDpi)
                : 1.0;
 }
 
-bool EnlargedGreyPage::make(const PAGEINFO* page)
+bool EnlargedGreyPage::make(const PAGEINFO* page) { return build(page, false); }
+
+bool EnlargedGreyPage::makeWornAtOwnScale(const PAGEINFO* page) { return build(page, true); }
+
+bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
 {
     pixels_.clear();
     if (!page)
@@ -718,9 +727,15 @@ bool EnlargedGreyPage::make(const PAGEINFO* page)
     // One scale both ways, from the coarser of the two: a page scanned at
     // unequal resolutions is not made square here.
     const int dpi = std::min(k.wScanXReso, k.wScanYReso);
-    const double scale = greyEnlargementOf(dpi);
-    if (scale <= 1.0 || std::max(k.wScanXReso, k.wScanYReso) >= kEnlargedBelowResolution)
+    const int finest = std::max(k.wScanXReso, k.wScanYReso);
+    const double scale = ownScale ? 1.0 : greyEnlargementOf(dpi);
+    if (ownScale) {
+        if (!oneBit || dpi < kLeastOwnScaleResolution || finest >= kOwnScaleBelowResolution ||
+            BitPageNotchesOf(k.nBinHandle) < kWornPageNotches)
+            return false;
+    } else if (scale <= 1.0 || finest >= kEnlargedBelowResolution) {
         return false;
+    }
     const int W = static_cast<int>(std::lround(k.wWidth * scale));
     const int H = static_cast<int>(std::lround(k.wHeight * scale));
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)

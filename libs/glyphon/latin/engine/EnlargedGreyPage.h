@@ -32,6 +32,12 @@ public:
     // one-bit image, of a scan that is enlarged (greyEnlargementOf); false,
     // nothing built, when it is not, or when memory or the binarizer fail.
     bool make(const PAGEINFO* page);
+    // Builds the page of a worn one-bit scan made about the recognisers'
+    // resolution (kLeastOwnScaleResolution up to below
+    // kOwnScaleBelowResolution), at its own scale: blurred, darkened and cut
+    // as a worn coarse scan is, so that the stubs of the hairlines its wear
+    // cut meet again. false, nothing built, for any other page.
+    bool makeWornAtOwnScale(const PAGEINFO* page);
     bool made() const { return !pixels_.empty(); }
     // Whether the page was made from a worn one-bit scan (blurred and
     // darkened before it was enlarged).
@@ -45,6 +51,7 @@ public:
     OCN_RECT enlarged(const OCN_RECT& r) const;
 
 private:
+    bool build(const PAGEINFO* page, bool ownScale);
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0, rowBytes_ = 0;
     double across_ = 1.0, down_ = 1.0;

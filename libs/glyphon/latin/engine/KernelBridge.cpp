@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -744,14 +745,28 @@ void whiten(OCN_PAGE_IMAGE* image, const std::vector<const OCR_SUBBLOCK*>& cells
     }
 }
 
-// The engine's reading of one block (DuvadRecognizeBlock): 1, or 0 when the
-// engine could not read it (nothing copied back).
-int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, const OCR_TABLE_INFO* tables,
-                        int count, ocn::EnlargedGreyPage* enlarged = nullptr)
+// The engine's block tree of one block's reading, freed with it.
+struct BlockTree {
+    OCN_BLOCK* engine = nullptr;
+    BlockTree() = default;
+    BlockTree(const BlockTree&) = delete;
+    BlockTree& operator=(const BlockTree&) = delete;
+    ~BlockTree()
+    {
+        if (engine)
+            ocn_block_free(engine);
+    }
+};
+
+// The engine's reading of one block into `tree`: false when the engine
+// could not read it.
+bool readBlockTree(OCN_PAGE_IMAGE* image, const OCR_BLOCK* block, unsigned mask, ocn::EnlargedGreyPage* enlarged,
+                   BlockTree& tree)
 {
-    OCN_BLOCK* engine = ocn_block_alloc();
-    if (!engine)
-        return 0;
+    tree.engine = ocn_block_alloc();
+    if (!tree.engine)
+        return false;
+    OCN_BLOCK* engine = tree.engine;
     engine->box = narrow(block->ori_coord);
     OCN_PAGE_IMAGE fine{};
     if (enlarged) {
@@ -763,13 +778,100 @@ int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, 
     // The reading of an enlarged page comes back in the page's pixels.
     if (result == 1 && enlarged)
         ReduceCoordBy(engine, enlarged->across(), enlarged->down());
-    if (result == 1) {
-        if (tables && count > 0)
-            OCN_ProcessFormToDuvad(tables, count, engine);
-        XferOCNBlockToDC(engine, block);
+    return result == 1;
+}
+
+// The engine's reading of one block (DuvadRecognizeBlock): 1, or 0 when the
+// engine could not read it (nothing copied back).
+int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, const OCR_TABLE_INFO* tables,
+                        int count, ocn::EnlargedGreyPage* enlarged = nullptr)
+{
+    BlockTree tree;
+    if (!readBlockTree(image, block, mask, enlarged, tree))
+        return 0;
+    if (tables && count > 0)
+        OCN_ProcessFormToDuvad(tables, count, tree.engine);
+    XferOCNBlockToDC(tree.engine, block);
+    return 1;
+}
+
+// How many of a reading's characters are pieces of letters read alone: an
+// unread character, a mark no text sets inside a word (a backslash, an at
+// sign, an angle bracket ...), or any other mark between two letters or
+// digits of a word (the "<," of an o in two arcs, the ":i" of an a). A
+// reading's share of them: kPiecesShareNum / kPiecesShareDen of its
+// characters and more is a page whose wear cut its letters at their
+// hairlines (worn office pages whose letters hold read 1 to 13 in 1000 of
+// them, worn pages of light faces whose hairlines the wear cut 75 to 180).
+constexpr int kPiecesShareNum = 1, kPiecesShareDen = 25;
+struct PieceCount {
+    long pieces = 0, characters = 0;
+};
+
+bool letterOrDigit(uint16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool strayMark(uint16_t c)
+{
+    constexpr std::string_view kStray = "\\@<>[]^#|{}~_`";
+    return c == 0 || (c < 0x80 && kStray.find(static_cast<char>(c)) != std::string_view::npos);
+}
+
+PieceCount piecesOf(const OCN_BLOCK* block)
+{
+    PieceCount n;
+    for (const OCN_BLOCK* b = block; b; b = b->next)
+        for (const OCN_SUBBLOCK* s = b->sblk_list; s; s = s->next)
+            for (const OCN_LINE* l = s->line_list; l; l = l->next) {
+                uint16_t before = ' ';
+                for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+                    const uint16_t code = c->codes[0];
+                    if (code == ' ') {
+                        before = code;
+                        continue;
+                    }
+                    ++n.characters;
+                    const uint16_t after = c->next ? c->next->codes[0] : ' ';
+                    if (strayMark(code) || (!letterOrDigit(code) && letterOrDigit(before) && letterOrDigit(after)))
+                        ++n.pieces;
+                    before = code;
+                }
+            }
+    return n;
+}
+
+bool inPieces(const PieceCount& n)
+{
+    return n.characters > 0 && n.pieces * kPiecesShareDen >= n.characters * kPiecesShareNum;
+}
+
+// Fewer pieces for each character read.
+bool fewerPieces(const PieceCount& a, const PieceCount& b)
+{
+    return a.characters > 0 && a.pieces * std::max<long>(b.characters, 1) < b.pieces * a.characters;
+}
+
+// The page's block read as it lies; when the wear cut its letters into
+// pieces at their hairlines, read again from its pixels blurred and
+// darkened at their own scale, and that reading kept where it holds fewer
+// pieces. 1, or 0 when the engine could not read it.
+int recogniseWornAtOwnScale(const PAGEINFO* page, OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask)
+{
+    BlockTree asItLies;
+    if (!readBlockTree(image, block, mask, nullptr, asItLies))
+        return 0;
+    OCN_BLOCK* kept = asItLies.engine;
+    const PieceCount first = piecesOf(asItLies.engine);
+    BlockTree mended;
+    ocn::EnlargedGreyPage healed;
+    if (inPieces(first) && healed.makeWornAtOwnScale(page)) {
+        // (its letters read with the references made for worn pages, as a
+        // worn coarse scan's are)
+        ocn::WornEnlargementScope wornPage(true);
+        if (readBlockTree(image, block, mask, &healed, mended) && fewerPieces(piecesOf(mended.engine), first))
+            kept = mended.engine;
     }
-    ocn_block_free(engine);
-    return result == 1 ? 1 : 0;
+    XferOCNBlockToDC(kept, block);
+    return 1;
 }
 
 // The engine's reading of each line of a list, the page turned by angle:
@@ -873,6 +975,8 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
             ocn::WornEnlargementScope wornPage(enlarged.worn());
             return DuvadRecognizeBlock(image, block, mask, tables, count, &enlarged);
         }
+        if (count == 0)
+            return recogniseWornAtOwnScale(page, image, block, mask);
         return DuvadRecognizeBlock(image, block, mask, tables, count);
     });
 }

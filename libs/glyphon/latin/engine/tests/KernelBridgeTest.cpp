@@ -2,6 +2,7 @@
 // rectangles of sideways lines, and the engine's results as kernel records.
 #include "libs/glyphon/Kernel/Attribute.h"
 #include "libs/glyphon/Kernel/CodeConvert.h"
+#include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
 #include "libs/glyphon/Kernel/tests/KernelTestPage.h"
 #include "libs/glyphon/latin/LatinGlue.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
@@ -519,6 +520,68 @@ TEST_F(BridgeRequestTest, AnEnglishPageComesBackAsKernelCodes)
     }
     std::printf("kernel codes: %d of %zu glyphs read right\n", right, text.glyphs.size());
     EXPECT_GE(right * 100, static_cast<int>(text.glyphs.size()) * 98);
+}
+
+// The glyphs of the page whose middle lies in a kernel character read as
+// the glyph's code.
+int glyphsReadRight(const PAGEINFO* page, const glyphon::testkit::TextPage& text)
+{
+    int right = 0;
+    for (const auto& g : text.glyphs) {
+        const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+        for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
+            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
+                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
+                    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
+                        if (c->ori_coord.left <= cx && cx <= c->ori_coord.right && c->ori_coord.top <= cy &&
+                            cy <= c->ori_coord.bottom)
+                            right += c->nCandidate > 0 && c->Code[0] == CodeToIndex(static_cast<uint16_t>(g.code));
+    }
+    return right;
+}
+
+// A worn one-bit office page of a light old-style face at 300 dpi: the wear
+// cut its hairlines, so that an o is two arcs, an n a stem and a hook, an m
+// an n and a stem, each piece read alone. The page is read again from its
+// pixels blurred and darkened, where the stubs of the hairlines meet, and
+// that reading is kept. A page the load did not find worn is read as it
+// lies (its pieces stay).
+TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWhole)
+{
+    ocn::setNeighbourServices(nullptr);
+    glyphon::testkit::TextOptions o;
+    o.font = glyphon::testkit::Font::Cardo;
+    o.pointSize = 9.0;
+    o.width = 1400;
+    o.height = 420;
+    o.margin = 60;
+    constexpr unsigned kWearSeed = 302;
+    // The share of notches the load notes on the edges of a rough office
+    // scan, and on a smooth one.
+    constexpr double kRoughScanNotches = 0.06, kSmoothScanNotches = 0.0;
+    int read[2] = {0, 0};
+    size_t glyphs = 0;
+    for (const double notches : {kSmoothScanNotches, kRoughScanNotches}) {
+        auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60), o);
+        ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): Cardo";
+        glyphon::testkit::wearAsOfficeScan(text->page, kWearSeed);
+        glyphon::testkit::BoundPage bound(text->page, 300);
+        PAGEINFO* page = bound.info.get();
+        // as the load hands the page on: its scan's resolution, how rough
+        // its edges were
+        page->PageImg.wScanXReso = page->PageImg.wScanYReso = 300;
+        NoteBitPageNotches(bound.handle, notches);
+        ASSERT_EQ(ocn::bridge::recogEngPage(page, 15, nullptr, 0), 1);
+        read[notches > 0] = glyphsReadRight(page, *text);
+        glyphs = text->glyphs.size();
+        NoteBitPageNotches(0, 0);
+    }
+    std::printf("worn Cardo at 300 dpi: %d of %zu glyphs read right as it lies, %d read again\n", read[0], glyphs,
+                read[1]);
+    // (90 of 309 as it lies, 133 read again; the two read alike before the
+    // page was read again)
+    ASSERT_GT(glyphs, 0u);
+    EXPECT_GE(read[1] - read[0], static_cast<int>(glyphs) / 10);
 }
 
 // The kernel's Latin entries, as the Latin glue calls them.
