@@ -454,56 +454,14 @@ bool turnInk(InkRows& ink, size_t rowBytes, int width, int height, int dpi, cons
     // on a row of paper), rows -1 and `height` the border's paper.
     std::vector<int> firstInk(static_cast<size_t>(height) + 2, width), lastInk(static_cast<size_t>(height) + 2, -1);
     glyphon::inkGridOf(ink, rowBytes, width, height, grid, firstInk, lastInk);
-    // Whether source rows py and py + 1 hold ink between the two columns.
-    auto inkBetween = [&](int64_t py, int64_t from, int64_t to) {
-        for (int64_t row = py; row <= py + 1; ++row) {
-            const size_t at = static_cast<size_t>(row + 1);
-            if (firstInk[at] <= to && lastInk[at] >= from)
-                return true;
-        }
-        return false;
-    };
     ink = {};
     // The ink shares of turned row y, 0 where the source around is paper.
     const int64_t du = fixedOf(g.c), dv = -fixedOf(g.s);
+    const size_t turnedWidth = static_cast<size_t>(g.width);
     auto shareRow = [&](int y, uint8_t* shares) {
-        std::fill(shares, shares + g.width, uint8_t{0});
-        int64_t u = fixedOf(g.u0 + y * g.s), v = fixedOf(g.v0 + y * g.c);
-        for (int x = 0; x < g.width;) {
-            // The pixels up to where the row's source position crosses into
-            // the next source row: they weigh the same two source rows,
-            // between the source columns at either end.
-            const int64_t py = v >> kPositionBits;
-            const int64_t within = v - (py << kPositionBits);
-            const int64_t steps = dv < 0   ? within / -dv + 1
-                                  : dv > 0 ? ((int64_t{1} << kPositionBits) - 1 - within) / dv + 1
-                                           : g.width - x;
-            const int end = static_cast<int>(std::min<int64_t>(g.width, x + steps));
-            const int64_t firstColumn = std::min(u, u + (end - 1 - x) * du) >> kPositionBits;
-            const int64_t lastColumn = (std::max(u, u + (end - 1 - x) * du) >> kPositionBits) + 1;
-            if (py < -1 || py >= height || !inkBetween(py, firstColumn, lastColumn)) {
-                u += (end - x) * du;
-                v += (end - x) * dv;
-                x = end;
-                continue;
-            }
-            for (; x < end; ++x, u += du, v += dv) {
-                const int64_t px = u >> kPositionBits;
-                if (px < -1 || px >= width)
-                    continue;
-                const uint8_t* top = grid.data() + static_cast<size_t>(py + 1) * gridWidth + static_cast<size_t>(px + 1);
-                const uint8_t* bottom = top + gridWidth;
-                // Most of a page is paper all round: nothing to weigh.
-                if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0)
-                    continue;
-                const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
-                const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
-                const int upper = top[0] * (kWeightOne - fx) + top[1] * fx;
-                const int lower = bottom[0] * (kWeightOne - fx) + bottom[1] * fx;
-                shares[x] = static_cast<uint8_t>((upper * (kWeightOne - fy) + lower * fy + kWeightOne * kWeightOne / 2) >>
-                                                 (2 * kWeightBits));
-            }
-        }
+        glyphon::inkSharesOfTurnedRow(grid, width, height, firstInk, lastInk,
+                                      {fixedOf(g.u0 + y * g.s), fixedOf(g.v0 + y * g.c), du, dv},
+                                      std::span<uint8_t>(shares, turnedWidth));
     };
     // The shares of five turned rows, y - 2 to y + 2, paper off the canvas.
     constexpr int kAcross = 5;
@@ -1050,6 +1008,113 @@ void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int hei
             put(wholeBytes, static_cast<uint8_t>(from[wholeBytes] & (0xFF00u >> lastPixels)), lastPixels);
         firstInk[y + 1] = first;
         lastInk[y + 1] = last;
+    }
+}
+
+void inkSharesOfTurnedRow(std::span<const uint8_t> grid, int width, int height, std::span<const int> firstInk,
+                          std::span<const int> lastInk, const TurnedRowSteps& steps, std::span<uint8_t> shares)
+{
+    const size_t w = static_cast<size_t>(std::max(width, 0)), h = static_cast<size_t>(std::max(height, 0));
+    const size_t gridWidth = w + 2;
+    if (grid.size() < gridWidth * (h + 2) || firstInk.size() < h + 2 || lastInk.size() < h + 2)
+        return;
+    std::fill(shares.begin(), shares.end(), uint8_t{0});
+    const int turnedWidth = static_cast<int>(shares.size());
+    const int64_t du = steps.du, dv = steps.dv;
+    int64_t u = steps.u, v = steps.v;
+    // Whether source rows py and py + 1 hold ink between the two columns.
+    auto inkBetween = [&](int64_t py, int64_t from, int64_t to) {
+        for (int64_t row = py; row <= py + 1; ++row) {
+            const size_t at = static_cast<size_t>(row + 1);
+            if (firstInk[at] <= to && lastInk[at] >= from)
+                return true;
+        }
+        return false;
+    };
+    // Paper between strokes is passed over a word of grid bytes at a time,
+    // on both rows, when the row steps rightwards: the pixels whose two
+    // source columns both lie within the word weigh only paper.
+    constexpr int64_t kWordBytes = sizeof(uint64_t);
+    // A run's length in steps of |dv| without a division each: n / |dv| for
+    // 0 <= n < kPositionOne from the reciprocal of |dv| rounded up, exactly.
+    // The product's excess over n / |dv| is under n / 2^32, which stays
+    // below the distance (at least 1 / |dv|) to the next whole quotient:
+    // n |dv| < 2^32 for a step of at most a pixel, and a longer step's
+    // quotient is 0 with n / |dv| + n / 2^32 < 1.
+    constexpr int kReciprocalBits = 32;
+    const int64_t rise = dv < 0 ? -dv : dv;
+    const int64_t reciprocal = rise > 0 ? ((int64_t{1} << kReciprocalBits) + rise - 1) / rise : 0;
+    auto stepsWithin = [&](int64_t n) { return (n * reciprocal) >> kReciprocalBits; };
+    for (int x = 0; x < turnedWidth;) {
+        // The pixels up to where the row's source position crosses into
+        // the next source row: they weigh the same two source rows,
+        // between the source columns at either end.
+        const int64_t py = v >> kPositionBits;
+        const int64_t within = v - (py << kPositionBits);
+        const int64_t run = dv < 0   ? stepsWithin(within) + 1
+                            : dv > 0 ? stepsWithin((int64_t{1} << kPositionBits) - 1 - within) + 1
+                                     : turnedWidth - x;
+        const int end = static_cast<int>(std::min<int64_t>(turnedWidth, x + run));
+        const int64_t firstColumn = std::min(u, u + (end - 1 - x) * du) >> kPositionBits;
+        const int64_t lastColumn = (std::max(u, u + (end - 1 - x) * du) >> kPositionBits) + 1;
+        if (py < -1 || py >= height || !inkBetween(py, firstColumn, lastColumn)) {
+            u += (end - x) * du;
+            v += (end - x) * dv;
+            x = end;
+            continue;
+        }
+        // Source column px's byte on the upper row is upperRow[px].
+        const uint8_t* upperRow = grid.data() + static_cast<size_t>(py + 1) * gridWidth + 1;
+        // A run whose columns all lie within two words of the grid row, on
+        // both rows, is paper when those words are: its pixels weigh no
+        // byte outside them.
+        if (firstColumn >= -1 && lastColumn < firstColumn + 2 * kWordBytes &&
+            firstColumn + 2 * kWordBytes <= width + 1) {
+            const uint8_t* top = upperRow + firstColumn;
+            std::array<uint64_t, 4> words;
+            std::memcpy(&words[0], top, 2 * sizeof(uint64_t));
+            std::memcpy(&words[2], top + gridWidth, 2 * sizeof(uint64_t));
+            if ((words[0] | words[1] | words[2] | words[3]) == 0) {
+                u += (end - x) * du;
+                v += (end - x) * dv;
+                x = end;
+                continue;
+            }
+        }
+        for (; x < end; ++x, u += du, v += dv) {
+            const int64_t px = u >> kPositionBits;
+            if (px < -1 || px >= width)
+                continue;
+            const uint8_t* top = upperRow + px;
+            const uint8_t* bottom = top + gridWidth;
+            // Most of a page is paper all round: nothing to weigh.
+            if ((top[0] | top[1] | bottom[0] | bottom[1]) == 0) {
+                // The word from column px on both rows, when it lies within
+                // the grid row: paper up to column px + kWordBytes - 1, so
+                // the pixels after this one up to source column
+                // px + kWordBytes - 2 are paper too.
+                if (du > 0 && px + kWordBytes - 1 <= width) {
+                    uint64_t upperWord, lowerWord;
+                    std::memcpy(&upperWord, top, sizeof upperWord);
+                    std::memcpy(&lowerWord, bottom, sizeof lowerWord);
+                    if ((upperWord | lowerWord) == 0) {
+                        const int64_t past = (px + kWordBytes - 1) << kPositionBits;
+                        while (x + 1 < end && u + du < past) {
+                            ++x;
+                            u += du;
+                            v += dv;
+                        }
+                    }
+                }
+                continue;
+            }
+            const int fx = static_cast<int>(u >> kFractionShift) & (kWeightOne - 1);
+            const int fy = static_cast<int>(v >> kFractionShift) & (kWeightOne - 1);
+            const int upper = top[0] * (kWeightOne - fx) + top[1] * fx;
+            const int lower = bottom[0] * (kWeightOne - fx) + bottom[1] * fx;
+            shares[static_cast<size_t>(x)] = static_cast<uint8_t>(
+                (upper * (kWeightOne - fy) + lower * fy + kWeightOne * kWeightOne / 2) >> (2 * kWeightBits));
+        }
     }
 }
 

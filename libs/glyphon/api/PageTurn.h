@@ -89,6 +89,22 @@ void addPaperAndInkColours(const uint8_t* records, const uint8_t* grey, size_t w
 void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, std::span<uint8_t> grid,
                std::span<int> firstInk, std::span<int> lastInk);
 
+// Where turned row's pixel x comes from: source point (u + x du, v + x dv)
+// in 16-bit fixed point, the whole pixel above the fraction.
+struct TurnedRowSteps {
+    int64_t u = 0, v = 0, du = 0, dv = 0;
+};
+
+// The ink shares (0 paper to 255 ink) of one turned row of a one-bit page
+// (`grid`, `firstInk` and `lastInk` as inkGridOf makes them for a page of
+// `width` x `height`): each pixel's share is the mean of the four grid bytes
+// around its source point weighed by the top eight bits of its fraction,
+// rounded to nearest; a point more than a pixel off the page is paper.
+// `shares`, a byte a turned pixel, is written whole. Nothing is written
+// where the sizes do not hold the page.
+void inkSharesOfTurnedRow(std::span<const uint8_t> grid, int width, int height, std::span<const int> firstInk,
+                          std::span<const int> lastInk, const TurnedRowSteps& steps, std::span<uint8_t> shares);
+
 // The ink shares (0 paper to 255 ink) of five turned rows of a one-bit page,
 // two above the row to two below it.
 using TurnedShareRows = std::array<const uint8_t*, 5>;

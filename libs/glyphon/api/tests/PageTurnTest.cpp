@@ -247,6 +247,93 @@ TEST(PageTurnRows, InkGridIsThePlainSpreadOfTheInkOnEveryPage)
             }
 }
 
+// A turned row's ink shares are each the plain weighed mean of the four grid
+// bytes around its source point, on pages of ink alone at their edges, lone
+// dots amid paper a word or more apart, strokes, and noise, with rows that
+// start off the page and run past it on every side, in every direction.
+TEST(PageTurnRows, TurnedRowSharesAreThePlainWeighedMeans)
+{
+    constexpr int kFixedBits = 16, kFractionShift = kFixedBits - 8;
+    constexpr int64_t kFixedOne = int64_t{1} << kFixedBits;
+    enum class Ink { Edges, LoneDots, Strokes, Noise };
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{1, 1}, {7, 3}, {9, 5}, {17, 11}, {64, 23}, {203, 61}};
+    const double angles[] = {0.0, 0.3, -1.7, 3.4, -3.6, 5.0, -5.0, 12.5, -37.0, 90.0, 135.0, -170.0};
+    std::mt19937 random(1230);
+    for (const Size& size : sizes)
+        for (const Ink kind : {Ink::Edges, Ink::LoneDots, Ink::Strokes, Ink::Noise}) {
+            const int width = size.width, height = size.height;
+            const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+            std::vector<uint8_t> ink(rowBytes * static_cast<size_t>(height), 0);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    bool on = false;
+                    switch (kind) {
+                        case Ink::Edges:
+                            on = x == 0 || x == width - 1 || y == 0 || y == height - 1;
+                            break;
+                        case Ink::LoneDots:
+                            on = (x * 7 + y * 3) % 19 == 0;
+                            break;
+                        case Ink::Strokes:
+                            on = x % 13 < 2 || y % 9 == 4;
+                            break;
+                        case Ink::Noise:
+                            on = random() % 3 == 0;
+                            break;
+                    }
+                    if (on)
+                        ink[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] |=
+                            static_cast<uint8_t>(0x80 >> (x % 8));
+                }
+            const size_t gridWidth = static_cast<size_t>(width) + 2;
+            std::vector<uint8_t> grid(gridWidth * (static_cast<size_t>(height) + 2));
+            std::vector<int> first(static_cast<size_t>(height) + 2), last(static_cast<size_t>(height) + 2);
+            glyphon::inkGridOf(ink, rowBytes, width, height, grid, first, last);
+            const int turnedWidth = width + 13;
+            // Each angle's unit steps, then steps longer than a pixel, as a
+            // row of a page drawn smaller would take: the runs along a
+            // source row are then a pixel each.
+            std::vector<std::pair<int64_t, int64_t>> stepping;
+            for (double degrees : angles) {
+                const double radians = degrees * std::acos(-1.0) / 180.0;
+                stepping.emplace_back(std::llround(std::cos(radians) * kFixedOne),
+                                      -std::llround(std::sin(radians) * kFixedOne));
+            }
+            for (const auto& [across, down] : {std::pair{1.37, -2.21}, std::pair{-0.41, 1.93}, std::pair{3.06, 1.0}})
+                stepping.emplace_back(std::llround(across * kFixedOne), std::llround(down * kFixedOne));
+            for (const auto& [du, dv] : stepping) {
+                // Starts from off the page's left, top and bottom to its
+                // right, at fractions that fall on either side of a pixel.
+                for (double startV = -2.6; startV < height + 2; startV += 0.73)
+                    for (double startU = -3.4; startU < width + 2; startU += 1.91) {
+                        const int64_t u0 = std::llround(startU * kFixedOne), v0 = std::llround(startV * kFixedOne);
+                        std::vector<uint8_t> plain(static_cast<size_t>(turnedWidth), 0);
+                        for (int x = 0; x < turnedWidth; ++x) {
+                            const int64_t u = u0 + x * du, v = v0 + x * dv;
+                            const int64_t px = u >> kFixedBits, py = v >> kFixedBits;
+                            if (px < -1 || py < -1 || px >= width || py >= height)
+                                continue;
+                            const size_t at = static_cast<size_t>(py + 1) * gridWidth + static_cast<size_t>(px + 1);
+                            const int fx = static_cast<int>(u >> kFractionShift) & 255;
+                            const int fy = static_cast<int>(v >> kFractionShift) & 255;
+                            const int upper = grid[at] * (256 - fx) + grid[at + 1] * fx;
+                            const int lower = grid[at + gridWidth] * (256 - fx) + grid[at + gridWidth + 1] * fx;
+                            plain[static_cast<size_t>(x)] =
+                                static_cast<uint8_t>((upper * (256 - fy) + lower * fy + 256 * 256 / 2) >> 16);
+                        }
+                        std::vector<uint8_t> shares(static_cast<size_t>(turnedWidth), 0xA5);
+                        glyphon::inkSharesOfTurnedRow(grid, width, height, first, last, {u0, v0, du, dv}, shares);
+                        ASSERT_EQ(shares, plain) << width << " x " << height << ", ink " << static_cast<int>(kind)
+                                                 << ", steps (" << du << ", " << dv << ") from (" << startU << ", "
+                                                 << startV << ")";
+                    }
+            }
+        }
+}
+
 TEST_F(PageTurn, EveryPixelIsTheWeighedMeanOfItsFourSourcePixels)
 {
     struct Size {
