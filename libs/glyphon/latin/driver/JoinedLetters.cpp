@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/InkBox.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/engine/CharTypes.h"
@@ -244,6 +245,8 @@ struct Cut {
     std::vector<uint16_t> word;
     // the piece after c the second part takes in (nullptr: none)
     OCN_CHAR* piece = nullptr;
+    // the characters from c cut again as one (0: c alone)
+    size_t run = 0;
 };
 
 // A character after the cut one that is a piece of its second letter: the
@@ -391,6 +394,141 @@ bool apply(OCN_LINE* line, const Cut& cut)
     return true;
 }
 
+// Two or three characters the segmenter cut two touching letters into at
+// the wrong columns: an h and an o read as "ix)", two o's as "cx)", an l
+// and a d as "i4". Such a run stands no farther apart than this share of
+// the x-height between its characters, is no wider than this many of the
+// line's small letters (three letters are wider), and holds a character
+// read as no small letter. A run that ends the word ends in a letter or a
+// mark after it: a speck there is no ink of the word.
+constexpr int kRunGapDen = 8;
+constexpr int kRunWideNum = 5, kRunWideDen = 2;
+constexpr size_t kLeastRun = 2;
+
+bool capital(uint16_t code) { return letter(code) && unitowlower(code) != code; }
+
+OCN_RECT unionBox(const OCN_RECT& a, const OCN_RECT& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// The codes of a word with its `n` characters from `at` read as the two
+// given.
+std::vector<uint16_t> overRun(const std::vector<uint16_t>& word, size_t at, size_t n, uint16_t a, uint16_t b)
+{
+    std::vector<uint16_t> out(word.begin(), word.begin() + static_cast<long>(at));
+    out.push_back(a);
+    out.push_back(b);
+    out.insert(out.end(), word.begin() + static_cast<long>(at + n), word.end());
+    return out;
+}
+
+// Whether the `n` characters of the word from `at` may be two touching
+// letters cut wrong.
+bool miscutRun(const std::vector<OCN_CHAR*>& chars, size_t at, size_t n, const OCN_LINE* line, int wide)
+{
+    if (wide <= 0 || at + n > chars.size())
+        return false;
+    if (const uint16_t last = chars[at + n - 1]->codes[0];
+        at + n == chars.size() && !letter(last) && !outerMark(last) && last != 0)
+        return false;
+    bool weak = false;
+    OCN_RECT box = chars[at]->deskew_box;
+    for (size_t k = at; k < at + n; ++k) {
+        const OCN_CHAR* c = chars[k];
+        if (c->codes[0] == kBlank)
+            return false;
+        weak = weak || !smallLetter(c->codes[0]);
+        if (k > at && c->deskew_box.left - chars[k - 1]->deskew_box.right - 1 > line->x_height / kRunGapDen)
+            return false;
+        box = unionBox(box, c->deskew_box);
+    }
+    return weak && widthOf(box) * kRunWideDen <= wide * kRunWideNum;
+}
+
+// Reads the run of `n` characters of the word from `at` again as one
+// image cut in two, and keeps in best the cut that makes the word one the
+// dictionary knows, if it reaches less far than best's (best.run says the
+// run's length).
+void tryRunCuts(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& chars, size_t at, size_t n,
+                OCN_CHAR* before, const std::vector<uint16_t>& word, Cut& best)
+{
+    const std::span<OCN_CHAR* const> run(chars.data() + at, n);
+    ocn::ChainedComponents chain(run);
+    OCN_CHAR whole = *run.front();
+    whole.cpnt_list = chain.head();
+    whole.next = run.back()->next;
+    for (const OCN_CHAR* c : run) {
+        whole.box = unionBox(whole.box, c->box);
+        whole.deskew_box = unionBox(whole.deskew_box, c->deskew_box);
+        whole.overlap = whole.overlap || c->overlap;
+    }
+    const int mode = ocn::lineImageMode(line);
+    OCN_CHAR_IMAGE img{};
+    OCN_CHAR measured = whole;
+    const bool made = GetRecogCharData(page, &img, &measured, before, 1) != 0 && img.width > 1 && img.height > 1;
+    if (!made) {
+        DUVAD_free(img.pixels);
+        return;
+    }
+    const size_t bytes = static_cast<size_t>(img.row_bytes) * img.height;
+    const int margin = std::max(kPartWidthLeast, line->x_height / kPartWidthDen);
+    const std::vector<int> cuts =
+        ocn::joinCutColumns(std::span<const uint8_t>(img.pixels, bytes), img.width, img.height, img.row_bytes, margin);
+    DUVAD_free(img.pixels);
+    whole.box = measured.box;
+    const OCN_RECT& b = whole.box;
+    const OCN_RECT& o = whole.deskew_box;
+    auto levelledX = [&](int x) {
+        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
+    };
+    const uint16_t prevCode = before ? before->codes[0] : 0;
+    for (size_t q = 0; q < cuts.size(); ++q) {
+        const int cut = cuts[q];
+        const OCN_RECT leftBox{b.left, b.top, static_cast<int16_t>(b.left + cut - 1), b.bottom};
+        const OCN_RECT rightBox{static_cast<int16_t>(b.left + cut + 1), b.top, b.right, b.bottom};
+        const OCN_RECT leftLevelled{o.left, o.top, static_cast<int16_t>(levelledX(leftBox.right)), o.bottom};
+        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(rightBox.left)), o.top, o.right, o.bottom};
+        Part left = readPart(page, line, whole, leftBox, leftLevelled, before, prevCode, mode);
+        if (!left.read)
+            continue;
+        Part right = readPart(page, line, whole, rightBox, rightLevelled, before, left.record.codes[0], mode);
+        if (!right.read)
+            continue;
+        const int was = best.reach;
+        OCN_CHAR* had = best.c;
+        // (a capital inside the word is the recogniser's guess at a small
+        // letter's worn shape: "ASk" is no "ASK" it misread)
+        const auto spell = [&](uint16_t a, uint16_t c) {
+            return at > 0 && (capital(a) || capital(c)) ? std::vector<uint16_t>{} : overRun(word, at, n, a, c);
+        };
+        keepNearest(run.front(), nullptr, left, right, q, spell, best);
+        if (best.c != had || best.reach != was)
+            best.run = n;
+    }
+}
+
+// Puts a run's cut into the line: the run becomes the first part, the
+// second part a character after it.
+bool applyRun(OCN_LINE* line, const std::vector<OCN_CHAR*>& chars, size_t at, const Cut& cut)
+{
+    OCN_CHAR* second = ocn_char_alloc();
+    if (!second)
+        return false;
+    const std::span<OCN_CHAR* const> run(chars.data() + at, cut.run);
+    OCN_CHAR first = cut.left.record;
+    first.next = nullptr;
+    ocn::joinRun(line, run, first);
+    OCN_CHAR* c = run.front();
+    *second = cut.right.record;
+    second->cpnt_list = nullptr;
+    second->overlap = 0;
+    second->next = c->next;
+    c->next = second;
+    ++line->char_count;
+    return true;
+}
+
 } // namespace
 
 namespace ocn {
@@ -491,8 +629,19 @@ void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
                 if (!outerMark(code) && (weak || twoWide || beforePiece) && (!unreadEnd || wideUnread(c)))
                     tryCuts(page, line, c, prev, word, k, best);
             }
-            if (best.c)
+            if (!best.c) {
+                prev = before;
+                for (size_t k = 0; k < chars.size(); prev = chars[k], ++k)
+                    for (size_t n = kLeastRun; n <= ocn::kMostRunPieces; ++n)
+                        if (miscutRun(chars, k, n, line, wide))
+                            tryRunCuts(page, line, chars, k, n, prev, word, best);
+            }
+            if (best.c && best.run > 0) {
+                const size_t at = static_cast<size_t>(std::find(chars.begin(), chars.end(), best.c) - chars.begin());
+                applyRun(line, chars, at, best);
+            } else if (best.c) {
                 apply(line, best);
+            }
         }
         before = nullptr;
         for (OCN_CHAR* k = start; k != end; k = k->next)

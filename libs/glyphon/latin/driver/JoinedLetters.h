@@ -28,8 +28,12 @@ std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int 
 // nearest readings and the best cut points first; a part the structural
 // rules refuse is read by the template set. A word that ends in an unread
 // character two letters wide is tried too (the dictionary would know it
-// with that character left off as a mark). The second letter is a
-// character of its own after the first, which keeps the components.
+// with that character left off as a mark). Where no one character's cut
+// makes the word known, a run of two or three narrow characters, one of
+// them read as no small letter, is read again as one image cut in two: the
+// segmenter cut two touching letters at the wrong columns. The second
+// letter is a character of its own after the first, which keeps the
+// components.
 void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

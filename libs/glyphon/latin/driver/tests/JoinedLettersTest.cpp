@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -406,6 +407,110 @@ TEST_F(JoinedLettersTest, AnRJoinedToHalfAWornOReadsAsRO)
                     joined.size());
         EXPECT_EQ(static_cast<size_t>(both), joined.size()) << name;
     }
+}
+
+// The ink of an h and an o of a worn copy of a 10-point serif page at 300
+// dpi ('#' ink, taken from such a page, its top left at column 1893, row
+// 1222): the h's leg runs into the o's left side, and the segmenter cut
+// the two into the h's stem (read i), the leg with the o's left side (read
+// x) and the o's right side (read as a bracket).
+const std::vector<std::string> kWornHo = {
+    ".##.......................................", "####......................................",
+    "####......................................", "####......................................",
+    "####......................................", "####......................................",
+    ".###......................................", ".###......................................",
+    ".####.....................................", ".###......................................",
+    ".###......................................", "####...########...................###.....",
+    ".###############..........###.....######..", ".######.....#####........###.......#####..",
+    ".#####.......####.......###.........#####.", "#####........#####......###..........####.",
+    "####..........#####....####..........#####", ".###..........#####....###...........#####",
+    ".####.........#####...####............####", ".###..........#############............###",
+    ".###..........####....####............####", ".###..........####....####.............###",
+    ".###..........####....#####............###", ".###..........####.....#####..........####",
+    ".###..........####.....####...........####", ".###..........####.....####...........###.",
+    ".###..........####.....#####..........###.", ".###..........####......######.......###..",
+    "#####.........####......#######......##...", "####...........###........######.....#....",
+    ".#..........................####..........",
+};
+
+// The same, the pass given a line as the segmenter left it: a word before
+// the one with the fault, then "schools," read "scix)ols,", each character
+// but those of the drawn ink its box's outline.
+class JoinedLettersLineTest : public ocntest::LetterPassTest {
+protected:
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        LetterPassTest::SetUp();
+    }
+};
+
+// Three characters the segmenter cut two touching letters into at the
+// wrong columns are read again as one image cut in two, where the word is
+// then one the dictionary knows.
+TEST_F(JoinedLettersLineTest, TwoLettersCutWrongAreCutAgain)
+{
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    // (the strip of the scan the line stands in: its columns from kLeft,
+    // its rows from a little above the line)
+    constexpr int kLeft = 1780, kWidth = 240, kInkLeft = 1893, kInkTop = 1222;
+    constexpr int kLineTop = 1221, kLineBottom = 1264, kAbove = 8;
+    struct Piece {
+        uint16_t code;
+        int left, top, right, bottom;
+    };
+    const Piece pieces[] = {
+        {'o', 1800, 1233, 1818, 1252}, {'n', 1822, 1233, 1840, 1252}, {'s', 1854, 1233, 1868, 1253},
+        {'c', 1872, 1232, 1887, 1252}, {'i', 1893, 1222, 1898, 1253}, {'x', 1900, 1233, 1924, 1253},
+        {')', 1927, 1233, 1934, 1251}, {'o', 1938, 1233, 1957, 1252}, {'l', 1963, 1221, 1968, 1251},
+        {'s', 1973, 1233, 1988, 1252}, {',', 1991, 1247, 1998, 1256},
+    };
+    const int top = kLineTop - kAbove;
+    glyphon::testkit::BitPage bits(kWidth, kLineBottom - top + kAbove);
+    for (size_t r = 0; r < kWornHo.size(); ++r)
+        for (size_t x = 0; x < kWornHo[r].size(); ++x)
+            if (kWornHo[r][x] == '#')
+                bits.set(kInkLeft - kLeft + static_cast<int>(x), kInkTop - top + static_cast<int>(r));
+    const int inkRight = kInkLeft + static_cast<int>(kWornHo[0].size()) - 1;
+    OCN_LINE* line = ocn_line_alloc();
+    OCN_CHAR* last = nullptr;
+    for (const Piece& p : pieces) {
+        OCN_CHAR* c = ocn_char_alloc();
+        const int left = p.left - kLeft, right = p.right - kLeft, up = p.top - top, down = p.bottom - top;
+        c->box = c->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(up), static_cast<int16_t>(right),
+                                  static_cast<int16_t>(down)};
+        c->codes[0] = p.code;
+        if (p.right < kInkLeft || p.left > inkRight) {
+            for (int x = left; x <= right; ++x) {
+                bits.set(x, up);
+                bits.set(x, down);
+            }
+            for (int y = up; y <= down; ++y) {
+                bits.set(left, y);
+                bits.set(right, y);
+            }
+        }
+        (last ? last->next : line->char_list) = c;
+        last = c;
+        ++line->char_count;
+    }
+    line->box = line->deskew_box = {0, static_cast<int16_t>(kLineTop - top), kWidth - 1,
+                                    static_cast<int16_t>(kLineBottom - top)};
+    line->x_height = 20;
+    line->cap_height = 31;
+    line->baseline = 31;
+    OCN_IMAGE image = ocntest::imageOf(bits, 300);
+    ocn::cutJoinedLetters(&image, line);
+    std::string read;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        read += c->codes[0] == 0 ? '@' : static_cast<char>(c->codes[0]);
+    ocn_line_free(line);
+    EXPECT_EQ(read, "onschools,");
 }
 
 } // namespace
