@@ -300,22 +300,33 @@ bool noneOfEight(const uint8_t* p)
 
 } // namespace
 
+namespace {
+
+constexpr int kWordPixels = 64, kWordBytes = 8;
+
+// One grey row of W pixels cut below level into out (rowBytes), through
+// words, room for W pixels, as the whole page's cut does each row.
+void cutRowBelowLevel(const uint8_t* grey, int W, int level, std::span<uint64_t> words, uint8_t* out, int rowBytes)
+{
+    PackAtOrBelow(grey, W, level - 1, words.data());
+    // A word holds its first pixel in its top bit, as the row's first
+    // byte does: its bytes go out highest first.
+    for (size_t k = 0; k < words.size(); ++k) {
+        const uint64_t word = words[k];
+        const int bytes = std::min(kWordBytes, rowBytes - static_cast<int>(k) * kWordBytes);
+        for (int b = 0; b < bytes; ++b)
+            out[k * kWordBytes + static_cast<size_t>(b)] |= static_cast<uint8_t>(word >> (8 * (kWordBytes - 1 - b)));
+    }
+}
+
+} // namespace
+
 void cutBelowLevel(std::span<const uint8_t> grey, int W, int H, int level, std::span<uint8_t> bits, int rowBytes)
 {
-    constexpr int kWordPixels = 64, kWordBytes = 8;
     std::vector<uint64_t> words(static_cast<size_t>((W + kWordPixels - 1) / kWordPixels));
-    for (int y = 0; y < H; ++y) {
-        PackAtOrBelow(grey.data() + static_cast<size_t>(y) * W, W, level - 1, words.data());
-        uint8_t* out = bits.data() + static_cast<size_t>(y) * rowBytes;
-        // A word holds its first pixel in its top bit, as the row's first
-        // byte does: its bytes go out highest first.
-        for (size_t k = 0; k < words.size(); ++k) {
-            const uint64_t word = words[k];
-            const int bytes = std::min(kWordBytes, rowBytes - static_cast<int>(k) * kWordBytes);
-            for (int b = 0; b < bytes; ++b)
-                out[k * kWordBytes + static_cast<size_t>(b)] |= static_cast<uint8_t>(word >> (8 * (kWordBytes - 1 - b)));
-        }
-    }
+    for (int y = 0; y < H; ++y)
+        cutRowBelowLevel(grey.data() + static_cast<size_t>(y) * W, W, level, words,
+                         bits.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
 }
 
 bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h, std::span<uint8_t> bits,
@@ -446,8 +457,9 @@ std::vector<uint8_t> rowsOfPage(const PAGEIMG& k, const BitRows& rowOf, size_t r
 }
 
 // The page of a worn one-bit scan k (its rows `rows`) from its darkened grey
-// enlarged (W x H), rows of (W + 7) / 8 bytes: cut at one level, the gaps
-// between its letters kept; empty when a row is missing or memory runs out.
+// (k's size), enlarged to W x H, rows of (W + 7) / 8 bytes: cut at one
+// level, the gaps between its letters kept; empty when a row is missing or
+// memory runs out.
 std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::span<const uint8_t> grey, int W, int H)
 {
     const int rowBytes = (W + 7) / 8;
@@ -457,7 +469,8 @@ std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::spa
     } catch (const std::bad_alloc&) {
         return {};
     }
-    cutBelowLevel(grey, W, H, kWornPageCut, pixels, rowBytes);
+    if (!cutEnlargedBelowLevel(grey, k.wWidth, k.wHeight, W, H, kWornPageCut, pixels, rowBytes))
+        return {};
     const size_t pageRowBytes = (k.wWidth + 7u) / 8u;
     const std::vector<uint8_t> page = rowsOfPage(k, rows, pageRowBytes);
     if (page.empty() || !keepLetterGaps(page, pageRowBytes, k.wWidth, k.wHeight, pixels, rowBytes, W, H))
@@ -471,7 +484,13 @@ std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::spa
 // rows between it and the next need it (an enlarged row reads two source
 // rows, and at 300 over 200 dpi three enlarged rows read each source row).
 // Two pixels at a time, each lane the same double steps as one pixel alone.
-void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
+// Each enlarged row y between the source rows y0 and y1 that
+// wanted(y0, y1) asks for is written to rowAt(y) (W bytes) and then handed
+// to rowDone(y, row), so that a caller who needs only something of each row
+// keeps no enlarged page, and makes none of the rows it can tell already.
+template <class Wanted, class RowAt, class RowDone>
+void enlargeRows(std::span<const uint8_t> from, int w, int h, int W, int H, Wanted&& wanted, RowAt&& rowAt,
+                 RowDone&& rowDone)
 {
     const double sx = static_cast<double>(w) / W, sy = static_cast<double>(h) / H;
     std::vector<int> x0(static_cast<size_t>(W)), x1(static_cast<size_t>(W));
@@ -522,9 +541,11 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
         const double at = std::clamp((y + 0.5) * sy - 0.5, 0.0, static_cast<double>(h - 1));
         const int y0 = static_cast<int>(at), y1 = std::min(y0 + 1, h - 1);
         const double fy = at - y0;
+        if (!wanted(y0, y1))
+            continue;
         const std::vector<double>& top = acrossOf(y0);
         const std::vector<double>& bottom = acrossOf(y1);
-        uint8_t* out = to.data() + static_cast<size_t>(y) * W;
+        uint8_t* out = rowAt(y);
         int x = 0;
 #if defined(__SSE2__)
         // Eight pixels a step, two to a lane pair, packed to bytes (the
@@ -551,7 +572,15 @@ void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to,
             // the page's reading.
             out[x] = static_cast<uint8_t>(t + fy * (b - t) + 0.5);
         }
+        rowDone(y, static_cast<const uint8_t*>(out));
     }
+}
+
+void enlarge(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
+{
+    enlargeRows(
+        from, w, h, W, H, [](int, int) { return true; }, [&](int y) { return to.data() + static_cast<size_t>(y) * W; },
+        [](int, const uint8_t*) {});
 }
 
 // A grey page made from a one-bit page (a one-bit scan resampled to a
@@ -695,6 +724,38 @@ struct Banks {
 
 } // namespace
 
+bool cutEnlargedBelowLevel(std::span<const uint8_t> grey, int w, int h, int W, int H, int level,
+                           std::span<uint8_t> bits, int rowBytes)
+{
+    std::vector<uint8_t> row;
+    std::vector<uint64_t> words;
+    std::vector<bool> white;
+    try {
+        row.resize(static_cast<size_t>(W));
+        words.resize(static_cast<size_t>((W + kWordPixels - 1) / kWordPixels));
+        white.resize(static_cast<size_t>(h));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // Between two rows of white every enlarged pixel is white exactly (each
+    // share of a difference of nothing is nothing), and white is below no
+    // level up to white's: such rows set no bit and are not made.
+    constexpr uint8_t kWhite = std::numeric_limits<uint8_t>::max();
+    const bool whiteSetsNone = level <= kWhite;
+    for (int y = 0; whiteSetsNone && y < h; ++y) {
+        const auto first = grey.begin() + static_cast<std::ptrdiff_t>(y) * w;
+        white[static_cast<size_t>(y)] = std::all_of(first, first + w, [](uint8_t g) { return g == kWhite; });
+    }
+    enlargeRows(
+        grey, w, h, W, H,
+        [&](int y0, int y1) { return !(white[static_cast<size_t>(y0)] && white[static_cast<size_t>(y1)]); },
+        [&](int) { return row.data(); },
+        [&](int y, const uint8_t* enlarged) {
+            cutRowBelowLevel(enlarged, W, level, words, bits.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+        });
+    return true;
+}
+
 namespace {
 thread_local bool wornEnlargementRead = false;
 } // namespace
@@ -745,6 +806,21 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     const std::vector<uint8_t> source = worn ? wornGreyOfBits(k, rows) : oneBit ? greyOfBits(k) : greyOf(k);
     if (source.empty())
         return false;
+    // A worn page keeps only its cut, made a row of the enlargement at a
+    // time: its enlarged grey page, never read again, cost a twentieth of
+    // the reading in first touching its memory.
+    if (worn) {
+        pixels_ = cutWornPage(k, rows, source, W, H);
+        if (pixels_.empty())
+            return false;
+        width_ = W;
+        height_ = H;
+        rowBytes_ = (W + 7) / 8;
+        worn_ = true;
+        across_ = static_cast<double>(k.wWidth) / W;
+        down_ = static_cast<double>(k.wHeight) / H;
+        return true;
+    }
     // Every pixel of the enlarged page is written by the enlargement: its
     // memory is not cleared first (a tenth of a worn page's reading went to
     // clearing and first touching the enlargement's pages).
@@ -756,18 +832,6 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
         return false;
     }
     enlarge(source, k.wWidth, k.wHeight, std::span<uint8_t>(big.get(), bigSize), W, H);
-    if (worn) {
-        pixels_ = cutWornPage(k, rows, std::span<const uint8_t>(big.get(), bigSize), W, H);
-        if (pixels_.empty())
-            return false;
-        width_ = W;
-        height_ = H;
-        rowBytes_ = (W + 7) / 8;
-        worn_ = true;
-        across_ = static_cast<double>(k.wWidth) / W;
-        down_ = static_cast<double>(k.wHeight) / H;
-        return true;
-    }
 
     PAGEIMG e{};
     e.nImageKind = 4;

@@ -77,6 +77,12 @@ bool readingWornEnlargement();
 // Sets the bit (rows of rowBytes, the first pixel in the top bit) of each
 // pixel of the grey rows (W x H, W bytes each) below level; other bits stay.
 void cutBelowLevel(std::span<const uint8_t> grey, int W, int H, int level, std::span<uint8_t> bits, int rowBytes);
+// Sets the bit of each pixel below level of the grey rows (w x h, w bytes
+// each) enlarged bilinearly to W x H (each pixel the grey at its centre on
+// the rows, from the four pixels around it, rounded half up), as cutting
+// the whole enlarged page would; other bits stay. false when memory runs out.
+bool cutEnlargedBelowLevel(std::span<const uint8_t> grey, int w, int h, int W, int H, int level,
+                           std::span<uint8_t> bits, int rowBytes);
 // Clears the bits of the enlarged page (W x H, rows of rowBytes) that lie on
 // a gap between the letters of the one-bit page (w x h, rows of
 // pageRowBytes): a white run of up to three pixels across a row between ink

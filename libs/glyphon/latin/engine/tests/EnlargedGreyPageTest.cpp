@@ -575,4 +575,66 @@ TEST(WornPageCut, CutAndLetterGapsAreTheirRulesOnEveryPage)
     EXPECT_FALSE(ocn::keepLetterGaps(std::vector<uint8_t>(1, 0), 1, 9, 1, bits, 1, 1, 1));
 }
 
+// The plain bilinear enlargement: each enlarged pixel the grey at its centre
+// on the rows, from the four pixels around it, rounded half up.
+std::vector<uint8_t> plainEnlargement(const std::vector<uint8_t>& grey, int w, int h, int W, int H)
+{
+    const double sx = static_cast<double>(w) / W, sy = static_cast<double>(h) / H;
+    std::vector<uint8_t> big(static_cast<size_t>(W) * H);
+    for (int y = 0; y < H; ++y) {
+        const double ay = std::clamp((y + 0.5) * sy - 0.5, 0.0, static_cast<double>(h - 1));
+        const int y0 = static_cast<int>(ay), y1 = std::min(y0 + 1, h - 1);
+        for (int x = 0; x < W; ++x) {
+            const double ax = std::clamp((x + 0.5) * sx - 0.5, 0.0, static_cast<double>(w - 1));
+            const int x0 = static_cast<int>(ax), x1 = std::min(x0 + 1, w - 1);
+            auto at = [&](int row, int col) { return static_cast<double>(grey[static_cast<size_t>(row) * w + col]); };
+            const double t = at(y0, x0) + (ax - x0) * (at(y0, x1) - at(y0, x0));
+            const double b = at(y1, x0) + (ax - x0) * (at(y1, x1) - at(y1, x0));
+            big[static_cast<size_t>(y) * W + x] = static_cast<uint8_t>(t + (ay - y0) * (b - t) + 0.5);
+        }
+    }
+    return big;
+}
+
+TEST(WornPageCut, EnlargedCutIsTheCutOfTheWholeEnlargement)
+{
+    struct Case {
+        int w, h, W, H;
+        int extraRowBytes;
+    };
+    // 300 over 200 dpi and other scales; widths about the eight pixels the
+    // enlargement makes at once and the 64 of a word of the cut; rows of the
+    // cut longer than their pixels.
+    const Case cases[] = {
+        {1, 1, 1, 1, 0},     {1, 1, 2, 2, 0},     {2, 2, 3, 3, 1},     {5, 3, 8, 5, 0},    {6, 4, 9, 6, 0},
+        {7, 7, 10, 11, 2},   {11, 5, 16, 8, 0},   {42, 9, 63, 14, 0},  {43, 9, 64, 13, 1}, {44, 10, 66, 15, 0},
+        {86, 20, 129, 30, 3}, {100, 7, 150, 10, 0}, {131, 40, 197, 60, 0}, {64, 16, 128, 32, 0}, {30, 30, 30, 30, 0},
+    };
+    std::mt19937 random(20261230);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " to " << c.W << " x " << c.H);
+        std::vector<uint8_t> grey(static_cast<size_t>(c.w) * c.h);
+        for (size_t i = 0; i < grey.size(); ++i) {
+            // rows and stretches of paper (one paper row alone too), levels
+            // about the worn cut, and any level
+            const size_t x = i % static_cast<size_t>(c.w), y = i / static_cast<size_t>(c.w);
+            const bool paper = y % 7 < 3 || y % 11 == 5 || x % 17 < 6;
+            grey[i] = static_cast<uint8_t>(paper               ? 255
+                                           : random() % 3 == 0 ? 198 + random() % 5
+                                                               : random() % 256);
+        }
+        const std::vector<uint8_t> big = plainEnlargement(grey, c.w, c.h, c.W, c.H);
+        const int rowBytes = (c.W + 7) / 8 + c.extraRowBytes;
+        std::vector<uint8_t> start(static_cast<size_t>(rowBytes) * c.H);
+        for (uint8_t& b : start)
+            b = static_cast<uint8_t>(random() % 4 == 0 ? random() % 256 : 0);
+        for (const int level : {0, 1, 200, 255, 256}) {
+            std::vector<uint8_t> mine = start, plain = start;
+            ASSERT_TRUE(ocn::cutEnlargedBelowLevel(grey, c.w, c.h, c.W, c.H, level, mine, rowBytes));
+            PlainWornCut::cut(big, c.W, c.H, level, plain, rowBytes);
+            ASSERT_EQ(mine, plain) << "cut at " << level;
+        }
+    }
+}
+
 } // namespace
