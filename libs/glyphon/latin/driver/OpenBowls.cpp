@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint16_t kB = 'b', kH = 'h';
+constexpr uint16_t kB = 'b', kH = 'h', kO = 'o', kGreater = '>';
 // On a worn enlargement, lines of lower small letters are left: too few of
 // their pixels are the letter's.
 constexpr int kLeastXHeight = 12;
@@ -29,12 +29,76 @@ constexpr int kFootRows = 2;
 // A bowl's foot curves in by at least this share of the ink's width (a
 // fifth and more); an h's leg ends with its serif as far right as it runs.
 constexpr int kCurveNum = 1, kCurveDen = 5;
+// The body of an o whose counter the enlargement's darkening filled is taken
+// over the rows from 1/5 to 4/5 of its ink's height.
+constexpr int kBodyFromNum = 1, kBodyFromDen = 5;
+constexpr int kBodyToNum = 4, kBodyToDen = 5;
+// Each of those rows is one run inked over at least half the ink's width; a
+// greater-than sign's rows cross one thin slanted stroke each, but at its point.
+constexpr int kLeastRun = 1;
+constexpr int kFilledNum = 1, kFilledDen = 2;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
+
+bool smallLetter(uint16_t code)
+{
+    return code >= 'a' && code <= 'z';
+}
 
 } // namespace
 
 namespace ocn {
+
+bool showsFilledBowl(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
+    if (!found)
+        return false;
+    const InkBox box = *found;
+    const int h = box.bottom - box.top + 1, w = box.right - box.left + 1;
+    if (h < kLeastRows)
+        return false;
+    for (int r = h * kBodyFromNum / kBodyFromDen; r <= h * kBodyToNum / kBodyToDen; ++r) {
+        if (strokesAcross(pixels, rowBytes, box, box.top + r, kLeastRun) != 1)
+            return false;
+        const uint8_t* row = pixels.data() + static_cast<size_t>(box.top + r) * rowBytes;
+        const int inked = static_cast<int>(std::count_if(row + box.left, row + box.right + 1, [](uint8_t p) { return p != 0; }));
+        if (inked * kFilledDen < w * kFilledNum)
+            return false;
+    }
+    return true;
+}
+
+void readFilledOs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+        return;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        if (c->codes[0] != kGreater)
+            continue;
+        // Only a sign inside a word: one that stands between other signs or
+        // alone keeps its reading.
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const auto at = std::find(word.begin(), word.end(), c);
+        if (at == word.end())
+            continue;
+        const bool letterBefore = at != word.begin() && smallLetter((*(at - 1))->codes[0]);
+        const bool letterAfter = at + 1 != word.end() && smallLetter((*(at + 1))->codes[0]);
+        if (!letterBefore && !letterAfter)
+            continue;
+        OCN_CHAR record = *c;
+        record.next = nullptr;
+        OCN_CHAR_IMAGE img{};
+        const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8;
+        const bool o = made &&
+            showsFilledBowl({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width, img.height,
+                         img.row_bytes);
+        DUVAD_free(img.pixels);
+        if (o)
+            readFirstAs(c, kO);
+    }
+}
 
 bool showsBowlAtFoot(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
 {

@@ -673,6 +673,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readHookedUs(image, line);
     // Pass 8g: the b's of a worn enlargement, their bowls opened at the foot, read as h's.
     ocn::readOpenBowls(image, line);
+    // Pass 8h: the o's of a worn enlargement, their counters filled by the darkening, read as >'s.
+    ocn::readFilledOs(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.

@@ -1,5 +1,6 @@
 // The b's a worn enlargement opened the bowls of, read as h's, are told by
-// the curve of the bowl at the foot; an h's leg stands straight down.
+// the curve of the bowl at the foot; an h's leg stands straight down. The
+// o's it filled, read as greater-than signs, by their rows inked across.
 #include "libs/glyphon/latin/driver/OpenBowls.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,61 @@ TEST(OpenBowls, TheFootOfABowlAndOfAnH)
     const std::vector<uint8_t> few(20, 1);
     EXPECT_FALSE(ocn::showsBowlAtFoot(few, 2, 20, 2)); // fewer rows than the image holds
     ocn::readOpenBowls(nullptr, nullptr);
+}
+
+// What a worn enlargement left of o's the recogniser read as greater-than
+// signs, and the signs themselves, a row a string ('#' ink).
+TEST(OpenBowls, AFilledOAndAGreaterThanSign)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        bool o;
+    };
+    const Case cases[] = {
+        {"o filled, its left side hollowed",
+         {"...#.....", ".#####...", ".######..", "########.", ".#######.", ".#######.", "..######.", "..######.",
+          "..######.", "..#######", "..#######", "..#######", "..######.", ".#######.", ".#######.", "########.",
+          ".######..", ".#####...", "...#....."},
+         true},
+        {"o filled, a speck of the next letter at its right",
+         {"...#......#", ".#####....#", ".######...#", "########...", ".#######...", ".#######...", "..########.",
+          "..########.", "..#########", "..########.", "..########.", "..#######..", "..######...", ".#######...",
+          ".#######...", "########...", ".######....", ".#####.....", "...#......."},
+         true},
+        {"greater-than sign, thin strokes",
+         {"##..........", "###.........", ".###........", "..###.......", "...###......", "....###.....",
+          ".....###....", "......###...", ".......####.", "......###...", ".....###....", "....###.....",
+          "...###......", "..###.......", ".###........", "###.........", "##.........."},
+         false},
+        {"greater-than sign, bold strokes",
+         {"####..........", "#####.........", ".#####........", "..#####.......", "...#####......",
+          "....#####.....", ".....#####....", "......#####...", ".......######.", "......#####...",
+          ".....#####....", "....#####.....", "...#####......", "..#####.......", ".#####........",
+          "#####.........", "####.........."},
+         false},
+        {"o with its counter open",
+         {"..#####..", ".#######.", "###...###", "##.....##", "##.....##", "##.....##", "##.....##", "##.....##",
+          "##.....##", "##.....##", "###...###", ".#######.", "..#####.."},
+         false},
+        {"too few rows", {"########.", ".#######.", "..######."}, false},
+    };
+    for (const Case& c : cases) {
+        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
+        const int rowBytes = width + 3; // rows padded as the engine pads them
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] =
+                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        EXPECT_EQ(ocn::showsFilledBowl(pixels, width, height, rowBytes), c.o) << c.name;
+    }
+    const std::vector<uint8_t> blank(400, 0);
+    EXPECT_FALSE(ocn::showsFilledBowl(blank, 20, 20, 20));
+    EXPECT_FALSE(ocn::showsFilledBowl({}, 0, 0, 0));
+    const std::vector<uint8_t> few(20, 1);
+    EXPECT_FALSE(ocn::showsFilledBowl(few, 2, 20, 2)); // fewer rows than the image holds
+    ocn::readFilledOs(nullptr, nullptr);
 }
 
 } // namespace
