@@ -96,16 +96,25 @@ double bestCorrelation(const QImage& image, const QImage& expected, const QRect&
   return best;
 }
 
-QImage renderText(const QString& text, const QFont& font, const QColor& colour, const QColor& background) {
+QImage renderText(const QString& text, const QFont& font, const QColor& colour, const QColor& background,
+                  double phase) {
   const QFontMetrics m(font);
   const QRect box = m.boundingRect(text);
-  QImage img(std::max(1, box.width()), std::max(1, box.height()), QImage::Format_ARGB32);
+  QImage img(std::max(1, box.width() + (phase > 0 ? 1 : 0)), std::max(1, box.height()), QImage::Format_ARGB32);
   img.fill(background);
   QPainter p(&img);
   p.setFont(font);
   p.setPen(colour);
-  p.drawText(-box.left(), -box.top(), text);
+  p.drawText(QPointF(-box.left() + phase, -box.top()), text);
   return img;
+}
+
+double bestTextCorrelation(const QImage& image, const QString& text, const QFont& font, const QColor& colour,
+                           const QColor& background, const QRect& search) {
+  double best = 0;
+  for (const double phase : kTextPhases)
+    best = std::max(best, bestCorrelation(image, renderText(text, font, colour, background, phase), search));
+  return best;
 }
 
 }  // namespace suite::test

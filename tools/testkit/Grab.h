@@ -40,6 +40,18 @@ double bestCorrelation(const QImage& image, const QImage& expected, const QRect&
 
 // `text` drawn in `font` and `colour` on `background`, in a picture just
 // large enough for it.
-QImage renderText(const QString& text, const QFont& font, const QColor& colour, const QColor& background);
+QImage renderText(const QString& text, const QFont& font, const QColor& colour, const QColor& background,
+                  double phase = 0);
+
+// Where a widget centres its text, the text starts at a whole pixel or
+// between two, as its width falls: the phases across a pixel the text is
+// tried at.
+inline constexpr double kTextPhases[] = {0, 0.25, 0.5, 0.75};
+
+// The best correlation of the text, drawn in the font and colours given,
+// with a piece of the image whose top left lies in the search rectangle, the
+// text set at each of the phases across a pixel.
+double bestTextCorrelation(const QImage& image, const QString& text, const QFont& font, const QColor& colour,
+                           const QColor& background, const QRect& search);
 
 }  // namespace suite::test

@@ -325,8 +325,12 @@ TEST_F(DossimoWindowTest, SearchThenSortBySizeShowsAndStoresTheOrder) {
   QFont font;
   ASSERT_TRUE(font.fromString(s["statusFont"].toString()));
   const QColor background = g.pixelColor(rect.x() + 1, rect.y() + 1);
-  const QImage text = suite::test::renderText(status, font, QColor(s["statusColour"].toString()), background);
-  const double match = suite::test::bestCorrelation(g, text, rect.adjusted(0, 0, -text.width() / 2, -text.height() / 2));
+  const QColor ink(s["statusColour"].toString());
+  const QImage text = suite::test::renderText(status, font, ink, background);
+  // The line centres its text: how many free gigabytes it tells moves the
+  // text's start by half a pixel, so the text is tried at every phase.
+  const double match = suite::test::bestTextCorrelation(g, status, font, ink, background,
+                                                        rect.adjusted(0, 0, -text.width() / 2, -text.height() / 2));
   EXPECT_GE(match, 0.9);
   RecordProperty("statusCorrelation", std::to_string(match));
 
