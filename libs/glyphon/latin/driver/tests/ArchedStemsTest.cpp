@@ -167,16 +167,9 @@ using Readings = std::map<char32_t, std::map<std::string, int>>;
 Readings readPage(glyphon::testkit::TextPage& page)
 {
     Readings read;
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-    EXPECT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+    EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
     for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
         if (g.code != U'h' && g.code != U'R' && g.code != U'A')
             continue;
@@ -190,7 +183,6 @@ Readings readPage(glyphon::testkit::TextPage& page)
                 }
         ++read[g.code][at];
     }
-    ocn_block_free(block);
     return read;
 }
 

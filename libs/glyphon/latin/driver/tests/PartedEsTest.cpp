@@ -167,17 +167,10 @@ int partEs(glyphon::testkit::TextPage& page, const std::vector<std::string>& sha
 // the code read at its middle goes to `cs`.
 std::u16string readPage(glyphon::testkit::TextPage& page, std::u16string& cs)
 {
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
     std::u16string text;
-    if (OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH) == 1) {
+    if (OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH) == 1) {
         for (const OCN_SUBBLOCK* sb = block->sblk_list; sb; sb = sb->next)
             for (const OCN_LINE* l = sb->line_list; l; l = l->next)
                 for (const OCN_CHAR* ch = l->char_list; ch; ch = ch->next)
@@ -185,9 +178,8 @@ std::u16string readPage(glyphon::testkit::TextPage& page, std::u16string& cs)
                         text += static_cast<char16_t>(ch->codes[0]);
         for (const auto& g : page.glyphs)
             if (g.code == U'c')
-                cs += static_cast<char16_t>(ocntest::codeReadAt(block, g));
+                cs += static_cast<char16_t>(ocntest::codeReadAt(block.get(), g));
     }
-    ocn_block_free(block);
     return text;
 }
 

@@ -195,23 +195,10 @@ using Readings = std::map<char32_t, std::map<std::string, int>>;
 Readings readPage(glyphon::testkit::TextPage& page)
 {
     Readings read;
-    OCN_PAGE_IMAGE image{static_cast<uint32_t>(page.page.width),
-                         static_cast<uint32_t>(page.page.height),
-                         static_cast<uint32_t>(page.page.rowBytes),
-                         1,
-                         300,
-                         300,
-                         page.page.bits.data()};
-    OCN_BLOCK* block = ocn_block_alloc();
-    block->box = {0, 0, static_cast<int16_t>(image.width - 1), static_cast<int16_t>(image.height - 1)};
-    EXPECT_EQ(OCN_ProcessBlock(0x10000 | 0x100, &image, block, OCN_LANG_ENGLISH), 1);
-    for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
-        if (std::u32string(U"hlirt").find(g.code) == std::u32string::npos)
-            continue;
-        const uint16_t code = ocntest::codeReadAt(block, g);
-        ++read[g.code][std::string(1, code > 0 && code < 0x80 ? static_cast<char>(code) : '?')];
-    }
-    ocn_block_free(block);
+    EXPECT_TRUE(ocntest::readEachGlyph(page, [&](const glyphon::testkit::GlyphBox& g, uint16_t code) {
+        if (!(std::u32string(U"hlirt").find(g.code) == std::u32string::npos))
+            ++read[g.code][std::string(1, code > 0 && code < 0x80 ? static_cast<char>(code) : '?')];
+    }));
     return read;
 }
 
