@@ -168,13 +168,7 @@ TEST(BrokenLetters, TheLostArmOfAVOrAW)
     };
     constexpr int kThick = 2;
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 3;  // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] =
-                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
         const std::vector<uint8_t> before = pixels;
         EXPECT_EQ(ocn::redrawLostArm(pixels, width, height, rowBytes, kThick, c.twoVees), c.drawn) << c.name;
         if (c.drawn)

@@ -80,13 +80,7 @@ TEST(HookOverBowl, TheShapeOfAnA)
          false},
     };
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 3; // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width && x < static_cast<int>(c.rows[static_cast<size_t>(r)].size()); ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] =
-                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
         EXPECT_EQ(ocn::showsHookOverBowl(pixels, width, height, rowBytes), c.a) << c.name;
     }
     const std::vector<uint8_t> few(4, 1);

@@ -66,13 +66,7 @@ TEST(JoinedLetters, CutColumns)
         {"narrow", {"####", "#..#", "####"}, 2, 1, 0},
     };
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 3; // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] =
-                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
         const std::vector<int> cuts = ocn::joinCutColumns(pixels, width, height, rowBytes, c.margin);
         if (c.least > c.most) {
             EXPECT_TRUE(cuts.empty()) << c.name;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ocntest {
 
@@ -31,6 +32,31 @@ inline glyphon::testkit::TextOptions officePageOptions(glyphon::testkit::Font fo
     o.height = 500;
     o.margin = 80;
     return o;
+}
+
+// A character image as the engine hands one to a pass: a byte a pixel (1
+// ink), each row padded with paper after the character's columns.
+struct CharImage {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0, rowBytes = 0;
+};
+
+// The image of art drawn a row a string ('#' ink), as wide as its first row
+// (a longer row is cut there, a shorter one ends in paper), its rows padded
+// with `padding` bytes as the engine pads them.
+inline CharImage charImageOf(const std::vector<std::string>& rows, int padding = 3)
+{
+    CharImage img;
+    img.height = static_cast<int>(rows.size());
+    img.width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    img.rowBytes = img.width + padding;
+    img.pixels.assign(static_cast<size_t>(img.rowBytes) * img.height, 0);
+    for (int r = 0; r < img.height; ++r) {
+        const std::string& row = rows[static_cast<size_t>(r)];
+        for (int x = 0; x < img.width && x < static_cast<int>(row.size()); ++x)
+            img.pixels[static_cast<size_t>(r) * img.rowBytes + x] = row[static_cast<size_t>(x)] == '#';
+    }
+    return img;
 }
 
 // Wears the page as a one-bit office scan is worn: photocopied (thin

@@ -50,12 +50,7 @@ TEST(LostBars, RightSideReach)
          0.0, 0.0},
     };
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 3;  // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] = c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
         const double reach = ocn::rightSideReach(pixels, width, height, rowBytes);
         EXPECT_GE(reach, c.least) << c.name;
         EXPECT_LE(reach, c.most) << c.name;
@@ -120,12 +115,7 @@ TEST(LostBars, CrossedByBar)
          false},
     };
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 3;  // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] = c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
         EXPECT_EQ(ocn::crossedByBar(pixels, width, height, rowBytes), c.barred) << c.name;
     }
     // images the measure cannot be taken of

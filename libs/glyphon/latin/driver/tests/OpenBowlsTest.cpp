@@ -2,6 +2,7 @@
 // the curve of the bowl at the foot; an h's leg stands straight down. The
 // o's it filled, read as greater-than signs, by their rows inked across.
 #include "libs/glyphon/latin/driver/OpenBowls.h"
+#include "libs/glyphon/latin/driver/tests/LetterPages.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,7 @@ TEST(OpenBowls, TheFootOfABowlAndOfAnH)
         {"too few rows", {"######......######..", "######......######..", "..#####......#......"}, false},
     };
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 4; // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] =
-                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows, 4);
         EXPECT_EQ(ocn::showsBowlAtFoot(pixels, width, height, rowBytes), c.b) << c.name;
     }
     const std::vector<uint8_t> blank(400, 0);
@@ -97,13 +92,7 @@ TEST(OpenBowls, AFilledOAndAGreaterThanSign)
         {"too few rows", {"########.", ".#######.", "..######."}, false},
     };
     for (const Case& c : cases) {
-        const int height = static_cast<int>(c.rows.size()), width = static_cast<int>(c.rows[0].size());
-        const int rowBytes = width + 3; // rows padded as the engine pads them
-        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
-        for (int r = 0; r < height; ++r)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(r) * rowBytes + x] =
-                    c.rows[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
         EXPECT_EQ(ocn::showsFilledBowl(pixels, width, height, rowBytes), c.o) << c.name;
     }
     const std::vector<uint8_t> blank(400, 0);

@@ -86,17 +86,6 @@ const Art kM = {
     "###......###......###.", "###......###......###.", "####....#####....#####", "####....#####....#####",
 };
 
-std::vector<uint8_t> bytesOf(const Art& art, int& width, int& height)
-{
-    height = static_cast<int>(art.size());
-    width = static_cast<int>(art.front().size());
-    std::vector<uint8_t> px(static_cast<size_t>(width) * height);
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c)
-            px[static_cast<size_t>(r) * width + c] = art[static_cast<size_t>(r)][static_cast<size_t>(c)] == '#';
-    return px;
-}
-
 TEST(PartedLetters, TheBuildOfAWAndOfAnO)
 {
     struct Case {
@@ -115,8 +104,7 @@ TEST(PartedLetters, TheBuildOfAWAndOfAnO)
         {"an m", kM, false, false},
     };
     for (const Case& c : cases) {
-        int width = 0, height = 0;
-        const std::vector<uint8_t> px = bytesOf(c.art, width, height);
+        const auto [px, width, height, rowBytes] = ocntest::charImageOf(c.art, 0);
         EXPECT_EQ(ocn::showsW(px, width, height, width), c.w) << c.name;
         EXPECT_EQ(ocn::showsRing(px, width, height, width), c.o) << c.name;
     }

@@ -85,26 +85,6 @@ const Art kR = {
     "###...........", "###...........", "#####.........", "######........",
 };
 
-// The image of the art, its rows padded as the engine pads them.
-struct Image {
-    std::vector<uint8_t> pixels;
-    int width = 0, height = 0, rowBytes = 0;
-};
-
-Image imageOf(const Art& art)
-{
-    Image img;
-    img.height = static_cast<int>(art.size());
-    img.width = static_cast<int>(art[0].size());
-    img.rowBytes = img.width + 3;
-    img.pixels.assign(static_cast<size_t>(img.rowBytes) * img.height, 0);
-    for (int r = 0; r < img.height; ++r)
-        for (int x = 0; x < img.width; ++x)
-            img.pixels[static_cast<size_t>(r) * img.rowBytes + x] =
-                art[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#';
-    return img;
-}
-
 TEST(SpinedEsses, TheBuildOfAnS)
 {
     const std::vector<std::pair<const Art*, bool>> cases = {
@@ -112,7 +92,7 @@ TEST(SpinedEsses, TheBuildOfAnS)
         {&kC, false},    {&kA, false},     {&kZ, false},       {&kO, false}, {&kR, false},
     };
     for (size_t k = 0; k < cases.size(); ++k) {
-        const Image img = imageOf(*cases[k].first);
+        const ocntest::CharImage img = ocntest::charImageOf(*cases[k].first);
         EXPECT_EQ(ocn::showsSpinedEss(img.pixels, img.width, img.height, img.rowBytes), cases[k].second)
             << "case " << k;
     }
