@@ -70,7 +70,6 @@ void drawR(glyphon::testkit::BitPage& bits, const OCN_RECT& b)
 std::string wordReadAs(const std::string& word, size_t at, Shape shape, bool low = false)
 {
     glyphon::testkit::BitPage bits(600, 200);
-    OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars(word.size());
     int left = 20;
     for (size_t k = 0; k < word.size(); ++k) {
@@ -88,26 +87,14 @@ std::string wordReadAs(const std::string& word, size_t at, Shape shape, bool low
             else
                 drawR(bits, c.box);
         } else {
-            for (int x = c.box.left; x <= c.box.right; ++x) {
-                bits.set(x, top);
-                bits.set(x, kFoot);
-            }
-            for (int y = top; y <= kFoot; ++y) {
-                bits.set(c.box.left, y);
-                bits.set(c.box.right, y);
-            }
+            ocntest::drawOutline(bits, c.box);
         }
         left += kAdvance;
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16};
-    line->x_height = kFoot - kSmallTop + 1;
-    line->baseline = kFoot - kLineTop + 1;
-    line->char_list = chars.front();
-    line->char_count = static_cast<int16_t>(chars.size());
+    const ocntest::LinePtr line = ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16},
+                                                  kFoot - kSmallTop + 1, kFoot - kLineTop + 1);
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readArchedStems(&image, line);
+    ocn::readArchedStems(&image, line.get());
     std::string read;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         read += static_cast<char>(c->codes[0]);
@@ -118,7 +105,6 @@ std::string wordReadAs(const std::string& word, size_t at, Shape shape, bool low
             }
         }
     }
-    ocn_line_free(line);
     return read;
 }
 

@@ -466,45 +466,24 @@ TEST_F(JoinedLettersLineTest, TwoLettersCutWrongAreCutAgain)
     };
     const int top = kLineTop - kAbove;
     glyphon::testkit::BitPage bits(kWidth, kLineBottom - top + kAbove);
-    for (size_t r = 0; r < kWornHo.size(); ++r)
-        for (size_t x = 0; x < kWornHo[r].size(); ++x)
-            if (kWornHo[r][x] == '#')
-                bits.set(kInkLeft - kLeft + static_cast<int>(x), kInkTop - top + static_cast<int>(r));
+    ocntest::drawArt(bits, kWornHo, kInkLeft - kLeft, kInkTop - top);
     const int inkRight = kInkLeft + static_cast<int>(kWornHo[0].size()) - 1;
-    OCN_LINE* line = ocn_line_alloc();
-    OCN_CHAR* last = nullptr;
+    std::vector<OCN_CHAR*> chars;
     for (const Piece& p : pieces) {
-        OCN_CHAR* c = ocn_char_alloc();
+        OCN_CHAR* c = chars.emplace_back(ocn_char_alloc());
         const int left = p.left - kLeft, right = p.right - kLeft, up = p.top - top, down = p.bottom - top;
         c->box = c->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(up), static_cast<int16_t>(right),
                                   static_cast<int16_t>(down)};
         c->codes[0] = p.code;
-        if (p.right < kInkLeft || p.left > inkRight) {
-            for (int x = left; x <= right; ++x) {
-                bits.set(x, up);
-                bits.set(x, down);
-            }
-            for (int y = up; y <= down; ++y) {
-                bits.set(left, y);
-                bits.set(right, y);
-            }
-        }
-        (last ? last->next : line->char_list) = c;
-        last = c;
-        ++line->char_count;
+        if (p.right < kInkLeft || p.left > inkRight)
+            ocntest::drawOutline(bits, c->box);
     }
-    line->box = line->deskew_box = {0, static_cast<int16_t>(kLineTop - top), kWidth - 1,
-                                    static_cast<int16_t>(kLineBottom - top)};
-    line->x_height = 20;
+    const ocntest::LinePtr line = ocntest::lineOf(
+        chars, {0, static_cast<int16_t>(kLineTop - top), kWidth - 1, static_cast<int16_t>(kLineBottom - top)}, 20, 31);
     line->cap_height = 31;
-    line->baseline = 31;
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::cutJoinedLetters(&image, line);
-    std::string read;
-    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
-        read += c->codes[0] == 0 ? '@' : static_cast<char>(c->codes[0]);
-    ocn_line_free(line);
-    EXPECT_EQ(read, "onschools,");
+    ocn::cutJoinedLetters(&image, line.get());
+    EXPECT_EQ(ocntest::firstReadings(line.get()), "onschools,");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,63 @@ inline CharImage charImageOf(const std::vector<std::string>& rows, int padding =
             img.pixels[static_cast<size_t>(r) * img.rowBytes + x] = row[static_cast<size_t>(x)] == '#';
     }
     return img;
+}
+
+// Sets the ink of art drawn a row a string ('#' ink) on the page, its top
+// left at (left, top), as wide as its first row.
+inline void drawArt(glyphon::testkit::BitPage& bits, const std::vector<std::string>& art, int left, int top)
+{
+    const size_t width = art.empty() ? 0 : art.front().size();
+    for (size_t r = 0; r < art.size(); ++r)
+        for (size_t x = 0; x < width && x < art[r].size(); ++x)
+            if (art[r][x] == '#')
+                bits.set(left + static_cast<int>(x), top + static_cast<int>(r));
+}
+
+// Sets the outline of the box on the page: the ink a drawn line gives a
+// character whose shape the pass under test does not look at.
+inline void drawOutline(glyphon::testkit::BitPage& bits, const OCN_RECT& box)
+{
+    for (int x = box.left; x <= box.right; ++x) {
+        bits.set(x, box.top);
+        bits.set(x, box.bottom);
+    }
+    for (int y = box.top; y <= box.bottom; ++y) {
+        bits.set(box.left, y);
+        bits.set(box.right, y);
+    }
+}
+
+// Frees a line of the engine's pools with the characters on it, however the
+// test leaves its scope.
+struct LineFree {
+    void operator()(OCN_LINE* line) const noexcept { ocn_line_free(line); }
+};
+using LinePtr = std::unique_ptr<OCN_LINE, LineFree>;
+
+// A line over `box` holding the characters in their order (the line takes
+// them), its x-height and its baseline (rows under its top) set as the
+// layout sets them.
+inline LinePtr lineOf(const std::vector<OCN_CHAR*>& chars, const OCN_RECT& box, int xHeight, int baseline)
+{
+    LinePtr line(ocn_line_alloc());
+    for (size_t k = 0; k + 1 < chars.size(); ++k)
+        chars[k]->next = chars[k + 1];
+    line->box = line->deskew_box = box;
+    line->x_height = static_cast<int16_t>(xHeight);
+    line->baseline = static_cast<int16_t>(baseline);
+    line->char_list = chars.empty() ? nullptr : chars.front();
+    line->char_count = static_cast<int16_t>(chars.size());
+    return line;
+}
+
+// The first readings of the line's characters in order, unread ones as '@'.
+inline std::string firstReadings(const OCN_LINE* line)
+{
+    std::string read;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        read += c->codes[0] == 0 ? '@' : static_cast<char>(c->codes[0]);
+    return read;
 }
 
 // Wears the page as a one-bit office scan is worn: photocopied (thin

@@ -355,43 +355,24 @@ std::string readPartedWord(const ScannedWord& w)
     constexpr int kAbove = 8, kWidth = 320;
     const int top = w.lineTop - kAbove;
     glyphon::testkit::BitPage bits(kWidth, w.lineBottom - top + kAbove);
-    for (size_t r = 0; r < w.ink->size(); ++r)
-        for (size_t x = 0; x < (*w.ink)[r].size(); ++x)
-            if ((*w.ink)[r][x] == '#')
-                bits.set(w.inkLeft + static_cast<int>(x), w.inkTop - top + static_cast<int>(r));
-    OCN_LINE* line = ocn_line_alloc();
-    OCN_CHAR* last = nullptr;
+    ocntest::drawArt(bits, *w.ink, w.inkLeft, w.inkTop - top);
+    std::vector<OCN_CHAR*> chars;
     for (const auto& p : w.pieces) {
-        OCN_CHAR* c = ocn_char_alloc();
+        OCN_CHAR* c = chars.emplace_back(ocn_char_alloc());
         c->box = c->deskew_box = {static_cast<int16_t>(p.left), static_cast<int16_t>(p.top - top),
                                   static_cast<int16_t>(p.right), static_cast<int16_t>(p.bottom - top)};
         c->codes[0] = p.code;
         c->overlap = p.overlap ? 1 : 0;
-        const bool drawn = p.right < w.inkLeft || p.left >= w.inkLeft + static_cast<int>((*w.ink)[0].size());
-        for (int x = p.left; drawn && x <= p.right; ++x) {
-            bits.set(x, p.top - top);
-            bits.set(x, p.bottom - top);
-        }
-        for (int y = p.top; drawn && y <= p.bottom; ++y) {
-            bits.set(p.left, y - top);
-            bits.set(p.right, y - top);
-        }
-        (last ? last->next : line->char_list) = c;
-        last = c;
-        ++line->char_count;
+        if (p.right < w.inkLeft || p.left >= w.inkLeft + static_cast<int>((*w.ink)[0].size()))
+            ocntest::drawOutline(bits, c->box);
     }
-    line->box = line->deskew_box = {0, static_cast<int16_t>(w.lineTop - top), kWidth - 1,
-                                    static_cast<int16_t>(w.lineBottom - top)};
-    line->x_height = static_cast<int16_t>(w.xHeight);
+    const ocntest::LinePtr line = ocntest::lineOf(
+        chars, {0, static_cast<int16_t>(w.lineTop - top), kWidth - 1, static_cast<int16_t>(w.lineBottom - top)},
+        w.xHeight, w.baseline);
     line->cap_height = static_cast<int16_t>(w.capHeight);
-    line->baseline = static_cast<int16_t>(w.baseline);
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readPartedEs(&image, line);
-    std::string read;
-    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
-        read += c->codes[0] == 0 ? '@' : static_cast<char>(c->codes[0]);
-    ocn_line_free(line);
-    return read;
+    ocn::readPartedEs(&image, line.get());
+    return ocntest::firstReadings(line.get());
 }
 
 // A worn e whose loose top right the segmenter grouped with the left side

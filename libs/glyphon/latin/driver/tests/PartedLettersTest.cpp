@@ -148,7 +148,6 @@ constexpr int kLineTop = 100, kFoot = 129, kXHeight = 17, kSpacing = 3, kStemWid
 std::string wordReadAs(const std::vector<Glyph>& glyphs, std::string* secondReadings = nullptr)
 {
     glyphon::testkit::BitPage bits(600, 200);
-    OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars;
     int left = 20;
     auto add = [&](int from, int to, int top, char code) {
@@ -170,10 +169,7 @@ std::string wordReadAs(const std::vector<Glyph>& glyphs, std::string* secondRead
         const Art& art = *g.art;
         const int h = static_cast<int>(art.size()), w = static_cast<int>(art.front().size());
         const int top = kFoot - h + 1;
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c)
-                if (art[static_cast<size_t>(r)][static_cast<size_t>(c)] == '#')
-                    bits.set(left + c, top + r);
+        ocntest::drawArt(bits, art, left, top);
         if (g.cut > 0) {
             add(left, left + g.cut - 1, top, g.read);
             add(left + g.cut, left + w - 1, top, g.second);
@@ -182,22 +178,16 @@ std::string wordReadAs(const std::vector<Glyph>& glyphs, std::string* secondRead
         }
         left += w + kSpacing;
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 20), kFoot + 16};
-    line->x_height = kXHeight;
-    line->baseline = kFoot - kLineTop + 1;
-    line->char_list = chars.front();
-    line->char_count = static_cast<int16_t>(chars.size());
+    const ocntest::LinePtr line = ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left + 20), kFoot + 16},
+                                                  kXHeight, kFoot - kLineTop + 1);
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readPartedLetters(&image, line);
+    ocn::readPartedLetters(&image, line.get());
     std::string read;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         read += c->codes[0] ? static_cast<char>(c->codes[0]) : '@';
         if (secondReadings && c->codes[1])
             *secondReadings += static_cast<char>(c->codes[1]);
     }
-    ocn_line_free(line);
     return read;
 }
 

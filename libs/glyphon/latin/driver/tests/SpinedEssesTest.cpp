@@ -126,7 +126,6 @@ constexpr int kLineTop = 100, kSmallTop = 114, kFoot = 129, kAdvance = 17, kLett
 std::string wordReadAs(const std::string& word, const std::map<size_t, const Art*>& drawn, int smallTop = kSmallTop)
 {
     glyphon::testkit::BitPage bits(600, 200);
-    OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars(word.size());
     int left = 20;
     for (size_t k = 0; k < word.size(); ++k) {
@@ -138,10 +137,7 @@ std::string wordReadAs(const std::string& word, const std::map<size_t, const Art
             const Art& a = *art->second;
             const int h = static_cast<int>(a.size()), w = static_cast<int>(a[0].size());
             const int top = &a == &kG ? kFoot + 1 - kGAboveBaseline : kFoot + 1 - h;
-            for (int r = 0; r < h; ++r)
-                for (int x = 0; x < w; ++x)
-                    if (a[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#')
-                        bits.set(left + x, top + r);
+            ocntest::drawArt(bits, a, left, top);
             c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                     static_cast<int16_t>(left + w - 1), static_cast<int16_t>(top + h - 1)};
         } else {
@@ -149,26 +145,14 @@ std::string wordReadAs(const std::string& word, const std::map<size_t, const Art
             const int top = tall ? kLineTop : smallTop;
             c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                     static_cast<int16_t>(left + kLetterWidth - 1), static_cast<int16_t>(kFoot)};
-            for (int x = c.box.left; x <= c.box.right; ++x) {
-                bits.set(x, top);
-                bits.set(x, kFoot);
-            }
-            for (int y = top; y <= kFoot; ++y) {
-                bits.set(c.box.left, y);
-                bits.set(c.box.right, y);
-            }
+            ocntest::drawOutline(bits, c.box);
         }
         left += kAdvance;
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16};
-    line->x_height = static_cast<int16_t>(kFoot - smallTop + 1);
-    line->baseline = kFoot - kLineTop + 1;
-    line->char_list = chars.front();
-    line->char_count = static_cast<int16_t>(chars.size());
+    const ocntest::LinePtr line = ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16},
+                                                  kFoot - smallTop + 1, kFoot - kLineTop + 1);
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readSpinedEsses(&image, line);
+    ocn::readSpinedEsses(&image, line.get());
     std::string read;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         read += c->codes[0] == 0 ? '@' : static_cast<char>(c->codes[0]);
@@ -177,7 +161,6 @@ std::string wordReadAs(const std::string& word, const std::map<size_t, const Art
                 << word << ": the old reading stays behind";
         }
     }
-    ocn_line_free(line);
     return read;
 }
 

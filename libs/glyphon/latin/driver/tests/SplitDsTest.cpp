@@ -40,7 +40,6 @@ std::string wordReadAs(const std::string& word, size_t at, int stemWidth, int ga
     const std::string text = "hand " + word;
     const size_t c = text.size() - word.size() + at;
     // (records of the engine's pools: the pass frees the stem it joins)
-    OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars(text.size());
     int left = 20;
     for (size_t k = 0; k < text.size(); ++k) {
@@ -55,19 +54,11 @@ std::string wordReadAs(const std::string& word, size_t at, int stemWidth, int ga
                                     static_cast<int16_t>(left + width - 1), static_cast<int16_t>(kFoot)};
         ch->codes[0] = static_cast<uint16_t>(text[k]);
         left += width + kAdvance - kLetterWidth;
-        if (k > 0)
-            chars[k - 1]->next = ch;
     }
-    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 20), kFoot + 16};
-    line->x_height = kFoot - kSmallTop + 1;
-    line->baseline = kFoot - kLineTop + 1;
-    line->char_list = chars.front();
-    line->char_count = static_cast<int16_t>(chars.size());
-    ocn::readSplitDs(line);
-    std::string read;
-    for (const OCN_CHAR* ch = line->char_list; ch; ch = ch->next)
-        read += static_cast<char>(ch->codes[0]);
-    ocn_line_free(line);
+    const ocntest::LinePtr line = ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left + 20), kFoot + 16},
+                                                  kFoot - kSmallTop + 1, kFoot - kLineTop + 1);
+    ocn::readSplitDs(line.get());
+    const std::string read = ocntest::firstReadings(line.get());
     return read.substr(text.size() - word.size());
 }
 

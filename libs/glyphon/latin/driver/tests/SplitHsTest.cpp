@@ -70,7 +70,6 @@ std::string lineReadAs(const std::string& word, const std::map<size_t, Piece>& d
                        int pieceGap)
 {
     glyphon::testkit::BitPage bits(600, 200);
-    OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars(word.size());
     const int foot = kLineTop + baseline - 1;
     int left = 20;
@@ -85,10 +84,7 @@ std::string lineReadAs(const std::string& word, const std::map<size_t, Piece>& d
             const int top = kLineTop + piece->second.top;
             if (k > 0 && drawn.count(k - 1))
                 left += pieceGap - kLetterGap;
-            for (int r = 0; r < h; ++r)
-                for (int x = 0; x < w; ++x)
-                    if (a[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#')
-                        bits.set(left + x, top + r);
+            ocntest::drawArt(bits, a, left, top);
             c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                     static_cast<int16_t>(left + w - 1), static_cast<int16_t>(top + h - 1)};
             left += w + kLetterGap;
@@ -98,31 +94,18 @@ std::string lineReadAs(const std::string& word, const std::map<size_t, Piece>& d
         const int top = tall ? kLineTop : foot + 1 - xHeight;
         c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                 static_cast<int16_t>(left + kLetterWidth - 1), static_cast<int16_t>(foot)};
-        for (int x = c.box.left; x <= c.box.right; ++x) {
-            bits.set(x, top);
-            bits.set(x, foot);
-        }
-        for (int y = top; y <= foot; ++y) {
-            bits.set(c.box.left, y);
-            bits.set(c.box.right, y);
-        }
+        ocntest::drawOutline(bits, c.box);
         left += kLetterWidth + kLetterGap;
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 40), static_cast<int16_t>(foot + 12)};
-    line->x_height = static_cast<int16_t>(xHeight);
-    line->baseline = static_cast<int16_t>(baseline);
-    line->char_list = chars.front();
-    line->char_count = static_cast<int16_t>(chars.size());
+    const ocntest::LinePtr line = ocntest::lineOf(
+        chars, {0, kLineTop, static_cast<int16_t>(left + 40), static_cast<int16_t>(foot + 12)}, xHeight, baseline);
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readSplitHs(&image, line);
+    ocn::readSplitHs(&image, line.get());
     std::string read;
     int count = 0;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next, ++count)
         read += static_cast<char>(c->codes[0]);
     EXPECT_EQ(count, line->char_count) << word;
-    ocn_line_free(line);
     return read;
 }
 

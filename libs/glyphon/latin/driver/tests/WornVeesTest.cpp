@@ -52,7 +52,6 @@ std::string wordReadAs(const std::string& word, size_t under, const std::vector<
     const size_t first = text.size() - word.size();
     glyphon::testkit::BitPage bits(900, 200);
     // (records of the engine's pools: the pass frees the half of a w it joins)
-    OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars(text.size() + (ownW > 0 ? 1 : 0));
     for (OCN_CHAR*& c : chars)
         c = ocn_char_alloc();
@@ -71,16 +70,8 @@ std::string wordReadAs(const std::string& word, size_t under, const std::vector<
         if (code == 'v')
             c.codes[1] = 'V';
         // the letter's own ink: its box's outline
-        if (code != ' ') {
-            for (int x = c.box.left; x <= c.box.right; ++x) {
-                bits.set(x, top);
-                bits.set(x, kFoot);
-            }
-            for (int y = top; y <= kFoot; ++y) {
-                bits.set(c.box.left, y);
-                bits.set(c.box.right, y);
-            }
-        }
+        if (code != ' ')
+            ocntest::drawOutline(bits, c.box);
         if (k == first + under)
             for (const Ink& i : ink)
                 bits.set(c.box.left + i.across, kFoot + i.down);
@@ -93,15 +84,10 @@ std::string wordReadAs(const std::string& word, size_t under, const std::vector<
         w.box = w.deskew_box = {static_cast<int16_t>(left), kSmallTop, static_cast<int16_t>(left + ownW - 1), kFoot};
         w.codes[0] = 'w';
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16};
-    line->x_height = kFoot - kSmallTop + 1;
-    line->baseline = kFoot - kLineTop + 1;
-    line->char_list = chars.front();
-    line->char_count = static_cast<int16_t>(chars.size());
+    const ocntest::LinePtr line = ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left + 40), kFoot + 16},
+                                                  kFoot - kSmallTop + 1, kFoot - kLineTop + 1);
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readWornVees(&image, line);
+    ocn::readWornVees(&image, line.get());
     std::string read;
     for (const OCN_CHAR* c = line->char_list; c; c = c->next) {
         read += static_cast<char>(c->codes[0]);
@@ -110,7 +96,6 @@ std::string wordReadAs(const std::string& word, size_t under, const std::vector<
             EXPECT_EQ(c->codes[2], 'V') << "the other readings stay behind";
         }
     }
-    ocn_line_free(line);
     // the word alone: without "hand " before it and the line's own w after it
     return read.substr(first, read.size() - first - (ownW > 0 ? 1 : 0));
 }
