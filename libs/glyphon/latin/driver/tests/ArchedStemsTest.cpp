@@ -17,14 +17,7 @@ using ocntest::officePageOptions;
 
 // The engine with the English dictionary beside it, as an installation has
 // it: the pass leaves a word the dictionary knows as read.
-class ArchedStemsTest : public ocntest::LetterPassTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        LetterPassTest::SetUp();
-    }
-};
+class ArchedStemsTest : public ocntest::WordListPassTest {};
 
 // A line whose small letters stand from row 110 to row 129 (20 rows, the
 // x-height) under a line top at row 100, where the tall ones start, each 14

@@ -20,15 +20,7 @@ using ocntest::codeReadAt;
 
 // The engine with the English dictionary beside it, as an installation has
 // it: the joined letters are cut only where the word then is one it knows.
-class JoinedLettersTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class JoinedLettersTest : public ocntest::WordListPassTest {};
 
 // Images drawn a row a string ('#' ink): the first cut column offered.
 TEST(JoinedLetters, CutColumns)
@@ -430,14 +422,7 @@ const std::vector<std::string> kWornHo = {
 // The same, the pass given a line as the segmenter left it: a word before
 // the one with the fault, then "schools," read "scix)ols,", each character
 // but those of the drawn ink its box's outline.
-class JoinedLettersLineTest : public ocntest::LetterPassTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        LetterPassTest::SetUp();
-    }
-};
+class JoinedLettersLineTest : public ocntest::WordListPassTest {};
 
 // Three characters the segmenter cut two touching letters into at the
 // wrong columns are read again as one image cut in two, where the word is

@@ -23,6 +23,17 @@ protected:
     void TearDown() override { QX_TerminateDUVADSystem(); }
 };
 
+// The same with the English dictionary beside the databases, as an
+// installation has it: the passes that ask it leave a word it knows as read.
+class WordListPassTest : public LetterPassTest {
+protected:
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        LetterPassTest::SetUp();
+    }
+};
+
 // 10-point type on a strip of page wide enough for a long line at 300 dpi.
 inline glyphon::testkit::TextOptions officePageOptions(glyphon::testkit::Font font)
 {

@@ -20,25 +20,10 @@ using ocntest::officePageOptions;
 
 // The engine with the English dictionary beside it, as an installation has
 // it: a c stays where the word is one it knows only with the c.
-class PartedEsTest : public suite::test::SandboxTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(55, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class PartedEsTest : public ocntest::WordListPassTest {};
 
 // The same, the pass given a line as the segmenter left it.
-class PartedEsLineTest : public ocntest::LetterPassTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        LetterPassTest::SetUp();
-    }
-};
+class PartedEsLineTest : public ocntest::WordListPassTest {};
 
 // Images drawn a row a string ('#' ink): how far a parted stroke comes down
 // the right side from the top.

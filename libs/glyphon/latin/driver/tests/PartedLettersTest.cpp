@@ -118,16 +118,7 @@ TEST(PartedLetters, TheBuildOfAWAndOfAnO)
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class PartedLettersTest : public suite::test::SandboxTest {
-protected:
-    static constexpr int kReadingPools = 55;
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class PartedLettersTest : public ocntest::WordListPassTest {};
 
 // One glyph of a drawn word: its art (empty: a stem of the small letters'
 // height, or taller for a tall letter), the code it was read as, and the

@@ -204,16 +204,7 @@ TEST_F(ShortStemsTest, TheWornTsOfAPageThatReadsItsTsReadAsT)
 
 // The engine with the English dictionary beside it, as an installation has
 // it: a tall t reads as f only where the word then is one it knows.
-class TallStemsTest : public suite::test::SandboxTest {
-protected:
-    static constexpr int kReadingPools = 55;
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class TallStemsTest : public ocntest::WordListPassTest {};
 
 // A line of boxes reading "dark hand " and then `word`: its ascenders rise
 // from row 100, its small letters from row 110 (18 rows high), its t's 6

@@ -106,14 +106,7 @@ TEST(SpinedEsses, TheBuildOfAnS)
 
 // The engine with the English dictionary beside it, as an installation has
 // it: the pass leaves a word the dictionary knows as read.
-class SpinedEssesTest : public ocntest::LetterPassTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        LetterPassTest::SetUp();
-    }
-};
+class SpinedEssesTest : public ocntest::WordListPassTest {};
 
 // A line whose small letters stand from row `smallTop` (114: 16 rows, the
 // x-height of most of the worn art) to row 129 under a line top at row 100, each 14 pixels

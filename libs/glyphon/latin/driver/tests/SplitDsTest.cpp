@@ -19,16 +19,7 @@ using ocntest::officePageOptions;
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class SplitDsTest : public suite::test::SandboxTest {
-protected:
-    static constexpr int kReadingPools = 55;
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class SplitDsTest : public ocntest::WordListPassTest {};
 
 // A line of boxes with an x-height of 20 rows reading "hand " and then
 // `word`, its letters 14 pixels wide and 16 apart; the i after the word's c

@@ -111,14 +111,7 @@ std::string lineReadAs(const std::string& word, const std::map<size_t, Piece>& d
 
 // The engine with the English dictionary beside it, as an installation has
 // it: the pass leaves a word the dictionary knows as read.
-class SplitHsTest : public ocntest::LetterPassTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        LetterPassTest::SetUp();
-    }
-};
+class SplitHsTest : public ocntest::WordListPassTest {};
 
 // An h parted into a stem over the x-line and a leg within the x-height,
 // close together, reads as one h where the dictionary knows the word with

@@ -120,14 +120,7 @@ uint16_t stopBeforeWordReadAs(const std::string& next, bool tall, int before, in
 
 // The engine with the English dictionary beside it, as an installation has
 // it: a tall small letter is taken for one only in a word it knows.
-class TailedDotsWithWordsTest : public ocntest::LetterPassTest {
-protected:
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        LetterPassTest::SetUp();
-    }
-};
+class TailedDotsWithWordsTest : public ocntest::WordListPassTest {};
 
 // On a worn enlargement a period set close after a word, before a word
 // space and a word whose first letter stands within the x-height, or a

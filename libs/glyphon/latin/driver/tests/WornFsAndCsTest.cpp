@@ -20,16 +20,7 @@ using ocntest::officePageOptions;
 // The engine with the English dictionary beside it, as an installation has
 // it: the word decides where the shape's letter makes it one it does not
 // know.
-class WornFsAndCsTest : public suite::test::SandboxTest {
-protected:
-    static constexpr int kReadingPools = 55;
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class WornFsAndCsTest : public ocntest::WordListPassTest {};
 
 using Shape = std::vector<std::string>;
 

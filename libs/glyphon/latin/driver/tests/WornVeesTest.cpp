@@ -21,16 +21,7 @@ using ocntest::officePageOptions;
 // The engine with the English dictionary beside it, as an installation has
 // it: a mend is left where the word as read is one it knows and the mended
 // one is not.
-class WornVeesTest : public suite::test::SandboxTest {
-protected:
-    static constexpr int kReadingPools = 55;
-    void SetUp() override
-    {
-        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
-    }
-    void TearDown() override { QX_TerminateDUVADSystem(); }
-};
+class WornVeesTest : public ocntest::WordListPassTest {};
 
 // A line whose small letters stand from row 110 to row 129 (20 rows, the
 // x-height) under a line top at row 100, each 14 pixels wide and 16 apart:
