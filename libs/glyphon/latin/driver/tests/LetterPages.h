@@ -3,11 +3,13 @@
 // engine reads the page.
 #pragma once
 
+#include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +165,28 @@ inline std::string readBlock(glyphon::testkit::TextPage& page)
                 read += '\n';
             }
     return read;
+}
+
+// Calls at(column, foot, top) for each gap of at least `leastGap` columns
+// between two words of a line of the page, in the page's order: the gap's
+// middle column, and the line's foot and its small letters' top (the middle
+// ones of its small letters).
+template <typename At>
+void forEachWordGap(const glyphon::testkit::TextPage& page, int leastGap, At&& at)
+{
+    const auto& g = page.glyphs;
+    std::map<int, std::vector<int>> feet, tops;
+    for (const auto& b : g)
+        if (b.code < 0x80 && ocn::xHeightLetter(static_cast<uint32_t>(b.code))) {
+            feet[b.line].push_back(b.bottom);
+            tops[b.line].push_back(b.top);
+        }
+    for (size_t k = 0; k + 1 < g.size(); ++k) {
+        if (g[k].line != g[k + 1].line || g[k].word == g[k + 1].word || g[k + 1].left - g[k].right - 1 < leastGap ||
+            feet[g[k].line].empty())
+            continue;
+        at((g[k].right + g[k + 1].left) / 2, ocn::middleOf(feet[g[k].line]), ocn::middleOf(tops[g[k].line]));
+    }
 }
 
 } // namespace ocntest

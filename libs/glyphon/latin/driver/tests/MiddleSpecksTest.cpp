@@ -109,25 +109,14 @@ TEST_F(MiddleSpecksTest, SpecksHalfwayUpTheWordGapsOfAPageLeaveItsText)
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         const std::string clean = ocntest::readBlock(*page);
         ASSERT_FALSE(clean.empty()) << name;
-        const auto& g = page->glyphs;
-        std::map<int, std::vector<int>> feet, tops;
-        for (const auto& b : g)
-            if (b.code < 0x80 && ocn::xHeightLetter(static_cast<uint32_t>(b.code))) {
-                feet[b.line].push_back(b.bottom);
-                tops[b.line].push_back(b.top);
-            }
         int specks = 0;
-        for (size_t k = 0; k + 1 < g.size(); ++k) {
-            if (g[k].line != g[k + 1].line || g[k].word == g[k + 1].word ||
-                g[k + 1].left - g[k].right - 1 < kLeastGap || feet[g[k].line].empty())
-                continue;
-            const int middle = (ocn::middleOf(feet[g[k].line]) + ocn::middleOf(tops[g[k].line])) / 2;
-            const int x = (g[k].right + g[k + 1].left) / 2;
+        ocntest::forEachWordGap(*page, kLeastGap, [&](int x, int foot, int top) {
+            const int middle = (foot + top) / 2;
             for (int dy = 0; dy < kSpeck; ++dy)
                 for (int dx = 0; dx < kSpeck; ++dx)
                     page->page.set(x + dx, middle + dy);
             ++specks;
-        }
+        });
         ASSERT_GT(specks, 0) << name;
         const std::string specked = ocntest::readBlock(*page);
         std::printf("%s: %d specks\n%s", name, specks, specked.c_str());

@@ -106,29 +106,15 @@ TEST_F(RejectedSpecksTest, SpecksAmongTheWordsOfAPageLeaveItsText)
         const std::string clean = ocntest::readBlock(*page);
         ASSERT_FALSE(clean.empty()) << name;
         EXPECT_EQ(clean.find('@'), std::string::npos) << name << ":\n" << clean;
-        const auto& g = page->glyphs;
-        // each line's foot and small letters' top: the middle ones of its
-        // small letters
-        std::map<int, std::vector<int>> feet, tops;
-        for (const auto& b : g)
-            if (b.code < 0x80 && ocn::xHeightLetter(static_cast<uint32_t>(b.code))) {
-                feet[b.line].push_back(b.bottom);
-                tops[b.line].push_back(b.top);
-            }
         int specks = 0;
-        for (size_t k = 0; k + 1 < g.size(); ++k) {
-            if (g[k].line != g[k + 1].line || g[k].word == g[k + 1].word ||
-                g[k + 1].left - g[k].right - 1 < kLeastGap || feet[g[k].line].empty())
-                continue;
-            const int foot = ocn::middleOf(feet[g[k].line]), top = ocn::middleOf(tops[g[k].line]);
+        ocntest::forEachWordGap(*page, kLeastGap, [&](int x, int foot, int top) {
             const int offset = (foot - top + 1) / kOffsetDen;
-            const int x = (g[k].right + g[k + 1].left) / 2;
             const int y = specks % 2 ? foot + offset : top - offset;
             for (int dy = 0; dy < kSpeck; ++dy)
                 for (int dx = 0; dx < kSpeck; ++dx)
                     page->page.set(x + dx, y + dy);
             ++specks;
-        }
+        });
         ASSERT_GT(specks, 0) << name;
         const std::string specked = ocntest::readBlock(*page);
         std::printf("%s: %d specks\n%s", name, specks, specked.c_str());
