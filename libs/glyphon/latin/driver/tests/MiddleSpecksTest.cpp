@@ -49,24 +49,14 @@ std::string lineAfterPass(int letters, uint16_t code, int size, int gap, uint16_
             left += (k + 1) % kWord == 0 ? kWordGap : kLetterGap;
         }
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    OCN_LINE line{};
-    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(left), kLineTop + 30};
-    line.x_height = kXHeight;
-    line.char_count = static_cast<int16_t>(chars.size());
-    line.char_list = chars.front();
-    ocn::dropMiddleSpecks(&line);
+    const ocntest::LinePtr line =
+        ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left), kLineTop + 30}, kXHeight, 0);
+    ocn::dropMiddleSpecks(line.get());
     std::string read;
     int count = 0;
-    for (OCN_CHAR* c = line.char_list; c;) {
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next, ++count)
         read += c->codes[0] == kMiddleDot ? '*' : static_cast<char>(c->codes[0]);
-        ++count;
-        OCN_CHAR* next = c->next;
-        ocn_char_free(c);
-        c = next;
-    }
-    EXPECT_EQ(line.char_count, count) << "the line keeps its count";
+    EXPECT_EQ(line->char_count, count) << "the line keeps its count";
     return read;
 }
 

@@ -41,25 +41,14 @@ std::string lineAfterPass(int letters, uint16_t code, int width, int height, uin
         if (k == 2)
             add(code, width, height);
     }
-    for (size_t k = 0; k + 1 < chars.size(); ++k)
-        chars[k]->next = chars[k + 1];
-    OCN_LINE line{};
-    line.box = line.deskew_box = {0, kLineTop, static_cast<int16_t>(left), kLineTop + 40};
-    line.x_height = kXHeight;
-    line.char_count = static_cast<int16_t>(chars.size());
-    line.char_list = chars.front();
-    ocn::dropRejectedSpecks(&line);
-    std::string read;
+    const ocntest::LinePtr line =
+        ocntest::lineOf(chars, {0, kLineTop, static_cast<int16_t>(left), kLineTop + 40}, kXHeight, 0);
+    ocn::dropRejectedSpecks(line.get());
     int count = 0;
-    for (OCN_CHAR* c = line.char_list; c;) {
-        read += c->codes[0] ? static_cast<char>(c->codes[0]) : '@';
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
         ++count;
-        OCN_CHAR* next = c->next;
-        ocn_char_free(c);
-        c = next;
-    }
-    EXPECT_EQ(line.char_count, count) << "the line keeps its count";
-    return read;
+    EXPECT_EQ(line->char_count, count) << "the line keeps its count";
+    return ocntest::firstReadings(line.get());
 }
 
 TEST_F(RejectedSpecksTest, AnUnreadSpeckOnALineOfTextLeavesIt)
