@@ -141,38 +141,6 @@ const std::string kText =
     "child, the mother or the father. Rain fell on the hill as Ada and Ravi rode home through the heather, and the "
     "Ram Inn had a Rat on its sign above the church. ";
 
-using Readings = std::map<char32_t, std::map<std::string, int>>;
-
-Readings readPage(glyphon::testkit::TextPage& page)
-{
-    Readings read;
-    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
-    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
-    EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
-    for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
-        if (g.code != U'h' && g.code != U'R' && g.code != U'A')
-            continue;
-        std::string at;
-        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-            for (const OCN_LINE* l = s->line_list; l; l = l->next)
-                for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
-                    const int cx = (c->box.left + c->box.right) / 2, cy = (c->box.top + c->box.bottom) / 2;
-                    if (g.left <= cx && cx <= g.right && g.top <= cy && cy <= g.bottom && c->codes[0] != ' ')
-                        at += c->codes[0] < 0x80 ? static_cast<char>(c->codes[0]) : '?';
-                }
-        ++read[g.code][at];
-    }
-    return read;
-}
-
-int total(const std::map<std::string, int>& readings)
-{
-    int n = 0;
-    for (const auto& [codes, count] : readings)
-        n += count;
-    return n;
-}
-
 TEST_F(ArchedStemsTest, ThePagesOwnCapitalsStayCapitals)
 {
     for (const auto& [font, name] :
@@ -181,11 +149,11 @@ TEST_F(ArchedStemsTest, ThePagesOwnCapitalsStayCapitals)
           std::pair{Font::URWBookman, "URW Bookman"}, std::pair{Font::LiberationSans, "Liberation Sans"}}) {
         auto clean = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(clean) << "font not installed (scripts/deps.sh installs it): " << name;
-        Readings read = readPage(*clean);
+        ocntest::Readings read = ocntest::readingsWithin(*clean, U"hRA");
         for (const char32_t letter : {U'h', U'R', U'A'}) {
             const std::string itself(1, static_cast<char>(letter));
             EXPECT_GT(read[letter][itself], 0) << name;
-            EXPECT_EQ(read[letter][itself], total(read[letter])) << name << ": " << itself;
+            EXPECT_EQ(read[letter][itself], ocntest::total(read[letter])) << name << ": " << itself;
         }
     }
 }

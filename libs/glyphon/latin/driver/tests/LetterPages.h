@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ocntest {
@@ -187,6 +188,56 @@ void forEachWordGap(const glyphon::testkit::TextPage& page, int leastGap, At&& a
             continue;
         at((g[k].right + g[k + 1].left) / 2, ocn::middleOf(feet[g[k].line]), ocn::middleOf(tops[g[k].line]));
     }
+}
+
+// What each glyph of the given letters on a page read as, by letter: how
+// many of them read as each string of codes.
+using Readings = std::map<char32_t, std::map<std::string, int>>;
+
+// How many glyphs the readings of a letter count.
+inline int total(const std::map<std::string, int>& readings)
+{
+    int n = 0;
+    for (const auto& [codes, count] : readings)
+        n += count;
+    return n;
+}
+
+// Reads the page as readEachGlyph does; a glyph of `letters` reads as the
+// code read at its middle (none as '?', marks past ASCII too).
+inline Readings readingsAt(glyphon::testkit::TextPage& page, std::u32string_view letters)
+{
+    Readings read;
+    EXPECT_TRUE(readEachGlyph(page, [&](const glyphon::testkit::GlyphBox& g, uint16_t code) {
+        if (letters.find(g.code) != std::u32string_view::npos)
+            ++read[g.code][std::string(1, code > 0 && code < 0x80 ? static_cast<char>(code) : '?')];
+    }));
+    return read;
+}
+
+// Reads the page as one English block; a glyph of `letters` reads as the
+// codes of the characters whose boxes' middles lie in its box, in line
+// order (marks past ASCII as '?').
+inline Readings readingsWithin(glyphon::testkit::TextPage& page, std::u32string_view letters)
+{
+    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
+    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
+    Readings read;
+    EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
+    for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
+        if (letters.find(g.code) == std::u32string_view::npos)
+            continue;
+        std::string codes;
+        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
+            for (const OCN_LINE* l = s->line_list; l; l = l->next)
+                for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
+                    const int cx = (c->box.left + c->box.right) / 2, cy = (c->box.top + c->box.bottom) / 2;
+                    if (g.left <= cx && cx <= g.right && g.top <= cy && cy <= g.bottom && c->codes[0] != ' ')
+                        codes += c->codes[0] < 0x80 ? static_cast<char>(c->codes[0]) : '?';
+                }
+        ++read[g.code][codes];
+    }
+    return read;
 }
 
 } // namespace ocntest

@@ -262,9 +262,7 @@ TEST_F(PartedLettersTest, CleanPagesKeepTheirLetters)
         const Counts n = readPage(*page);
         for (const char32_t letter : {U'a', U'o', U'w'}) {
             const std::string itself(1, static_cast<char>(letter));
-            int all = 0;
-            for (const auto& [codes, count] : n.read.at(letter))
-                all += count;
+            const int all = ocntest::total(n.read.at(letter));
             std::printf("%s clean: %d of %d %s read as %s\n", name,
                         n.read.at(letter).count(itself) ? n.read.at(letter).at(itself) : 0, all, itself.c_str(),
                         itself.c_str());

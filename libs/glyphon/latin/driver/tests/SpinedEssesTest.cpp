@@ -197,18 +197,6 @@ const std::string kText =
     "She sells big bags of eggs and sugar at the gate; its storms, signs and songs keep the schools busy. In 1989 "
     "nine dogs sat by the gas stove as the singers sang, and this is the spring of 1999. ";
 
-using Readings = std::map<char32_t, std::map<std::string, int>>;
-
-Readings readPage(glyphon::testkit::TextPage& page)
-{
-    Readings read;
-    EXPECT_TRUE(ocntest::readEachGlyph(page, [&](const glyphon::testkit::GlyphBox& g, uint16_t code) {
-        if (!(g.code != U's' && g.code != U'g' && g.code != U'9'))
-            ++read[g.code][std::string(1, code > 0 && code < 0x80 ? static_cast<char>(code) : '?')];
-    }));
-    return read;
-}
-
 TEST_F(SpinedEssesTest, ThePagesOwnGsAndNinesStayWhatTheyAre)
 {
     for (const auto& [font, name] :
@@ -217,12 +205,10 @@ TEST_F(SpinedEssesTest, ThePagesOwnGsAndNinesStayWhatTheyAre)
           std::pair{Font::URWBookman, "URW Bookman"}, std::pair{Font::LiberationSans, "Liberation Sans"}}) {
         auto clean = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(clean) << "font not installed (scripts/deps.sh installs it): " << name;
-        Readings read = readPage(*clean);
+        ocntest::Readings read = ocntest::readingsAt(*clean, U"sg9");
         for (const char32_t letter : {U's', U'g', U'9'}) {
             const std::string itself(1, static_cast<char>(letter));
-            int all = 0;
-            for (const auto& [codes, count] : read[letter])
-                all += count;
+            const int all = ocntest::total(read[letter]);
             EXPECT_GT(read[letter][itself], 0) << name;
             EXPECT_EQ(read[letter][itself], all) << name << ": " << itself;
         }

@@ -81,27 +81,7 @@ TEST_F(SplitDsTest, ACAndAWideIThatOverlapItAreAD)
 
 // What each of the page's c's, d's and i's read as: the codes of the
 // characters whose boxes' middles lie in its glyph's box, in line order.
-std::map<char32_t, std::map<std::string, int>> readPage(glyphon::testkit::TextPage& page)
-{
-    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
-    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
-    std::map<char32_t, std::map<std::string, int>> read;
-    EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
-    for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
-        if (g.code != U'c' && g.code != U'd' && g.code != U'i')
-            continue;
-        std::string codes;
-        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-            for (const OCN_LINE* l = s->line_list; l; l = l->next)
-                for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
-                    const int cx = (c->box.left + c->box.right) / 2, cy = (c->box.top + c->box.bottom) / 2;
-                    if (g.left <= cx && cx <= g.right && g.top <= cy && cy <= g.bottom && c->codes[0] != ' ')
-                        codes += c->codes[0] < 0x80 ? static_cast<char>(c->codes[0]) : '?';
-                }
-        ++read[g.code][codes];
-    }
-    return read;
-}
+ocntest::Readings readPage(glyphon::testkit::TextPage& page) { return ocntest::readingsWithin(page, U"cdi"); }
 
 const std::string kText = [] {
     std::string text;
@@ -128,9 +108,7 @@ TEST_F(SplitDsTest, TheWornDsOfAPageReadAsD)
             ds[codes] += count;
         cis += read[U'c']["d"] + read[U'i']["d"];
     }
-    int all = 0;
-    for (const auto& [codes, count] : ds)
-        all += count;
+    const int all = ocntest::total(ds);
     std::printf("P052 worn: %d of %d d read as d, %d as ci; %d c's and i's as d\n", ds["d"], all, ds["ci"], cis);
     EXPECT_LE(ds["ci"] * 20, all);
     EXPECT_EQ(cis, 0);
@@ -143,9 +121,7 @@ TEST_F(SplitDsTest, TheWornDsOfAPageReadAsD)
         auto read = readPage(*page);
         for (const char32_t letter : {U'c', U'd', U'i'}) {
             const std::string itself(1, static_cast<char>(letter));
-            int n = 0;
-            for (const auto& [codes, count] : read[letter])
-                n += count;
+            const int n = ocntest::total(read[letter]);
             EXPECT_GT(n, 0) << name;
             EXPECT_EQ(read[letter][itself], n) << name << ": " << itself;
         }

@@ -166,18 +166,6 @@ const std::string kText =
     "The height of the hill lifts the little tilt of the lighthouse; which child built the three walls there? "
     "Her brother left the shed with a lilt, and the thrush hid in the thistle as the heather dried. ";
 
-using Readings = std::map<char32_t, std::map<std::string, int>>;
-
-Readings readPage(glyphon::testkit::TextPage& page)
-{
-    Readings read;
-    EXPECT_TRUE(ocntest::readEachGlyph(page, [&](const glyphon::testkit::GlyphBox& g, uint16_t code) {
-        if (!(std::u32string(U"hlirt").find(g.code) == std::u32string::npos))
-            ++read[g.code][std::string(1, code > 0 && code < 0x80 ? static_cast<char>(code) : '?')];
-    }));
-    return read;
-}
-
 TEST_F(SplitHsTest, ThePagesOwnLettersStayWhatTheyAre)
 {
     for (const auto& [font, name] :
@@ -186,12 +174,10 @@ TEST_F(SplitHsTest, ThePagesOwnLettersStayWhatTheyAre)
           std::pair{Font::URWBookman, "URW Bookman"}, std::pair{Font::LiberationSans, "Liberation Sans"}}) {
         auto clean = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(clean) << "font not installed (scripts/deps.sh installs it): " << name;
-        Readings read = readPage(*clean);
+        ocntest::Readings read = ocntest::readingsAt(*clean, U"hlirt");
         for (const char32_t letter : {U'h', U'l', U'i', U'r', U't'}) {
             const std::string itself(1, static_cast<char>(letter));
-            int all = 0;
-            for (const auto& [codes, count] : read[letter])
-                all += count;
+            const int all = ocntest::total(read[letter]);
             EXPECT_GT(read[letter][itself], 0) << name;
             EXPECT_EQ(read[letter][itself], all) << name << ": " << itself;
         }

@@ -158,37 +158,10 @@ const std::string kText = [] {
 
 // What each of the page's v's, w's and y's read as: the codes of the
 // characters whose boxes' middles lie in its glyph's box, in line order.
-using Readings = std::map<char32_t, std::map<std::string, int>>;
+using ocntest::Readings;
+using ocntest::total;
 
-Readings readPage(glyphon::testkit::TextPage& page)
-{
-    OCN_PAGE_IMAGE image = ocntest::pageImageOf(page.page);
-    ocntest::BlockPtr block = ocntest::wholePageBlock(image);
-    Readings read;
-    EXPECT_EQ(OCN_ProcessBlock(ocntest::kReadTextFlags, &image, block.get(), OCN_LANG_ENGLISH), 1);
-    for (const glyphon::testkit::GlyphBox& g : page.glyphs) {
-        if (g.code != U'v' && g.code != U'w' && g.code != U'y')
-            continue;
-        std::string codes;
-        for (const OCN_SUBBLOCK* s = block->sblk_list; s; s = s->next)
-            for (const OCN_LINE* l = s->line_list; l; l = l->next)
-                for (const OCN_CHAR* c = l->char_list; c; c = c->next) {
-                    const int cx = (c->box.left + c->box.right) / 2, cy = (c->box.top + c->box.bottom) / 2;
-                    if (g.left <= cx && cx <= g.right && g.top <= cy && cy <= g.bottom && c->codes[0] != ' ')
-                        codes += c->codes[0] < 0x80 ? static_cast<char>(c->codes[0]) : '?';
-                }
-        ++read[g.code][codes];
-    }
-    return read;
-}
-
-int total(const std::map<std::string, int>& readings)
-{
-    int n = 0;
-    for (const auto& [codes, count] : readings)
-        n += count;
-    return n;
-}
+Readings readPage(glyphon::testkit::TextPage& page) { return ocntest::readingsWithin(page, U"vwy"); }
 
 // How many of the readings hold a backslash.
 int withBackslash(const std::map<std::string, int>& readings)
