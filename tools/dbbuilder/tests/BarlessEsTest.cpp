@@ -30,13 +30,7 @@ struct ShapeCase {
   std::vector<std::string> rows;  // '#' ink, '.' paper
 };
 
-// One byte a pixel, a row of the art a row of the image.
-std::vector<uint8_t> pixelsOf(const std::vector<std::string>& rows) {
-  std::vector<uint8_t> pixels;
-  for (const std::string& r : rows)
-    for (char ch : r) pixels.push_back(ch == '#' ? 1 : 0);
-  return pixels;
-}
+using wornpages::pixelsOf;
 
 // Characters as a worn 10-point page of held-out type at 200 dpi leaves them,
 // enlarged (neighbours' shards in their boxes included).

@@ -29,13 +29,7 @@ struct ShapeCase {
   std::vector<std::string> rows;  // '#' ink, '.' paper
 };
 
-// One byte a pixel, a row of the art a row of the image.
-std::vector<uint8_t> pixelsOf(const std::vector<std::string>& rows) {
-  std::vector<uint8_t> pixels;
-  for (const std::string& r : rows)
-    for (char ch : r) pixels.push_back(ch == '#' ? 1 : 0);
-  return pixels;
-}
+using wornpages::pixelsOf;
 
 // The art with a shard of the letter before it in its top left corner, a
 // column of ink from its third row to its seventh.

@@ -33,8 +33,7 @@ Art artOf(const std::vector<std::string>& rows) {
   Art a;
   a.height = static_cast<int>(rows.size());
   a.width = static_cast<int>(rows.front().size());
-  for (const std::string& r : rows)
-    for (char ch : r) a.pixels.push_back(ch == '#' ? 1 : 0);
+  a.pixels = wornpages::pixelsOf(rows);
   return a;
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ inline void buildTemplates(const std::string& folder) {
                                              folder + "PENG/" + peng::kWornSetFolder, report, error),
             1)
       << error;
+}
+
+// A character image one byte a pixel (1 ink) from rows of '#' (ink) and
+// '.' (paper), a row of the art a row of the image.
+inline std::vector<uint8_t> pixelsOf(const std::vector<std::string>& rows) {
+  std::vector<uint8_t> pixels;
+  for (const std::string& r : rows)
+    for (char ch : r) pixels.push_back(ch == '#' ? 1 : 0);
+  return pixels;
 }
 
 // The letters of the text in the order the page's glyphs come.
