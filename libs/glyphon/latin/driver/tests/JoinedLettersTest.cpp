@@ -142,6 +142,20 @@ std::vector<bool> readPairs(glyphon::testkit::TextPage& page, const std::vector<
     return read;
 }
 
+// At least `least` pairs were made on the page of the face `name`, and each
+// reads as its two letters; `what` names the pairs in the printed tally.
+void expectPairsReadAsTheTwo(glyphon::testkit::TextPage& page, const std::vector<Pair>& joined, size_t least,
+                             const char* name, const char* what)
+{
+    ASSERT_GE(joined.size(), least) << name;
+    const std::vector<bool> read = readPairs(page, joined);
+    ASSERT_EQ(read.size(), joined.size()) << name;
+    const auto both = std::count(read.begin(), read.end(), true);
+    std::printf("%s: %ld of %zu %s pairs read as their two letters\n", name, static_cast<long>(both), joined.size(),
+                what);
+    EXPECT_EQ(static_cast<size_t>(both), joined.size()) << name;
+}
+
 // Pairs of letters of dictionary words joined as a worn copy joins them,
 // each pair one component the recogniser reads as one letter: an s whose
 // spine runs into the bowl of an e that lost its bar reads as an x, an r
@@ -178,13 +192,7 @@ TEST_F(JoinedLettersTest, TouchingLettersReadAsTheTwo)
             if (joinGlyphs(page->page, a, b, kJoinRows))
                 joined.push_back({a, b});
         }
-        ASSERT_GE(joined.size(), c.least) << c.name;
-        const std::vector<bool> read = readPairs(*page, joined);
-        ASSERT_EQ(read.size(), joined.size()) << c.name;
-        const auto both = std::count(read.begin(), read.end(), true);
-        std::printf("%s: %ld of %zu joined pairs read as their two letters\n", c.name, static_cast<long>(both),
-                    joined.size());
-        EXPECT_EQ(static_cast<size_t>(both), joined.size()) << c.name;
+        ASSERT_NO_FATAL_FAILURE(expectPairsReadAsTheTwo(*page, joined, c.least, c.name, "joined"));
     }
 }
 
@@ -296,6 +304,23 @@ void pasteOver(glyphon::testkit::BitPage& page, const glyphon::testkit::GlyphBox
                 page.set(left + static_cast<int>(x), top + static_cast<int>(r), true);
 }
 
+// Each pair of the letters `pair` standing together in a word of the page
+// replaced by the drawn ink.
+std::vector<Pair> pasteOverPairs(glyphon::testkit::TextPage& page, std::u32string_view pair,
+                                 const std::vector<std::string>& rows)
+{
+    std::vector<Pair> joined;
+    for (size_t k = 0; k + 1 < page.glyphs.size(); ++k) {
+        const auto& a = page.glyphs[k];
+        const auto& b = page.glyphs[k + 1];
+        if (a.word == b.word && a.line == b.line && a.code == pair[0] && b.code == pair[1]) {
+            pasteOver(page.page, a, b, rows);
+            joined.push_back({a, b});
+        }
+    }
+    return joined;
+}
+
 // Lines of dictionary words in faces no database was made from (the face
 // the worn pair was taken from and one of its size), each "se" of them
 // replaced by the worn pair above, which the recogniser reads as
@@ -315,22 +340,8 @@ TEST_F(JoinedLettersTest, AWornSAndEJoinedReadAsTheTwo)
     for (const auto& [font, name] : {std::pair{Font::P052, "P052"}, std::pair{Font::C059, "C059"}}) {
         auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
-        std::vector<Pair> joined;
-        for (size_t k = 0; k + 1 < page->glyphs.size(); ++k) {
-            const auto& a = page->glyphs[k];
-            const auto& b = page->glyphs[k + 1];
-            if (a.word == b.word && a.line == b.line && a.code == U's' && b.code == U'e') {
-                pasteOver(page->page, a, b, kWornSe);
-                joined.push_back({a, b});
-            }
-        }
-        ASSERT_GE(joined.size(), kLeastPairs) << name;
-        const std::vector<bool> read = readPairs(*page, joined);
-        ASSERT_EQ(read.size(), joined.size()) << name;
-        const auto both = std::count(read.begin(), read.end(), true);
-        std::printf("%s: %ld of %zu worn se pairs read as their two letters\n", name, static_cast<long>(both),
-                    joined.size());
-        EXPECT_EQ(static_cast<size_t>(both), joined.size()) << name;
+        const std::vector<Pair> joined = pasteOverPairs(*page, U"se", kWornSe);
+        ASSERT_NO_FATAL_FAILURE(expectPairsReadAsTheTwo(*page, joined, kLeastPairs, name, "worn se"));
     }
 }
 
@@ -376,22 +387,8 @@ TEST_F(JoinedLettersTest, AnRJoinedToHalfAWornOReadsAsRO)
     for (const auto& [font, name] : {std::pair{Font::P052, "P052"}, std::pair{Font::C059, "C059"}}) {
         auto page = glyphon::testkit::renderText(text, ocntest::officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
-        std::vector<Pair> joined;
-        for (size_t k = 0; k + 1 < page->glyphs.size(); ++k) {
-            const auto& a = page->glyphs[k];
-            const auto& b = page->glyphs[k + 1];
-            if (a.word == b.word && a.line == b.line && a.code == U'r' && b.code == U'o') {
-                pasteOver(page->page, a, b, kWornRo);
-                joined.push_back({a, b});
-            }
-        }
-        ASSERT_GE(joined.size(), kLeastPairs) << name;
-        const std::vector<bool> read = readPairs(*page, joined);
-        ASSERT_EQ(read.size(), joined.size()) << name;
-        const auto both = std::count(read.begin(), read.end(), true);
-        std::printf("%s: %ld of %zu worn ro pairs read as their two letters\n", name, static_cast<long>(both),
-                    joined.size());
-        EXPECT_EQ(static_cast<size_t>(both), joined.size()) << name;
+        const std::vector<Pair> joined = pasteOverPairs(*page, U"ro", kWornRo);
+        ASSERT_NO_FATAL_FAILURE(expectPairsReadAsTheTwo(*page, joined, kLeastPairs, name, "worn ro"));
     }
 }
 
