@@ -36,7 +36,8 @@ TEST_F(WornPageTest, ABWhoseBowlTheWearOpenedReadsAsB) {
   buildTemplates(folder);
   // the English dictionary beside the templates, as an installation has it
   sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-  int bs = 0, bsRight = 0, bsReadH = 0, hs = 0, hsRight = 0, hsReadB = 0;
+  wornpages::LetterPair bsAndHs;
+  auto& [bs, bsRight, bsReadH, hs, hsRight, hsReadB] = bsAndHs;
   constexpr double kPoints = 9;
   for (unsigned seed : {5u, 12u}) {
     auto o = typeAt200(kPoints, 3);
@@ -51,17 +52,7 @@ TEST_F(WornPageTest, ABWhoseBowlTheWearOpenedReadsAsB) {
     ASSERT_TRUE(t.worn);
     const std::u32string letters = wornpages::lettersOf(text);
     ASSERT_EQ(letters.size(), t.readAt.size());
-    for (size_t k = 0; k < letters.size(); ++k) {
-      if (letters[k] == U'b') {
-        ++bs;
-        bsRight += t.readAt[k] == U'b';
-        bsReadH += t.readAt[k] == U'h';
-      } else if (letters[k] == U'h') {
-        ++hs;
-        hsRight += t.readAt[k] == U'h';
-        hsReadB += t.readAt[k] == U'b';
-      }
-    }
+    bsAndHs.add(letters, t.readAt, U'b', U'h');
     std::printf("wear %u: %s\n", seed, std::string(t.text.begin(), t.text.end()).c_str());
   }
   std::printf("b: %d of %d right, %d read as h; h: %d of %d right, %d read as b\n", bsRight, bs, bsReadH, hsRight, hs,

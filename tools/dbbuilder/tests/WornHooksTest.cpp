@@ -32,7 +32,8 @@ TEST_F(WornPageTest, AnAWhoseHookTheWearPartedReadsAsA) {
       "Paul, a tall lad, made a plan: walk as far as the canal, catch a carp, and have a bath at dusk.";
   const std::string folder = sandbox.path("dbs/");
   buildTemplates(folder);
-  int as = 0, asRight = 0, asReadU = 0, us = 0, usRight = 0, usReadA = 0;
+  wornpages::LetterPair asAndUs;
+  auto& [as, asRight, asReadU, us, usRight, usReadA] = asAndUs;
   constexpr double kPoints = 10;
   for (unsigned seed : {5u, 12u}) {
     auto o = typeAt200(kPoints, 3);
@@ -44,17 +45,7 @@ TEST_F(WornPageTest, AnAWhoseHookTheWearPartedReadsAsA) {
     ASSERT_TRUE(t.worn);
     const std::u32string letters = wornpages::lettersOf(text);
     ASSERT_EQ(letters.size(), t.readAt.size());
-    for (size_t k = 0; k < letters.size(); ++k) {
-      if (letters[k] == U'a') {
-        ++as;
-        asRight += t.readAt[k] == U'a';
-        asReadU += t.readAt[k] == U'u';
-      } else if (letters[k] == U'u') {
-        ++us;
-        usRight += t.readAt[k] == U'u';
-        usReadA += t.readAt[k] == U'a';
-      }
-    }
+    asAndUs.add(letters, t.readAt, U'a', U'u');
     std::printf("wear %u: %s\n", seed, std::string(t.text.begin(), t.text.end()).c_str());
   }
   std::printf("a: %d of %d right, %d read as u; u: %d of %d right, %d read as a\n", asRight, as, asReadU, usRight, us,

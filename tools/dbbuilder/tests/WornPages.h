@@ -95,6 +95,30 @@ struct Tally {
   std::u32string readAt;  // for each letter, the code read at its centre (0 for none)
 };
 
+// How the letters of two kinds that the wear takes for each other read at
+// their centres: of each kind, how many there are, how many read right and
+// how many read as the other.
+struct LetterPair {
+  int firsts = 0, firstsRight = 0, firstsAsSecond = 0;
+  int seconds = 0, secondsRight = 0, secondsAsFirst = 0;
+
+  // Counts the letters of a page (as lettersOf gives them) by the codes read
+  // at them (as a Tally's readAt holds them).
+  void add(const std::u32string& letters, const std::u32string& readAt, char32_t first, char32_t second) {
+    for (size_t k = 0; k < letters.size() && k < readAt.size(); ++k) {
+      if (letters[k] == first) {
+        ++firsts;
+        firstsRight += readAt[k] == first;
+        firstsAsSecond += readAt[k] == second;
+      } else if (letters[k] == second) {
+        ++seconds;
+        secondsRight += readAt[k] == second;
+        secondsAsFirst += readAt[k] == first;
+      }
+    }
+  }
+};
+
 // Edits (insertions, deletions, replacements) from a to b.
 inline size_t editsBetween(const std::u32string& a, const std::u32string& b) {
   std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
