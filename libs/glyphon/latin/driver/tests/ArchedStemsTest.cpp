@@ -150,11 +150,7 @@ TEST_F(ArchedStemsTest, ThePagesOwnCapitalsStayCapitals)
         auto clean = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(clean) << "font not installed (scripts/deps.sh installs it): " << name;
         ocntest::Readings read = ocntest::readingsWithin(*clean, U"hRA");
-        for (const char32_t letter : {U'h', U'R', U'A'}) {
-            const std::string itself(1, static_cast<char>(letter));
-            EXPECT_GT(read[letter][itself], 0) << name;
-            EXPECT_EQ(read[letter][itself], ocntest::total(read[letter])) << name << ": " << itself;
-        }
+        ocntest::expectEachReadAsItself(read, U"hRA", name);
     }
 }
 

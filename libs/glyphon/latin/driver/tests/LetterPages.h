@@ -1,6 +1,7 @@
-// Test support for the letter passes: the engine started for a test, a line
-// of office type as the worn pages are set, and each of its glyphs as the
-// engine reads the page.
+// Test support for the letter passes: the engine started for a test (with
+// the English dictionary beside it or not), a line of office type as the
+// worn pages are set, character images and lines of characters drawn by
+// hand, and each of a page's glyphs as the engine reads the page.
 #pragma once
 
 #include "libs/glyphon/latin/driver/LineLetters.h"
@@ -238,6 +239,17 @@ inline Readings readingsWithin(glyphon::testkit::TextPage& page, std::u32string_
         ++read[g.code][codes];
     }
     return read;
+}
+
+// Each letter of `letters` stands on the page (`name`) and every glyph of it
+// read as itself.
+inline void expectEachReadAsItself(Readings& read, std::u32string_view letters, const char* name)
+{
+    for (const char32_t letter : letters) {
+        const std::string itself(1, static_cast<char>(letter));
+        EXPECT_GT(read[letter][itself], 0) << name;
+        EXPECT_EQ(read[letter][itself], total(read[letter])) << name << ": " << itself;
+    }
 }
 
 } // namespace ocntest

@@ -206,12 +206,7 @@ TEST_F(SpinedEssesTest, ThePagesOwnGsAndNinesStayWhatTheyAre)
         auto clean = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(clean) << "font not installed (scripts/deps.sh installs it): " << name;
         ocntest::Readings read = ocntest::readingsAt(*clean, U"sg9");
-        for (const char32_t letter : {U's', U'g', U'9'}) {
-            const std::string itself(1, static_cast<char>(letter));
-            const int all = ocntest::total(read[letter]);
-            EXPECT_GT(read[letter][itself], 0) << name;
-            EXPECT_EQ(read[letter][itself], all) << name << ": " << itself;
-        }
+        ocntest::expectEachReadAsItself(read, U"sg9", name);
     }
 }
 

@@ -208,11 +208,7 @@ TEST_F(WornVeesTest, TheWornYsAndWsOfAPageReadAsYAndW)
         auto page = glyphon::testkit::renderText(kText, officePageOptions(font));
         ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): " << name;
         Readings read = readPage(*page);
-        for (const char32_t letter : {U'v', U'w', U'y'}) {
-            const std::string itself(1, static_cast<char>(letter));
-            EXPECT_GT(read[letter][itself], 0) << name;
-            EXPECT_EQ(read[letter][itself], total(read[letter])) << name << ": " << itself;
-        }
+        ocntest::expectEachReadAsItself(read, U"vwy", name);
     }
 }
 
