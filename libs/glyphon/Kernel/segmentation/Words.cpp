@@ -22,20 +22,27 @@ bool usable(const void* p) { return !OCR_ALLOC_FAILED(p); }
 int cw(const seg_component* c) { return c->x2 - c->x1 + 1; }
 int chh(const seg_component* c) { return c->y2 - c->y1 + 1; }
 
-// The present-height histogram of one or more component lists.
+// The present-height histogram of one or more component lists, over sizes
+// 0 .. size - 1. Its counters are held only up to the largest size counted
+// (the page's largest side is its size, but a list's components are small:
+// the whole range cleared for every word cost more than the counting).
 struct SizeHistogram {
     std::vector<int64_t> counter;
+    int size = 1;
     int m = 0;
-    explicit SizeHistogram(int size) : counter(static_cast<size_t>(std::max(size, 1)), 0) {}
+    explicit SizeHistogram(int pageSize) : size(std::max(pageSize, 1)) {}
+    // The counter of size i (0 past the largest counted).
+    int64_t at(int i) const { return static_cast<size_t>(i) < counter.size() ? counter[static_cast<size_t>(i)] : 0; }
     // Adds a list; returns the largest index of this list.
     int add(const seg_component* first)
     {
-        const int size = static_cast<int>(counter.size());
         int listMax = 0;
         for (const seg_component* c = first; usable(c); c = c->lpNext) {
             const int s = std::max(cw(c), chh(c));
             const int t = std::min(cw(c), chh(c));
             const int i = std::clamp(s, 0, size - 1);
+            if (static_cast<size_t>(i) >= counter.size())
+                counter.resize(static_cast<size_t>(i) + 1, 0);
             counter[static_cast<size_t>(i)] += static_cast<int64_t>(i) * t;
             listMax = std::max(listMax, i);
             m = std::max(m, i);
@@ -47,23 +54,22 @@ struct SizeHistogram {
     }
     int decide(int m, const OCR_PAGE_PARAM* p) const
     {
-        const int size = static_cast<int>(counter.size());
         m = std::min(m, size - 1);
         int64_t G = 0;
         int gIndex = 0;
         for (int i = 0; i <= m; ++i)
-            if (counter[i] > 0 && counter[i] >= G) {
-                G = counter[i];
+            if (at(i) > 0 && at(i) >= G) {
+                G = at(i);
                 gIndex = i;
             }
         const int loRaw = p->present_high - 2 * p->size_margin;
         const int lo = std::max(loRaw, 0);
-        const int hi = std::min(p->present_high + p->size_margin, size - 1);
+        const int hi = std::min({p->present_high + p->size_margin, size - 1, static_cast<int>(counter.size()) - 1});
         int64_t V = 0;
         int R = 0;
         for (int i = lo; i <= hi; ++i)
-            if (counter[i] > 0 && counter[i] >= V) {
-                V = counter[i];
+            if (at(i) > 0 && at(i) >= V) {
+                V = at(i);
                 R = i;
             }
         if (3 * V < G) {
@@ -82,10 +88,10 @@ struct SizeHistogram {
                     R = index;
                 }
             };
-            consider(counter[0] + counter[1], 0);
-            consider(counter[m] + counter[m - 1], m);
+            consider(at(0) + at(1), 0);
+            consider(at(m) + at(m - 1), m);
             for (int i = 1; i <= m - 1; ++i)
-                consider(counter[i - 1] / 2 + counter[i] + counter[i + 1] / 2, i);
+                consider(at(i - 1) / 2 + at(i) + at(i + 1) / 2, i);
         }
         return R;
     }

@@ -163,6 +163,33 @@ TEST_F(Words, PresentHeightPeaks)
     seg_free_cpnt_list(head.lpNext);
 }
 
+// The sizes counted against the window about the page's present height and
+// the page's size: a window reaching past the largest size counted, one
+// wholly above it, and letters larger than the page's size, counted in its
+// last size.
+TEST_F(Words, PresentHeightAtTheEndsOfTheCountedSizes)
+{
+    struct Case {
+        int presentHigh, pageSize, expected;
+    };
+    for (const Case& c : {Case{50, 0, 40}, Case{100, 0, 40}, Case{40, 30, 29}, Case{20, 35, 34}}) {
+        OCR_PAGE_PARAM p = params(300);
+        p.present_high = c.presentHigh;
+        if (c.pageSize > 0)
+            p.max_page_size = c.pageSize;
+        seg_component head{};
+        seg_component* tail = &head;
+        // Ten letters 30 px wide and 40 px high.
+        for (int i = 0; i < 10; ++i) {
+            seg_component* k = cpnt(i * 50, 0, i * 50 + 29, 39);
+            tail->lpNext = tail->lpNext2 = k;
+            tail = k;
+        }
+        EXPECT_EQ(get_present_high(head.lpNext, &p), c.expected) << c.presentHigh << " " << c.pageSize;
+        seg_free_cpnt_list(head.lpNext);
+    }
+}
+
 TEST_F(Words, BuildingMergingAndJudging)
 {
     OCR_BLOCK* b = block_alloc();
