@@ -287,13 +287,24 @@ void CPNT_ocn_Smooth_Edge(const uint8_t* src, int W, int H, uint8_t* dst, int DW
     s.n = static_cast<float>(DH) / static_cast<float>(H);
     wedgeSizes(s.m, s.ul, s.t1, s.t11);
     wedgeSizes(s.n, s.vl, s.t2, s.t22);
+    // A white pixel paints a corner only where ink lies beside it and above
+    // or below it: most of a page's white pixels paint nothing and are
+    // passed over without their block (the pixels looked at lie inside the
+    // source, within its two-pixel margin).
+    auto paints = [&](int x, int y) {
+        const uint8_t* at = src + static_cast<size_t>(y) * W + x;
+        return (at[-1] || at[1]) && (at[-W] || at[W]);
+    };
     for (int x = 2; x <= W - 3; ++x) {
         for (int y = 2; y <= H - 3; ++y) {
+            const bool ink = src[static_cast<size_t>(y) * W + x] != 0;
+            if (!ink && !paints(x, y))
+                continue;
             s.bx1 = static_cast<int>(static_cast<float>(x) * s.m);
             s.bx2 = static_cast<int>(static_cast<float>(x) * s.m + s.ul);
             s.by1 = static_cast<int>(static_cast<float>(y) * s.n);
             s.by2 = static_cast<int>(static_cast<float>(y) * s.n + s.vl);
-            if (s.S(x, y))
+            if (ink)
                 s.black(x, y);
             else
                 s.white(x, y);

@@ -8,8 +8,16 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
+
+namespace {
+
+constexpr int kBitsPerByte = 8;
+
+} // namespace
 
 extern "C" int ResizeRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, int factor)
 {
@@ -35,7 +43,19 @@ extern "C" int ResizeRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, int facto
             const uint8_t* from = &big[static_cast<size_t>(y + 2 * s) * dw + 2 * s];
             uint8_t* to = dst->pixels + static_cast<size_t>(y) * dst->row_bytes;
             std::fill(to, to + (width + 7) / 8, 0);
-            for (int x = 0; x < width; ++x)
+            int x = 0;
+            // Eight pixels at a time: most of an enlarged page is white.
+            for (; x + kBitsPerByte <= width; x += kBitsPerByte) {
+                uint64_t eight;
+                std::memcpy(&eight, from + x, sizeof eight);
+                if (eight == 0)
+                    continue;
+                uint8_t packed = 0;
+                for (int k = 0; k < kBitsPerByte; ++k)
+                    packed = static_cast<uint8_t>(packed | (from[x + k] ? 0x80 >> k : 0));
+                to[x / 8] = packed;
+            }
+            for (; x < width; ++x)
                 if (from[x])
                     to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
         }

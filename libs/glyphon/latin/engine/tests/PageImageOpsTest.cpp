@@ -68,6 +68,41 @@ TEST(PageImageOps, EnlargementByAnIntegerFactor)
             EXPECT_EQ(dst.at(x, y), corner(x, y) ? 0 : src.at(x / 2, y / 2)) << x << "," << y;
 }
 
+// A staircase of ink is smoothed in the white pixels of its steps (a white
+// pixel with ink beside it and below or above it), whichever way it climbs,
+// and the enlargement is the same wherever the shape lies on the page: at
+// the left edge or across the last, partly filled bytes of the rows.
+TEST(PageImageOps, EnlargementSmoothsStepsAnywhereOnTheRow)
+{
+    constexpr int kFactor = 3, kWidth = 21, kHeight = 12, kShift = 9;
+    struct Case {
+        const char* name;
+        bool climbs;     // the stroke rises to the right
+        int stepX, stepY; // a white pixel in a step of the stroke, at the left
+    };
+    for (const Case& c : {Case{"falling", false, 3, 2}, Case{"rising", true, 3, 9}}) {
+        auto enlarged = [&](int shift) {
+            Page src(kWidth, kHeight);
+            for (int k = 0; k < 8; ++k)
+                src.set(2 + k + shift, c.climbs ? 9 - k : 2 + k);
+            Page dst(kWidth * kFactor, kHeight * kFactor);
+            EXPECT_EQ(ResizeRecongImage(&src.img, &dst.img, kFactor), 1) << c.name;
+            return dst;
+        };
+        const Page left = enlarged(0), right = enlarged(kShift);
+        int stepInk = 0;
+        for (int y = 0; y < kFactor; ++y)
+            for (int x = 0; x < kFactor; ++x)
+                stepInk += left.at(c.stepX * kFactor + x, c.stepY * kFactor + y);
+        EXPECT_GT(stepInk, 0) << c.name;
+        for (int y = 0; y < kHeight * kFactor; ++y)
+            for (int x = 0; x < kWidth * kFactor; ++x) {
+                const int from = x - kShift * kFactor;
+                EXPECT_EQ(right.at(x, y), from >= 0 ? left.at(from, y) : 0) << c.name << " " << x << "," << y;
+            }
+    }
+}
+
 // Either scale above 1.5 smooths: a 10 x 10 box into 14 x 16 pixels (sx 1.4,
 // sy 1.6) is enlarged with factors 1 x 1 and fills the whole image, where a
 // plain copy would leave the columns and rows past the box white.
