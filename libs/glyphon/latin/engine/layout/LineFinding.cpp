@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -113,26 +114,55 @@ void undoSeeding(OCN_CPNT* cpntHead, OCN_LINE* lineHead)
 
 // Merges later lines into earlier ones while `joins` says so, restarting
 // from the first line after every merge; stops scanning for an L1 at the
-// first L2 for which `below` holds.
+// first L2 for which `below` holds. Both look only at the two lines, so a
+// line whose last scan found nothing to join finds nothing again until a
+// line it looked at (up to the one it stopped at) changes or goes: such a
+// line is passed over, as its scan would look at the same lines and join
+// none (merges only remove lines, so their order holds). A block's lines
+// merge one at a time, and every scan from the first line again made the
+// merging of a block of small type grow with the cube of its lines.
 template <typename Below, typename Joins>
 void mergeLines(OCN_LINE* lineHead, Below below, Joins joins)
 {
+    std::unordered_map<const OCN_LINE*, int> placeOf;
+    for (const OCN_LINE* l = lineHead->next; l; l = l->next)
+        placeOf.emplace(l, static_cast<int>(placeOf.size()));
+    const int end = static_cast<int>(placeOf.size());
+    // The place of the last line each line's scan looked at (end when it
+    // reached the end of the chain), or kToScan while it must be scanned.
+    constexpr int kToScan = -1;
+    std::vector<int> lookedTo(static_cast<size_t>(end), kToScan);
     bool merged = true;
     while (merged) {
         merged = false;
         for (OCN_LINE* l1 = lineHead->next; l1 && !merged; l1 = l1->next) {
             if (!l1->char_list)
                 continue;
+            const int p1 = placeOf.at(l1);
+            if (lookedTo[static_cast<size_t>(p1)] != kToScan)
+                continue;
+            int last = end;
             for (OCN_LINE *prev = l1, *l2 = l1->next; l2; prev = l2, l2 = l2->next) {
-                if (below(l1, l2))
+                if (below(l1, l2)) {
+                    last = placeOf.at(l2);
                     break;
+                }
                 if (l2->char_list && joins(l1, l2)) {
+                    const int p2 = placeOf.at(l2);
                     takeCharacters(l1, l2);
                     dropLine(prev, l2);
                     merged = true;
+                    // Every scan that looked at L1 or L2 is looked at anew.
+                    for (int p0 = 0; p0 < end; ++p0) {
+                        int& to = lookedTo[static_cast<size_t>(p0)];
+                        if (to != kToScan && ((p0 < p1 && to >= p1) || (p0 < p2 && to >= p2)))
+                            to = kToScan;
+                    }
                     break;
                 }
             }
+            if (!merged)
+                lookedTo[static_cast<size_t>(p1)] = last;
         }
     }
 }

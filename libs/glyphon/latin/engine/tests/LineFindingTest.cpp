@@ -59,6 +59,39 @@ TEST_F(LineFindingTest, WideningStepsJoinWhatSeedingLeft)
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
+// Lines seeded in the order D, E, X, F: D's scan stops at E (below it),
+// E's passes X (far to the right) and takes F (tall, between D and E);
+// only then does D reach what E holds, and it joins it. X, far away, stays
+// alone; the same when X lies before the others in the chain.
+TEST_F(LineFindingTest, ALineThatGrewIsJoinedByALineThatStoppedAtIt)
+{
+    struct Case {
+        const char* name;
+        bool farFirst;
+    };
+    for (const Case& c : {Case{"far line third", false}, Case{"far line first", true}}) {
+        int16_t param[OCN_PARAM_COUNT] = {};
+        param[P::char_size] = 30;
+        OCN_CPNT* d = makeCpnt(0, 100, 29, 129);
+        OCN_CPNT* e = makeCpnt(86, 150, 115, 229);
+        OCN_CPNT* x = makeCpnt(1000, 200, 1029, 229);
+        OCN_CPNT* f = makeCpnt(43, 100, 72, 229);
+        OCN_CPNT head{};
+        head.next = head.link = c.farFirst ? chain({x, d, e, f}) : chain({d, e, x, f});
+        OCN_LINE lineHead{};
+        ASSERT_EQ(FindLine(&head, &lineHead, 10, param), 1) << c.name;
+        std::vector<OCN_LINE*> lines = linesOf(lineHead.next);
+        ASSERT_EQ(lines.size(), 2u) << c.name;
+        const bool dFirst = lines[0]->char_count == 3;
+        EXPECT_EQ(lines[dFirst ? 0 : 1]->char_count, 3) << c.name;
+        EXPECT_EQ(lines[dFirst ? 1 : 0]->box.left, 1000) << c.name;
+        EXPECT_EQ(lines[dFirst ? 0 : 1]->box.left, 0) << c.name;
+        EXPECT_EQ(lines[dFirst ? 0 : 1]->box.right, 115) << c.name;
+        OCN_ResetLineList(&lineHead.next);
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
 TEST_F(LineFindingTest, ADotFoldsIntoTheLineItTouches)
 {
     int16_t param[OCN_PARAM_COUNT] = {};
