@@ -129,11 +129,15 @@ bool measureRaw(const uint8_t* pixels, int width, int height, int row_bytes, con
         s.P.assign(static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE, 0);
     std::copy(weights.begin(), weights.end(), s.weights.begin());
     s.os.fill(0.0f);
-    std::fill(s.P.begin(), s.P.end(), 0);
-    s.T.fill(0);
     s.ori.fill(0);
     s.fin = 0;
     const int last_x = width - 1, last_y = height - 1, turned = (height - 1) / 8 + 1;
+    // The byte image is written over every pixel the features read (rows
+    // 0 .. last_y, whole bytes up to last_x), so it needs no clearing; the
+    // transposed image is or-ed into and read only in its first rows, one
+    // for each source column carried over.
+    const int turnedRows = std::min(row_bytes * 8, int{PENG_T_ROWS});
+    std::fill_n(s.T.begin(), static_cast<size_t>(turnedRows) * PENG_T_STRIDE, uint8_t{0});
     ocn_transfer_image(pixels, last_x, last_y, row_bytes, turned, s.T.data());
     ocn_cut_decode(pixels, last_x, last_y, row_bytes, s.P.data());
     if (g.sdf_h > 0 && g.sdf_v > 0) {
@@ -166,9 +170,15 @@ void ocn_transfer_image(const uint8_t* pixels, int last_x, int last_y, int row_b
     turned_row_bytes = std::clamp(turned_row_bytes, 0, int{PENG_T_STRIDE});
     for (int r = 0; r <= last_y - 1 && r / 8 < turned_row_bytes; ++r) {
         const uint8_t* row = pixels + static_cast<size_t>(r) * row_bytes;
-        for (int x = 0; x < columns; ++x)
-            if (row[x / 8] & (0x80 >> (x % 8)))
-                turned[x * PENG_T_STRIDE + r / 8] |= static_cast<uint8_t>(0x80 >> (r % 8));
+        const auto bit = static_cast<uint8_t>(0x80 >> (r % 8));
+        // (a white byte carries nothing over: a letter's rows are mostly white)
+        for (int b = 0; b * 8 < columns; ++b) {
+            if (row[b] == 0)
+                continue;
+            for (int x = b * 8; x < std::min(b * 8 + 8, columns); ++x)
+                if (row[b] & (0x80 >> (x % 8)))
+                    turned[x * PENG_T_STRIDE + r / 8] |= bit;
+        }
     }
 }
 

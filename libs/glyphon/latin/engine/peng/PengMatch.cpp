@@ -264,6 +264,7 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
 {
     const Database& db = database();
     out = DigitOpinion{};
+    const uint8_t* measured = features().fin_vec.data();
     for (int c = 0; c < db.Loaded_eng; ++c) {
         const int code = -db.recog_PEname[static_cast<size_t>(c)];
         auto& ranked = out.ranked;
@@ -277,7 +278,7 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
         const uint8_t* t = templateOf(db, c);
         const int d = db.ENG_T_DIM <= 0 ? 0
                       : !t              ? PENG_NO_DISTANCE
-                                        : cityBlockBelow(features().fin_vec.data(), t, db.templateStride, bound);
+                                        : cityBlockBelow(measured, t, db.templateStride, bound);
         if (d >= bound)
             continue;
         if (d < out.bestDistance) {
@@ -324,12 +325,12 @@ namespace {
 
 // The whole-vector distance of class c to the measured image when it is
 // below bound, else some value at or above bound (as digitOpinionOf sums it).
-int classDistanceBelow(const Database& db, int c, int bound)
+int classDistanceBelow(const Database& db, const uint8_t* measured, int c, int bound)
 {
     if (db.ENG_T_DIM <= 0)
         return 0;
     const uint8_t* t = templateOf(db, c);
-    return t ? cityBlockBelow(features().fin_vec.data(), t, db.templateStride, bound) : PENG_NO_DISTANCE;
+    return t ? cityBlockBelow(measured, t, db.templateStride, bound) : PENG_NO_DISTANCE;
 }
 
 } // namespace
@@ -340,9 +341,10 @@ bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes,
     if (!measureFinal(pixels, width, height, row_bytes))
         return false;
     out = NearestClass{};
+    const uint8_t* measured = features().fin_vec.data();
     for (int c = 0; c < db.Loaded_eng; ++c) {
         // Only a nearer class than the nearest so far changes the answer.
-        const int d = classDistanceBelow(db, c, out.distance);
+        const int d = classDistanceBelow(db, measured, c, out.distance);
         if (d < out.distance) {
             out.distance = d;
             out.code = -db.recog_PEname[static_cast<size_t>(c)];
@@ -355,9 +357,10 @@ int codeDistanceBelow(int code, int bound)
 {
     const Database& db = database();
     int nearest = PENG_NO_DISTANCE;
+    const uint8_t* measured = features().fin_vec.data();
     for (int c = 0; c < db.Loaded_eng; ++c)
         if (-db.recog_PEname[static_cast<size_t>(c)] == code)
-            nearest = std::min(nearest, classDistanceBelow(db, c, std::min(bound, nearest)));
+            nearest = std::min(nearest, classDistanceBelow(db, measured, c, std::min(bound, nearest)));
     return nearest;
 }
 
