@@ -116,15 +116,56 @@ namespace specks {
 
 using Word = uint64_t;
 
+// Eight bytes of a row as a word, the first in the top bits, and back.
+constexpr bool kWordsByBytes = std::endian::native == std::endian::little || std::endian::native == std::endian::big;
+inline Word wordOfBytes(const uint8_t* at)
+{
+    Word word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
+}
+inline void storeWordAsBytes(uint8_t* at, Word word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(at, &word, sizeof word);
+}
+
+// A row's bytes as its words (a last word's bytes past the row zero).
+void wordsOfRow(const uint8_t* row, int rowBytes, Word* out, size_t words)
+{
+    size_t i = 0;
+    if constexpr (kWordsByBytes)
+        for (; 8 * (i + 1) <= static_cast<size_t>(rowBytes) && i < words; ++i)
+            out[i] = wordOfBytes(row + 8 * i);
+    std::fill(out + i, out + words, Word{0});
+    for (int b = static_cast<int>(8 * i); b < rowBytes; ++b)
+        out[static_cast<size_t>(b / 8)] |= Word{row[b]} << (56 - 8 * (b % 8));
+}
+
+// Each byte of a row joined with its bits of the words by `join` (a bitwise
+// operation, worked on eight bytes at once as on one).
+template <class Join>
+void joinWordsIntoRow(uint8_t* row, int rowBytes, const Word* words, Join join)
+{
+    int b = 0;
+    if constexpr (kWordsByBytes)
+        for (; b + 8 <= rowBytes; b += 8)
+            storeWordAsBytes(row + b, join(wordOfBytes(row + b), words[static_cast<size_t>(b / 8)]));
+    for (; b < rowBytes; ++b)
+        row[b] = static_cast<uint8_t>(join(Word{row[b]}, words[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8))));
+}
+
 // The words of row y (zero past the page's width and off the page).
 void loadRow(const PageBytes& rows, int rowBytes, int height, int y, Word* out, size_t words)
 {
-    std::fill(out, out + words, Word{0});
-    if (y < 0 || y >= height)
+    if (y < 0 || y >= height) {
+        std::fill(out, out + words, Word{0});
         return;
-    const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
-    for (int b = 0; b < rowBytes; ++b)
-        out[static_cast<size_t>(b / 8)] |= Word{row[b]} << (56 - 8 * (b % 8));
+    }
+    wordsOfRow(rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes, out, words);
 }
 
 // Pixel x - 1 (left) and x + 1 (right) of a row of n words moved to pixel x's bit.
@@ -138,8 +179,12 @@ inline Word countNotches(Word mid, Word left, Word right, Word up, Word down, Wo
 {
     const Word white = ~mid & inside;
     const Word threeSides = (left & right & (up | down)) | (up & down & (left | right));
-    notches += static_cast<uint64_t>(std::popcount(white & threeSides));
-    edge += static_cast<uint64_t>(std::popcount(mid & ~(left & right & up & down)));
+    // Counted only where there are some: most words of a page are paper,
+    // and a count of bits may be a call.
+    if (const Word notched = white & threeSides)
+        notches += static_cast<uint64_t>(std::popcount(notched));
+    if (const Word edges = mid & ~(left & right & up & down))
+        edge += static_cast<uint64_t>(std::popcount(edges));
     return white;
 }
 
@@ -219,9 +264,8 @@ void removeSpecks(PageBytes& rows, int rowBytes, int height, int width)
                                  fromRight(here, i, n) | fromLeft(down, i) | down[i] | fromRight(down, i, n);
             flip[i] |= here[i] & partner;
         }
-        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
-        for (int b = 0; b < rowBytes; ++b)
-            row[b] ^= static_cast<uint8_t>(flip[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8)));
+        joinWordsIntoRow(rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes, flip,
+                         [](Word bytes, Word bits) { return bytes ^ bits; });
     }
 }
 
@@ -344,8 +388,7 @@ double mendBrokenStrokes(PageBytes& rows, int rowBytes, int height, int width, i
             for (size_t i = 0; i < n; ++i)
                 cut[i] = (mended[i] | (grown[i] & fromLeft(grown.data(), i) & fromRight(grown.data(), i, n))) & inside[i];
         }
-        for (int b = 0; b < rowBytes; ++b)
-            row[b] |= static_cast<uint8_t>(cut[static_cast<size_t>(b / 8)] >> (56 - 8 * (b % 8)));
+        joinWordsIntoRow(row, rowBytes, cut, [](Word bytes, Word bits) { return bytes | bits; });
     }
     return notchShare;
 }
@@ -2173,9 +2216,7 @@ int OCR_BitPageLooksVeryRough(const uint8_t* rows, int rowBytes, int width, int 
         std::fill(out, out + n, Word{0});
         if (y < 0 || y >= height)
             return;
-        const uint8_t* row = rows + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
-        for (int b = 0; b < rowBytes; ++b)
-            out[static_cast<size_t>(b / 8)] |= Word{row[b]} << (56 - 8 * (b % 8));
+        wordsOfRow(rows + static_cast<size_t>(y) * static_cast<size_t>(rowBytes), rowBytes, out, n);
         for (size_t i = 0; i < n; ++i)
             out[i] &= inside[i];
     };
