@@ -345,6 +345,82 @@ TEST_F(TiffFileTest, CompressionByteOrderAndRefusals) {
   }
 }
 
+// A saved page is the very file libtiff writes of its rows scanline by
+// scanline with the same tags: strips of several rows and a short last one,
+// strips of one row, either byte order, samples of 1 to 16 bits.
+TEST_F(TiffFileTest, SavedPagesAreTheFilesLibtiffWritesRowByRow) {
+  const struct {
+    int16_t mode;
+    int32_t width, height;
+    int16_t order;  // 0 the host's, 1 little-endian, 2 big-endian
+  } cases[] = {{1, 100, 700, 0},  {1, 13, 40, 2},  {2, 61, 400, 0}, {4, 37, 500, 0}, {4, 37, 500, 2},
+               {5, 40, 300, 1},   {8, 3000, 3, 0}, {8, 203, 77, 2}, {9, 50, 300, 0}, {10, 20, 100, 2},
+               {11, 37, 300, 2}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.width << " x " << c.height << ", order " << c.order);
+    Image image = tiffPatterned(c.mode, c.width, c.height);
+    const std::string saved = path("saved" + std::to_string(n) + ".tif"),
+                      rows = path("rows" + std::to_string(n) + ".tif");
+    ++n;
+    QX_SAVE_OPTION_TAG options{};
+    options.option = c.order;
+    options.compression = COMPRESSION_NONE;
+    FSSpec spec = specOf(saved);
+    ASSERT_EQ(qxSaveTiffFile(&spec, image.get(), &options), 0);
+    {
+      Tif in(saved, "r");
+      ASSERT_NE(in.tif, nullptr);
+      Tif out(rows, c.order == 2 ? "wb" : c.order == 1 ? "wl" : "w");
+      ASSERT_NE(out.tif, nullptr);
+      uint32_t width = 0, height = 0, rowsPerStrip = 0;
+      uint16_t bits = 0, samples = 0, photometric = 0, compression = 0, planar = 0, orientation = 0;
+      float xres = 0, yres = 0;
+      TIFFGetField(in.tif, TIFFTAG_IMAGEWIDTH, &width);
+      TIFFGetField(in.tif, TIFFTAG_IMAGELENGTH, &height);
+      TIFFGetField(in.tif, TIFFTAG_BITSPERSAMPLE, &bits);
+      TIFFGetField(in.tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+      TIFFGetField(in.tif, TIFFTAG_PHOTOMETRIC, &photometric);
+      TIFFGetField(in.tif, TIFFTAG_COMPRESSION, &compression);
+      TIFFGetField(in.tif, TIFFTAG_PLANARCONFIG, &planar);
+      TIFFGetField(in.tif, TIFFTAG_ORIENTATION, &orientation);
+      TIFFGetField(in.tif, TIFFTAG_XRESOLUTION, &xres);
+      TIFFGetField(in.tif, TIFFTAG_YRESOLUTION, &yres);
+      TIFFGetField(in.tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+      TIFFSetField(out.tif, TIFFTAG_IMAGEWIDTH, width);
+      TIFFSetField(out.tif, TIFFTAG_IMAGELENGTH, height);
+      TIFFSetField(out.tif, TIFFTAG_ORIENTATION, orientation);
+      TIFFSetField(out.tif, TIFFTAG_COMPRESSION, compression);
+      TIFFSetField(out.tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+      TIFFSetField(out.tif, TIFFTAG_BITSPERSAMPLE, bits);
+      TIFFSetField(out.tif, TIFFTAG_PLANARCONFIG, planar);
+      TIFFSetField(out.tif, TIFFTAG_PHOTOMETRIC, photometric);
+      uint16_t extra = 0;
+      uint16_t* extraKinds = nullptr;
+      if (TIFFGetField(in.tif, TIFFTAG_EXTRASAMPLES, &extra, &extraKinds))
+        TIFFSetField(out.tif, TIFFTAG_EXTRASAMPLES, extra, extraKinds);
+      TIFFSetField(out.tif, TIFFTAG_XRESOLUTION, xres);
+      TIFFSetField(out.tif, TIFFTAG_YRESOLUTION, yres);
+      TIFFSetField(out.tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+      uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+      if (TIFFGetField(in.tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+        TIFFSetField(out.tif, TIFFTAG_COLORMAP, red, green, blue);
+      std::vector<uint8_t> row(static_cast<size_t>(TIFFScanlineSize(in.tif)) + 16);
+      for (uint32_t y = 0; y < height; ++y) {
+        ASSERT_GE(TIFFReadScanline(in.tif, row.data(), y, 0), 0);
+        ASSERT_GE(TIFFWriteScanline(out.tif, row.data(), y, 0), 0);
+      }
+      ASSERT_TRUE(TIFFWriteDirectory(out.tif));
+    }
+    const std::string expected = fileBytes(rows), got = fileBytes(saved);
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected) << "the files first differ at byte "
+                                 << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                                        got.begin();
+    EXPECT_EQ(pixelRows(open(saved).get()), pixelRows(image.get()));
+  }
+}
+
 TEST_F(TiffFileTest, AppendedPagesComeBackInOrder) {
   const std::string file = path("stack.tif");
   FSSpec spec = specOf(file);

@@ -4,8 +4,10 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxUtil.h"
 #include "libs/zelcore/access/Line.h"
+#include "libs/zelcore/core/Record.h"
 #include "libs/zelcore/tiff/TiffHandle.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -115,21 +117,37 @@ int16_t writePage(TIFF* tif, QX_ZEL_TAG* image, uint16_t compression, int16_t ro
       for (int c = 0; c < 3; ++c) map[c * n + i] = static_cast<uint16_t>(p->colors[3 * i + c] * 257);  // 255 -> 65535
     TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
   }
+  // Rows of 8-bit samples, uncompressed, go to the file as whole strips of
+  // the rows made in place: the very bytes a strip of scanlines holds,
+  // without the library's copy of each (it alters rows of 16-bit samples to
+  // the file's byte order, which is left to it).
+  const bool rawStrips = compression == COMPRESSION_NONE && bits <= 8;
+  const tmsize_t scanline = TIFFScanlineSize(tif);
+  uint32_t rowsPerStrip = 0;
+  TIFFGetField(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, h);
   std::vector<uint8_t> stored, line;
   try {
     stored.assign(uint64_t{w} * 6 + 16, 0);
-    line.assign(uint64_t{w} * 6 + 16, 0);
+    // A strip of rows, the last one's room as long as a made row may be.
+    line.assign((rawStrips ? static_cast<uint64_t>(scanline) * (rowsPerStrip - 1) : 0) + uint64_t{w} * 6 + 16, 0);
   } catch (const std::bad_alloc&) {
     return QX_MEM_ERR_NO_MEMORY;
   }
+  // A record's row of whole bytes is read where it is stored.
+  const bool inPlace = zel::bitsPerPixel(mode) >= 8;
   int16_t status = QX_OK;
   for (uint32_t y = 0; y < h; ++y) {
-    if (qxZelGetHorLine(image, 0, image->width - 1, static_cast<int32_t>(y), stored.data()) != QX_OK) {
+    const uint8_t* s = stored.data();
+    uint8_t* storedRow = nullptr;
+    if (inPlace ? zel::rowAddress(image, static_cast<int32_t>(y), false, &storedRow) != QX_OK
+                : qxZelGetHorLine(image, 0, image->width - 1, static_cast<int32_t>(y), stored.data()) != QX_OK) {
       status = rowFailure;
       break;
     }
-    const uint8_t* s = stored.data();
-    uint8_t* d = line.data();
+    if (inPlace) s = storedRow;
+    const uint32_t inStrip = rawStrips ? y % rowsPerStrip : 0;
+    uint8_t* d = line.data() + static_cast<size_t>(inStrip) * static_cast<size_t>(scanline);
     switch (mode) {
       case QX_MODE_GRAY16LEVEL:
       case QX_MODE_PAL16: zel::xCopyLine8To4(s, d, image->width); break;
@@ -149,11 +167,23 @@ int16_t writePage(TIFF* tif, QX_ZEL_TAG* image, uint16_t compression, int16_t ro
         for (uint32_t i = 0; i < w; ++i) put16(d + 2 * i, s + 2 * i);
         break;
       default:  // 1, 4, 5: the stored row as it is
-        d = stored.data();
+        if (rawStrips) {
+          std::memcpy(d, s, static_cast<size_t>(scanline));
+        } else {
+          if (inPlace) std::memcpy(stored.data(), s, static_cast<size_t>(scanline));
+          d = stored.data();
+        }
     }
-    if (TIFFWriteScanline(tif, d, y, 0) < 0) {
-      status = rowFailure;
-      break;
+    if (!rawStrips) {
+      if (TIFFWriteScanline(tif, d, y, 0) < 0) {
+        status = rowFailure;
+        break;
+      }
+    } else if (inStrip + 1 == rowsPerStrip || y + 1 == h) {
+      if (TIFFWriteRawStrip(tif, y / rowsPerStrip, line.data(), static_cast<tmsize_t>(inStrip + 1) * scanline) < 0) {
+        status = rowFailure;
+        break;
+      }
     }
   }
   return status;
