@@ -790,9 +790,18 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     const int dpi = std::min(k.wScanXReso, k.wScanYReso);
     const int finest = std::max(k.wScanXReso, k.wScanYReso);
     const double scale = ownScale ? 1.0 : greyEnlargementOf(dpi);
+    // A grey or colour page's own-scale page starts from the one-bit image
+    // its load made of it (the one its first reading read), blurred and
+    // darkened as a one-bit scan's pixels are: on a grey page blurred from a
+    // worn one-bit scan its grey holds no more of the hairlines than that
+    // image, and darkened as it lies it read worse (a worn Cardo page 43 to
+    // 63 in 100 characters wrong, against 25). Its load's notches are no
+    // measure of its wear: the blur filled them before its binarization (a
+    // worn grey page's one-bit image 0.003 to 0.03 of its edge, read 63 to
+    // 172 pieces in 1000), and the pieces of its first reading alone tell.
     if (ownScale) {
-        if (!oneBit || dpi < kLeastOwnScaleResolution || finest >= kOwnScaleBelowResolution ||
-            BitPageNotchesOf(k.nBinHandle) < kWornPageNotches)
+        if (dpi < kLeastOwnScaleResolution || finest >= kOwnScaleBelowResolution || k.nBinHandle <= 0 ||
+            (oneBit && BitPageNotchesOf(k.nBinHandle) < kWornPageNotches))
             return false;
     } else if (scale <= 1.0 || finest >= kEnlargedBelowResolution) {
         return false;
@@ -801,7 +810,7 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     const int H = static_cast<int>(std::lround(k.wHeight * scale));
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
         return false;
-    const bool worn = oneBit && BitPageNotchesOf(k.nBinHandle) >= kWornPageNotches;
+    const bool worn = ownScale || (oneBit && BitPageNotchesOf(k.nBinHandle) >= kWornPageNotches);
     const BitRows rows = worn ? bitRowsOf(k) : BitRows{};
     const std::vector<uint8_t> source = worn ? wornGreyOfBits(k, rows) : oneBit ? greyOfBits(k) : greyOf(k);
     if (source.empty())

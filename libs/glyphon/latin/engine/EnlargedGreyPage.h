@@ -36,11 +36,14 @@ public:
     // resolution (kLeastOwnScaleResolution up to below
     // kOwnScaleBelowResolution), at its own scale: blurred, darkened and cut
     // as a worn coarse scan is, so that the stubs of the hairlines its wear
-    // cut meet again. false, nothing built, for any other page.
+    // cut meet again. A grey or colour scan of that resolution is built so
+    // from the one-bit image its load made of it, however worn its load
+    // found that image. false, nothing built, for any other page.
     bool makeWornAtOwnScale(const PAGEINFO* page);
     bool made() const { return !pixels_.empty(); }
-    // Whether the page was made from a worn one-bit scan (blurred and
-    // darkened before it was enlarged).
+    // Whether the page was made from a worn one-bit scan, or a one-bit
+    // image of a grey page at its own scale (blurred and darkened before it
+    // was enlarged).
     bool worn() const { return made() && worn_; }
     OCN_PAGE_IMAGE view();
     // The page's pixels per pixel of the enlarged page, across and down

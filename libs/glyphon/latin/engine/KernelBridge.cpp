@@ -802,7 +802,8 @@ int DuvadRecognizeBlock(OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask, 
 // reading's share of them: kPiecesShareNum / kPiecesShareDen of its
 // characters and more is a page whose wear cut its letters at their
 // hairlines (worn office pages whose letters hold read 1 to 13 in 1000 of
-// them, worn pages of light faces whose hairlines the wear cut 75 to 180).
+// them, worn pages of light faces whose hairlines the wear cut 75 to 180;
+// their grey and colour scans alike, 2 to 8 and 60 to 180).
 constexpr int kPiecesShareNum = 1, kPiecesShareDen = 25;
 struct PieceCount {
     long pieces = 0, characters = 0;
@@ -851,9 +852,10 @@ bool fewerPieces(const PieceCount& a, const PieceCount& b)
 }
 
 // The page's block read as it lies; when the wear cut its letters into
-// pieces at their hairlines, read again from its pixels blurred and
-// darkened at their own scale, and that reading kept where it holds fewer
-// pieces. 1, or 0 when the engine could not read it.
+// pieces at their hairlines, read again from its pixels (a grey or colour
+// page's one-bit image) blurred and darkened at their own scale, and that
+// reading kept where it holds fewer pieces. 1, or 0 when the engine could
+// not read it.
 int recogniseWornAtOwnScale(const PAGEINFO* page, OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask)
 {
     BlockTree asItLies;

@@ -26,7 +26,9 @@ struct Rect {
 
 // A page of paper 235 with ink 25 in the given rectangles, held as a scan of
 // `bits` (8 or 24) at the given resolutions, in the page record's banks; with
-// `bits` 1, the ink as the black of a one-bit scan in its binary bank.
+// `bits` 1, the ink as the black of a one-bit scan in its binary bank. A grey
+// or colour scan's binary bank holds the ink too, as the one-bit image its
+// load makes of it.
 class GreyScan {
 public:
     GreyScan(int width, int height, int bits, int xDpi, int yDpi, const std::vector<Rect>& ink)
@@ -40,7 +42,7 @@ public:
                             kInk, static_cast<size_t>(r.right - r.left + 1) * bytes);
         holdPage(width, height, bits, xDpi, yDpi);
         PAGEIMG& k = page_.PageImg;
-        if (bits == 1) {
+        {
             const int binaryBytes = k.wWidthByte;
             std::vector<uint8_t> bitRows(static_cast<size_t>(binaryBytes) * height, 0);
             for (const Rect& r : ink)
@@ -282,6 +284,71 @@ TEST_F(EnlargedGreyPageTest, AWornPagesCutStrokesMeetAgain)
                 astray += black(view, x, y) && !near;
             }
         EXPECT_EQ(astray, 0) << c.name;
+    }
+}
+
+// Which pages are cut again at their own scale when their first reading
+// comes back in pieces: a one-bit scan its load found worn, and any grey or
+// colour scan (its one-bit image's notches, filled by the blur before its
+// binarization, tell nothing of its wear), each from 250 up to below 450
+// dpi. A grey or colour page's is made from its one-bit image as a worn
+// one-bit scan's own page is, pixel for pixel: an o's two arcs, the stubs of
+// its top and bottom two pixels apart, meet again.
+TEST_F(EnlargedGreyPageTest, WornPagesAboutTheReadingResolutionAreCutAgainAtTheirOwnScale)
+{
+    const std::vector<Rect> ink = {{40, 30, 41, 39}, {46, 30, 47, 39}, {42, 30, 42, 30},
+                                   {45, 30, 45, 30}, {42, 39, 42, 39}, {45, 39, 45, 39}};
+    constexpr double kWornNotches = 0.06, kSmoothNotches = 0.01;
+    struct Case {
+        const char* name;
+        int bits, xDpi, yDpi;
+        double notches;  // noted by the page's load for its binary bank
+        bool made;
+    };
+    const Case cases[] = {
+        {"worn one bit at 300 dpi", 1, 300, 300, kWornNotches, true},
+        {"smooth one bit at 300 dpi", 1, 300, 300, kSmoothNotches, false},
+        {"one bit never noted", 1, 300, 300, 0, false},
+        {"worn one bit at 450 dpi", 1, 450, 450, kWornNotches, false},
+        {"grey at 300 dpi", 8, 300, 300, 0, true},
+        {"grey at 300 dpi, its one-bit image smooth", 8, 300, 300, kSmoothNotches, true},
+        {"colour at 300 dpi", 24, 300, 300, 0, true},
+        {"grey at 250 dpi", 8, 250, 250, 0, true},
+        {"grey at 400 dpi", 8, 400, 400, 0, true},
+        {"grey at 450 dpi", 8, 450, 450, 0, false},
+        {"grey at 240 dpi", 8, 240, 240, 0, false},
+        {"grey at 300 x 600 dpi", 8, 300, 600, 0, false},
+        {"grey of no stated resolution", 8, 0, 0, 0, false},
+    };
+    // The worn one-bit scan's own page, which a grey page's is to match.
+    std::vector<uint8_t> oneBitPage;
+    {
+        GreyScan scan(160, 120, 1, 300, 300, ink);
+        NoteBitPageNotches(scan.page()->PageImg.nBinHandle, kWornNotches);
+        ocn::EnlargedGreyPage own;
+        const bool made = own.makeWornAtOwnScale(scan.page());
+        NoteBitPageNotches(0, 0);
+        ASSERT_TRUE(made);
+        const OCN_PAGE_IMAGE view = own.view();
+        oneBitPage.assign(view.pixels, view.pixels + static_cast<size_t>(view.height) * view.row_bytes);
+        EXPECT_TRUE(joined(view, {40, 34}, {47, 34})) << "the arcs meet";
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GreyScan scan(160, 120, c.bits, c.xDpi, c.yDpi, ink);
+        NoteBitPageNotches(scan.page()->PageImg.nBinHandle, c.notches);
+        ocn::EnlargedGreyPage own;
+        const bool made = own.makeWornAtOwnScale(scan.page());
+        NoteBitPageNotches(0, 0);
+        EXPECT_EQ(made, c.made);
+        EXPECT_EQ(own.worn(), c.made);
+        if (!made)
+            continue;
+        const OCN_PAGE_IMAGE view = own.view();
+        ASSERT_EQ(view.width, 160u);
+        ASSERT_EQ(view.height, 120u);
+        EXPECT_EQ(own.across(), 1.0);
+        EXPECT_TRUE(std::equal(oneBitPage.begin(), oneBitPage.end(), view.pixels)) << "as the one-bit scan's";
     }
 }
 

@@ -11,6 +11,7 @@
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 
+#include <iterator>
 #include <tuple>
 #include <utility>
 
@@ -545,7 +546,9 @@ int glyphsReadRight(const PAGEINFO* page, const glyphon::testkit::TextPage& text
 // an n and a stem, each piece read alone. The page is read again from its
 // pixels blurred and darkened, where the stubs of the hairlines meet, and
 // that reading is kept. A page the load did not find worn is read as it
-// lies (its pieces stay).
+// lies (its pieces stay). The same page scanned in grey, its one-bit image
+// the load's, is read again from that image, whatever its load measured of
+// its edges, as the one-bit scan is.
 TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWhole)
 {
     ocn::setNeighbourServices(nullptr);
@@ -559,29 +562,59 @@ TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWho
     // The share of notches the load notes on the edges of a rough office
     // scan, and on a smooth one.
     constexpr double kRoughScanNotches = 0.06, kSmoothScanNotches = 0.0;
-    int read[2] = {0, 0};
+    struct Case {
+        const char* name;
+        int bits;
+        double notches;
+    };
+    const Case cases[] = {{"smooth one bit", 1, kSmoothScanNotches},
+                          {"rough one bit", 1, kRoughScanNotches},
+                          {"grey", 8, kSmoothScanNotches}};
+    int read[std::size(cases)] = {};
     size_t glyphs = 0;
-    for (const double notches : {kSmoothScanNotches, kRoughScanNotches}) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
         auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60), o);
         ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): Cardo";
         glyphon::testkit::wearAsOfficeScan(text->page, kWearSeed);
         glyphon::testkit::BoundPage bound(text->page, 300);
         PAGEINFO* page = bound.info.get();
         // as the load hands the page on: its scan's resolution, how rough
-        // its edges were
+        // its edges were, a grey page's grey beside its one-bit image
         page->PageImg.wScanXReso = page->PageImg.wScanYReso = 300;
-        NoteBitPageNotches(bound.handle, notches);
-        ASSERT_EQ(ocn::bridge::recogEngPage(page, 15, nullptr, 0), 1);
-        read[notches > 0] = glyphsReadRight(page, *text);
-        glyphs = text->glyphs.size();
+        std::vector<uint8_t> grey;
+        int raw = 0;
+        if (c.bits == 8) {
+            const glyphon::testkit::BitPage& ink = text->page;
+            constexpr uint8_t kInk = 0, kPaper = 255;
+            grey.assign(static_cast<size_t>(ink.width) * ink.height, kPaper);
+            for (int y = 0; y < ink.height; ++y)
+                for (int x = 0; x < ink.width; ++x)
+                    if (ink.bits[static_cast<size_t>(y) * ink.rowBytes + x / 8] >> (7 - x % 8) & 1)
+                        grey[static_cast<size_t>(y) * ink.width + x] = kInk;
+            ASSERT_EQ(TransferImageBufferToBank(grey.data(), "wornpagegrey", static_cast<uint16_t>(ink.width),
+                                                static_cast<uint16_t>(ink.height), &raw),
+                      1);
+            page->PageImg.nRawHandle = raw;
+            page->PageImg.bFiBit = 8;
+        }
+        NoteBitPageNotches(bound.handle, c.notches);
+        const int answer = ocn::bridge::recogEngPage(page, 15, nullptr, 0);
         NoteBitPageNotches(0, 0);
+        if (raw > 0)
+            mem_free_bank(raw);
+        ASSERT_EQ(answer, 1);
+        read[k] = glyphsReadRight(page, *text);
+        glyphs = text->glyphs.size();
     }
-    std::printf("worn Cardo at 300 dpi: %d of %zu glyphs read right as it lies, %d read again\n", read[0], glyphs,
-                read[1]);
+    std::printf("worn Cardo at 300 dpi: %d of %zu glyphs read right as it lies, %d read again, %d in grey\n", read[0],
+                glyphs, read[1], read[2]);
     // (90 of 309 as it lies, 133 read again; the two read alike before the
     // page was read again)
     ASSERT_GT(glyphs, 0u);
     EXPECT_GE(read[1] - read[0], static_cast<int>(glyphs) / 10);
+    EXPECT_EQ(read[2], read[1]);
 }
 
 // The kernel's Latin entries, as the Latin glue calls them.
