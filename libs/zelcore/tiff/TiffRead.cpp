@@ -5,6 +5,7 @@
 #include "libs/zelcore/QxLpm.h"
 #include "libs/zelcore/QxZel.h"
 #include "libs/zelcore/core/Progress.h"
+#include "libs/zelcore/core/Record.h"
 #include "libs/zelcore/tiff/TiffHandle.h"
 #include "libs/zelcore/tiff/TiffPage.h"
 #include "libs/zelcore/tiff/TiffRead.h"
@@ -54,9 +55,20 @@ int16_t readPage(TIFF* tif, QX_ZEL_TAG** image, QX_PROGRESS_PROC proc, int32_t s
       std::vector<uint8_t> stored(rows.storedRowBytes() + 8, 0xFF);
       zel::Progress progress(planes ? proc : nullptr, start, end, userData, static_cast<int32_t>(l.height));
       progress.begin();
+      // A row of 8-bit grey, palette or colour records is made where the
+      // record keeps it: the rows make exactly its bytes and read none.
+      const bool inPlace = l.mode == QX_MODE_GRAY256 || l.mode == QX_MODE_PAL256 || l.mode == QX_MODE_RGB;
+      const auto storedBytes = static_cast<int64_t>(rows.storedRowBytes());
       for (uint32_t y = 0; y < l.height && status == QX_OK; ++y) {
-        status = rows.next(y, stored.data());
-        if (status == QX_OK) status = qxZelPutHorLine(record, 0, record->width - 1, static_cast<int32_t>(y), stored.data());
+        if (inPlace) {
+          uint8_t* row = nullptr;
+          status = zel::rowAddressToWrite(record, static_cast<int32_t>(y), 0, storedBytes, &row);
+          if (status == QX_OK) status = rows.next(y, row);
+        } else {
+          status = rows.next(y, stored.data());
+          if (status == QX_OK)
+            status = qxZelPutHorLine(record, 0, record->width - 1, static_cast<int32_t>(y), stored.data());
+        }
         progress.step();
       }
       progress.finish();
