@@ -507,15 +507,20 @@ public:
         // Only pixels within one pixel of ink are carried: a turned pixel
         // they do not reach has paper all round its source point, and its
         // interpolated ink is paper already.
+        // Each row's ink grown a pixel across once, then added to the rows
+        // above, at and below it.
         InkRows nearInk(ink.size() + 2 * rowBytes, uint8_t{0});
+        std::vector<uint8_t> across(rowBytes);
         for (int y = 0; y < height; ++y) {
             const uint8_t* from = ink.data() + rowBytes * static_cast<size_t>(y);
+            for (size_t b = 0; b < rowBytes; ++b) {
+                const unsigned left = b > 0 ? from[b - 1] : 0u, right = b + 1 < rowBytes ? from[b + 1] : 0u;
+                across[b] = static_cast<uint8_t>(from[b] | from[b] << 1 | from[b] >> 1 | right >> 7 | left << 7);
+            }
             for (int dy = 0; dy <= 2; ++dy) {
                 uint8_t* to = nearInk.data() + rowBytes * static_cast<size_t>(y + dy);
-                for (size_t b = 0; b < rowBytes; ++b) {
-                    const unsigned left = b > 0 ? from[b - 1] : 0u, right = b + 1 < rowBytes ? from[b + 1] : 0u;
-                    to[b] |= static_cast<uint8_t>(from[b] | from[b] << 1 | from[b] >> 1 | right >> 7 | left << 7);
-                }
+                for (size_t b = 0; b < rowBytes; ++b)
+                    to[b] |= across[b];
             }
         }
         // Tilted pixel (u, v) goes to (x, y) = ((u - u0) c - (v - v0) s,
