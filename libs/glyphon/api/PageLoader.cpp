@@ -2351,6 +2351,25 @@ namespace glyphon {
 void blueGreenRedOfRecords(const uint8_t* records, uint8_t* pixels, size_t count)
 {
     size_t x = 0;
+#if defined(__SSE2__)
+    // Four records at once: each one's bytes turned end for end (its two
+    // halves swapped, then their bytes), then each two records' blue, green
+    // and red packed into six bytes of their 64 bits, written eight bytes at
+    // a time: the two bytes past the six are written over by the next four,
+    // and a pixel more follows the last four (3 bytes for the 2).
+    constexpr size_t kFour = 4;
+    const __m128i lowPixel = _mm_set1_epi64x(0xFFFFFF), highPixel = _mm_set1_epi64x(0xFFFFFF000000);
+    for (; x + kFour < count; x += kFour) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * x));
+        const __m128i halves =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(four, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
+        const __m128i turned = _mm_or_si128(_mm_slli_epi16(halves, 8), _mm_srli_epi16(halves, 8));
+        const __m128i packed =
+            _mm_or_si128(_mm_and_si128(turned, lowPixel), _mm_and_si128(_mm_srli_epi64(turned, 8), highPixel));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 3 * x), packed);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 3 * x + 6), _mm_srli_si128(packed, 8));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Four records (pad, red, green, blue) are four words whose bytes
         // turned end for end read blue, green, red, pad: their low three
