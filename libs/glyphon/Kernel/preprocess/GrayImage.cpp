@@ -244,19 +244,18 @@ constexpr unsigned kWeightSum = kBlueWeight + kGreenWeight + kRedWeight;
 constexpr int kHundredthScale = 20972, kHundredthShift = 21;
 static_assert(kWeightSum == 100 && 255 * kWeightSum < (1 << 15));
 
-// The grey of the row's pixels four at a time, as far as 16 bytes can be
-// read from each four's first; the count converted.
+// The grey of the row's pixels four at a time, eight while two fours fit,
+// as far as 16 bytes can be read from each four's first; the count converted.
 int convertColourPixelsByFours(const uint8_t* source, uint8_t* target, int stride, int count)
 {
-    constexpr int kFour = 4, kLoadBytes = 16;
+    constexpr int kFour = 4, kEight = 8, kLoadBytes = 16;
     const __m128i zero = _mm_setzero_si128();
     const __m128i weights = _mm_setr_epi16(kBlueWeight, kGreenWeight, kRedWeight, 0, kBlueWeight, kGreenWeight,
                                            kRedWeight, 0);
     const __m128i scale = _mm_set1_epi16(static_cast<short>(kHundredthScale));
     const long long rowBytes = static_cast<long long>(count) * stride;
-    int x = 0;
-    for (; static_cast<long long>(x) * stride + kLoadBytes <= rowBytes; x += kFour) {
-        const uint8_t* at = source + static_cast<size_t>(x) * static_cast<size_t>(stride);
+    // The weighed sums of the four pixels from `at`, in 32-bit lanes.
+    auto sumsOfFour = [&](const uint8_t* at) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         // Each pixel's bytes at the start of a 32-bit lane of its own.
         __m128i pixels = bytes;
@@ -268,11 +267,24 @@ int convertColourPixelsByFours(const uint8_t* source, uint8_t* target, int strid
         const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), weights);
         const __m128i firstSums = _mm_add_epi32(first, _mm_srli_epi64(first, 32));
         const __m128i secondSums = _mm_add_epi32(second, _mm_srli_epi64(second, 32));
-        const __m128i sums = _mm_unpacklo_epi64(_mm_shuffle_epi32(firstSums, _MM_SHUFFLE(3, 1, 2, 0)),
-                                                _mm_shuffle_epi32(secondSums, _MM_SHUFFLE(3, 1, 2, 0)));
-        const __m128i sums16 = _mm_packs_epi32(sums, sums);
+        return _mm_unpacklo_epi64(_mm_shuffle_epi32(firstSums, _MM_SHUFFLE(3, 1, 2, 0)),
+                                  _mm_shuffle_epi32(secondSums, _MM_SHUFFLE(3, 1, 2, 0)));
+    };
+    // The sums (at most 16 bits each) over a hundred, as bytes.
+    auto greyOf = [&](__m128i sums16) {
         const __m128i grey = _mm_srli_epi16(_mm_mulhi_epu16(sums16, scale), kHundredthShift - 16);
-        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(grey, grey));
+        return _mm_packus_epi16(grey, grey);
+    };
+    const size_t step = static_cast<size_t>(stride);
+    int x = 0;
+    for (; static_cast<long long>(x + kFour) * stride + kLoadBytes <= rowBytes; x += kEight) {
+        const uint8_t* at = source + static_cast<size_t>(x) * step;
+        const __m128i sums = _mm_packs_epi32(sumsOfFour(at), sumsOfFour(at + kFour * step));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + x), greyOf(sums));
+    }
+    for (; static_cast<long long>(x) * stride + kLoadBytes <= rowBytes; x += kFour) {
+        const __m128i sums = sumsOfFour(source + static_cast<size_t>(x) * step);
+        const int four = _mm_cvtsi128_si32(greyOf(_mm_packs_epi32(sums, sums)));
         std::memcpy(target + x, &four, kFour);
     }
     return x;
