@@ -1,6 +1,10 @@
 // Per-row helpers (see Line.h).
 #include "libs/zelcore/access/Line.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 
@@ -165,6 +169,21 @@ inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
 
 void xPackRecordsTo24(const uint8_t* records, uint8_t* pixels, int64_t count) {
   int64_t x = 0;
+#if defined(__SSE2__)
+  // Four records at once: each two's samples packed into six bytes of their
+  // 64 bits, written eight bytes at a time; the two bytes past the six are
+  // written over by the next four, and a pixel more follows the last four.
+  {
+    const __m128i low = _mm_set1_epi64x(0xFFFFFF), high = _mm_set1_epi64x(0xFFFFFF000000);
+    for (; x + kPixelsAWord < count; x += kPixelsAWord) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(records + 4 * x));
+      const __m128i packed = _mm_or_si128(_mm_and_si128(_mm_srli_epi64(four, 8), low),
+                                          _mm_and_si128(_mm_srli_epi64(four, 16), high));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 3 * x), packed);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(pixels + 3 * x + 6), _mm_srli_si128(packed, 8));
+    }
+  }
+#endif
   if constexpr (kWordsAtATime) {
     for (; x + kPixelsAWord <= count; x += kPixelsAWord) {
       const uint8_t* r = records + 4 * x;
@@ -181,6 +200,21 @@ void xPackRecordsTo24(const uint8_t* records, uint8_t* pixels, int64_t count) {
 
 void xUnpack24ToRecords(const uint8_t* pixels, uint8_t* records, int64_t count, uint8_t pad) {
   int64_t x = 0;
+#if defined(__SSE2__)
+  // Four pixels at once, while 16 bytes can be read from the first: each
+  // two's six bytes spread over their two records' 64 bits, the pad put in.
+  {
+    const __m128i low = _mm_set1_epi64x(0xFFFFFF00), high = _mm_set1_epi64x(static_cast<int64_t>(0xFFFFFF0000000000ull));
+    const __m128i pads = _mm_set1_epi64x(static_cast<int64_t>(uint64_t{pad} | uint64_t{pad} << 32));
+    for (; 3 * x + 16 <= 3 * count; x += kPixelsAWord) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 3 * x));
+      const __m128i pairs = _mm_unpacklo_epi64(bytes, _mm_srli_si128(bytes, 6));
+      const __m128i four = _mm_or_si128(
+          pads, _mm_or_si128(_mm_and_si128(_mm_slli_epi64(pairs, 8), low), _mm_and_si128(_mm_slli_epi64(pairs, 16), high)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(records + 4 * x), four);
+    }
+  }
+#endif
   if constexpr (kWordsAtATime) {
     for (; x + kPixelsAWord <= count; x += kPixelsAWord) {
       const uint8_t* p = pixels + 3 * x;
