@@ -7,7 +7,9 @@
 #include "libs/glyphon/latin/engine/layout/OcnLayout.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,52 +120,73 @@ void undoSeeding(OCN_CPNT* cpntHead, OCN_LINE* lineHead)
 // line whose last scan found nothing to join finds nothing again until a
 // line it looked at (up to the one it stopped at) changes or goes: such a
 // line is passed over, as its scan would look at the same lines and join
-// none (merges only remove lines, so their order holds). A block's lines
-// merge one at a time, and every scan from the first line again made the
-// merging of a block of small type grow with the cube of its lines.
+// none (merges only remove lines, so their places in the chain keep their
+// order). A block's lines merge one at a time, and every scan from the
+// first line again made the merging of a block of small type grow with
+// the cube of its lines.
 template <typename Below, typename Joins>
 void mergeLines(OCN_LINE* lineHead, Below below, Joins joins)
 {
-    std::unordered_map<const OCN_LINE*, int> placeOf;
-    for (const OCN_LINE* l = lineHead->next; l; l = l->next)
-        placeOf.emplace(l, static_cast<int>(placeOf.size()));
-    const int end = static_cast<int>(placeOf.size());
-    // The place of the last line each line's scan looked at (end when it
-    // reached the end of the chain), or kToScan while it must be scanned.
-    constexpr int kToScan = -1;
-    std::vector<int> lookedTo(static_cast<size_t>(end), kToScan);
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (OCN_LINE* l1 = lineHead->next; l1 && !merged; l1 = l1->next) {
-            if (!l1->char_list)
-                continue;
-            const int p1 = placeOf.at(l1);
-            if (lookedTo[static_cast<size_t>(p1)] != kToScan)
-                continue;
-            int last = end;
-            for (OCN_LINE *prev = l1, *l2 = l1->next; l2; prev = l2, l2 = l2->next) {
-                if (below(l1, l2)) {
-                    last = placeOf.at(l2);
-                    break;
-                }
-                if (l2->char_list && joins(l1, l2)) {
-                    const int p2 = placeOf.at(l2);
-                    takeCharacters(l1, l2);
-                    dropLine(prev, l2);
-                    merged = true;
-                    // Every scan that looked at L1 or L2 is looked at anew.
-                    for (int p0 = 0; p0 < end; ++p0) {
-                        int& to = lookedTo[static_cast<size_t>(p0)];
-                        if (to != kToScan && ((p0 < p1 && to >= p1) || (p0 < p2 && to >= p2)))
-                            to = kToScan;
-                    }
-                    break;
-                }
-            }
-            if (!merged)
-                lookedTo[static_cast<size_t>(p1)] = last;
+    std::vector<OCN_LINE*> lines;
+    for (OCN_LINE* l = lineHead->next; l; l = l->next)
+        lines.push_back(l);
+    const int end = static_cast<int>(lines.size());
+    // The place of the line after each in the chain (end past the last
+    // one), kept as lines go.
+    std::vector<int> nextPlace(lines.size());
+    for (size_t p = 0; p < lines.size(); ++p)
+        nextPlace[p] = static_cast<int>(p + 1);
+    // Whether each line must be scanned (again), and for one that need not
+    // the place of the last line its scan looked at (end: the chain's end).
+    std::vector<char> toScan(lines.size(), 1);
+    std::vector<int> lookedTo(lines.size(), end);
+    std::priority_queue<int, std::vector<int>, std::greater<>> next;
+    for (int p = 0; p < end; ++p)
+        next.push(p);
+    auto scanAgain = [&](int p) {
+        toScan[static_cast<size_t>(p)] = 1;
+        next.push(p);
+    };
+    while (!next.empty()) {
+        const int p1 = next.top();
+        next.pop();
+        OCN_LINE* l1 = lines[static_cast<size_t>(p1)];
+        if (!toScan[static_cast<size_t>(p1)] || !l1)
+            continue;
+        toScan[static_cast<size_t>(p1)] = 0;
+        if (!l1->char_list) {
+            lookedTo[static_cast<size_t>(p1)] = p1; // (it looks at none)
+            continue;
         }
+        int last = end;
+        bool joined = false;
+        // (before: the place of prev)
+        int before = p1;
+        for (OCN_LINE *prev = l1, *l2 = l1->next; l2;
+             prev = l2, l2 = l2->next, before = nextPlace[static_cast<size_t>(before)]) {
+            const int p2 = nextPlace[static_cast<size_t>(before)];
+            if (below(l1, l2)) {
+                last = p2;
+                break;
+            }
+            if (l2->char_list && joins(l1, l2)) {
+                takeCharacters(l1, l2);
+                dropLine(prev, l2);
+                lines[static_cast<size_t>(p2)] = nullptr;
+                nextPlace[static_cast<size_t>(before)] = nextPlace[static_cast<size_t>(p2)];
+                // Every scan that looked at L1 or L2 is made anew, L1's first.
+                for (int p0 = 0; p0 < p2; ++p0) {
+                    const auto k = static_cast<size_t>(p0);
+                    if (p0 != p1 && !toScan[k] && lines[k] && lookedTo[k] >= (p0 < p1 ? p1 : p2))
+                        scanAgain(p0);
+                }
+                scanAgain(p1);
+                joined = true;
+                break;
+            }
+        }
+        if (!joined)
+            lookedTo[static_cast<size_t>(p1)] = last;
     }
 }
 
