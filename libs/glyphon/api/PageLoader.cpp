@@ -631,12 +631,35 @@ constexpr double kOneBitGreyFlatPaperShare = 0.8;
 // this many levels below the paper (a faint page keeps the binarizer).
 constexpr int kOneBitGreyInkShareBasisPoints = 10;
 constexpr int kOneBitGreyLeastDepth = 96;
+// Blurred a pixel wide, the strokes of small type are no wider than the
+// blur: their middles fall short of the ink (the darkest thousandth of a
+// page of 8 to 10 pt type blurred 1 px lies 11 to 24 levels above it), and
+// deblurred by that shallower depth each pixel of the edges looked darker
+// than it is, which gave the page 4 to 12 % more ink than its one-bit
+// original (letters joined, eyes closed). Once the blur is known, the ink is
+// the level at which the halfway cut, blurred by it, best matches the
+// page's grey (least squares of the paper's depth over the pixels darker
+// than the paper), found again from the cut at the level found
+// kOneBitGreyInkFits times: from 11 to 24 levels it comes within a level of
+// the true ink, where the deblurred page's ink is its original's within
+// one and a half hundredths each way (by the darkest thousandth 5 to 12 %
+// more ink, 2.5 to 4.5 % less). The fit is taken only where it lies more than
+// kOneBitGreyInkFitSlack levels darker than the darkest thousandth: a
+// narrower blur leaves the middles of the strokes at the ink, where the
+// two agree within the fit's own error (a level or two, a JPEG's ringing
+// pulling the fit two or three levels light of the ink).
+constexpr int kOneBitGreyInkFits = 3;
+constexpr int kOneBitGreyInkFitSlack = 4;
 
 // A grey page judged a blurred one-bit page: its paper and ink levels and
-// its blur in pixels (0 when it is no such page).
+// its blur in pixels (0 when it is no such page). The ink is the one-bit
+// page's, which the page is cut and deblurred by; the levels are given out
+// with the darkest thousandth's level as the ink, the level the page's own
+// darkest pixels reach (the colour of a turned colour page is taken there).
 struct OneBitGrey {
     int paper = 255, ink = 0;
     double blur = 0;
+    int darkestInk = 0;
     int cut() const { return (paper + ink) / 2; }
 };
 
@@ -651,6 +674,46 @@ std::array<double, 2 * R + 1> gaussianTaps(double sigma)
     for (double& t : taps)
         t /= sum;
     return taps;
+}
+
+// The ink of the page of levels `page` (paper, darkest thousandth, blur)
+// as kOneBitGreyInkFits fits of its halfway cut, blurred by its blur, to
+// its 8-bit grey rows find it (see kOneBitGreyInkFits), into page.ink.
+void fitInkUnderBlur(const PageBytes& rows, int rowBytes, int width, int height, OneBitGrey& page)
+{
+    constexpr int r = kOneBitGreyBlurRadius;
+    constexpr size_t kTaps = 2 * r + 1, kPatterns = size_t{1} << kTaps;
+    const std::array<double, kTaps> taps = gaussianTaps<r>(page.blur);
+    std::array<double, kPatterns> across{};
+    for (size_t pattern = 0; pattern < kPatterns; ++pattern)
+        for (size_t dx = 0; dx < kTaps; ++dx)
+            across[pattern] += (pattern >> dx & 1) != 0 ? taps[dx] : 0.0;
+    for (int fit = 0; fit < kOneBitGreyInkFits; ++fit) {
+        const int cut = page.cut();
+        double darkTimesCut = 0, cutSquared = 0;
+        for (int y = r; y < height - r; y += kOneBitGreyLevelsRowStep) {
+            const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+            for (int x = r; x < width - r; ++x) {
+                if (g[x] >= page.paper)
+                    continue;
+                double blurred = 0;
+                for (int dy = -r; dy <= r; ++dy) {
+                    const uint8_t* around = rows.data() + static_cast<size_t>(y + dy) * rowBytes + (x - r);
+                    size_t pattern = 0;
+                    for (size_t dx = 0; dx < kTaps; ++dx)
+                        pattern |= static_cast<size_t>(around[dx] <= cut) << dx;
+                    blurred += taps[static_cast<size_t>(dy + r)] * across[pattern];
+                }
+                darkTimesCut += (page.paper - g[x]) * blurred;
+                cutSquared += blurred * blurred;
+            }
+        }
+        if (!(cutSquared > 0))
+            break;
+        page.ink = std::clamp(static_cast<int>(std::lround(page.paper - darkTimesCut / cutSquared)), 0, page.ink);
+    }
+    if (page.darkestInk - page.ink <= kOneBitGreyInkFitSlack)
+        page.ink = page.darkestInk;
 }
 
 // Judges the 8-bit grey rows as above.
@@ -670,7 +733,7 @@ OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int h
     OneBitGrey page;
     const PaperAndInk levels = paperAndInkOf(count, all, kOneBitGreyInkShareBasisPoints);
     page.paper = levels.paper;
-    page.ink = levels.ink;
+    page.ink = page.darkestInk = levels.ink;
     if (page.paper - page.ink < kOneBitGreyLeastDepth ||
         static_cast<double>(count[static_cast<size_t>(page.paper)]) <
             kOneBitGreyFlatPaperShare * static_cast<double>(all))
@@ -718,6 +781,7 @@ OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int h
     if (between == 0 || *least > kOneBitGreyMisfit * static_cast<double>(between))
         return {};
     page.blur = kOneBitGreyBlurSigmas[static_cast<size_t>(least - misfit.begin())];
+    fitInkUnderBlur(rows, rowBytes, width, height, page);
     return page;
 }
 
@@ -1351,7 +1415,7 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
         removeSpecks(bits, bitRowBytes, height, width);
         mendBrokenStrokes(bits, bitRowBytes, height, width, image.wXReso);
         if (keep && !reduced)
-            keepOneBit(*keep, bits, bitRowBytes, width, height, {page.paper, page.ink, page.blur});
+            keepOneBit(*keep, bits, bitRowBytes, width, height, {page.paper, page.darkestInk, page.blur});
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, bits.data() + static_cast<size_t>(y) * bitRowBytes, 1);
         return true;
@@ -2263,7 +2327,7 @@ int OCR_OneBitOfBlurredGrey(const uint8_t* grey, int rowBytes, int width, int he
             const PageBytes bits = deblurOneBit(rows, rowBytes, width, height, page);
             std::copy(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(w * static_cast<size_t>(height)), ink);
         }
-        *found = {page.paper, page.ink, page.blur};
+        *found = {page.paper, page.darkestInk, page.blur};
         return 1;
     } catch (const std::bad_alloc&) {
         return 0;

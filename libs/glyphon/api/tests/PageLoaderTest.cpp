@@ -858,6 +858,79 @@ TEST(BlurredOneBitDeblur, PageFoundIsThePlainRulesPage)
     }
 }
 
+// Small type blurred as wide as its strokes: stems two and three pixels
+// wide and hairlines of one, far enough apart that the paper stays flat.
+// Blurred a pixel wide no pixel reaches the ink (the darkest thousandth
+// lies well above it), and deblurred by that shallower depth the page came
+// out an eighth thicker than the one-bit page. The loader finds the page under
+// the blur all the same, deblurred by the ink the blur hides, and gives the
+// darkest thousandth as the page's ink level, the level its darkest pixels
+// reach. Pages on other paper and ink levels than black on white alike.
+TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
+{
+    constexpr int kWidth = 320, kHeight = 240, kDpi = 300;
+    Ink ink(kHeight, std::vector<bool>(kWidth, false));
+    auto box = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x)
+                ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+    };
+    for (int line = 0; line < 4; ++line) {
+        const int top = 8 + 60 * line;
+        for (int left = 8; left + 20 < kWidth; left += 64) {
+            box(left, top, left + 2, top + 22);           // a stem three pixels wide
+            box(left + 9, top + 6, left + 10, top + 22);  // one two wide
+            box(left + 3, top + 6, left + 8, top + 6);    // a hairline between them
+        }
+    }
+    int inked = 0;
+    for (const auto& row : ink)
+        inked += static_cast<int>(std::count(row.begin(), row.end(), true));
+    struct Case {
+        const char* name;
+        double blur;
+        int paper, inkLevel;
+        bool inkHidden;  // whether the darkest thousandth falls well short of the ink
+    };
+    const Case cases[] = {{"blurred 1 px, black on white", 1.0, 255, 0, true},
+                          {"blurred 1 px, dark grey on light", 1.0, 235, 30, true},
+                          {"blurred 0.6 px", 0.6, 255, 0, false}};
+    // The darkest thousandth's shortfall that shows the ink hidden, and the
+    // pixels that may differ from the one-bit page (a share of its ink; by
+    // the darkest thousandth's depth 12 to 14 % of it did).
+    constexpr int kHiddenBy = 10;
+    constexpr double kNearly = 0.05;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> grey(static_cast<size_t>(kWidth) * kHeight);
+        const auto blurred = blurredGrey(ink, c.blur);
+        std::array<int, 256> count{};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double darkness = (255 - blurred[static_cast<size_t>(y)][static_cast<size_t>(x)]) / 255.0;
+                const auto level =
+                    static_cast<uint8_t>(std::lround(c.paper - darkness * (c.paper - c.inkLevel)));
+                grey[static_cast<size_t>(y) * kWidth + x] = level;
+                ++count[level];
+            }
+        int darkestThousandth = 0;
+        for (int seen = count[0]; seen * 1000 < kWidth * kHeight;)
+            seen += count[static_cast<size_t>(++darkestThousandth)];
+        ASSERT_EQ(darkestThousandth - c.inkLevel > kHiddenBy, c.inkHidden)
+            << "the darkest thousandth lies at " << darkestThousandth << " over ink at " << c.inkLevel;
+        std::vector<uint8_t> found(grey.size(), 0);
+        OCR_BLURRED_ONE_BIT levels{};
+        ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), kWidth, kWidth, kHeight, kDpi, found.data(), &levels), 1);
+        EXPECT_EQ(levels.paper, c.paper);
+        EXPECT_EQ(levels.ink - c.inkLevel > kHiddenBy, c.inkHidden) << "the ink given is at " << levels.ink;
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += (found[static_cast<size_t>(y) * kWidth + x] != 0) != ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        EXPECT_LE(differing, kNearly * inked) << differing << " of " << inked << " pixels differ";
+    }
+}
+
 // The deskew entry measures a grey page and then turns the one-bit page under
 // its blur: the loader keeps that page as it stored it, found and mended, so
 // that the turn need not deblur the grey and mend its page a second time,
