@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/preprocess/GreyLevelsAsDoubles.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/zelaccel/ZelAccel.h"
 
 #if defined(__SSE2__)
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -1457,6 +1459,84 @@ bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int r
     }
 }
 
+// A grey Latin page scanned coarser than the reading resolution is read
+// from its grey enlarged to that resolution (ocn::greyEnlargementOf). A
+// one-bit scan blurred and resampled to the coarse resolution with its grey
+// kept (a 300-dpi office scan resampled to 200 dpi) is, so enlarged, its
+// one-bit page blurred again: its paper flat (kOneBitGreyFlatPaperShare of
+// the enlarged pixels or more at exactly the paper's level, as on a grey
+// page blurred from one bit) and its ink at least kOneBitGreyLeastDepth
+// below it. The binarizer, which places a stroke's edge for a grey scan's
+// soft edges, and the one-bit edges the enlargement keeps after it left 5
+// to 13 % of the one-bit page's ink more and 4 to 6 % of it cut off
+// (letters joined, thin strokes broken); the enlarged grey deblurred as a
+// one-bit page blurred kEnlargedOneBitBlur px, by the ink its fit finds
+// (fitInkUnderBlur), is the one-bit page within 2 to 3 % each way. (Blurs
+// of 0.6 and 0.8 px left 5 to 16 % each way, 1.2 px read worse; the
+// loader's judge of 300-dpi pages refused some of these pages and found
+// 0.9 px on the others, 3 % more.) The page found is cleaned and mended as
+// a one-bit page at the reading resolution and noted for the enlargement
+// (NoteGreyPageEnlargedOneBit); the page's own binary image, which the
+// layout reads, stays the binarizer's.
+constexpr double kEnlargedOneBitBlur = 1.0;
+constexpr int kEnlargedReadResolution = 300;
+
+// Notes the one-bit page under the enlarged grey of the 8-bit page `image`
+// (its rows `rows`, rowBytes each) when it is such a page; nothing when it
+// is not, is not read as Latin, or memory runs out.
+void noteEnlargedOneBit(const PAGEIMG& image, const PageBytes& rows, int rowBytes)
+{
+    const int dpi = image.wScanXReso;
+    const double scale = ocn::greyEnlargementOf(dpi);
+    if (GetGreyPageScript() != BIN_SCRIPT_LATIN || image.bFiBit != 8 || image.nBinHandle <= 0 ||
+        image.wScanYReso != dpi || !(scale > 1.0) || rowBytes < image.wWidth)
+        return;
+    const int w = image.wWidth, h = image.wHeight;
+    const int W = static_cast<int>(std::lround(w * scale)), H = static_cast<int>(std::lround(h * scale));
+    constexpr int r = kOneBitGreyBlurRadius;
+    if (W <= 2 * r || H <= 2 * r || W > std::numeric_limits<int16_t>::max() || H > std::numeric_limits<int16_t>::max())
+        return;
+    try {
+        const size_t small = static_cast<size_t>(w), big = static_cast<size_t>(W);
+        PageBytes grey(small * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            std::memcpy(grey.data() + static_cast<size_t>(y) * small, rows.data() + static_cast<size_t>(y) * rowBytes,
+                        small);
+        PageBytes enlarged(big * static_cast<size_t>(H));
+        ocn::enlargeGrey(grey, w, h, enlarged, W, H);
+        grey = PageBytes{};
+        std::array<uint64_t, 256> count{};
+        uint64_t all = 0;
+        for (int y = 0; y < H; y += kOneBitGreyLevelsRowStep) {
+            const uint8_t* g = enlarged.data() + static_cast<size_t>(y) * big;
+            for (int x = 0; x < W; ++x)
+                ++count[g[x]];
+            all += big;
+        }
+        const PaperAndInk levels = paperAndInkOf(count, all, kOneBitGreyInkShareBasisPoints);
+        if (levels.paper - levels.ink < kOneBitGreyLeastDepth ||
+            static_cast<double>(count[static_cast<size_t>(levels.paper)]) <
+                kOneBitGreyFlatPaperShare * static_cast<double>(all))
+            return;
+        OneBitGrey page;
+        page.paper = levels.paper;
+        page.ink = page.darkestInk = levels.ink;
+        page.blur = kEnlargedOneBitBlur;
+        fitInkUnderBlur(enlarged, W, W, H, page);
+        const PageBytes ink = deblurOneBit(enlarged, W, W, H, page);
+        enlarged = PageBytes{};
+        const int bitRowBytes = (W + 7) / 8;
+        PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(H), 0);
+        for (int y = 0; y < H; ++y)
+            packInkRow(ink.data() + static_cast<size_t>(y) * big, W,
+                       bits.data() + static_cast<size_t>(y) * static_cast<size_t>(bitRowBytes));
+        removeSpecks(bits, bitRowBytes, H, W);
+        mendBrokenStrokes(bits, bitRowBytes, H, W, kEnlargedReadResolution);
+        NoteGreyPageEnlargedOneBit(image.nBinHandle, bits.data(), W, H);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 } // namespace
 
 void vzReleasePageRows(PAGEINFO* page)
@@ -2109,6 +2189,8 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
             ImgCalculateBinaryImage(&image, kGreyBinarizeMethod, 1, &param);
             mendBinaryBank(image, veryRough);
         }
+        if (bits == 8)
+            noteEnlargedOneBit(image, rows, rowBytes);
         heldRows.page = page;
         heldRows.rawHandle = raw;
         heldRows.rows = std::move(rows);

@@ -20,6 +20,14 @@ struct Rows {
 };
 Rows lastRows;
 
+// The one-bit page found under the last grey page's enlargement.
+struct Enlarged {
+    int binHandle = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+};
+Enlarged lastEnlarged;
+
 } // namespace
 
 void NoteBitPageNotches(int binHandle, double share)
@@ -27,6 +35,8 @@ void NoteBitPageNotches(int binHandle, double share)
     lastNote = binHandle > 0 && share > 0 ? Note{binHandle, share} : Note{};
     if (lastRows.binHandle != binHandle)
         lastRows = Rows{};
+    if (lastEnlarged.binHandle != binHandle)
+        lastEnlarged = Enlarged{};
 }
 
 double BitPageNotchesOf(int binHandle)
@@ -56,4 +66,29 @@ const uint8_t* BitPageRowForEnlargementOf(int binHandle, int y, int rowBytes)
         y >= lastRows.height)
         return nullptr;
     return lastRows.bytes.data() + static_cast<size_t>(y) * static_cast<size_t>(lastRows.rowBytes);
+}
+
+void NoteGreyPageEnlargedOneBit(int binHandle, const uint8_t* rows, int width, int height)
+{
+    lastEnlarged = Enlarged{};
+    if (binHandle <= 0 || !rows || width <= 0 || height <= 0)
+        return;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    try {
+        lastEnlarged.bytes.assign(rows, rows + rowBytes * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        lastEnlarged = Enlarged{};
+        return;
+    }
+    lastEnlarged.binHandle = binHandle;
+    lastEnlarged.width = width;
+    lastEnlarged.height = height;
+}
+
+const uint8_t* GreyPageEnlargedOneBitRowOf(int binHandle, int width, int height, int y)
+{
+    if (binHandle <= 0 || binHandle != lastEnlarged.binHandle || width != lastEnlarged.width ||
+        height != lastEnlarged.height || y < 0 || y >= height)
+        return nullptr;
+    return lastEnlarged.bytes.data() + static_cast<size_t>(y) * ((static_cast<size_t>(width) + 7) / 8);
 }

@@ -29,6 +29,19 @@ void NoteBitPageRowsForEnlargement(int binHandle, const uint8_t* rows, int rowBy
 // they are not rowBytes wide or y is off them.
 const uint8_t* BitPageRowForEnlargementOf(int binHandle, int y, int rowBytes);
 
+// Notes, for the enlargement of a coarse grey page that its load found to be
+// a one-bit page blurred and resampled, the one-bit page at the enlarged
+// size (width x height pixels, rows of (width + 7) / 8 bytes, ink 1, the
+// leftmost pixel in the top bit, copied) that its load found under the
+// enlarged grey. Null rows, or memory running out, drop the note; so does
+// noting the notches of another page.
+void NoteGreyPageEnlargedOneBit(int binHandle, const uint8_t* rows, int width, int height);
+
+// Row y of the one-bit page noted for the enlargement of the page whose
+// binary bank is binHandle, when one of width x height pixels was noted for
+// it; null otherwise or when y is off it.
+const uint8_t* GreyPageEnlargedOneBitRowOf(int binHandle, int width, int height, int y);
+
 #ifdef __cplusplus
 }
 #endif

@@ -926,7 +926,8 @@ TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
         int differing = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                differing += (found[static_cast<size_t>(y) * kWidth + x] != 0) != ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                differing += (found[static_cast<size_t>(y) * kWidth + x] != 0) !=
+                             ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
         EXPECT_LE(differing, kNearly * inked) << differing << " of " << inked << " pixels differ";
     }
 }
@@ -1831,5 +1832,76 @@ TEST_F(ImageRecordLoading, WornOneBitScanResampledFinerBinarizesAsTheScan)
             for (int left = kFirstLetterLeft; left + kLetterWidth < kWornWidth - 4; left += kLetterWidth + kLetterGap)
                 for (int y = top; y < top + kLetterHeight; ++y)
                     EXPECT_FALSE(read(left + kLetterWidth + 1, y)) << "the gap after the letter at " << left << ", " << y;
+    }
+}
+
+// A worn 300-dpi one-bit scan made grey and resampled to 200 dpi, as a user
+// resamples an office scan: the engine reads it from its grey enlarged back
+// to 300 dpi, under which the loader finds the one-bit scan and notes it for
+// the enlargement, cleaned and mended as the scan itself loads: as much ink
+// as the scan within a few hundredths (the binarizer's cut of the enlarged
+// grey gave the letters of such pages 5 to 13 % more), every stem whole but
+// for its foot and the letters apart below their bars; the scan's rough
+// pixels, which 200 dpi cannot hold, its long hairline, paler than half the
+// ink there, and a corner of two bars three pixels apart are not always
+// found again. None is noted for a page read in another script, a page of
+// grainy paper (a real scan's), or one read as it lies.
+TEST_F(ImageRecordLoading, OneBitScanResampledCoarserIsFoundUnderItsEnlargement)
+{
+    constexpr int kEnglish = 3, kKorean = 13;
+    constexpr double kScannerBlur = 0.5;
+    constexpr double kInkWithin = 0.05;
+    // The worn page on paper below it, as a page of text is mostly paper.
+    constexpr int kPaperRows = 4 * kWornHeight;
+    Ink ink = wornOneBitPage(6);
+    ink.resize(kWornHeight + kPaperRows, std::vector<bool>(kWornWidth, false));
+    const int pageHeight = static_cast<int>(ink.size());
+    ASSERT_GE(notchShare(withoutSpecks(ink)), kVeryRoughEdgeNotches);
+    loadInk(ink);
+    const Ink scan = loadedInk(page_, kWornWidth, pageHeight);
+    struct Case {
+        const char* name;
+        int dpi, language;
+        bool grain, noted;
+    };
+    const Case cases[] = {{"resampled to 200 dpi", 200, kEnglish, false, true},
+                          {"read as Korean", 200, kKorean, false, false},
+                          {"on grainy paper", 200, kEnglish, true, false},
+                          {"at 300 dpi", 300, kEnglish, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0;
+        auto grey = resampledGrey(blurredGrey(ink, kScannerBlur), c.dpi / 300.0, width, height);
+        if (c.grain) {
+            std::mt19937 random(5);
+            for (uint8_t& level : grey)
+                level = static_cast<uint8_t>(std::max(0, level - static_cast<int>(random() % 8)));
+        }
+        ASSERT_EQ(loadGrey(grey, width, height, c.dpi, c.language).size(), static_cast<size_t>(height));
+        const int handle = lpPageInfo->PageImg.nBinHandle;
+        const bool noted = GreyPageEnlargedOneBitRowOf(handle, kWornWidth, pageHeight, 0) != nullptr;
+        EXPECT_EQ(noted, c.noted);
+        if (!noted)
+            continue;
+        auto read = [&](int x, int y) {
+            return (GreyPageEnlargedOneBitRowOf(handle, kWornWidth, pageHeight, y)[x / 8] >> (7 - x % 8) & 1) != 0;
+        };
+        // The letters' ink, below the hairline.
+        long black = 0, found = 0;
+        for (int y = kHairlineRow + 2; y < pageHeight; ++y)
+            for (int x = 0; x < kWornWidth; ++x) {
+                black += scan[y][x];
+                found += read(x, y);
+            }
+        EXPECT_NEAR(static_cast<double>(found), static_cast<double>(black), kInkWithin * static_cast<double>(black));
+        for (const int top : kLineTops)
+            for (int left = kFirstLetterLeft; left + kLetterWidth < kWornWidth - 4; left += kLetterWidth + kLetterGap)
+                for (int y = top; y < top + kLetterHeight - 1; ++y) {
+                    EXPECT_TRUE(read(left + 3, y)) << "the stem of the letter at " << left << ", " << y;
+                    if (y >= top + kBarThickness) {
+                        EXPECT_FALSE(read(left + kLetterWidth + 1, y))
+                            << "the gap after the letter at " << left << ", " << y;
+                    }
+                }
     }
 }

@@ -764,6 +764,11 @@ WornEnlargementScope::WornEnlargementScope(bool worn) : before_(wornEnlargementR
 WornEnlargementScope::~WornEnlargementScope() { wornEnlargementRead = before_; }
 bool readingWornEnlargement() { return wornEnlargementRead; }
 
+void enlargeGrey(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
+{
+    enlarge(from, w, h, to, W, H);
+}
+
 double greyEnlargementOf(int scanDpi)
 {
     return scanDpi >= kLeastEnlargedResolution && scanDpi < kEnlargedBelowResolution
@@ -772,6 +777,28 @@ double greyEnlargementOf(int scanDpi)
 }
 
 bool EnlargedGreyPage::make(const PAGEINFO* page) { return build(page, false); }
+
+bool EnlargedGreyPage::takeEnlargedOneBit(const PAGEIMG& k, int W, int H)
+{
+    if (!GreyPageEnlargedOneBitRowOf(k.nBinHandle, W, H, 0))
+        return false;
+    const size_t rowBytes = (static_cast<size_t>(W) + 7) / 8;
+    try {
+        pixels_.assign(static_cast<size_t>(H) * rowBytes + kRowSlack, 0);
+    } catch (const std::bad_alloc&) {
+        pixels_.clear();
+        return false;
+    }
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* row = GreyPageEnlargedOneBitRowOf(k.nBinHandle, W, H, y);
+        if (!row) {
+            pixels_.clear();
+            return false;
+        }
+        std::memcpy(pixels_.data() + static_cast<size_t>(y) * rowBytes, row, rowBytes);
+    }
+    return true;
+}
 
 bool EnlargedGreyPage::makeWornAtOwnScale(const PAGEINFO* page) { return build(page, true); }
 
@@ -810,6 +837,15 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     const int H = static_cast<int>(std::lround(k.wHeight * scale));
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
         return false;
+    if (grey && !ownScale && takeEnlargedOneBit(k, W, H)) {
+        width_ = W;
+        height_ = H;
+        rowBytes_ = (W + 7) / 8;
+        worn_ = false;
+        across_ = static_cast<double>(k.wWidth) / W;
+        down_ = static_cast<double>(k.wHeight) / H;
+        return true;
+    }
     const bool worn = ownScale || (oneBit && BitPageNotchesOf(k.nBinHandle) >= kWornPageNotches);
     const BitRows rows = worn ? bitRowsOf(k) : BitRows{};
     const std::vector<uint8_t> source = worn ? wornGreyOfBits(k, rows) : oneBit ? greyOfBits(k) : greyOf(k);

@@ -25,12 +25,19 @@ namespace ocn {
 // recognisers' resolution over it for pages from kLeastEnlargedResolution up
 // to below kEnlargedBelowResolution, else 1 (read as the page lies).
 double greyEnlargementOf(int scanDpi);
+// The grey rows `from` (w x h, w bytes each) enlarged bilinearly to W x H
+// into `to` (W bytes a row), as the page's enlargement enlarges a grey
+// page: each pixel the grey at its centre on the rows, from the four pixels
+// around it, rounded half up.
+void enlargeGrey(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H);
 
 class EnlargedGreyPage {
 public:
     // Builds the page when the kernel page holds grey or colour rows, or a
     // one-bit image, of a scan that is enlarged (greyEnlargementOf); false,
     // nothing built, when it is not, or when memory or the binarizer fail.
+    // A grey page whose load found the one-bit page under its enlarged
+    // grey (GreyPageEnlargedOneBitRowOf) is that page.
     bool make(const PAGEINFO* page);
     // Builds the page of a worn one-bit scan made about the recognisers'
     // resolution (kLeastOwnScaleResolution up to below
@@ -55,6 +62,10 @@ public:
 
 private:
     bool build(const PAGEINFO* page, bool ownScale);
+    // The one-bit page the load of the grey page k found under its grey
+    // enlarged to W x H, as this page; false, nothing taken, when it found
+    // none of that size or memory runs out.
+    bool takeEnlargedOneBit(const PAGEIMG& k, int W, int H);
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0, rowBytes_ = 0;
     double across_ = 1.0, down_ = 1.0;

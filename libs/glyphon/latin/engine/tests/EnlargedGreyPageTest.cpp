@@ -79,6 +79,15 @@ public:
     GreyScan(const GreyScan&) = delete;
     GreyScan& operator=(const GreyScan&) = delete;
     const PAGEINFO* page() const { return &page_; }
+    // The page's binary bank, made for a grey or colour scan (its load
+    // makes one for every page).
+    int binaryBank()
+    {
+        PAGEIMG& k = page_.PageImg;
+        if (k.nBinHandle <= 0)
+            k.nBinHandle = mem_create_bank("greyscanbin", k.wWidthByte, k.wHeight);
+        return k.nBinHandle;
+    }
 
 private:
     void holdPage(int width, int height, int bits, int xDpi, int yDpi)
@@ -169,6 +178,53 @@ TEST_F(EnlargedGreyPageTest, OnlyCoarseScansAreEnlarged)
         EXPECT_EQ(view.y_dpi, 300) << c.name;
         EXPECT_NEAR(enlarged.across(), 160.0 / c.width, 1e-9) << c.name;
         EXPECT_NEAR(enlarged.down(), 120.0 / c.height, 1e-9) << c.name;
+    }
+}
+
+// A coarse grey page whose load found the one-bit page under its enlarged
+// grey (a one-bit scan resampled coarser) is read as that page, pixel for
+// pixel, instead of its grey binarized; a page noted at another size, or for
+// another page's bank, is not taken.
+TEST_F(EnlargedGreyPageTest, AOneBitPageFoundUnderTheEnlargedGreyIsTheEnlargedPage)
+{
+    constexpr int kWidth = 160, kHeight = 120, kEnlargedWidth = 240, kEnlargedHeight = 180;
+    // A one-bit page unlike the grey's ink (diagonal stripes), so that its
+    // pixels show which page was taken.
+    const size_t rowBytes = (kEnlargedWidth + 7) / 8;
+    std::vector<uint8_t> found(rowBytes * kEnlargedHeight, 0);
+    for (int y = 0; y < kEnlargedHeight; ++y)
+        for (int x = 0; x < kEnlargedWidth; ++x)
+            if ((x + 2 * y) % 37 < 5)
+                found[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) / 8] |=
+                    static_cast<uint8_t>(0x80 >> (x % 8));
+    struct Case {
+        const char* name;
+        int notedWidth;
+        bool otherBank, taken;
+    };
+    const Case cases[] = {{"noted for the page at its enlarged size", kEnlargedWidth, false, true},
+                          {"noted at another size", kEnlargedWidth - 8, false, false},
+                          {"noted for another page", kEnlargedWidth, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GreyScan scan(kWidth, kHeight, 8, 200, 200, {{40, 30, 49, 89}});
+        const int bank = scan.binaryBank();
+        ASSERT_GT(bank, 0);
+        NoteGreyPageEnlargedOneBit(c.otherBank ? bank + 1 : bank, found.data(), c.notedWidth, kEnlargedHeight);
+        ocn::EnlargedGreyPage enlarged;
+        ASSERT_TRUE(enlarged.make(scan.page()));
+        EXPECT_FALSE(enlarged.worn());
+        OCN_PAGE_IMAGE view = enlarged.view();
+        ASSERT_EQ(static_cast<int>(view.width), kEnlargedWidth);
+        ASSERT_EQ(static_cast<int>(view.height), kEnlargedHeight);
+        int differing = 0;
+        for (int y = 0; y < kEnlargedHeight; ++y)
+            for (int x = 0; x < kEnlargedWidth; ++x) {
+                const uint8_t byte = found[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x) / 8];
+                differing += black(view, x, y) != ((byte >> (7 - x % 8) & 1) != 0);
+            }
+        EXPECT_EQ(differing == 0, c.taken) << differing << " pixels differ from the page noted";
+        NoteBitPageNotches(0, 0);
     }
 }
 
