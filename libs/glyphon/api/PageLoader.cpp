@@ -650,8 +650,12 @@ constexpr int kOneBitGreyLeastDepth = 96;
 // narrower blur leaves the middles of the strokes at the ink, where the
 // two agree within the fit's own error (a level or two, a JPEG's ringing
 // pulling the fit two or three levels light of the ink).
+// One row in kOneBitGreyInkFitRowStep is fitted (a page's lines of type
+// repeat their strokes; every fourth row found the same levels, at three
+// times the time).
 constexpr int kOneBitGreyInkFits = 3;
 constexpr int kOneBitGreyInkFitSlack = 4;
+constexpr int kOneBitGreyInkFitRowStep = 16;
 
 // A grey page judged a blurred one-bit page: its paper and ink levels and
 // its blur in pixels (0 when it is no such page). The ink is the one-bit
@@ -693,7 +697,7 @@ void fitInkUnderBlur(const PageBytes& rows, int rowBytes, int width, int height,
     for (int fit = 0; fit < kOneBitGreyInkFits; ++fit) {
         const int cut = page.cut();
         double darkTimesCut = 0, cutSquared = 0;
-        for (int y = r; y < height - r; y += kOneBitGreyLevelsRowStep) {
+        for (int y = r; y < height - r; y += kOneBitGreyInkFitRowStep) {
             const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
             for (int x = r; x < width - r; ++x) {
                 if (g[x] >= page.paper)
