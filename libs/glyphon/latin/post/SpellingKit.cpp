@@ -3,6 +3,8 @@
 
 #include <hunspell.hxx>
 #include <iconv.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +15,9 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace glyphon::latin::post {
@@ -135,6 +139,9 @@ constexpr size_t kMostRememberedAnswers = size_t{1} << 16;
 
 struct Lexicon {
     std::shared_ptr<Hunspell> dictionary;
+    // The same dictionary without its compound rules, for words without a
+    // digit (see compoundsNeedDigits); nullptr when it has none.
+    std::shared_ptr<Hunspell> withoutDigits;
     std::string encoding;                       // of the dictionary
     std::unordered_map<Word, Word> corrections; // of a correction lexicon
     // The dictionary's answers so far (it never changes while open).
@@ -159,7 +166,9 @@ struct Lexicon {
         if (const auto it = answers.find(w); it != answers.end())
             return it->second;
         std::string encoded;
-        const bool known = encode(w, encoded) && dictionary->spell(encoded);
+        const bool digits = std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+        Hunspell& asked = withoutDigits && !digits ? *withoutDigits : *dictionary;
+        const bool known = encode(w, encoded) && asked.spell(encoded);
         if (answers.size() >= kMostRememberedAnswers)
             answers.clear();
         answers.emplace(w, known);
@@ -220,28 +229,135 @@ bool wellFormedDictionary(const std::string& d)
 // The kit never changes a dictionary (lexicons are read-only here).
 struct LoadedDictionary {
     std::string aff, dic, affText, dicText;
-    std::shared_ptr<Hunspell> dictionary;
+    std::shared_ptr<Hunspell> dictionary, withoutDigits;
 };
 std::mutex g_loadedMutex;
 std::vector<LoadedDictionary> g_loaded;
 
-std::shared_ptr<Hunspell> loadDictionary(const std::string& aff, const std::string& dic)
+// The lines of a text, each split at blanks and tabs.
+std::vector<std::vector<std::string>> tokensOf(const std::string& text)
+{
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> tokens;
+        for (std::string t; words >> t;)
+            tokens.push_back(t);
+        lines.push_back(std::move(tokens));
+    }
+    return lines;
+}
+
+bool hasDigit(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the dictionary makes compounds by its compound rules alone, every
+// word a rule joins holding a digit (the ordinals "21st", "112th" of the
+// English dictionary): its words without a digit are then never compounds,
+// and a dictionary without the rules answers for them as it does. For them
+// it is asked without the rules, as a word it does not know otherwise costs
+// it a try of every compound at every cut of the word (and a look at the
+// clock each time), two thirds of the check of an unknown word. False for a
+// dictionary with other compounding, flags of more than one character,
+// flag aliases, ignored characters, input conversions that make digits or
+// affixes that take digits off, where no such reasoning holds.
+bool compoundsNeedDigits(const std::string& affText, const std::string& dicText)
+{
+    std::string ruleFlags;
+    for (const std::vector<std::string>& t : tokensOf(affText)) {
+        if (t.empty())
+            continue;
+        const std::string& key = t[0];
+        const bool compounding = key.find("COMPOUND") != std::string::npos;
+        // (words only in compounds are refused alone either way)
+        if (compounding && key != "COMPOUNDRULE" && key != "COMPOUNDMIN" && key != "ONLYINCOMPOUND")
+            return false;
+        if (key == "FLAG" || key == "AF" || key == "IGNORE")
+            return false;
+        if (key == "ICONV" && t.size() > 2 && std::any_of(t.begin() + 2, t.end(), hasDigit))
+            return false;
+        // (the last word of a compound may carry affixes: none may take a
+        // digit off its word; "0" takes nothing off)
+        if ((key == "PFX" || key == "SFX") && t.size() > 4 && t[2] != "0" && hasDigit(t[2]))
+            return false;
+        // (the count line's digits count as flags too: only stricter)
+        if (key == "COMPOUNDRULE" && t.size() > 1)
+            for (char c : t[1])
+                if (c != '*' && c != '?' && c != '(' && c != ')')
+                    ruleFlags.push_back(c);
+    }
+    if (ruleFlags.empty())
+        return false;
+    bool first = true;
+    std::istringstream in(dicText);
+    for (std::string line; std::getline(in, line);) {
+        if (std::exchange(first, false))
+            continue; // the word count
+        if (line.find('\\') != std::string::npos)
+            return false; // (an escaped slash: the word's end is not plain)
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos)
+            continue;
+        const size_t end = line.find_first_of(" \t", slash);
+        const std::string flags = line.substr(slash + 1, end == std::string::npos ? std::string::npos : end - slash - 1);
+        if (flags.find_first_of(ruleFlags) != std::string::npos && !hasDigit(line.substr(0, slash)))
+            return false;
+    }
+    return true;
+}
+
+// The dictionary of the affix text without its compound rules, read from a
+// file in memory; nullptr when it cannot be made.
+std::shared_ptr<Hunspell> withoutCompoundRules(const std::string& affText, const std::string& dic)
+{
+    std::string rest;
+    std::istringstream in(affText);
+    for (std::string line; std::getline(in, line);) {
+        std::string key;
+        std::istringstream(line) >> key;
+        if (key != "COMPOUNDRULE")
+            rest += line + "\n";
+    }
+    const int fd = ::memfd_create("affixes", MFD_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    bool written = true;
+    for (size_t done = 0; written && done < rest.size();) {
+        const ssize_t n = ::write(fd, rest.data() + done, rest.size() - done);
+        written = n > 0;
+        done += written ? static_cast<size_t>(n) : 0;
+    }
+    std::shared_ptr<Hunspell> dictionary;
+    if (written)
+        dictionary = std::make_shared<Hunspell>(("/proc/self/fd/" + std::to_string(fd)).c_str(), dic.c_str());
+    ::close(fd);
+    return dictionary;
+}
+
+// The dictionary and the same without its compound rules (nullptr when it
+// is not asked so); nullptr for both when the files cannot be read.
+std::pair<std::shared_ptr<Hunspell>, std::shared_ptr<Hunspell>> loadDictionary(const std::string& aff,
+                                                                              const std::string& dic)
 {
     std::string affText, dicText;
     if (!readFile(aff, affText) || !readFile(dic, dicText) || !wellFormedDictionary(dicText))
-        return nullptr;
+        return {};
     std::lock_guard lock(g_loadedMutex);
     auto same = std::find_if(g_loaded.begin(), g_loaded.end(),
                              [&](const LoadedDictionary& l) { return l.aff == aff && l.dic == dic; });
     if (same != g_loaded.end() && same->affText == affText && same->dicText == dicText)
-        return same->dictionary;
+        return {same->dictionary, same->withoutDigits};
     auto dictionary = std::make_shared<Hunspell>(aff.c_str(), dic.c_str());
-    LoadedDictionary loaded{aff, dic, std::move(affText), std::move(dicText), dictionary};
+    auto withoutDigits = compoundsNeedDigits(affText, dicText) ? withoutCompoundRules(affText, dic) : nullptr;
+    LoadedDictionary loaded{aff, dic, std::move(affText), std::move(dicText), dictionary, withoutDigits};
     if (same != g_loaded.end())
         *same = std::move(loaded);
     else
         g_loaded.push_back(std::move(loaded));
-    return dictionary;
+    return {dictionary, withoutDigits};
 }
 
 std::unique_ptr<Lexicon> openDictionary(const std::string& clxPath)
@@ -265,7 +381,7 @@ std::unique_ptr<Lexicon> openDictionary(const std::string& clxPath)
         base = std::string(kDictionaryFolder) + name;
     }
     auto lex = std::make_unique<Lexicon>();
-    lex->dictionary = loadDictionary(base + ".aff", base + ".dic");
+    std::tie(lex->dictionary, lex->withoutDigits) = loadDictionary(base + ".aff", base + ".dic");
     if (!lex->dictionary)
         return nullptr;
     lex->encoding = lex->dictionary->get_dict_encoding();

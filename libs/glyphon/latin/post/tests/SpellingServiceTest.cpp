@@ -6,6 +6,8 @@
 
 #include "tools/testkit/Sandbox.h"
 
+#include <hunspell.hxx>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -264,3 +266,53 @@ TEST_F(SpellingService, AWordCheckedAgainAnswersAsItsDictionaryDoes)
 }
 
 } // namespace
+
+// Dictionaries that join words into compounds only by their compound rules
+// (ordinals of digits, as the English one does), one whose rule-joined words
+// are not all digits, and one with a compound flag: each word answers as
+// the dictionary itself answers it, with its compounds and its words
+// without digits.
+TEST_F(SpellingService, WordsAnswerAsTheirDictionaryWithItsCompounds)
+{
+    const std::string rules = "SET UTF-8\nCOMPOUNDMIN 1\nONLYINCOMPOUND c\nCOMPOUNDRULE 2\nCOMPOUNDRULE n*1t\n"
+                              "COMPOUNDRULE n*mp\nSFX S Y 1\nSFX S 0 s .\n";
+    const std::string ordinals = "0/nm\n1/n1\n2/nm\n1st/p\n2nd/p\n1th/tc\n2th/tc\nhouse/S\ngarden\n";
+    const struct {
+        const char* name;
+        std::string aff, dic;
+    } dictionaries[] = {
+        {"digits", rules, "9\n" + ordinals},
+        // ("one" and "th" make "oneth" by the first rule)
+        {"words", rules, "11\n" + ordinals + "one/n1\nth/tc\n"},
+        {"flag", "SET UTF-8\nCOMPOUNDFLAG X\nSFX S Y 1\nSFX S 0 s .\n", "3\nhouse/SX\ngarden/X\n1st\n"},
+    };
+    const std::vector<std::string> words = {"21st", "12th",   "112th",  "1th",          "1st",    "2nd",
+                                            "st",   "th",     "2th",    "house",        "houses", "Houses",
+                                            "HOUSE", "hous",  "gardens", "house-garden", "housegarden",
+                                            "gardenhouse", "garden1st", "1stgarden", "oneth", "oneoneth",
+                                            "one1th", "", "-"};
+    for (const auto& d : dictionaries) {
+        SCOPED_TRACE(d.name);
+        const std::string base = sandbox.path(std::string("compounds/") + d.name);
+        sandbox.write(std::string("compounds/") + d.name + ".aff", d.aff);
+        sandbox.write(std::string("compounds/") + d.name + ".dic", d.dic);
+        const std::string lexicon = sandbox.write(std::string(d.name) + ".clx", base + "\n");
+        Hunspell itself((base + ".aff").c_str(), (base + ".dic").c_str());
+        const int session = SSCE_OpenSession();
+        ASSERT_GE(SSCE_OpenLex(session, lexicon.c_str(), 0), 0);
+        for (const std::string& word : words) {
+            const std::u16string codes(word.begin(), word.end());
+            const int want = !word.empty() && itself.spell(word) ? SSCE_OK : SSCE_UNKNOWN;
+            EXPECT_EQ(SSCE_CheckWord(session, w(codes).data(), nullptr, 0), want) << word;
+        }
+        SSCE_CloseSession(session);
+    }
+    // (the rules and the flag do join words here: the table tries both ways)
+    Hunspell digits(sandbox.path("compounds/digits.aff").c_str(), sandbox.path("compounds/digits.dic").c_str());
+    EXPECT_TRUE(digits.spell(std::string("21st")));
+    EXPECT_FALSE(digits.spell(std::string("1th")));
+    Hunspell joined(sandbox.path("compounds/words.aff").c_str(), sandbox.path("compounds/words.dic").c_str());
+    EXPECT_TRUE(joined.spell(std::string("oneth")));
+    Hunspell flag(sandbox.path("compounds/flag.aff").c_str(), sandbox.path("compounds/flag.dic").c_str());
+    EXPECT_TRUE(flag.spell(std::string("housegarden")));
+}
