@@ -63,6 +63,44 @@ TEST_F(WornPageTest, LettersInPiecesReadWhole) {
   EXPECT_LT(editsWorn, editsPlain);
 }
 
+// Lines thick with e's, worn as the page above: the e's the wear left as an
+// arc and the stub of its bowl read as e once joined, whatever the
+// structural rules make of the two, and keep that reading through the
+// passes after the join (the worn set, made of whole worn e's, finds such
+// an e nearer an o, a u or an m). Each wear of the table is its own page.
+TEST_F(WornPageTest, EsJoinedFromArcAndStubStayEs) {
+  const std::string text =
+      "the three green trees were seen here where the deep creek meets the sea\n"
+      "every evening the seven sheep went over the steep hedge between the fences\n"
+      "she needed ten eggs, the cheese and the beer here before the seventh evening";
+  const std::string folder = sandbox.path("dbs/");
+  buildTemplates(folder);
+  // each wear, and how many of the page's 68 e's read as e at least (the
+  // join left to the structural rules' say, and undone by the worn set, read
+  // 23 and 12 of them)
+  struct Case {
+    unsigned seed;
+    int leastRight;
+  };
+  for (const Case& k : {Case{11, 28}, Case{23, 17}}) {
+    auto tp = tk::renderText(text, typeAt200(10, 3));
+    ASSERT_TRUE(tp) << "run scripts/deps.sh";
+    tk::wearAsOfficeScan(tp->page, k.seed);
+    const wornpages::Tally worn = wornpages::readWornPage(*tp, folder, true);
+    ASSERT_TRUE(worn.worn);
+    const std::u32string letters = wornpages::lettersOf(text);
+    ASSERT_EQ(worn.readAt.size(), letters.size());
+    int es = 0, esRight = 0;
+    for (size_t i = 0; i < letters.size(); ++i)
+      if (letters[i] == U'e') {
+        ++es;
+        esRight += worn.readAt[i] == U'e';
+      }
+    std::printf("wear %u: %d of %d e's read as e\n", k.seed, esRight, es);
+    EXPECT_GE(esRight, k.leastRight) << "wear " << k.seed;
+  }
+}
+
 // The same line clean at 200 dpi: its load finds no wear, and its c before
 // a bracket, its cl and li read as the letters they are, none joined.
 TEST_F(WornPageTest, CleanPageKeepsItsNarrowLetters) {

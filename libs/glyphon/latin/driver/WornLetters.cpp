@@ -22,6 +22,14 @@ namespace {
 // distances lie close together, and only a clearly nearer letter outweighs
 // the structural reading.
 constexpr int kNearerNum = 8, kNearerDen = 10;
+// An e keeps its reading but for an r: the passes before read one only on
+// an e's own evidence (a bowl and bar, or an arc and the stub of its bowl
+// joined), and the worn set, made of whole worn e's of the build faces,
+// matches the e's of other faces and the arc-and-stub e's less closely than
+// the o, u, m or w the arc alone resembles. An r whose arm the darkening
+// bent down over its stem looks like an e that lost its bar, and the worn
+// set tells the two apart.
+constexpr uint16_t kE = 'e', kR = 'r';
 // The character image as the line's first pass makes it, one byte a pixel.
 constexpr int kImageMode = 1;
 
@@ -165,7 +173,8 @@ void readWornLetters(OCN_IMAGE* page, OCN_LINE* line)
         return;
     for (OCN_CHAR* c = line->char_list; c; c = c->next)
         if (const uint16_t letter = wornLetterOf(page, line, c))
-            readFirstAs(c, letter);
+            if (c->codes[0] != kE || letter == kR)
+                readFirstAs(c, letter);
 }
 
 } // namespace ocn

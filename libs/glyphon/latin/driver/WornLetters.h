@@ -40,8 +40,8 @@ bool templateOpinionOf(const OCN_CHAR_IMAGE& img, peng::DigitOpinion& op);
 // On a page read from a worn enlargement (WornEnlargementScope) with the
 // worn template set loaded: each character of the recognised line whose
 // image the worn set finds much nearer a letter than the character's own
-// reading reads as that letter, its reading kept behind. Other pages and
-// lines are left as they are.
+// reading reads as that letter, its reading kept behind; an e only as an r.
+// Other pages and lines are left as they are.
 void readWornLetters(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

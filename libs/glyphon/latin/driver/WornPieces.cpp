@@ -240,11 +240,23 @@ int nearestFitting(const peng::DigitOpinion& op, bool tall, int& distance)
     return 0;
 }
 
-// The letter an arc and the stub of a bowl read together are: an e, unless
-// the structural recogniser reads the two as one other letter than the e it
+// The stub of an e's bowl stands right of its arc, at most this many columns
+// into the arc's box (the darkening widens both by a pixel). The arms of a
+// worn v or w, parted at the foot, reach further into each other's columns.
+constexpr int kStubOverlapMost = 1;
+
+// The letter an arc and the stub of a bowl read together are: an e where
+// the stub stands right of the arc, whatever the structural recogniser
+// makes of the two (an arc with a stub at its top right is an r, a p or a B
+// to its rules); where the stub reaches further into the arc's columns, an
+// e unless the recogniser reads the two as one other letter than the e it
 // may take for a c or an o once the bar is gone.
-uint16_t stubbedLetter(const JoinedReading& r)
+uint16_t stubbedLetter(std::span<OCN_CHAR* const> run, const JoinedReading& r)
 {
+    const OCN_CHAR* arc = run[0];
+    const OCN_CHAR* stub = run[1];
+    if (stub->deskew_box.left - arc->deskew_box.right - 1 >= -kStubOverlapMost)
+        return kE;
     const int code = r.record.codes[0];
     return !r.one || !asciiLetter(code) || code == kE || code == 'c' || code == 'o' ? kE : 0;
 }
@@ -476,7 +488,7 @@ void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line)
         JoinedReading r;
         if (!readJoined(page, line, run, before, !stub, r))
             continue;
-        const uint16_t letter = stub ? stubbedLetter(r) : wornLetter(page, line, run, r);
+        const uint16_t letter = stub ? stubbedLetter(run, r) : wornLetter(page, line, run, r);
         if (letter == 0)
             continue;
         std::fill(std::begin(r.record.codes), std::end(r.record.codes), uint16_t{0});

@@ -15,7 +15,9 @@ namespace ocn {
 // the worn set; they become that one letter when the set finds it near, the
 // recogniser reads the same or nothing, and it is surer than the pieces'
 // readings. An arc of the x-height with the stub of a bowl hanging from the
-// x-line at its right reads as the e it is. Other pages and lines are left
+// x-line at its right reads as the e it is, whatever the structural
+// recogniser reads the two as, unless the stub reaches into the arc's
+// columns as the arms of a worn v or w do. Other pages and lines are left
 // as they are.
 void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line);
 
