@@ -330,9 +330,13 @@ std::shared_ptr<Hunspell> withoutCompoundRules(const std::string& affText, const
         written = n > 0;
         done += written ? static_cast<size_t>(n) : 0;
     }
+    // (read back through its path first: a dictionary whose affix file
+    // could not be opened would know none of its affixed words)
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    std::string back;
     std::shared_ptr<Hunspell> dictionary;
-    if (written)
-        dictionary = std::make_shared<Hunspell>(("/proc/self/fd/" + std::to_string(fd)).c_str(), dic.c_str());
+    if (written && readFile(path, back) && back == rest)
+        dictionary = std::make_shared<Hunspell>(path.c_str(), dic.c_str());
     ::close(fd);
     return dictionary;
 }
