@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
 #include "libs/glyphon/latin/driver/ArchedStems.h"
+#include "libs/glyphon/latin/driver/ArmTips.h"
 #include "libs/glyphon/latin/driver/BarlessEs.h"
 #include "libs/glyphon/latin/driver/BareStems.h"
 #include "libs/glyphon/latin/driver/BarredRs.h"
@@ -675,6 +676,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readOpenBowls(image, line);
     // Pass 8h: the o's of a worn enlargement, their counters filled by the darkening, read as >'s.
     ocn::readFilledOs(image, line);
+    // Pass 8i: the tips of y's and w's right arms a worn enlargement parted, read as apostrophes.
+    ocn::joinArmTips(line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.

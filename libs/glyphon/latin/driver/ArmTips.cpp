@@ -1,0 +1,108 @@
+#include "libs/glyphon/latin/driver/ArmTips.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
+#include "libs/glyphon/latin/driver/PieceRuns.h"
+#include "libs/glyphon/latin/driver/RecognitionDriver.h"
+
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kApostrophe = '\'', kY = 'y';
+// Lines of a lower x-height are too coarse to tell an arm's tip from a mark.
+constexpr int kLeastXHeight = 12;
+// The letters whose right arm ends in a tip at their top right.
+constexpr std::string_view kArmedLetters = "yvwVW";
+// What the recogniser reads a y's left arm and tail as, once its right arm
+// is parted: a mark curving down below the baseline.
+constexpr std::string_view kTailReadings = ")}?]J";
+// The tip stands at most this share of the x-height (and at least kGapLeast
+// pixels) right of the letter: the lost hairline was no wider.
+constexpr int kGapDen = 4, kGapLeast = 2;
+// Its top lies within this share of the x-height of the letter's top: an
+// apostrophe after a small letter rises about half the x-height over it.
+constexpr int kLevelDen = 5;
+// The y's tail reaches at least this share of the x-height below the
+// baseline.
+constexpr int kTailDen = 5;
+
+OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
+{
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool oneOf(std::string_view codes, uint16_t code)
+{
+    return code > 0 && code < 0x80 && codes.find(static_cast<char>(code)) != codes.npos;
+}
+
+// Whether `tip`, read as an apostrophe, is the tip of the right arm of the
+// character before it: close after it, its top level with the character's,
+// its foot above the middle of the x-height.
+bool tipOfArm(const OCN_LINE* line, const OCN_CHAR* letter, const OCN_CHAR* tip)
+{
+    const int xh = line->x_height, level = std::max(1, xh / kLevelDen);
+    const int gap = tip->deskew_box.left - letter->deskew_box.right - 1;
+    if (gap > std::max(kGapLeast, xh / kGapDen) || tip->deskew_box.right <= letter->deskew_box.right)
+        return false;
+    const int rowTop = ocn::lineTopAt(line, letter);
+    const int top = letter->box.top - rowTop;
+    const int tipTop = tip->box.top - rowTop, tipFoot = tip->box.bottom - rowTop;
+    return std::abs(tipTop - top) <= level && tipFoot * 2 <= 2 * line->baseline - xh;
+}
+
+// Whether the character is a y's left arm and tail: from the x-line to
+// well below the baseline.
+bool leftArmAndTail(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int xh = line->x_height, level = std::max(1, xh / kLevelDen);
+    const int rowTop = ocn::lineTopAt(line, c);
+    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
+    return std::abs(top - (line->baseline - xh)) <= level && foot - line->baseline >= std::max(1, xh / kTailDen);
+}
+
+} // namespace
+
+namespace ocn {
+
+void joinArmTips(OCN_LINE* line)
+{
+    if (!line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+        return;
+    for (OCN_CHAR* letter = line->char_list; letter && letter->next; letter = letter->next) {
+        OCN_CHAR* tip = letter->next;
+        if (tip->codes[0] != kApostrophe || !tipOfArm(line, letter, tip))
+            continue;
+        const uint16_t code = letter->codes[0];
+        const bool armed = oneOf(kArmedLetters, code);
+        if (!armed) {
+            // A mark read for the rest of a y becomes a y inside a word, or
+            // where the word then is one the dictionary knows.
+            if (!oneOf(kTailReadings, code) || !leftArmAndTail(line, letter))
+                continue;
+            // (the word as it reads once the tip is part of its letter)
+            std::vector<OCN_CHAR*> word = wordOf(line, letter);
+            std::erase(word, tip);
+            const auto at = std::find(word.begin(), word.end(), letter);
+            const bool afterSmallLetter = at != word.end() && at != word.begin() && (*(at - 1))->codes[0] >= 'a' &&
+                (*(at - 1))->codes[0] <= 'z';
+            if (!afterSmallLetter && !knownWord(codesOf(word, letter, kY)))
+                continue;
+        }
+        OCN_CHAR joined = *letter;
+        joined.box = unionOf(letter->box, tip->box);
+        joined.deskew_box = unionOf(letter->deskew_box, tip->deskew_box);
+        if (!armed)
+            readFirstAs(&joined, kY);
+        const std::array<OCN_CHAR*, 2> run{letter, tip};
+        joinRun(line, run, joined);
+    }
+}
+
+} // namespace ocn

@@ -1,0 +1,22 @@
+// The tip of a letter's right arm that a worn enlargement parted from it:
+// the coarse pixels lost the hairline that joins a y's or a w's right arm to
+// the letter, and what is left of the arm is a short stroke at the letter's
+// top right, read as an apostrophe after the letter ("day'", "W'hat").
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+namespace ocn {
+
+// On a worn enlargement (WornEnlargementScope), on lines of an x-height of
+// at least 12: an apostrophe that stands close after a y, v or w (or a
+// capital V or W) with its top level with the letter's and its foot above
+// the middle of the x-height goes back into that letter; a real apostrophe
+// rises over a small letter's top. Likewise after a bracket, brace, question
+// mark or J that reaches from the x-line to below the baseline (a y's left
+// arm and tail): the two become a y where the mark stands after a small
+// letter of its word or the dictionary knows the word with the y. Other
+// pages and lines are left as they are.
+void joinArmTips(OCN_LINE* line);
+
+} // namespace ocn

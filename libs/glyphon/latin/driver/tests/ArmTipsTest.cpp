@@ -1,0 +1,131 @@
+// The tips of y's and w's right arms that a worn enlargement parted from the
+// letters, read as apostrophes, go back into their letters; apostrophes and
+// brackets of the page's own stay.
+#include "libs/glyphon/latin/driver/ArmTips.h"
+#include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/post/Spelling.h"
+#include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The engine with the English dictionary beside it, as an installation has
+// it.
+class ArmTipsTest : public suite::test::SandboxTest {
+protected:
+    static constexpr int kReadingPools = 55;
+    void SetUp() override
+    {
+        sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+        ASSERT_EQ(QX_InitialDUVADSystem(kReadingPools, sandbox.path("dbs/").c_str()), 1);
+        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    }
+    void TearDown() override
+    {
+        TerminateSpellingChecker();
+        QX_TerminateDUVADSystem();
+    }
+};
+
+// How the mark after the letter at `at` stands against it.
+struct Tip {
+    int gap = 1;       // columns between the letter's box and the mark's
+    int rise = 0;      // rows the mark's top stands over the letter's
+    int height = 6;    // the mark's rows
+    int letterTop = 0; // rows the letter's top stands over the x-line
+    int tail = 8;      // rows a y's left arm and tail reach under the baseline
+};
+
+// A line of boxes with an x-height of `xHeight` rows reading `word`, its
+// letters 14 pixels wide and 16 apart, an apostrophe after the letter at
+// `at` placed as `tip` says; what the line reads as after the pass on a
+// worn enlargement (or on another page).
+std::string readAs(const std::string& word, size_t at, const Tip& tip, bool worn = true, int xHeight = 20)
+{
+    constexpr int kLineTop = 100, kAdvance = 16, kLetterWidth = 14, kTipWidth = 6;
+    const int foot = kLineTop + 10 + xHeight - 1, xLine = foot - xHeight + 1;
+    std::string text = word;
+    text.insert(at + 1, 1, '\'');
+    // (records of the engine's pools: the pass frees the tip it joins)
+    OCN_LINE* line = ocn_line_alloc();
+    std::vector<OCN_CHAR*> chars(text.size());
+    int left = 20;
+    for (size_t k = 0; k < text.size(); ++k) {
+        OCN_CHAR* ch = chars[k] = ocn_char_alloc();
+        int top = std::string("bdhklt").find(text[k]) != std::string::npos ? kLineTop : xLine, bottom = foot;
+        int width = kLetterWidth;
+        if (k == at) {
+            top = xLine - tip.letterTop;
+            if (std::string("y)}?J").find(text[k]) != std::string::npos)
+                bottom = foot + tip.tail;
+        } else if (k == at + 1) {
+            left = chars[at]->box.right + 1 + tip.gap;
+            top = chars[at]->box.top - tip.rise;
+            bottom = top + tip.height - 1;
+            width = kTipWidth;
+        }
+        ch->box = ch->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
+                                    static_cast<int16_t>(left + width - 1), static_cast<int16_t>(bottom)};
+        ch->codes[0] = static_cast<uint16_t>(text[k]);
+        left += width + kAdvance - kLetterWidth;
+        if (k > 0)
+            chars[k - 1]->next = ch;
+    }
+    line->box = line->deskew_box = {0, kLineTop, static_cast<int16_t>(left + 20), static_cast<int16_t>(foot + 16)};
+    line->x_height = static_cast<int16_t>(xHeight);
+    line->baseline = static_cast<int16_t>(foot - kLineTop + 1);
+    line->char_list = chars.front();
+    line->char_count = static_cast<int16_t>(chars.size());
+    {
+        ocn::WornEnlargementScope scope(worn);
+        ocn::joinArmTips(line);
+    }
+    std::string read;
+    for (const OCN_CHAR* ch = line->char_list; ch; ch = ch->next)
+        read += static_cast<char>(ch->codes[0]);
+    ocn_line_free(line);
+    return read;
+}
+
+TEST_F(ArmTipsTest, TheTipOfAnArmGoesBackIntoItsLetter)
+{
+    struct Case {
+        const char* name;
+        std::string word;
+        size_t at;
+        Tip tip;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a y's tip close after it", "day", 2, {}, "day"},
+        {"touching it", "day", 2, {.gap = -2}, "day"},
+        {"two rows over the y's top", "day", 2, {.rise = 2}, "day"},
+        {"a w's tip", "will", 0, {}, "will"},
+        {"a capital W's tip", "What", 0, {.letterTop = 9}, "What"},
+        {"a y's tail read as a bracket", "da)", 2, {.gap = 0}, "day"},
+        {"a y's tail read as a J at the start of a word", "Jou", 0, {}, "you"},
+        {"an apostrophe rising over the y", "day", 2, {.rise = 8}, "day'"},
+        {"a mark reaching under the middle of the x-height", "day", 2, {.height = 12}, "day'"},
+        {"a mark standing apart", "day", 2, {.gap = 7}, "day'"},
+        {"after a letter with no right arm", "dan", 2, {}, "dan'"},
+        {"after a bracket standing on the baseline", "da)", 2, {.tail = 0}, "da)'"},
+        {"after a bracket rising over the x-line", "da)", 2, {.letterTop = 9}, "da)'"},
+        {"after a J at the start of a word unknown with a y", "Jqx", 0, {}, "J'qx"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readAs(c.word, c.at, c.tip), c.want) << c.name;
+}
+
+TEST_F(ArmTipsTest, OnlyAWornEnlargementsLinesOfReadableHeight)
+{
+    EXPECT_EQ(readAs("day", 2, {}, false), "day'") << "another page";
+    EXPECT_EQ(readAs("day", 2, {}, true, 10), "day'") << "too low a line";
+    ocn::joinArmTips(nullptr);
+}
+
+} // namespace
