@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr uint16_t kApostrophe = '\'', kY = 'y';
+constexpr uint16_t kApostrophe = '\'', kY = 'y', kV = 'v', kW = 'w', kBackslash = '\\';
 // Lines of a lower x-height are too coarse to tell an arm's tip from a mark.
 constexpr int kLeastXHeight = 12;
 // The letters whose right arm ends in a tip at their top right.
@@ -102,6 +103,19 @@ void joinArmTips(OCN_LINE* line)
             readFirstAs(&joined, kY);
         const std::array<OCN_CHAR*, 2> run{letter, tip};
         joinRun(line, run, joined);
+    }
+}
+
+void readArmlessVees(OCN_LINE* line)
+{
+    if (!line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+        return;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (c->codes[0] != kBackslash || !standsWithinXHeight(line, c))
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const bool w = !knownWord(codesOf(word, c, kV)) && knownWord(codesOf(word, c, kW));
+        readFirstAs(c, w ? kW : kV);
     }
 }
 

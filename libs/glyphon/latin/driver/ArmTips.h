@@ -19,4 +19,10 @@ namespace ocn {
 // pages and lines are left as they are.
 void joinArmTips(OCN_LINE* line);
 
+// On the same pages and lines: a backslash standing within the x-height is
+// the left arm of a v or a w whose right arm the wear took whole (a real
+// backslash rises to the ascenders); it reads as v, or as w where the
+// dictionary knows its word only with the w.
+void readArmlessVees(OCN_LINE* line);
+
 } // namespace ocn

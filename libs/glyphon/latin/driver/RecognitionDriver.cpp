@@ -678,6 +678,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readFilledOs(image, line);
     // Pass 8i: the tips of y's and w's right arms a worn enlargement parted, read as apostrophes.
     ocn::joinArmTips(line);
+    // Pass 8j: the v's and w's of a worn enlargement whose right arms the wear took whole, read as backslashes.
+    ocn::readArmlessVees(line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.

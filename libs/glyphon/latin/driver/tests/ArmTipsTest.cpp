@@ -41,38 +41,29 @@ struct Tip {
     int tail = 8;      // rows a y's left arm and tail reach under the baseline
 };
 
-// A line of boxes with an x-height of `xHeight` rows reading `word`, its
-// letters 14 pixels wide and 16 apart, an apostrophe after the letter at
-// `at` placed as `tip` says; what the line reads as after the pass on a
-// worn enlargement (or on another page).
-std::string readAs(const std::string& word, size_t at, const Tip& tip, bool worn = true, int xHeight = 20)
+// A line of boxes under a line top at row 100 with an x-height of `xHeight`
+// rows reading `text`, its letters 14 pixels wide and 16 apart (tall ones
+// from the line top, the others from the x-line), each box as `place` may
+// set it (place(k, box, previous box)); what the line reads as after
+// `pass` on a worn enlargement (or on another page).
+template <typename Place, typename Pass>
+std::string lineReadAs(const std::string& text, Place&& place, Pass&& pass, bool worn, int xHeight)
 {
-    constexpr int kLineTop = 100, kAdvance = 16, kLetterWidth = 14, kTipWidth = 6;
+    constexpr int kLineTop = 100, kAdvance = 16, kLetterWidth = 14;
     const int foot = kLineTop + 10 + xHeight - 1, xLine = foot - xHeight + 1;
-    std::string text = word;
-    text.insert(at + 1, 1, '\'');
-    // (records of the engine's pools: the pass frees the tip it joins)
+    // (records of the engine's pools: the pass frees the tips it joins)
     OCN_LINE* line = ocn_line_alloc();
     std::vector<OCN_CHAR*> chars(text.size());
     int left = 20;
     for (size_t k = 0; k < text.size(); ++k) {
         OCN_CHAR* ch = chars[k] = ocn_char_alloc();
-        int top = std::string("bdhklt").find(text[k]) != std::string::npos ? kLineTop : xLine, bottom = foot;
-        int width = kLetterWidth;
-        if (k == at) {
-            top = xLine - tip.letterTop;
-            if (std::string("y)}?J").find(text[k]) != std::string::npos)
-                bottom = foot + tip.tail;
-        } else if (k == at + 1) {
-            left = chars[at]->box.right + 1 + tip.gap;
-            top = chars[at]->box.top - tip.rise;
-            bottom = top + tip.height - 1;
-            width = kTipWidth;
-        }
-        ch->box = ch->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
-                                    static_cast<int16_t>(left + width - 1), static_cast<int16_t>(bottom)};
+        const int top = std::string("bdhklt").find(text[k]) != std::string::npos ? kLineTop : xLine;
+        OCN_RECT box{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(left + kLetterWidth - 1),
+                     static_cast<int16_t>(foot)};
+        place(k, box, k > 0 ? chars[k - 1]->box : box);
+        ch->box = ch->deskew_box = box;
         ch->codes[0] = static_cast<uint16_t>(text[k]);
-        left += width + kAdvance - kLetterWidth;
+        left = box.right + 1 + kAdvance - kLetterWidth;
         if (k > 0)
             chars[k - 1]->next = ch;
     }
@@ -83,13 +74,35 @@ std::string readAs(const std::string& word, size_t at, const Tip& tip, bool worn
     line->char_count = static_cast<int16_t>(chars.size());
     {
         ocn::WornEnlargementScope scope(worn);
-        ocn::joinArmTips(line);
+        pass(line);
     }
     std::string read;
     for (const OCN_CHAR* ch = line->char_list; ch; ch = ch->next)
         read += static_cast<char>(ch->codes[0]);
     ocn_line_free(line);
     return read;
+}
+
+// The line reading `word` with an apostrophe after the letter at `at`,
+// placed as `tip` says, after the pass that joins arm tips.
+std::string readAs(const std::string& word, size_t at, const Tip& tip, bool worn = true, int xHeight = 20)
+{
+    constexpr int kTipWidth = 6;
+    std::string text = word;
+    text.insert(at + 1, 1, '\'');
+    auto place = [&](size_t k, OCN_RECT& box, const OCN_RECT& before) {
+        if (k == at) {
+            box.top = static_cast<int16_t>(box.top - tip.letterTop);
+            if (std::string("y)}?J").find(text[k]) != std::string::npos)
+                box.bottom = static_cast<int16_t>(box.bottom + tip.tail);
+        } else if (k == at + 1) {
+            box.left = static_cast<int16_t>(before.right + 1 + tip.gap);
+            box.right = static_cast<int16_t>(box.left + kTipWidth - 1);
+            box.top = static_cast<int16_t>(before.top - tip.rise);
+            box.bottom = static_cast<int16_t>(box.top + tip.height - 1);
+        }
+    };
+    return lineReadAs(text, place, [](OCN_LINE* line) { ocn::joinArmTips(line); }, worn, xHeight);
 }
 
 TEST_F(ArmTipsTest, TheTipOfAnArmGoesBackIntoItsLetter)
@@ -119,6 +132,38 @@ TEST_F(ArmTipsTest, TheTipOfAnArmGoesBackIntoItsLetter)
     };
     for (const Case& c : cases)
         EXPECT_EQ(readAs(c.word, c.at, c.tip), c.want) << c.name;
+}
+
+// A backslash within the x-height is what the wear left of a v or a w; one
+// rising to the ascenders stays.
+TEST_F(ArmTipsTest, ABackslashWithinTheXHeightIsAVOrAW)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int rise; // rows the backslash's top stands over the x-line
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a v inside a word", "o\\er", 0, "over"},
+        {"a w where only the w makes a word", "ne\\", 0, "new"},
+        {"a v where neither makes a word", "qx\\z", 0, "qxvz"},
+        {"a backslash rising to the ascenders", "o\\er", 9, "o\\er"},
+    };
+    for (const Case& c : cases) {
+        const size_t at = c.text.find('\\');
+        auto place = [&](size_t k, OCN_RECT& box, const OCN_RECT&) {
+            if (k == at)
+                box.top = static_cast<int16_t>(box.top - c.rise);
+        };
+        EXPECT_EQ(lineReadAs(c.text, place, [](OCN_LINE* line) { ocn::readArmlessVees(line); }, true, 20), c.want)
+            << c.name;
+    }
+    auto none = [](size_t, OCN_RECT&, const OCN_RECT&) {};
+    auto vees = [](OCN_LINE* line) { ocn::readArmlessVees(line); };
+    EXPECT_EQ(lineReadAs("o\\er", none, vees, false, 20), "o\\er") << "another page";
+    EXPECT_EQ(lineReadAs("o\\er", none, vees, true, 10), "o\\er") << "too low a line";
+    ocn::readArmlessVees(nullptr);
 }
 
 TEST_F(ArmTipsTest, OnlyAWornEnlargementsLinesOfReadableHeight)
