@@ -29,6 +29,8 @@ constexpr int kGapDen = 4, kGapLeast = 2;
 // Its top lies within this share of the x-height of the letter's top: an
 // apostrophe after a small letter rises about half the x-height over it.
 constexpr int kLevelDen = 5;
+// A v is about as wide as two of its arms side by side.
+constexpr int kArmsAcross = 2;
 // The y's tail reaches at least this share of the x-height below the
 // baseline.
 constexpr int kTailDen = 5;
@@ -113,6 +115,17 @@ void readArmlessVees(OCN_LINE* line)
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (c->codes[0] != kBackslash || !standsWithinXHeight(line, c))
             continue;
+        // The box takes in the place of the lost right arm, as wide again
+        // as the left one, short of the next character: the gap after the
+        // left arm alone is no word space.
+        const int arm = c->deskew_box.right - c->deskew_box.left + 1;
+        int right = c->deskew_box.left + kArmsAcross * arm - 1;
+        if (c->next)
+            right = std::min(right, c->next->deskew_box.left - 1);
+        if (right > c->deskew_box.right) {
+            c->box.right = static_cast<int16_t>(c->box.right + right - c->deskew_box.right);
+            c->deskew_box.right = static_cast<int16_t>(right);
+        }
         const std::vector<OCN_CHAR*> word = wordOf(line, c);
         const bool w = !knownWord(codesOf(word, c, kV)) && knownWord(codesOf(word, c, kW));
         readFirstAs(c, w ? kW : kV);

@@ -21,8 +21,10 @@ void joinArmTips(OCN_LINE* line);
 
 // On the same pages and lines: a backslash standing within the x-height is
 // the left arm of a v or a w whose right arm the wear took whole (a real
-// backslash rises to the ascenders); it reads as v, or as w where the
-// dictionary knows its word only with the w.
+// backslash rises to the ascenders). Its box takes in the place of the
+// lost arm, as wide again as the left one and short of the next character,
+// and it reads as v, or as w where the dictionary knows its word (told by
+// the widened box) only with the w.
 void readArmlessVees(OCN_LINE* line);
 
 } // namespace ocn

@@ -135,29 +135,47 @@ TEST_F(ArmTipsTest, TheTipOfAnArmGoesBackIntoItsLetter)
 }
 
 // A backslash within the x-height is what the wear left of a v or a w; one
-// rising to the ascenders stays.
+// rising to the ascenders stays. Where the wear took the right arm, the
+// letter after stands as far off as it stood from the whole v.
 TEST_F(ArmTipsTest, ABackslashWithinTheXHeightIsAVOrAW)
 {
     struct Case {
         const char* name;
         std::string text;
         int rise; // rows the backslash's top stands over the x-line
+        int lost; // columns of the right arm the wear took
         std::string want;
     };
     const Case cases[] = {
-        {"a v inside a word", "o\\er", 0, "over"},
-        {"a w where only the w makes a word", "ne\\", 0, "new"},
-        {"a v where neither makes a word", "qx\\z", 0, "qxvz"},
-        {"a backslash rising to the ascenders", "o\\er", 9, "o\\er"},
+        {"a v inside a word", "o\\er", 0, 0, "over"},
+        {"a w where only the w makes a word", "ne\\", 0, 0, "new"},
+        {"a v where neither makes a word", "qx\\z", 0, 0, "qxvz"},
+        {"a v whose lost arm leaves a word's gap", "o\\er", 0, 7, "over"},
+        {"a backslash rising to the ascenders", "o\\er", 9, 0, "o\\er"},
     };
     for (const Case& c : cases) {
         const size_t at = c.text.find('\\');
         auto place = [&](size_t k, OCN_RECT& box, const OCN_RECT&) {
-            if (k == at)
+            if (k == at) {
                 box.top = static_cast<int16_t>(box.top - c.rise);
+                box.right = static_cast<int16_t>(box.right - c.lost);
+            } else if (k == at + 1) {
+                box.left = static_cast<int16_t>(box.left + c.lost);
+                box.right = static_cast<int16_t>(box.right + c.lost);
+            }
         };
-        EXPECT_EQ(lineReadAs(c.text, place, [](OCN_LINE* line) { ocn::readArmlessVees(line); }, true, 20), c.want)
-            << c.name;
+        // The word is told by the gaps between the boxes, so the v's box
+        // must take in its lost arm, and no more than reaches the next letter.
+        std::vector<OCN_RECT> boxes;
+        auto vees = [&](OCN_LINE* line) {
+            ocn::readArmlessVees(line);
+            for (const OCN_CHAR* ch = line->char_list; ch; ch = ch->next)
+                boxes.push_back(ch->deskew_box);
+        };
+        EXPECT_EQ(lineReadAs(c.text, place, vees, true, 20), c.want) << c.name;
+        if (at + 1 < boxes.size()) {
+            EXPECT_LT(boxes[at].right, boxes[at + 1].left) << c.name;
+        }
     }
     auto none = [](size_t, OCN_RECT&, const OCN_RECT&) {};
     auto vees = [](OCN_LINE* line) { ocn::readArmlessVees(line); };
