@@ -403,6 +403,11 @@ bool apply(OCN_LINE* line, const Cut& cut)
 // mark after it: a speck there is no ink of the word.
 constexpr int kRunGapDen = 8;
 constexpr int kRunWideNum = 5, kRunWideDen = 2;
+// A semicolon's comma hangs a quarter of the x-height and more under the
+// baseline; a foot no lower than an eighth of it under the baseline is a
+// piece of a worn letter read as one (an s whose upper terminal parted
+// from it, the segmenter giving its left part to the letter before).
+constexpr int kStopFootSlackDen = 8;
 constexpr size_t kLeastRun = 2;
 
 bool capital(uint16_t code) { return letter(code) && unitowlower(code) != code; }
@@ -444,6 +449,23 @@ bool miscutRun(const std::vector<OCN_CHAR*>& chars, size_t at, size_t n, const O
         box = unionBox(box, c->deskew_box);
     }
     return weak && widthOf(box) * kRunWideDen <= wide * kRunWideNum;
+}
+
+// Whether the word's last character is a semicolon touching the letter
+// before it whose foot stands on the baseline: a worn letter's pieces, not
+// the mark. The word is known as read (the dictionary leaves the mark off),
+// so only the run of the two is cut again, into two letters the dictionary
+// knows the word with.
+bool standingSemicolonEnd(const std::vector<OCN_CHAR*>& chars, const OCN_LINE* line)
+{
+    constexpr uint16_t kSemicolon = ';';
+    if (chars.size() < kLeastRun || chars.back()->codes[0] != kSemicolon)
+        return false;
+    const OCN_CHAR* c = chars.back();
+    const OCN_CHAR* before = chars[chars.size() - 2];
+    const int foot = c->box.bottom - ocn::lineTopAt(line, c);
+    return letter(before->codes[0]) && c->deskew_box.left - before->deskew_box.right - 1 <= 0 &&
+        foot <= line->baseline - 1 + line->x_height / kStopFootSlackDen;
 }
 
 // Reads the run of `n` characters of the word from `at` again as one
@@ -642,6 +664,13 @@ void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
             } else if (best.c) {
                 apply(line, best);
             }
+        } else if (standingSemicolonEnd(chars, line)) {
+            Cut best;
+            const size_t at = chars.size() - kLeastRun;
+            if (miscutRun(chars, at, kLeastRun, line, wide))
+                tryRunCuts(page, line, chars, at, kLeastRun, at > 0 ? chars[at - 1] : before, word, best);
+            if (best.c && best.run > 0)
+                applyRun(line, chars, at, best);
         }
         before = nullptr;
         for (OCN_CHAR* k = start; k != end; k = k->next)

@@ -31,7 +31,11 @@ std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int 
 // with that character left off as a mark). Where no one character's cut
 // makes the word known, a run of two or three narrow characters, one of
 // them read as no small letter, is read again as one image cut in two: the
-// segmenter cut two touching letters at the wrong columns. The second
+// segmenter cut two touching letters at the wrong columns. A word the
+// dictionary knows only with its last mark left off, a semicolon that
+// touches the letter before it and stands on the baseline (a worn s parted
+// into pieces, its left part given to that letter: "book;"), has that
+// letter and the semicolon read again so. The second
 // letter is a character of its own after the first, which keeps the
 // components.
 void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line);

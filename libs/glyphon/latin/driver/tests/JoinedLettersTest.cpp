@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +422,45 @@ const std::vector<std::string> kWornHo = {
 // but those of the drawn ink its box's outline.
 class JoinedLettersLineTest : public ocntest::WordListPassTest {};
 
+// A character of a line as the segmenter left it: its first reading and
+// its box on the scan.
+struct Piece {
+    uint16_t code;
+    int left, top, right, bottom;
+};
+
+// The first readings after the pass of a line of the scan, its rows from
+// lineTop to lineBottom, cut as `pieces` say: the strip of the scan from
+// column `stripLeft` holds the drawn ink at (inkLeft, inkTop), each
+// character outside that ink its box's outline.
+std::string readAfterCuts(const std::vector<std::string>& ink, int inkLeft, int inkTop, std::span<const Piece> pieces,
+                          int stripLeft, int stripWidth, int lineTop, int lineBottom, int xHeight, int baseline)
+{
+    constexpr int kAbove = 8;
+    const int top = lineTop - kAbove;
+    glyphon::testkit::BitPage bits(stripWidth, lineBottom - top + kAbove);
+    ocntest::drawArt(bits, ink, inkLeft - stripLeft, inkTop - top);
+    const int inkRight = inkLeft + static_cast<int>(ink[0].size()) - 1;
+    std::vector<OCN_CHAR*> chars;
+    for (const Piece& p : pieces) {
+        OCN_CHAR* c = chars.emplace_back(ocn_char_alloc());
+        const int left = p.left - stripLeft, right = p.right - stripLeft, up = p.top - top, down = p.bottom - top;
+        c->box = c->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(up), static_cast<int16_t>(right),
+                                  static_cast<int16_t>(down)};
+        c->codes[0] = p.code;
+        if (p.right < inkLeft || p.left > inkRight)
+            ocntest::drawOutline(bits, c->box);
+    }
+    const ocntest::LinePtr line = ocntest::lineOf(
+        chars, {0, static_cast<int16_t>(lineTop - top), static_cast<int16_t>(stripWidth - 1),
+                static_cast<int16_t>(lineBottom - top)},
+        xHeight, baseline);
+    line->cap_height = static_cast<int16_t>(baseline);
+    OCN_IMAGE image = ocntest::imageOf(bits, 300);
+    ocn::cutJoinedLetters(&image, line.get());
+    return ocntest::firstReadings(line.get());
+}
+
 // Three characters the segmenter cut two touching letters into at the
 // wrong columns are read again as one image cut in two, where the word is
 // then one the dictionary knows.
@@ -435,37 +475,80 @@ TEST_F(JoinedLettersLineTest, TwoLettersCutWrongAreCutAgain)
     // (the strip of the scan the line stands in: its columns from kLeft,
     // its rows from a little above the line)
     constexpr int kLeft = 1780, kWidth = 240, kInkLeft = 1893, kInkTop = 1222;
-    constexpr int kLineTop = 1221, kLineBottom = 1264, kAbove = 8;
-    struct Piece {
-        uint16_t code;
-        int left, top, right, bottom;
-    };
+    constexpr int kLineTop = 1221, kLineBottom = 1264;
     const Piece pieces[] = {
         {'o', 1800, 1233, 1818, 1252}, {'n', 1822, 1233, 1840, 1252}, {'s', 1854, 1233, 1868, 1253},
         {'c', 1872, 1232, 1887, 1252}, {'i', 1893, 1222, 1898, 1253}, {'x', 1900, 1233, 1924, 1253},
         {')', 1927, 1233, 1934, 1251}, {'o', 1938, 1233, 1957, 1252}, {'l', 1963, 1221, 1968, 1251},
         {'s', 1973, 1233, 1988, 1252}, {',', 1991, 1247, 1998, 1256},
     };
-    const int top = kLineTop - kAbove;
-    glyphon::testkit::BitPage bits(kWidth, kLineBottom - top + kAbove);
-    ocntest::drawArt(bits, kWornHo, kInkLeft - kLeft, kInkTop - top);
-    const int inkRight = kInkLeft + static_cast<int>(kWornHo[0].size()) - 1;
-    std::vector<OCN_CHAR*> chars;
-    for (const Piece& p : pieces) {
-        OCN_CHAR* c = chars.emplace_back(ocn_char_alloc());
-        const int left = p.left - kLeft, right = p.right - kLeft, up = p.top - top, down = p.bottom - top;
-        c->box = c->deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(up), static_cast<int16_t>(right),
-                                  static_cast<int16_t>(down)};
-        c->codes[0] = p.code;
-        if (p.right < kInkLeft || p.left > inkRight)
-            ocntest::drawOutline(bits, c->box);
+    EXPECT_EQ(readAfterCuts(kWornHo, kInkLeft, kInkTop, pieces, kLeft, kWidth, kLineTop, kLineBottom, 20, 31),
+              "onschools,");
+}
+
+// The ink of a k and an s of a worn copy of a 10-point serif page at 300
+// dpi (its top left at column 2005, row 340): the s's upper terminal wore
+// apart from the rest, and the segmenter gave the s's left part to the k
+// and read the rest, the terminal over the lower curve, as a semicolon.
+const std::vector<std::string> kWornKs = {
+    "......#...................................", "...####...................................",
+    "..#####...................................", "...####..........#........................",
+    "...####...................................", "...####...................................",
+    "...####...................................", "....###...................................",
+    "...####...................................", "...####...................................",
+    "...####...................................", "...###..........###..............##.......",
+    "...####........####......###.....####.....", "...####......####.#.....###........##.....",
+    "...####......###.........##........##.....", "...###.....####.........###...............",
+    "..#####....##...........##................", "...#####.###............####..............",
+    "...########..............#####.#..........", "...########.............###########.......",
+    "...##########............############.....", "...##########................#########....",
+    "...####..#####.................#######....", "...#####..#####...................###.....",
+    "...####...######...................###....", "...####......####..................###....",
+    "...####......#####.................###....", "...####.......#####.....#...........#.....",
+    "..#####........######..###.......###......", "...####.........#####..#.######.##........",
+    ".................###.....####.###.........", "..............................#...........",
+};
+
+// A semicolon touching the letter before it whose foot stands on the
+// baseline is the rest of a worn s: the word is known with the mark left
+// off ("on book;"), and the two are read again as one image cut in two where
+// the word is then one the dictionary knows ("books"). A semicolon whose
+// comma hangs under the baseline, or one standing apart, is the mark.
+TEST_F(JoinedLettersLineTest, AWornSReadAsASemicolonIsCutFromTheLetterBefore)
+{
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
+        << "the build makes the template database";
+    struct Unload {
+        ~Unload() { PENG_Term_System(); }
+    } unload;
+    // (a word before, so that the line has letters enough to measure)
+    constexpr int kLeft = 1860, kWidth = 220, kInkLeft = 2005, kInkTop = 340;
+    constexpr int kLineTop = 340, kLineBottom = 380, kXHeight = 20, kBaseline = 31;
+    struct Case {
+        int stopLeft, stopBottom;
+        const char* read;
+    };
+    const Case cases[] = {
+        {2037, 370, "onbooks"},
+        {2037, 377, "onbook;"}, // its foot a third of the x-height under the baseline
+        {2039, 370, "onbook;"}, // two columns clear of the k
+    };
+    for (const Case& c : cases) {
+        const Piece pieces[] = {
+            {'o', 1870, 350, 1888, 370},
+            {'n', 1892, 350, 1910, 370},
+            {'b', 1936, 341, 1956, 370},
+            {'o', 1959, 350, 1978, 370},
+            {'o', 1982, 350, 2002, 370},
+            {'k', 2007, 340, 2036, 371},
+            {';', c.stopLeft, 351, 2042, c.stopBottom},
+        };
+        EXPECT_EQ(
+            readAfterCuts(kWornKs, kInkLeft, kInkTop, pieces, kLeft, kWidth, kLineTop, kLineBottom, kXHeight, kBaseline),
+            c.read)
+            << "semicolon from column " << c.stopLeft << " to row " << c.stopBottom;
     }
-    const ocntest::LinePtr line = ocntest::lineOf(
-        chars, {0, static_cast<int16_t>(kLineTop - top), kWidth - 1, static_cast<int16_t>(kLineBottom - top)}, 20, 31);
-    line->cap_height = 31;
-    OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::cutJoinedLetters(&image, line.get());
-    EXPECT_EQ(ocntest::firstReadings(line.get()), "onschools,");
 }
 
 } // namespace
