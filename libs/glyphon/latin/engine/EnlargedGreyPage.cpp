@@ -802,6 +802,16 @@ bool EnlargedGreyPage::takeEnlargedOneBit(const PAGEIMG& k, int W, int H)
 
 bool EnlargedGreyPage::makeWornAtOwnScale(const PAGEINFO* page) { return build(page, true); }
 
+void EnlargedGreyPage::takeSize(const PAGEIMG& k, int W, int H, bool worn)
+{
+    width_ = W;
+    height_ = H;
+    rowBytes_ = (W + 7) / 8;
+    worn_ = worn;
+    across_ = static_cast<double>(k.wWidth) / W;
+    down_ = static_cast<double>(k.wHeight) / H;
+}
+
 bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
 {
     pixels_.clear();
@@ -838,12 +848,7 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
         return false;
     if (grey && !ownScale && takeEnlargedOneBit(k, W, H)) {
-        width_ = W;
-        height_ = H;
-        rowBytes_ = (W + 7) / 8;
-        worn_ = false;
-        across_ = static_cast<double>(k.wWidth) / W;
-        down_ = static_cast<double>(k.wHeight) / H;
+        takeSize(k, W, H, false);
         return true;
     }
     const bool worn = ownScale || (oneBit && BitPageNotchesOf(k.nBinHandle) >= kWornPageNotches);
@@ -858,12 +863,7 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
         pixels_ = cutWornPage(k, rows, source, W, H);
         if (pixels_.empty())
             return false;
-        width_ = W;
-        height_ = H;
-        rowBytes_ = (W + 7) / 8;
-        worn_ = true;
-        across_ = static_cast<double>(k.wWidth) / W;
-        down_ = static_cast<double>(k.wHeight) / H;
+        takeSize(k, W, H, true);
         return true;
     }
     // Every pixel of the enlarged page is written by the enlargement: its

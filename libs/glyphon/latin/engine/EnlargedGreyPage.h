@@ -66,6 +66,8 @@ private:
     // enlarged to W x H, as this page; false, nothing taken, when it found
     // none of that size or memory runs out.
     bool takeEnlargedOneBit(const PAGEIMG& k, int W, int H);
+    // Takes the size of the W x H page made of k, its pixels already set.
+    void takeSize(const PAGEIMG& k, int W, int H, bool worn);
     std::vector<uint8_t> pixels_;
     int width_ = 0, height_ = 0, rowBytes_ = 0;
     double across_ = 1.0, down_ = 1.0;
