@@ -330,11 +330,8 @@ std::vector<Pair> pasteOverPairs(glyphon::testkit::TextPage& page, std::u32strin
 // read as its s and its e.
 TEST_F(JoinedLettersTest, AWornSAndEJoinedReadAsTheTwo)
 {
-    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
-        << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
     const std::string text = "They found several houses there, and we see these boats because the sea is near; "
                              "those seven sets of charts were useful to several visitors who rose early. ";
     constexpr size_t kLeastPairs = 10;
@@ -370,11 +367,8 @@ const std::vector<std::string> kWornRo = {
 // what is left of it read with the mark after it as the o.
 TEST_F(JoinedLettersTest, AnRJoinedToHalfAWornOReadsAsRO)
 {
-    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
-        << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
     // (a few to a line, as on a worn page: the line's letter widths are its
     // own clean letters')
     const std::string text = "The strong wind came in the night and the sea was high in the bay, and at dawn "
@@ -467,11 +461,8 @@ std::string readAfterCuts(const std::vector<std::string>& ink, int inkLeft, int 
 TEST_F(JoinedLettersLineTest, TwoLettersCutWrongAreCutAgain)
 {
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
-        << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
     // (the strip of the scan the line stands in: its columns from kLeft,
     // its rows from a little above the line)
     constexpr int kLeft = 1780, kWidth = 240, kInkLeft = 1893, kInkTop = 1222;
@@ -517,11 +508,8 @@ const std::vector<std::string> kWornKs = {
 TEST_F(JoinedLettersLineTest, AWornSReadAsASemicolonIsCutFromTheLetterBefore)
 {
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
-        << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
     // (a word before, so that the line has letters enough to measure)
     constexpr int kLeft = 1860, kWidth = 220, kInkLeft = 2005, kInkTop = 340;
     constexpr int kLineTop = 340, kLineBottom = 380, kXHeight = 20, kBaseline = 31;

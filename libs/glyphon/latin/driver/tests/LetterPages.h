@@ -6,6 +6,7 @@
 
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
@@ -36,6 +37,17 @@ protected:
         sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
         LetterPassTest::SetUp();
     }
+};
+
+// The template database the build makes, loaded as a reading has it; the
+// test keeps a TemplatesLoaded for as long as it reads, which unloads it
+// however the test leaves.
+inline bool loadTemplates()
+{
+    return PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()) == 1;
+}
+struct TemplatesLoaded {
+    ~TemplatesLoaded() { PENG_Term_System(); }
 };
 
 // 10-point type on a strip of page wide enough for a long line at 300 dpi.

@@ -271,11 +271,8 @@ int strokeSs(glyphon::testkit::TextPage& page)
 // that reading is one the dictionary knows.
 TEST_F(PartedEsTest, AnEsStrokeGroupedWithTheNextLetterIsCutOff)
 {
-    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
-        << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
     constexpr const char* text = "The painted cottages and the houses of the village stand in rows. ";
     auto page = glyphon::testkit::renderText(text, officePageOptions(Font::DejaVuSerif));
     ASSERT_TRUE(page) << "font not installed (scripts/deps.sh installs it): DejaVu Serif";
@@ -369,11 +366,8 @@ std::string readPartedWord(const ScannedWord& w)
 TEST_F(PartedEsLineTest, TheLetterAfterAnEsStrokeIsJoinedAndReadWithoutIt)
 {
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    ASSERT_EQ(PENG_Init_System(5, (suite::test::buildDir() + "/share/glyphon/PENG/").c_str()), 1)
-        << "the build makes the template database";
-    struct Unload {
-        ~Unload() { PENG_Term_System(); }
-    } unload;
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
     const ScannedWord words[] = {
         {"steep read stev'p",
          &kWornEE,
