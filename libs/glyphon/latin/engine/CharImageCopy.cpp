@@ -295,7 +295,19 @@ void CPNT_ocn_Smooth_Edge(const uint8_t* src, int W, int H, uint8_t* dst, int DW
         const uint8_t* at = src + static_cast<size_t>(y) * W + x;
         return (at[-1] || at[1]) && (at[-W] || at[W]);
     };
+    // Nor does a column paint whose neighbours and itself hold no ink in the
+    // rows the pixels looked at reach: such columns (the margins, the gaps
+    // between columns of type) are passed over whole.
+    std::vector<uint8_t> columnInk(static_cast<size_t>(W), 0);
+    for (int y = 1; y <= H - 2; ++y) {
+        const uint8_t* row = src + static_cast<size_t>(y) * W;
+        for (int x = 0; x < W; ++x)
+            columnInk[static_cast<size_t>(x)] |= row[x];
+    }
     for (int x = 2; x <= W - 3; ++x) {
+        if (!columnInk[static_cast<size_t>(x) - 1] && !columnInk[static_cast<size_t>(x)] &&
+            !columnInk[static_cast<size_t>(x) + 1])
+            continue;
         for (int y = 2; y <= H - 3; ++y) {
             const bool ink = src[static_cast<size_t>(y) * W + x] != 0;
             if (!ink && !paints(x, y))

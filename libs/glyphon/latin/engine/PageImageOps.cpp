@@ -16,6 +16,54 @@
 namespace {
 
 constexpr int kBitsPerByte = 8;
+// The enlargement is made a band of page rows at a time: an enlarged pixel
+// depends only on its page pixel and the two rows and columns around it, so
+// a band with two rows of the page above and below it enlarges as the whole
+// page would. A band is a run of rows with ink in or beside them (the rows
+// between the lines of type enlarge to paper and are only cleared); longer
+// runs are cut so the band's work image stays small (a 300-dpi page
+// enlarged three times whole was about 22 MB, cleared and packed per call).
+constexpr int kBandRows = 48;
+// The smoothing looks this many pixels around a page pixel.
+constexpr int kReach = 2;
+
+// The row's pixels (the first at the top bit of its first byte) as bytes of
+// 0 and 1 into `to`, which is clear; pixels past `width` are no ink.
+void unpackRow(const uint8_t* row, int bytes, int width, uint8_t* to)
+{
+    for (int b = 0; b < bytes; ++b) {
+        unsigned bits = row[b];
+        if (const int past = (b + 1) * kBitsPerByte - width; past > 0)
+            bits &= 0xFFu << past;
+        for (; bits != 0;) {
+            const int k = std::countl_zero(static_cast<uint8_t>(bits));
+            bits &= ~(0x80u >> k);
+            to[b * kBitsPerByte + k] = 1;
+        }
+    }
+}
+
+// The `width` pixels of an enlarged row of bytes packed into `to` (its
+// bytes for them cleared first).
+void packRow(const uint8_t* from, int width, uint8_t* to)
+{
+    std::fill(to, to + (width + 7) / 8, 0);
+    int x = 0;
+    // Eight pixels at a time: most of an enlarged page is white.
+    for (; x + kBitsPerByte <= width; x += kBitsPerByte) {
+        uint64_t eight;
+        std::memcpy(&eight, from + x, sizeof eight);
+        if (eight == 0)
+            continue;
+        uint8_t packed = 0;
+        for (int k = 0; k < kBitsPerByte; ++k)
+            packed = static_cast<uint8_t>(packed | (from[x + k] ? 0x80 >> k : 0));
+        to[x / 8] = packed;
+    }
+    for (; x < width; ++x)
+        if (from[x])
+            to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+}
 
 } // namespace
 
@@ -24,40 +72,59 @@ extern "C" int ResizeRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, int facto
     if (factor < 2 || !src || !dst || !src->pixels || !dst->pixels || src->width == 0 || src->height == 0)
         return 0;
     const int W = src->width, H = src->height, s = factor;
-    const int mw = W + 4, mh = H + 4, dw = mw * s, dh = mh * s;
+    const int mw = W + 2 * kReach, dw = mw * s;
     // Only what the enlargement holds is taken: a destination larger than
     // (W + 2) s x (H + 2) s keeps white beyond it.
-    const int width = std::min<int>(dst->width, dw - 2 * s), height = std::min<int>(dst->height, dh - 2 * s);
+    const int width = std::min<int>(dst->width, (W + kReach) * s), height = std::min<int>(dst->height, (H + kReach) * s);
     if (width <= 0 || height <= 0 || dst->row_bytes < (width + 7) / 8)
         return 0;
+    const int bytes = std::min<int>(src->row_bytes, (W + 7) / 8);
+    auto sourceRow = [&](int y) { return src->pixels + static_cast<size_t>(y) * src->row_bytes; };
+    auto destinationRow = [&](int y) { return dst->pixels + static_cast<size_t>(y) * dst->row_bytes; };
     try {
-        std::vector<uint8_t> margin(static_cast<size_t>(mw) * mh, 0);
+        // Which page rows hold ink within the page's width.
+        std::vector<uint8_t> inked(static_cast<size_t>(H) + 2 * kReach, 0);
         for (int y = 0; y < H; ++y) {
-            const uint8_t* row = src->pixels + static_cast<size_t>(y) * src->row_bytes;
-            for (int x = 0; x < W && x / 8 < src->row_bytes; ++x)
-                margin[static_cast<size_t>(y + 2) * mw + x + 2] = (row[x / 8] >> (7 - x % 8)) & 1;
-        }
-        std::vector<uint8_t> big(static_cast<size_t>(dw) * dh, 0);
-        CPNT_ocn_Smooth_Edge(margin.data(), mw, mh, big.data(), dw, dh);
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* from = &big[static_cast<size_t>(y + 2 * s) * dw + 2 * s];
-            uint8_t* to = dst->pixels + static_cast<size_t>(y) * dst->row_bytes;
-            std::fill(to, to + (width + 7) / 8, 0);
-            int x = 0;
-            // Eight pixels at a time: most of an enlarged page is white.
-            for (; x + kBitsPerByte <= width; x += kBitsPerByte) {
-                uint64_t eight;
-                std::memcpy(&eight, from + x, sizeof eight);
-                if (eight == 0)
-                    continue;
-                uint8_t packed = 0;
-                for (int k = 0; k < kBitsPerByte; ++k)
-                    packed = static_cast<uint8_t>(packed | (from[x + k] ? 0x80 >> k : 0));
-                to[x / 8] = packed;
+            const uint8_t* row = sourceRow(y);
+            for (int b = 0; b < bytes && !inked[static_cast<size_t>(y) + kReach]; ++b) {
+                unsigned bits = row[b];
+                if (const int past = (b + 1) * kBitsPerByte - W; past > 0)
+                    bits &= 0xFFu << past;
+                inked[static_cast<size_t>(y) + kReach] = bits != 0;
             }
-            for (; x < width; ++x)
-                if (from[x])
-                    to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+        }
+        // A row enlarges to paper unless it or a row beside it holds ink.
+        auto live = [&](int y) {
+            const size_t at = static_cast<size_t>(y) + kReach;
+            return inked[at - 1] || inked[at] || inked[at + 1];
+        };
+        // The band's images at their largest before any row is written, so
+        // that a page without the memory for them leaves dst untouched.
+        std::vector<uint8_t> margin, big;
+        margin.reserve(static_cast<size_t>(mw) * (kBandRows + 2 * kReach));
+        big.reserve(static_cast<size_t>(dw) * (kBandRows + 2 * kReach) * s);
+        const int rows = std::min(H + kReach, (height + s - 1) / s);  // page rows (and margin) dst shows
+        for (int y = 0; y < rows;) {
+            if (y >= H || !live(y)) {
+                for (int r = 0; r < s && y * s + r < height; ++r)
+                    std::fill(destinationRow(y * s + r), destinationRow(y * s + r) + (width + 7) / 8, 0);
+                ++y;
+                continue;
+            }
+            int end = y + 1;
+            while (end < H && end - y < kBandRows && live(end))
+                ++end;
+            const int band = end - y, mh = band + 2 * kReach;
+            margin.assign(static_cast<size_t>(mw) * mh, 0);
+            for (int r = -kReach; r < band + kReach; ++r)
+                if (const int py = y + r; py >= 0 && py < H)
+                    unpackRow(sourceRow(py), bytes, W, &margin[static_cast<size_t>(r + kReach) * mw + kReach]);
+            big.assign(static_cast<size_t>(dw) * mh * s, 0);
+            CPNT_ocn_Smooth_Edge(margin.data(), mw, mh, big.data(), dw, mh * s);
+            for (int r = 0; r < band * s && y * s + r < height; ++r)
+                packRow(&big[static_cast<size_t>(r + kReach * s) * dw + kReach * s], width,
+                        destinationRow(y * s + r));
+            y = end;
         }
     } catch (const std::bad_alloc&) {
         return 0;

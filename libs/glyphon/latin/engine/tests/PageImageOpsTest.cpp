@@ -103,6 +103,117 @@ TEST(PageImageOps, EnlargementSmoothsStepsAnywhereOnTheRow)
     }
 }
 
+namespace {
+
+// The page enlarged whole as one image of bytes (two pixels of paper around
+// it), smoothed, and packed row by row: what the enlargement must equal,
+// however it is made. Pixels past the page's width are no ink; destination
+// bytes past the enlargement's width are left as they were.
+std::vector<uint8_t> enlargedWhole(const OCN_IMAGE& src, const OCN_IMAGE& dst, int s, std::vector<uint8_t> into)
+{
+    const int W = src.width, H = src.height, mw = W + 4, mh = H + 4, dw = mw * s, dh = mh * s;
+    std::vector<uint8_t> margin(static_cast<size_t>(mw) * mh, 0), big(static_cast<size_t>(dw) * dh, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W && x / 8 < src.row_bytes; ++x)
+            margin[static_cast<size_t>(y + 2) * mw + x + 2] =
+                (src.pixels[static_cast<size_t>(y) * src.row_bytes + x / 8] >> (7 - x % 8)) & 1;
+    CPNT_ocn_Smooth_Edge(margin.data(), mw, mh, big.data(), dw, dh);
+    const int width = std::min<int>(dst.width, dw - 2 * s), height = std::min<int>(dst.height, dh - 2 * s);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* to = &into[static_cast<size_t>(y) * dst.row_bytes];
+        std::fill(to, to + (width + 7) / 8, 0);
+        for (int x = 0; x < width; ++x)
+            if (big[static_cast<size_t>(y + 2 * s) * dw + 2 * s + x])
+                to[x / 8] = static_cast<uint8_t>(to[x / 8] | (0x80 >> (x % 8)));
+    }
+    return into;
+}
+
+} // namespace
+
+// The enlargement, made a band of rows at a time with the rows away from ink
+// only cleared, equals the page enlarged whole: on an empty page, on ink at
+// each of the page's edges and corners, on rows whose last byte is partly
+// filled with ink set past the page's width (and rows wider than their
+// pixels), on runs of inked rows longer than a band (a stroke crossing
+// where bands meet), on text-like pages with blank rows between lines, at
+// factors 2 to 4, into destinations larger and smaller than the
+// enlargement, whose bytes are set beforehand.
+TEST(PageImageOps, EnlargementEqualsThePageEnlargedWhole)
+{
+    struct Case {
+        const char* name;
+        int width, height, padding;  // padding: row bytes beyond the pixels
+        int dstWidth, dstHeight;     // beyond the page times the factor (may be negative)
+        void (*ink)(Page&, std::mt19937&);
+    };
+    const Case cases[] = {
+        {"empty", 37, 20, 1, 0, 0, [](Page&, std::mt19937&) {}},
+        {"edges and corners", 21, 15, 0, 0, 0,
+         [](Page& p, std::mt19937&) {
+             p.rect(0, 0, 20, 0);
+             p.rect(0, 14, 20, 14);
+             p.rect(0, 3, 0, 11);
+             p.rect(20, 5, 20, 9);
+             p.rect(7, 6, 9, 8);
+         }},
+        {"lone corner pixels", 9, 9, 0, 6, 5,
+         [](Page& p, std::mt19937&) {
+             p.set(0, 0);
+             p.set(8, 0);
+             p.set(0, 8);
+             p.set(8, 8);
+         }},
+        {"ink past the width", 13, 12, 2, 0, 0,
+         [](Page& p, std::mt19937&) {
+             p.rect(10, 2, 12, 9);
+             for (int y = 0; y < 12; ++y)
+                 for (int x = 13; x < 8 * p.img.row_bytes; ++x)
+                     p.set(x, y);
+         }},
+        {"a stroke longer than a band", 30, 170, 0, 0, 0,
+         [](Page& p, std::mt19937&) {
+             for (int y = 1; y < 168; ++y)
+                 p.set(3 + y / 7, y);
+             p.rect(20, 40, 24, 169);
+         }},
+        {"lines of type", 75, 140, 1, -7, -11,
+         [](Page& p, std::mt19937& random) {
+             std::uniform_int_distribution<int> kind(0, 5), side(1, 3);
+             for (int y = 0; y < 140; ++y)
+                 for (int x = 0; x < 75; ++x)
+                     if (y % 23 < 14 && kind(random) == 0)
+                         p.rect(x, y, std::min(74, x + side(random) - 1), std::min(139, y + side(random) - 1));
+         }},
+        {"a destination larger than the enlargement", 17, 19, 0, 40, 30,
+         [](Page& p, std::mt19937&) {
+             p.rect(0, 0, 16, 18);
+             p.rect(8, 8, 8, 8);
+         }},
+    };
+    std::mt19937 random(3);
+    for (const Case& c : cases)
+        for (const int s : {2, 3, 4}) {
+            Page src(c.width, c.height);
+            src.img.row_bytes = static_cast<uint16_t>(src.img.row_bytes + c.padding);
+            src.bytes.assign(static_cast<size_t>(src.img.row_bytes) * c.height, 0);
+            src.img.pixels = src.bytes.data();
+            c.ink(src, random);
+            const int w = c.width * s + c.dstWidth, h = c.height * s + c.dstHeight;
+            const int rowBytes = (w + 7) / 8 + 1;
+            std::vector<uint8_t> got(static_cast<size_t>(rowBytes) * h, 0xA5);
+            OCN_IMAGE dst{static_cast<uint16_t>(w), static_cast<uint16_t>(h), static_cast<uint16_t>(rowBytes), 1,
+                          300, 300, got.data()};
+            const std::vector<uint8_t> want = enlargedWhole(src.img, dst, s, got);
+            ASSERT_EQ(ResizeRecongImage(&src.img, &dst, s), 1) << c.name;
+            for (int y = 0; y < h; ++y)
+                for (int b = 0; b < rowBytes; ++b) {
+                    const size_t at = static_cast<size_t>(y) * rowBytes + b;
+                    ASSERT_EQ(got[at], want[at]) << c.name << ", factor " << s << ", row " << y << ", byte " << b;
+                }
+        }
+}
+
 // Either scale above 1.5 smooths: a 10 x 10 box into 14 x 16 pixels (sx 1.4,
 // sy 1.6) is enlarged with factors 1 x 1 and fills the whole image, where a
 // plain copy would leave the columns and rows past the box white.
