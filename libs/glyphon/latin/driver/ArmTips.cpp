@@ -110,7 +110,10 @@ void joinArmTips(OCN_LINE* line)
 
 void readArmlessVees(OCN_LINE* line)
 {
-    if (!line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+    // A worn page read at its own scale keeps its v's right arms: there a
+    // backslash within the x-height is the middle of a worn s (light faces'
+    // "was widened" read "wavwidened").
+    if (!line || !readingWornEnlargement() || readingWornPageAtOwnScale() || line->x_height < kLeastXHeight)
         return;
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
         if (c->codes[0] != kBackslash || !standsWithinXHeight(line, c))

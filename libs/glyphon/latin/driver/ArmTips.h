@@ -19,9 +19,10 @@ namespace ocn {
 // pages and lines are left as they are.
 void joinArmTips(OCN_LINE* line);
 
-// On the same pages and lines: a backslash standing within the x-height is
-// the left arm of a v or a w whose right arm the wear took whole (a real
-// backslash rises to the ascenders). Its box takes in the place of the
+// On the same pages and lines, but for a worn page read at its own scale
+// (where such a backslash is the middle of a worn s): a backslash standing
+// within the x-height is the left arm of a v or a w whose right arm the
+// wear took whole (a real backslash rises to the ascenders). Its box takes in the place of the
 // lost arm, as wide again as the left one and short of the next character,
 // and it reads as v, or as w where the dictionary knows its word (told by
 // the widened box) only with the w.

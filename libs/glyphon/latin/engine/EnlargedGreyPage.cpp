@@ -758,11 +758,22 @@ bool cutEnlargedBelowLevel(std::span<const uint8_t> grey, int w, int h, int W, i
 
 namespace {
 thread_local bool wornEnlargementRead = false;
+thread_local bool wornPageAtOwnScaleRead = false;
 } // namespace
 
-WornEnlargementScope::WornEnlargementScope(bool worn) : before_(wornEnlargementRead) { wornEnlargementRead = worn; }
-WornEnlargementScope::~WornEnlargementScope() { wornEnlargementRead = before_; }
+WornEnlargementScope::WornEnlargementScope(bool worn, bool ownScale)
+    : before_(wornEnlargementRead), ownScaleBefore_(wornPageAtOwnScaleRead)
+{
+    wornEnlargementRead = worn;
+    wornPageAtOwnScaleRead = worn && ownScale;
+}
+WornEnlargementScope::~WornEnlargementScope()
+{
+    wornEnlargementRead = before_;
+    wornPageAtOwnScaleRead = ownScaleBefore_;
+}
 bool readingWornEnlargement() { return wornEnlargementRead; }
+bool readingWornPageAtOwnScale() { return wornPageAtOwnScaleRead; }
 
 void enlargeGrey(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H)
 {

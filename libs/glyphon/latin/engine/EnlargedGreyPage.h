@@ -79,15 +79,20 @@ private:
 // references made for such pages.
 class WornEnlargementScope {
 public:
-    explicit WornEnlargementScope(bool worn);
+    // ownScale: the worn page is read at its own scale (a worn page read at
+    // 250 to 449 dpi read again blurred and darkened), not enlarged from a
+    // coarse scan.
+    explicit WornEnlargementScope(bool worn, bool ownScale = false);
     ~WornEnlargementScope();
     WornEnlargementScope(const WornEnlargementScope&) = delete;
     WornEnlargementScope& operator=(const WornEnlargementScope&) = delete;
 
 private:
-    bool before_;
+    bool before_, ownScaleBefore_;
 };
 bool readingWornEnlargement();
+// While a WornEnlargementScope of a worn page read at its own scale is alive.
+bool readingWornPageAtOwnScale();
 
 // The steps of a worn page's cut, each the plain rule below:
 // Sets the bit (rows of rowBytes, the first pixel in the top bit) of each

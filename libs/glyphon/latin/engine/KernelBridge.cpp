@@ -868,7 +868,7 @@ int recogniseWornAtOwnScale(const PAGEINFO* page, OCN_PAGE_IMAGE* image, OCR_BLO
     if (inPieces(first) && healed.makeWornAtOwnScale(page)) {
         // (its letters read with the references made for worn pages, as a
         // worn coarse scan's are)
-        ocn::WornEnlargementScope wornPage(true);
+        ocn::WornEnlargementScope wornPage(true, true);
         if (readBlockTree(image, block, mask, &healed, mended) && fewerPieces(piecesOf(mended.engine), first))
             kept = mended.engine;
     }

@@ -181,6 +181,15 @@ TEST_F(ArmTipsTest, ABackslashWithinTheXHeightIsAVOrAW)
     auto vees = [](OCN_LINE* line) { ocn::readArmlessVees(line); };
     EXPECT_EQ(lineReadAs("o\\er", none, vees, false, 20), "o\\er") << "another page";
     EXPECT_EQ(lineReadAs("o\\er", none, vees, true, 10), "o\\er") << "too low a line";
+    // A worn page read again at its own scale: there the backslash is the
+    // middle of a worn s, and the scope leaves the flag as it found it.
+    auto atOwnScale = [](OCN_LINE* line) {
+        ocn::WornEnlargementScope ownScale(true, true);
+        EXPECT_TRUE(ocn::readingWornPageAtOwnScale());
+        ocn::readArmlessVees(line);
+    };
+    EXPECT_EQ(lineReadAs("o\\er", none, atOwnScale, true, 20), "o\\er") << "a worn page at its own scale";
+    EXPECT_FALSE(ocn::readingWornPageAtOwnScale());
     ocn::readArmlessVees(nullptr);
 }
 
