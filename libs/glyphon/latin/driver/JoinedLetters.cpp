@@ -302,6 +302,43 @@ void keepNearest(OCN_CHAR* c, OCN_CHAR* piece, const Part& left, const Part& rig
     }
 }
 
+// The columns the ink of character c may be cut in two at, read from its
+// image at the page's size (its columns are the page's; the image sets c's
+// box to its ink); none where no image of it could be made.
+std::vector<int> cutColumnsOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR& c, OCN_CHAR* before)
+{
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &c, before, 1) != 0 && img.width > 1 && img.height > 1;
+    std::vector<int> cuts;
+    if (made) {
+        const size_t bytes = static_cast<size_t>(img.row_bytes) * img.height;
+        const int margin = std::max(kPartWidthLeast, line->x_height / kPartWidthDen);
+        cuts = ocn::joinCutColumns(std::span<const uint8_t>(img.pixels, bytes), img.width, img.height, img.row_bytes,
+                                   margin);
+    }
+    DUVAD_free(img.pixels);
+    return cuts;
+}
+
+// The two parts' boxes of character whole cut at column cut of its box, on
+// the page and levelled; the cut column itself, the thin join, goes to
+// neither part.
+struct CutBoxes {
+    OCN_RECT left, right, leftLevelled, rightLevelled;
+};
+CutBoxes boxesOfCut(const OCN_CHAR& whole, int cut)
+{
+    const OCN_RECT& b = whole.box;
+    const OCN_RECT& o = whole.deskew_box;
+    auto levelledX = [&](int x) {
+        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
+    };
+    const OCN_RECT left{b.left, b.top, static_cast<int16_t>(b.left + cut - 1), b.bottom};
+    const OCN_RECT right{static_cast<int16_t>(b.left + cut + 1), b.top, b.right, b.bottom};
+    return {left, right, {o.left, o.top, static_cast<int16_t>(levelledX(left.right)), o.bottom},
+            {static_cast<int16_t>(levelledX(right.left)), o.top, o.right, o.bottom}};
+}
+
 // Tries the cut points of character c (the at-th of its word) and keeps in
 // best the cut that reaches least far, if it reaches less far than best's.
 // Where a piece of the second letter follows c (pieceAfter), the second
@@ -312,31 +349,12 @@ void tryCuts(OCN_IMAGE* page, OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, con
     OCN_CHAR* piece = at + 1 < word.size() && pieceAfter(line, c, c->next) ? c->next : nullptr;
     OCN_CHAR whole = *c;
     const int mode = ocn::lineImageMode(line);
-    OCN_CHAR_IMAGE img{};
-    // the ink at the page's size: its columns are the page's
-    const bool made = GetRecogCharData(page, &img, &whole, before, 1) != 0 && img.width > 1 && img.height > 1;
-    if (!made) {
-        DUVAD_free(img.pixels);
-        return;
-    }
-    const size_t bytes = static_cast<size_t>(img.row_bytes) * img.height;
-    const int margin = std::max(kPartWidthLeast, line->x_height / kPartWidthDen);
-    const std::vector<int> cuts =
-        ocn::joinCutColumns(std::span<const uint8_t>(img.pixels, bytes), img.width, img.height, img.row_bytes, margin);
-    DUVAD_free(img.pixels);
+    const std::vector<int> cuts = cutColumnsOf(page, line, whole, before);
     const OCN_RECT& b = whole.box;
     const OCN_RECT& o = whole.deskew_box;
-    auto levelledX = [&](int x) {
-        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
-    };
     const uint16_t prevCode = before ? before->codes[0] : 0;
     for (size_t q = 0; q < cuts.size(); ++q) {
-        const int cut = cuts[q];
-        // (the cut column itself, the thin join, goes to neither part)
-        const OCN_RECT leftBox{b.left, b.top, static_cast<int16_t>(b.left + cut - 1), b.bottom};
-        const OCN_RECT rightBox{static_cast<int16_t>(b.left + cut + 1), b.top, b.right, b.bottom};
-        const OCN_RECT leftLevelled{o.left, o.top, static_cast<int16_t>(levelledX(leftBox.right)), o.bottom};
-        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(rightBox.left)), o.top, o.right, o.bottom};
+        const auto [leftBox, rightBox, leftLevelled, rightLevelled] = boxesOfCut(whole, cuts[q]);
         whole.next = c->next;
         Part left = readPart(page, line, whole, leftBox, leftLevelled, before, prevCode, mode);
         if (!left.read)
@@ -486,31 +504,12 @@ void tryRunCuts(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& c
         whole.overlap = whole.overlap || c->overlap;
     }
     const int mode = ocn::lineImageMode(line);
-    OCN_CHAR_IMAGE img{};
     OCN_CHAR measured = whole;
-    const bool made = GetRecogCharData(page, &img, &measured, before, 1) != 0 && img.width > 1 && img.height > 1;
-    if (!made) {
-        DUVAD_free(img.pixels);
-        return;
-    }
-    const size_t bytes = static_cast<size_t>(img.row_bytes) * img.height;
-    const int margin = std::max(kPartWidthLeast, line->x_height / kPartWidthDen);
-    const std::vector<int> cuts =
-        ocn::joinCutColumns(std::span<const uint8_t>(img.pixels, bytes), img.width, img.height, img.row_bytes, margin);
-    DUVAD_free(img.pixels);
+    const std::vector<int> cuts = cutColumnsOf(page, line, measured, before);
     whole.box = measured.box;
-    const OCN_RECT& b = whole.box;
-    const OCN_RECT& o = whole.deskew_box;
-    auto levelledX = [&](int x) {
-        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
-    };
     const uint16_t prevCode = before ? before->codes[0] : 0;
     for (size_t q = 0; q < cuts.size(); ++q) {
-        const int cut = cuts[q];
-        const OCN_RECT leftBox{b.left, b.top, static_cast<int16_t>(b.left + cut - 1), b.bottom};
-        const OCN_RECT rightBox{static_cast<int16_t>(b.left + cut + 1), b.top, b.right, b.bottom};
-        const OCN_RECT leftLevelled{o.left, o.top, static_cast<int16_t>(levelledX(leftBox.right)), o.bottom};
-        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(rightBox.left)), o.top, o.right, o.bottom};
+        const auto [leftBox, rightBox, leftLevelled, rightLevelled] = boxesOfCut(whole, cuts[q]);
         Part left = readPart(page, line, whole, leftBox, leftLevelled, before, prevCode, mode);
         if (!left.read)
             continue;
