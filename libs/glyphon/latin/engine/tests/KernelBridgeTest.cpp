@@ -500,29 +500,6 @@ TEST_F(BridgeRequestTest, APageIsReadIntoKernelSubBlocksWithItsTablesInFront)
     EXPECT_GE(blanks, text.words - text.lines - 2);
 }
 
-// With the engine's own driver: the page's text comes back as kernel codes.
-TEST_F(BridgeRequestTest, AnEnglishPageComesBackAsKernelCodes)
-{
-    ocn::setNeighbourServices(nullptr);
-    auto text = englishPage();
-    glyphon::testkit::BoundPage bound(text.page, 300);
-    PAGEINFO* page = bound.info.get();
-    ASSERT_EQ(ocn::bridge::recogEngPage(page, 15, nullptr, 0), 1);
-    int right = 0;
-    for (const auto& g : text.glyphs) {
-        const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
-        for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
-            for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
-                for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
-                    for (OCR_CHAR* c = l->lpChar; c; c = c->lpNext)
-                        if (c->ori_coord.left <= cx && cx <= c->ori_coord.right && c->ori_coord.top <= cy &&
-                            cy <= c->ori_coord.bottom)
-                            right += c->nCandidate > 0 && c->Code[0] == CodeToIndex(static_cast<uint16_t>(g.code));
-    }
-    std::printf("kernel codes: %d of %zu glyphs read right\n", right, text.glyphs.size());
-    EXPECT_GE(right * 100, static_cast<int>(text.glyphs.size()) * 98);
-}
-
 // The glyphs of the page whose middle lies in a kernel character read as
 // the glyph's code.
 int glyphsReadRight(const PAGEINFO* page, const glyphon::testkit::TextPage& text)
@@ -540,6 +517,20 @@ int glyphsReadRight(const PAGEINFO* page, const glyphon::testkit::TextPage& text
     }
     return right;
 }
+
+// With the engine's own driver: the page's text comes back as kernel codes.
+TEST_F(BridgeRequestTest, AnEnglishPageComesBackAsKernelCodes)
+{
+    ocn::setNeighbourServices(nullptr);
+    auto text = englishPage();
+    glyphon::testkit::BoundPage bound(text.page, 300);
+    PAGEINFO* page = bound.info.get();
+    ASSERT_EQ(ocn::bridge::recogEngPage(page, 15, nullptr, 0), 1);
+    const int right = glyphsReadRight(page, text);
+    std::printf("kernel codes: %d of %zu glyphs read right\n", right, text.glyphs.size());
+    EXPECT_GE(right * 100, static_cast<int>(text.glyphs.size()) * 98);
+}
+
 
 // A worn one-bit office page of a light old-style face at 300 dpi: the wear
 // cut its hairlines, so that an o is two arcs, an n a stem and a hook, an m
