@@ -45,6 +45,21 @@ bool smallLetter(uint16_t code)
     return code >= 'a' && code <= 'z';
 }
 
+// Whether the ink of character c, its image at the page's size one byte a
+// pixel, shows what shape asks of it.
+bool pageInkShows(OCN_IMAGE* page, const OCN_CHAR* c, OCN_CHAR* before,
+                  bool (*shape)(std::span<const uint8_t>, int, int, int))
+{
+    OCN_CHAR record = *c;
+    record.next = nullptr;
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8;
+    const bool shows = made && shape({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width,
+                                     img.height, img.row_bytes);
+    DUVAD_free(img.pixels);
+    return shows;
+}
+
 } // namespace
 
 namespace ocn {
@@ -87,15 +102,7 @@ void readFilledOs(OCN_IMAGE* page, OCN_LINE* line)
         const bool letterAfter = at + 1 != word.end() && smallLetter((*(at + 1))->codes[0]);
         if (!letterBefore && !letterAfter)
             continue;
-        OCN_CHAR record = *c;
-        record.next = nullptr;
-        OCN_CHAR_IMAGE img{};
-        const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8;
-        const bool o = made &&
-            showsFilledBowl({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width, img.height,
-                         img.row_bytes);
-        DUVAD_free(img.pixels);
-        if (o)
+        if (pageInkShows(page, c, before, ocn::showsFilledBowl))
             readFirstAs(c, kO);
     }
 }
@@ -141,15 +148,7 @@ void readOpenBowls(OCN_IMAGE* page, OCN_LINE* line)
         // the word as read as well, the ink decides.
         if (!knownWord(codesOf(word, c, kB)))
             continue;
-        OCN_CHAR record = *c;
-        record.next = nullptr;
-        OCN_CHAR_IMAGE img{};
-        const bool made = GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8;
-        const bool b = made &&
-            showsBowlAtFoot({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width, img.height,
-                            img.row_bytes);
-        DUVAD_free(img.pixels);
-        if (b)
+        if (pageInkShows(page, c, before, ocn::showsBowlAtFoot))
             readFirstAs(c, kB);
     }
 }
