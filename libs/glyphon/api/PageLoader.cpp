@@ -8,6 +8,7 @@
 #include "libs/glyphon/Kernel/preprocess/GreyLevelsAsDoubles.h"
 #include "libs/glyphon/api/BmpReader.h"
 #include "libs/glyphon/api/EngineEntry.h"
+#include "libs/glyphon/api/TwoLevelPage.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/zelaccel/ZelAccel.h"
 
@@ -2112,7 +2113,7 @@ static bool mayBeResampledFromOneBit(const PAGEIMG& image, int script)
 // palette table in image on failure.
 static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes, int height, bool invert)
 {
-    const int bits = image.bFiBit;
+    int bits = image.bFiBit;
     const int width = image.wWidth;
     // The page's previous image goes first: its rows, its banks, its tree.
     vzReleasePageRows(page);
@@ -2127,6 +2128,23 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
     keptOneBit.bits.clear();
     keptOneBit.asFound.clear();
     const TurnedOneBit turned = std::exchange(turnedOneBit, TurnedOneBit{});
+
+    // A one-bit scan saved as grey or colour (a scanner's grey mode on a
+    // lineart page, a fax converter, an editor) is read as the one-bit page
+    // it is: the grey road would take its hard edges for a blur's and thin
+    // its strokes, and a coarse one would miss the worn page's enlargement.
+    if (bits != 1) {
+        const int oneBitRowBytes = vzcalcImageWidthByte(width, 1);
+        if (auto oneBit = glyphon::oneBitOfTwoLevelPage(rows, rowBytes, width, height, bits, oneBitRowBytes)) {
+            rows = std::move(*oneBit);
+            rowBytes = oneBitRowBytes;
+            bits = 1;
+            image.bFiBit = 1;
+            invert = false;
+            OCR_free(image.lpWorkBuf);
+            image.lpWorkBuf = nullptr;
+        }
+    }
 
     if (bits == 1) {
         image.wWidthByte = static_cast<uint16_t>(rowBytes);

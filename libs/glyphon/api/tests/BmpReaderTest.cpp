@@ -292,6 +292,9 @@ TEST_F(BitmapPageLoading, GreyPageIsBinarizedFromRowsThePageKeeps)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 16; ++x)
             b.pixels.push_back(x < 8 ? 0 : 255);
+    // One pixel of lighter paper: a page of two levels alone is a one-bit
+    // page saved as grey, and loads as that one-bit page.
+    b.pixels[2 * 16 + 12] = 200;
     ASSERT_EQ(vzLoadImageFile(write(b).c_str()), 1);
     EXPECT_GT(page_->PageImg.nRawHandle, 0);
     EXPECT_NE(page_->PageImg.lpWorkBuf, nullptr);

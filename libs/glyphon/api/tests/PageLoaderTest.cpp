@@ -355,6 +355,37 @@ void loadInk(const Ink& ink, int dpi = 300, bool grey = false, double blur = 0, 
     ACC_qxZelRelease(image);
 }
 
+// Loads ink (true is black) as an 8-bit grey page, or a colour one of that
+// grey, with ink and paper at the given levels; `odd` (when not negative) is
+// the level of one paper pixel, `tint` gives that pixel colour instead.
+void loadLevels(const Ink& ink, int dpi, bool colour, int inkLevel, int paperLevel, int odd = -1, bool tint = false)
+{
+    const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
+    constexpr int kGreyMode = 4, kColourMode = 8, kColourBytes = 4;
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, colour ? kColourMode : kGreyMode, width, height, dpi, dpi, nullptr), 0);
+    for (int y = 0; y < height; ++y) {
+        std::vector<uint8_t> row(static_cast<size_t>(width) * kColourBytes + 4, 0);
+        for (int x = 0; x < width; ++x) {
+            int level = ink[y][x] ? inkLevel : paperLevel;
+            const bool oddPixel = (odd >= 0 || tint) && y == height - 1 && x == width - 1;
+            if (oddPixel && odd >= 0)
+                level = odd;
+            if (!colour) {
+                row[static_cast<size_t>(x)] = static_cast<uint8_t>(level);
+                continue;
+            }
+            for (int c = 1; c < kColourBytes; ++c)
+                row[static_cast<size_t>(x) * kColourBytes + c] = static_cast<uint8_t>(level);
+            if (oddPixel && tint)
+                row[static_cast<size_t>(x) * kColourBytes + 1] = static_cast<uint8_t>(level / 2);
+        }
+        ASSERT_EQ(ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data()), 0);
+    }
+    ASSERT_EQ(AccLoadImageFile(image), 1);
+    ACC_qxZelRelease(image);
+}
+
 // Thin strokes cut a pixel wide across, up and down and on a diagonal, one
 // cut two pixels wide across, and a block of ink with a notch down its sides
 // every `notchStep` rows (0: none).
@@ -417,8 +448,15 @@ TEST_F(ImageRecordLoading, CutStrokesAreMendedOnlyOnPagesOfRoughEdges)
         const double share = notchShare(withoutSpecks(ink));
         EXPECT_EQ(share >= kRoughEdgeNotches, c.narrowMended) << share;
         EXPECT_EQ(share >= kVeryRoughEdgeNotches, c.notchStep == 2) << share;
-        loadInk(ink, c.dpi, c.grey);
+        // The grey page's paper one level off in a corner, so that it is no
+        // one-bit page in grey (those load as one-bit pages) and takes the
+        // grey road.
+        if (c.grey)
+            loadLevels(ink, c.dpi, false, 0, 255, 254);
+        else
+            loadInk(ink, c.dpi);
         const Ink loaded = loadedInk(page_, width, height);
+        EXPECT_EQ(page_->PageImg.bFiBit, c.grey ? 8 : 1);
         EXPECT_EQ(loaded[6][20] && loaded[7][20], c.narrowMended) << "the hairline across";
         EXPECT_EQ(loaded[25][10], c.narrowMended) << "the upright one";
         EXPECT_EQ(loaded[24][30], c.narrowMended) << "the diagonal one";
@@ -1903,5 +1941,58 @@ TEST_F(ImageRecordLoading, OneBitScanResampledCoarserIsFoundUnderItsEnlargement)
                             << "the gap after the letter at " << left << ", " << y;
                     }
                 }
+    }
+}
+
+
+// A one-bit scan saved as 8-bit grey or as colour (a scanner's grey mode on a
+// lineart page, a converter, an editor) holds two levels and nothing else:
+// it loads as that one-bit page does, bit for bit, with the notes a worn
+// page's readers ask of a one-bit page. A page with any third level, any
+// colour, or two levels too close to be ink on paper stays grey or colour.
+TEST_F(ImageRecordLoading, TwoLevelGreyOrColourPageLoadsAsItsOneBitPage)
+{
+    constexpr int kOneBit = 1, kGrey = 8, kColour = 24;
+    Ink ink = wornOneBitPage(6);
+    ink.resize(2 * kWornHeight, std::vector<bool>(kWornWidth, false));
+    const int height = static_cast<int>(ink.size());
+    struct Case {
+        const char* name;
+        int dpi;
+        bool colour;
+        int inkLevel, paperLevel, odd;
+        bool tint;
+        int bitsLoaded;
+    };
+    const Case cases[] = {
+        {"black on white grey at 300 dpi", 300, false, 0, 255, -1, false, kOneBit},
+        {"black on white grey at 200 dpi", 200, false, 0, 255, -1, false, kOneBit},
+        {"black on white colour at 200 dpi", 200, true, 0, 255, -1, false, kOneBit},
+        {"dark ink on light paper", 300, false, 40, 220, -1, false, kOneBit},
+        {"a third level in one pixel", 300, false, 0, 255, 128, false, kGrey},
+        {"two levels too close for ink on paper", 300, false, 100, 200, -1, false, kGrey},
+        {"one pixel of colour", 200, true, 0, 255, -1, true, kColour},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadInk(ink, c.dpi);
+        const std::vector<std::string> oneBit = binaryRows(page_);
+        const int rowBytes = page_->PageImg.wWidthByte;
+        const bool enlargementNoted = BitPageRowForEnlargementOf(page_->PageImg.nBinHandle, 0, rowBytes) != nullptr;
+        if (c.dpi == 200) {
+            EXPECT_TRUE(enlargementNoted) << "a coarse one-bit page keeps its rows for the enlargement";
+        }
+        const double notches = BitPageNotchesOf(page_->PageImg.nBinHandle);
+
+        loadLevels(ink, c.dpi, c.colour, c.inkLevel, c.paperLevel, c.odd, c.tint);
+        EXPECT_EQ(page_->PageImg.bFiBit, c.bitsLoaded);
+        if (c.bitsLoaded != kOneBit)
+            continue;
+        const std::vector<std::string> rows = binaryRows(page_);
+        ASSERT_EQ(rows.size(), static_cast<size_t>(height));
+        EXPECT_EQ(compareRows(oneBit, rows, kWornWidth).differing, 0);
+        EXPECT_EQ(page_->PageImg.wWidthByte, rowBytes);
+        EXPECT_EQ(BitPageRowForEnlargementOf(page_->PageImg.nBinHandle, 0, rowBytes) != nullptr, enlargementNoted);
+        EXPECT_DOUBLE_EQ(BitPageNotchesOf(page_->PageImg.nBinHandle), notches);
     }
 }
