@@ -723,8 +723,10 @@ void fitInkUnderBlur(const PageBytes& rows, int rowBytes, int width, int height,
         page.ink = page.darkestInk;
 }
 
-// Judges the 8-bit grey rows as above.
-OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int height)
+// Judges the 8-bit grey rows as above, their ink left at the darkest
+// thousandth's level: the ink's fit is the dearest part of the judge, and a
+// page whose one-bit original is known already needs only its paper and blur.
+OneBitGrey judgeBlurOfOneBitGrey(const PageBytes& rows, int rowBytes, int width, int height)
 {
     constexpr int r = kOneBitGreyBlurRadius;
     if (width <= 2 * r || height <= 2 * r || rowBytes < width)
@@ -788,7 +790,15 @@ OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int h
     if (between == 0 || *least > kOneBitGreyMisfit * static_cast<double>(between))
         return {};
     page.blur = kOneBitGreyBlurSigmas[static_cast<size_t>(least - misfit.begin())];
-    fitInkUnderBlur(rows, rowBytes, width, height, page);
+    return page;
+}
+
+// Judges the 8-bit grey rows as above, the ink fitted under the blur found.
+OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int height)
+{
+    OneBitGrey page = judgeBlurOfOneBitGrey(rows, rowBytes, width, height);
+    if (page.blur > 0)
+        fitInkUnderBlur(rows, rowBytes, width, height, page);
     return page;
 }
 
@@ -1385,11 +1395,16 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
         bitRowBytes < (width + 7) / 8)
         return false;
     try {
-        const OneBitGrey page = judgeOneBitGrey(rows, rowBytes, width, height);
+        // The page the turn made is known by its paper, blur and grey: its
+        // ink is the turn's, so the ink's fit is left out for it.
+        OneBitGrey page = judgeBlurOfOneBitGrey(rows, rowBytes, width, height);
         if (page.blur <= 0)
             return false;
+        const bool asTurned = turned && !reduced && isTurnedGrey(*turned, rows, rowBytes, width, height, page);
+        if (!asTurned)
+            fitInkUnderBlur(rows, rowBytes, width, height, page);
         PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(height), 0);
-        if (turned && !reduced && isTurnedGrey(*turned, rows, rowBytes, width, height, page)) {
+        if (asTurned) {
             const size_t inkRowBytes = (static_cast<size_t>(width) + 7) / 8;
             for (int y = 0; y < height; ++y)
                 std::memcpy(bits.data() + static_cast<size_t>(y) * bitRowBytes,
