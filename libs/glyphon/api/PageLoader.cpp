@@ -2613,6 +2613,9 @@ OneBitRowBlur::OneBitRowBlur(int width, int height, double blur, int paper, int 
         taps_[i] = static_cast<float>(wide[i]);
     const size_t w = static_cast<size_t>(std::max(width, 1));
     rows_.assign(w * kRing, 0.0f);
+    chunkWords_ = (w + kChunkPixels * kChunksAWord - 1) / (kChunkPixels * kChunksAWord);
+    chunks_.assign(chunkWords_ * kRing, 0);
+    reached_.assign(chunkWords_, 0);
     grey_.assign(w, static_cast<uint8_t>(paper));
     first_.fill(width);
     last_.fill(-1);
@@ -2627,8 +2630,10 @@ float* OneBitRowBlur::clearedRow(int y)
 {
     const size_t s = slot(y);
     float* to = rows_.data() + s * static_cast<size_t>(width_);
-    if (last_[s] >= 0)
+    if (last_[s] >= 0) {
         std::fill(to + first_[s], to + last_[s] + 1, 0.0f);
+        std::fill_n(chunks_.begin() + static_cast<std::ptrdiff_t>(s * chunkWords_), chunkWords_, uint64_t{0});
+    }
     first_[s] = width_;
     last_[s] = -1;
     return to;
@@ -2642,6 +2647,10 @@ inline void OneBitRowBlur::reachOf(int y, int x)
     const int lo = std::max(0, x - kReach), hi = std::min(width_ - 1, x + kReach);
     for (int t = lo; t <= hi; ++t)
         to[t] += taps_[static_cast<size_t>(t - x + kReach)];
+    uint64_t* chunks = chunks_.data() + s * chunkWords_;
+    static_assert(2 * kReach + 1 <= kChunkPixels, "a pixel's reach lies within two chunks");
+    for (const int chunk : {lo / kChunkPixels, hi / kChunkPixels})
+        chunks[chunk / kChunksAWord] |= uint64_t{1} << (chunk % kChunksAWord);
     first_[s] = std::min(first_[s], lo);
     last_[s] = std::max(last_[s], hi);
 }
@@ -2696,10 +2705,11 @@ const uint8_t* OneBitRowBlur::greyRow(int* y)
     uint8_t* to = grey_.data();
     const auto paperLevel = static_cast<uint8_t>(paper_);
     std::fill(to, to + width_, paperLevel);
-    int from = width_, through = -1;
+    std::fill(reached_.begin(), reached_.end(), uint64_t{0});
     for (int d = -kReach; d <= kReach; ++d) {
-        from = std::min(from, first_[slot(at + d)]);
-        through = std::max(through, last_[slot(at + d)]);
+        const uint64_t* chunks = chunks_.data() + slot(at + d) * chunkWords_;
+        for (size_t i = 0; i < chunkWords_; ++i)
+            reached_[i] |= chunks[i];
     }
     std::array<const float*, kRing> rows{};
     for (int d = -kReach; d <= kReach; ++d)
@@ -2712,24 +2722,30 @@ const uint8_t* OneBitRowBlur::greyRow(int* y)
         tapLanes[d] = _mm_set1_ps(taps_[d]);
     const __m128 oneLanes = _mm_set1_ps(1.0f), paperLanes = _mm_set1_ps(paper_), depthLanes = _mm_set1_ps(depth_),
                  halfLanes = _mm_set1_ps(0.5f);
-    int x = from;
-    for (; x + kLanes <= through + 1; x += kLanes) {
-        __m128 darkness = _mm_setzero_ps();
-        for (size_t d = 0; d < kRing; ++d)
-            darkness = _mm_add_ps(darkness, _mm_mul_ps(tapLanes[d], _mm_loadu_ps(rows[d] + x)));
-        const __m128 level =
-            _mm_add_ps(_mm_sub_ps(paperLanes, _mm_mul_ps(_mm_min_ps(darkness, oneLanes), depthLanes)), halfLanes);
-        // Levels 0 to 255: packed without saturating any.
-        const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(level), _mm_setzero_si128());
-        const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
-        std::memcpy(to + x, &bytes, kLanes);
-    }
-    for (; x <= through; ++x) {
-        float darkness = 0;
-        for (size_t d = 0; d < kRing; ++d)
-            darkness += taps_[d] * rows[d][x];
-        to[x] = static_cast<uint8_t>(paper_ - std::min(darkness, 1.0f) * depth_ + 0.5f);
-    }
+    // The chunks no ink row reaches keep the paper's level (no darkness).
+    for (size_t i = 0; i < chunkWords_; ++i)
+        for (uint64_t left = reached_[i]; left != 0; left &= left - 1) {
+            const int from = static_cast<int>(i) * kChunksAWord * kChunkPixels + std::countr_zero(left) * kChunkPixels;
+            const int end = std::min(width_, from + kChunkPixels);
+            int x = from;
+            for (; x + kLanes <= end; x += kLanes) {
+                __m128 darkness = _mm_setzero_ps();
+                for (size_t d = 0; d < kRing; ++d)
+                    darkness = _mm_add_ps(darkness, _mm_mul_ps(tapLanes[d], _mm_loadu_ps(rows[d] + x)));
+                const __m128 level = _mm_add_ps(
+                    _mm_sub_ps(paperLanes, _mm_mul_ps(_mm_min_ps(darkness, oneLanes), depthLanes)), halfLanes);
+                // Levels 0 to 255: packed without saturating any.
+                const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(level), _mm_setzero_si128());
+                const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, _mm_setzero_si128()));
+                std::memcpy(to + x, &bytes, kLanes);
+            }
+            for (; x < end; ++x) {
+                float darkness = 0;
+                for (size_t d = 0; d < kRing; ++d)
+                    darkness += taps_[d] * rows[d][x];
+                to[x] = static_cast<uint8_t>(paper_ - std::min(darkness, 1.0f) * depth_ + 0.5f);
+            }
+        }
     if (y)
         *y = at;
     return to;

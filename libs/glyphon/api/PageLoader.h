@@ -155,6 +155,14 @@ private:
     // reaches, with the columns it reaches (first past last on paper).
     std::vector<float> rows_;
     std::array<int, kRing> first_{}, last_{};
+    // The columns each ink row's blur across reaches, in chunks of
+    // kChunkPixels (bit k of a slot's words for columns 16k to 16k + 15): a
+    // grey row is worked out only in the chunks its rows reach, since most
+    // of a turned page is paper between its lines and words all round.
+    static constexpr int kChunkPixels = 16;
+    static constexpr int kChunksAWord = 64;
+    size_t chunkWords_ = 0;
+    std::vector<uint64_t> chunks_, reached_;
     std::vector<uint8_t> grey_;
 };
 

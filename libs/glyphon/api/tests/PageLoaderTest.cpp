@@ -1366,13 +1366,18 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
 // byte rows: on pages narrower than a byte and than the blur's reach, shorter
 // than it, and larger, every grey row comes out once, in order, and the same
 // whichever way the ink went in; each pixel is the page's Gaussian blur
-// (out to three pixels) between the paper and the ink, to a level.
+// (out to three pixels) between the paper and the ink, to a level. Pages of
+// a few specks, wider than the chunks of columns a grey row is worked out
+// in, have their paper between the specks' reach and every speck's blur
+// where it belongs, across the chunks' edges too.
 TEST(OneBitRowBlur, GreyRowsComeOutOnceInOrderAsThePagesBlur)
 {
     struct Size {
         int width, height;
+        double ink = 0.3;
     };
-    const Size sizes[] = {{1, 1}, {5, 2}, {7, 3}, {9, 8}, {64, 19}, {130, 40}};
+    const Size sizes[] = {{1, 1},  {5, 2},  {7, 3}, {9, 8}, {64, 19}, {130, 40}, {1100, 9, 0.002},
+                          {300, 40, 0.01}, {47, 30, 0.03}};
     const double blurs[] = {0.5, 1.0};
     constexpr int kPaper = 230, kInk = 30, kReach = 3;
     std::mt19937 random(29);
@@ -1380,7 +1385,7 @@ TEST(OneBitRowBlur, GreyRowsComeOutOnceInOrderAsThePagesBlur)
         for (const double blur : blurs) {
             const int w = size.width, h = size.height;
             SCOPED_TRACE(testing::Message() << w << " x " << h << ", blurred " << blur << " px");
-            std::bernoulli_distribution inked(0.3);
+            std::bernoulli_distribution inked(size.ink);
             std::vector<uint8_t> ink(static_cast<size_t>(w) * h);
             for (uint8_t& pixel : ink)
                 pixel = inked(random) ? 1 : 0;
