@@ -28,10 +28,12 @@
 #include "platform/files/PendingFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 #include <string>
@@ -135,6 +137,14 @@ constexpr double kProfileSearchCentres[] = {0.0, 3.0, -3.0, 6.0, -6.0};
 // A search around a centre is taken only for an angle this far inside its
 // reach: one at its edge is the slope of a peak lying beyond it.
 constexpr double kProfileSearchEdge = 0.5;
+// The glance that orders the searches looks as far as the outermost
+// centre's answers reach.
+constexpr double kMostGlanceDegrees = [] {
+    double most = 0;
+    for (double centre : kProfileSearchCentres)
+        most = std::max(most, centre < 0 ? -centre : centre);
+    return most + OCR_PROFILE_SKEW_REACH_DEGREES - kProfileSearchEdge;
+}();
 
 // The profile keeps the edges of the page it searched for the next search
 // around another tilt; they go when the page's skew is measured.
@@ -178,7 +188,20 @@ void measureSkew(PAGEINFO* page, float* skew)
     // The linked search is told how far an answer is taken: around a tilt
     // the page is not near it stops after its coarse steps.
     const bool linked = refine == OCR_RefineSkewByProfile;
-    for (double centre : kProfileSearchCentres)
+    std::array<double, std::size(kProfileSearchCentres)> centres;
+    std::copy(std::begin(kProfileSearchCentres), std::end(kProfileSearchCentres), centres.begin());
+    // The searches cost most where they find nothing: a glance over every
+    // centre's reach tells the centre whose answers hold the page's tilt,
+    // which is searched first; the others follow in their order when it
+    // answers nothing, each search answering as it would in its turn.
+    float glanced = 0.0f;
+    if (linked && OCR_GlanceSkewByProfile(&page->PageImg, static_cast<float>(kMostGlanceDegrees), &glanced) == 1) {
+        const auto first = std::find_if(centres.begin(), centres.end(),
+                                        [&](double centre) { return std::abs(glanced - centre) <= kMostOffset; });
+        if (first != centres.end())
+            std::rotate(centres.begin(), first, first + 1);
+    }
+    for (double centre : centres)
         if ((linked ? OCR_RefineSkewByProfileWithin(&page->PageImg, static_cast<float>(centre),
                                                     static_cast<float>(kMostOffset), &refined)
                     : refine(&page->PageImg, static_cast<float>(centre), &refined)) == 1 &&

@@ -40,6 +40,9 @@ constexpr double kLeastSharpening = 1.5;
 // a large or noisy page.
 constexpr size_t kMostPoints = 400000;
 constexpr double kPi = 3.14159265358979323846;
+// The widest glance taken (the profile's bins stay within the page's
+// extent times the tangent's reach).
+constexpr double kMostGlanceDegrees = 45.0;
 
 struct Point {
     int32_t x, y;
@@ -299,18 +302,17 @@ void collectEdges(KeptEdges& page)
     page.coarseTaken.clear();
 }
 
-// The search of OCR_RefineSkewByProfileWithin. The direction is chosen by
-// the coarse searches alone, so only its fine search is made, and only
-// where its answer may still lie within `mostOffset` of the estimate.
-int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, float* degrees)
+// The page's edges in `kept`, collected afresh unless they are of the same
+// bits; false when the page cannot be read or has no edges across its rows.
+bool keepEdgesOf(const PAGEIMG* image)
 {
-    if (!image || !degrees || image->nBinHandle <= 0 || image->wWidth == 0 || image->wHeight == 0 ||
-        image->wWidthByte == 0 || image->wWidth > 8 * image->wWidthByte || !std::isfinite(coarseDegrees))
-        return 0;
+    if (!image || image->nBinHandle <= 0 || image->wWidth == 0 || image->wHeight == 0 || image->wWidthByte == 0 ||
+        image->wWidth > 8 * image->wWidthByte)
+        return false;
     const int width = image->wWidth, height = image->wHeight;
     std::vector<uint8_t> bits;
     if (!readBits(*image, bits))
-        return 0;
+        return false;
     if (kept.width != width || kept.height != height || kept.rowBytes != image->wWidthByte || kept.bits != bits) {
         kept.width = width;
         kept.height = height;
@@ -318,9 +320,17 @@ int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, f
         kept.bits = std::move(bits);
         collectEdges(kept);
     }
-    if (kept.feet.empty())
+    return !kept.feet.empty();
+}
+
+// The search of OCR_RefineSkewByProfileWithin. The direction is chosen by
+// the coarse searches alone, so only its fine search is made, and only
+// where its answer may still lie within `mostOffset` of the estimate.
+int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, float* degrees)
+{
+    if (!degrees || !std::isfinite(coarseDegrees) || !keepEdgesOf(image))
         return 0;
-    const int extent = std::max(width, height);
+    const int extent = std::max<int>(image->wWidth, image->wHeight);
     std::vector<int32_t> bins;
     const Search rows = coarseSearch(kept.feetSearched, true, coarseDegrees, extent, bins, kept.coarseTaken);
     const Search columns = coarseSearch(kept.sidesSearched, false, coarseDegrees, extent, bins, kept.coarseTaken);
@@ -336,6 +346,39 @@ int refineWithin(const PAGEIMG* image, float coarseDegrees, double mostOffset, f
     *degrees = static_cast<float>(
         fineSearch(byRows ? kept.feetSearched : kept.sidesSearched, byRows, best.degrees, extent, bins));
     return 1;
+}
+
+// The glance over a wide range: at most this many edge pixels (evenly
+// spaced) in steps of kGlanceStep. Off the tilt by a step's half, the feet
+// of a line 2,500 pixels long spread over 5 or 6 rows, while a degree off
+// they spread over a line's pitch and the profile lies flat: the sharpest
+// step lies within a step of the tilt, at a twentieth of the coarse
+// search's work over the same range.
+constexpr size_t kGlancePoints = 10000;
+constexpr double kGlanceStep = 0.25;
+
+// The sharpest step of a glance along one direction, and how far its
+// sharpness stands above the glance's mean.
+Search glanceAlong(const std::vector<Point>& points, bool rows, double mostDegrees, int extent,
+                   std::vector<int32_t>& bins)
+{
+    const Edges edges = edgesOf(points, rows, std::max<size_t>(1, (points.size() + kGlancePoints - 1) / kGlancePoints));
+    Search best;
+    double top = -1, total = 0;
+    int tried = 0;
+    const int steps = static_cast<int>(std::floor(mostDegrees / kGlanceStep + 1e-9));
+    for (int i = -steps; i <= steps; ++i) {
+        const double a = i * kGlanceStep;
+        const double s = sharpness(edges, rows, a, extent, bins);
+        total += s;
+        ++tried;
+        if (s > top) {
+            top = s;
+            best.degrees = a;
+        }
+    }
+    best.sharpening = total > 0 ? top * tried / total : 0;
+    return best;
 }
 
 }  // namespace
@@ -413,6 +456,22 @@ extern "C" int OCR_RefineSkewByProfileWithin(const PAGEIMG* image, float coarseD
                                              float* degrees)
 {
     return refineWithin(image, coarseDegrees, mostOffset, degrees);
+}
+
+extern "C" int OCR_GlanceSkewByProfile(const PAGEIMG* image, float mostDegrees, float* degrees)
+{
+    if (!degrees || !std::isfinite(mostDegrees) || mostDegrees < 0 || mostDegrees > kMostGlanceDegrees ||
+        !keepEdgesOf(image))
+        return 0;
+    const int extent = std::max<int>(image->wWidth, image->wHeight);
+    std::vector<int32_t> bins;
+    const Search rows = glanceAlong(kept.feet, true, mostDegrees, extent, bins);
+    const Search columns = glanceAlong(kept.sides, false, mostDegrees, extent, bins);
+    const Search& best = rows.sharpening >= columns.sharpening ? rows : columns;
+    if (best.sharpening < kLeastSharpening)
+        return 0;
+    *degrees = static_cast<float>(best.degrees);
+    return 1;
 }
 
 extern "C" void OCR_ReleaseProfileEdges(void) { kept = KeptEdges{}; }

@@ -26,6 +26,13 @@ int OCR_RefineSkewByProfile(const PAGEIMG* image, float coarseDegrees, float* de
 // shows the answer further out, 0 without the fine search. Any answer it
 // gives is OCR_RefineSkewByProfile's.
 int OCR_RefineSkewByProfileWithin(const PAGEIMG* image, float coarseDegrees, float mostOffset, float* degrees);
+// A glance at the profile of the whole range within `mostDegrees` (at most
+// 45) of level, in rows and in columns, on a share of the page's edges and
+// in steps of a quarter of a degree: 1 with *degrees set to its sharpest step,
+// which lies within a step of the page's tilt, when it shows lines clearly;
+// 0 (nothing written) otherwise. For a caller choosing where to search
+// first; the edges are kept as for the searches.
+int OCR_GlanceSkewByProfile(const PAGEIMG* image, float mostDegrees, float* degrees);
 void OCR_ReleaseProfileEdges(void);
 
 #ifdef __cplusplus

@@ -237,6 +237,56 @@ TEST(ProfileSkew, SearchesAroundTiltsInTurnAnswerAsEachAlone)
     }
 }
 
+// A glance over the whole range the deskew service searches finds each
+// page's tilt within a step of the glance: upright, tilted either way within
+// a search's reach of level, near the edges of the service's searches and
+// beyond them, lying on a side; pages without lines and ranges the glance
+// does not take give nothing.
+TEST(ProfileSkew, GlanceFindsTheTiltWithinAStep)
+{
+    const auto tp = textPage();
+    ASSERT_TRUE(tp) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    constexpr float kRange = 7.5f, kStep = 0.25f;
+    struct Case {
+        double tilt;
+        int quarters;
+    };
+    const Case cases[] = {{0.0, 0}, {0.3, 0}, {-1.55, 0}, {2.2, 0}, {4.6, 0}, {-5.0, 0},
+                          {7.2, 0}, {-6.8, 0}, {3.1, 1}, {-4.4, 3}, {0.0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tilt << " degrees, " << c.quarters << " quarter turns");
+        BitPage page = rotatePage(tp->page, c.tilt);
+        for (int q = 0; q < c.quarters; ++q)
+            page = quarterTurn(page);
+        BankPage bank(page);
+        float found = 99.0f;
+        ASSERT_EQ(OCR_GlanceSkewByProfile(&bank.image, kRange, &found), 1);
+        EXPECT_NEAR(found, c.tilt, kStep);
+    }
+    BitPage blank(600, 400);
+    BitPage noise(600, 400);
+    addNoise(noise, 0.2, 5);
+    for (const BitPage* page : {&blank, &noise}) {
+        BankPage bank(*page);
+        float found = 99.0f;
+        EXPECT_EQ(OCR_GlanceSkewByProfile(&bank.image, kRange, &found), 0);
+        EXPECT_EQ(found, 99.0f);
+    }
+    BankPage tilted(rotatePage(tp->page, 2.0));
+    for (float range : {-1.0f, 46.0f, std::nanf("")}) {
+        SCOPED_TRACE(range);
+        float found = 99.0f;
+        EXPECT_EQ(OCR_GlanceSkewByProfile(&tilted.image, range, &found), 0);
+        EXPECT_EQ(found, 99.0f);
+    }
+    PAGEIMG none{};
+    float found = 99.0f;
+    EXPECT_EQ(OCR_GlanceSkewByProfile(&none, kRange, &found), 0);
+    EXPECT_EQ(OCR_GlanceSkewByProfile(nullptr, kRange, &found), 0);
+    EXPECT_EQ(found, 99.0f);
+    OCR_ReleaseProfileEdges();
+}
+
 // The sharpness is the sum of the squared counts of the plain profile, one
 // pixel at a time, whatever the number of pixels (the four-lane steps and
 // their tails), pixels piled into one bin, below the profile's first bin or
