@@ -914,19 +914,61 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
         out = newCanvas(image, g);
         if (!out)
             return nullptr;
-        std::vector<uint8_t> colourRow(static_cast<size_t>(g.width) * kColourPixelBytes + 16);
+        // For the deskew entry the turned page and the grey the loader makes
+        // of its colours are noted, as for a grey page: the reading that
+        // loads the colour page back takes the page instead of cutting its
+        // grey at the ink's level fitted afresh. Each darkness's colour has
+        // one grey, made once by the loader's own conversion.
+        const bool noting = glyphon::keepsTurnedOneBit();
+        std::vector<uint8_t> turnedInk;
+        std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> turnedGrey;
+        std::array<uint8_t, kDarknessLevels> greyOf{};
+        const size_t w = static_cast<size_t>(g.width);
+        if (noting) {
+            std::vector<uint8_t> records(kDarknessLevels * kColourPixelBytes + 16),
+                blueGreenRed(kDarknessLevels * kChannels + 16);
+            for (size_t level = 0; level < kDarknessLevels; ++level)
+                std::memcpy(records.data() + level * kColourPixelBytes, colourOf[level].data(), kColourPixelBytes);
+            greyOfColourRow(records.data(), kDarknessLevels, blueGreenRed.data(), greyOf.data());
+            turnedGrey.resize(w * static_cast<size_t>(g.height));
+        }
+        // Each darkness's record as one word, and the rows written through
+        // pointers of their own: a byte written may be any byte, and through
+        // the vectors' own the table and the rows' ends were read again for
+        // every pixel.
+        std::array<uint32_t, kDarknessLevels> recordOf{};
+        static_assert(sizeof recordOf[0] == kColourPixelBytes);
+        for (size_t level = 0; level < kDarknessLevels; ++level)
+            std::memcpy(&recordOf[level], colourOf[level].data(), kColourPixelBytes);
+        std::vector<uint8_t> colourRow(w * kColourPixelBytes + 16);
         glyphon::OneBitRowBlur blur(g.width, g.height, blurBy, kPaperDarkness, 0);
-        const bool turned = turnedRowsBlurred(ink, image->width, image->height, image->xResolution, g, blur, mended,
-                                              carried, [&](const uint8_t* darkness, int y) {
-                                                  for (size_t x = 0; x < static_cast<size_t>(g.width); ++x)
-                                                      std::memcpy(colourRow.data() + x * kColourPixelBytes,
-                                                                  colourOf[darkness[x]].data(), kColourPixelBytes);
-                                                  ACC_qxZelPutHorLine(out, 0, g.width - 1, y, colourRow.data());
-                                              });
+        const bool turned = turnedRowsBlurred(
+            ink, image->width, image->height, image->xResolution, g, blur, mended, carried,
+            [&](const uint8_t* darkness, int y) {
+                uint8_t* const records = colourRow.data();
+                const uint32_t* const colours = recordOf.data();
+                if (noting) {
+                    uint8_t* const grey = turnedGrey.data() + w * static_cast<size_t>(y);
+                    const uint8_t* const greys = greyOf.data();
+                    for (size_t x = 0; x < w; ++x) {
+                        const uint8_t level = darkness[x];
+                        std::memcpy(records + x * kColourPixelBytes, colours + level, kColourPixelBytes);
+                        grey[x] = greys[level];
+                    }
+                } else {
+                    for (size_t x = 0; x < w; ++x)
+                        std::memcpy(records + x * kColourPixelBytes, colours + darkness[x], kColourPixelBytes);
+                }
+                ACC_qxZelPutHorLine(out, 0, g.width - 1, y, records);
+            },
+            noting ? &turnedInk : nullptr);
         if (!turned) {
             ACC_qxZelRelease(out);
             return nullptr;
         }
+        if (noting)
+            glyphon::noteTurnedOneBit(g.width, g.height, {greyOf[kPaperDarkness], greyOf[0], blurBy},
+                                      std::move(turnedInk), std::move(turnedGrey));
     } catch (const std::bad_alloc&) {
         ACC_qxZelRelease(out);
         return nullptr;

@@ -606,6 +606,45 @@ Ink closeLetters()
     return ink;
 }
 
+// A colour scan of the grey rows `soft` at `dpi`: each grey level that far
+// from a dark blue ink (red, green, blue) to a cream paper, in records of
+// pad, red, green, blue.
+constexpr int kColourScanMode = 8;
+constexpr size_t kColourScanBytes = 4;
+QX_ZEL_TAG* colourScanOf(const std::vector<std::vector<uint8_t>>& soft, int dpi)
+{
+    constexpr std::array<int, 3> kInkColour{34, 36, 64}, kPaperColour{236, 230, 214};
+    const int width = static_cast<int>(soft[0].size()), height = static_cast<int>(soft.size());
+    QX_ZEL_TAG* image = nullptr;
+    EXPECT_EQ(ACC_qxZelCreate(&image, kColourScanMode, width, height, dpi, dpi, nullptr), 0);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * kColourScanBytes + 16, 0);
+    for (int y = 0; y < height; ++y) {
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x)
+            for (size_t c = 0; c < 3; ++c)
+                row[x * kColourScanBytes + 1 + c] = static_cast<uint8_t>(std::lround(
+                    kInkColour[c] + soft[static_cast<size_t>(y)][x] / 255.0 * (kPaperColour[c] - kInkColour[c])));
+        ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+    }
+    return image;
+}
+
+// The grey the loader makes of a colour image's rows (its weights, on the
+// pixels put blue, green, red), width bytes a row.
+std::vector<uint8_t> loadersGreyOf(QX_ZEL_TAG* colour)
+{
+    const size_t w = static_cast<size_t>(colour->width);
+    std::vector<uint8_t> grey(w * static_cast<size_t>(colour->height)), row(w * kColourScanBytes + 16),
+        blueGreenRed(w * 3 + 16);
+    for (int y = 0; y < colour->height; ++y) {
+        ACC_qxZelGetHorLine(colour, 0, colour->width - 1, y, row.data());
+        for (size_t x = 0; x < w; ++x)
+            for (size_t ch = 0; ch < 3; ++ch)
+                blueGreenRed[x * 3 + ch] = row[x * kColourScanBytes + 3 - ch];
+        ConvertColorImageToGray(blueGreenRed.data(), grey.data() + static_cast<size_t>(y) * w, 24, colour->width);
+    }
+    return grey;
+}
+
 // A one-bit page made grey and blurred up to a pixel is read as that
 // one-bit page, its edges, specks and gaps cleaned and mended alike, where
 // the binarizer's cut nearer the paper thickened its strokes and rough edges
@@ -1000,26 +1039,10 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
     constexpr size_t kTurnMemory = size_t{1} << 30;
     const int16_t before = mRecognizeLanguage;
     mRecognizeLanguage = kEnglish;
-    // A colour scan of the same page: each grey level that far from a dark
-    // blue ink (red, green, blue) to a cream paper.
-    constexpr int kColourMode = 8;
-    constexpr size_t kColourBytes = 4;
-    constexpr std::array<int, 3> kInkColour{34, 36, 64}, kPaperColour{236, 230, 214};
-    auto colourRecord = [&](const Ink& ink, double blur) {
-        const auto soft = blurredGrey(ink, blur);
-        const int width = static_cast<int>(ink[0].size()), height = static_cast<int>(ink.size());
-        QX_ZEL_TAG* image = nullptr;
-        EXPECT_EQ(ACC_qxZelCreate(&image, kColourMode, width, height, kDpi, kDpi, nullptr), 0);
-        std::vector<uint8_t> row(static_cast<size_t>(width) * kColourBytes + 16, 0);
-        for (int y = 0; y < height; ++y) {
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x)
-                for (size_t c = 0; c < 3; ++c)
-                    row[x * kColourBytes + 1 + c] = static_cast<uint8_t>(std::lround(
-                        kInkColour[c] + soft[static_cast<size_t>(y)][x] / 255.0 * (kPaperColour[c] - kInkColour[c])));
-            ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
-        }
-        return image;
-    };
+    // A colour scan of the same page.
+    constexpr int kColourMode = kColourScanMode;
+    constexpr size_t kColourBytes = kColourScanBytes;
+    auto colourRecord = [&](const Ink& ink, double blur) { return colourScanOf(blurredGrey(ink, blur), kDpi); };
     // Rows of two turned pages of `bytes` a pixel that differ.
     auto rowsDifferingOf = [](QX_ZEL_TAG* a, QX_ZEL_TAG* b, size_t bytes) {
         const size_t span = static_cast<size_t>(a->width) * bytes;
@@ -1137,16 +1160,7 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
         {
             // The one-bit page under the colour page's grey (the loader's
             // weights, blue, green, red), mended.
-            std::vector<uint8_t> colourRow(static_cast<size_t>(width) * kColourBytes + 16),
-                blueGreenRed(static_cast<size_t>(width) * 3), colourGrey(grey.size()), colourFound(grey.size(), 0);
-            for (int y = 0; y < height; ++y) {
-                ACC_qxZelGetHorLine(colourImage, 0, width - 1, y, colourRow.data());
-                for (size_t x = 0; x < static_cast<size_t>(width); ++x)
-                    for (size_t ch = 0; ch < 3; ++ch)
-                        blueGreenRed[x * 3 + ch] = colourRow[x * kColourBytes + 3 - ch];
-                ConvertColorImageToGray(blueGreenRed.data(), colourGrey.data() + static_cast<size_t>(y) * width, 24,
-                                        width);
-            }
+            std::vector<uint8_t> colourGrey = loadersGreyOf(colourImage), colourFound(grey.size(), 0);
             OCR_BLURRED_ONE_BIT colourFoundLevels{};
             ASSERT_EQ(OCR_OneBitOfBlurredGrey(colourGrey.data(), width, width, height, kDpi, colourFound.data(),
                                               &colourFoundLevels),
@@ -1196,7 +1210,9 @@ TEST_F(ImageRecordLoading, OneBitPageUnderAGreyPagesBlurIsKeptAsTheLoaderStoresI
 // where it leaves a few edge pixels a pixel off (1 px, a rough page), the
 // page itself. A page read back from a file changed since the turn is read
 // afresh, never as the page the turn noted; and the note goes with the first
-// page loaded after the turn.
+// page loaded after the turn. A colour page, which the turn blurs again only
+// as far as the loader reads by its grey's halfway cut, is read back so too:
+// the page its grey's cut finds afresh is the turned page itself.
 TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheTurnMadeIt)
 {
     struct Case {
@@ -1204,12 +1220,12 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
         bool rough;  // edges punched pixel by pixel: the turn carries its pixels back
         double degrees;
         bool deblurredExactly;  // the page found afresh is the turned page itself
+        bool colour = false;
     };
-    const Case cases[] = {{0.7, false, 3.0, true},
-                          {0.7, false, -4.0, true},
-                          {1.0, false, 3.0, false},
-                          {1.0, false, -4.0, false},
-                          {0.7, true, 3.0, false}};
+    const Case cases[] = {{0.7, false, 3.0, true},         {0.7, false, -4.0, true},
+                          {1.0, false, 3.0, false},        {1.0, false, -4.0, false},
+                          {0.7, true, 3.0, false},         {0.7, false, 3.0, true, true},
+                          {1.0, false, -4.0, true, true},  {0.7, true, -4.0, true, true}};
     // The most pixels the deblurring leaves off the turned page otherwise.
     constexpr int kDeblurredOffPixels = 20;
     constexpr int kDpi = 300, kGreyMode = 4, kTiffFormat = 5;
@@ -1236,7 +1252,7 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
     for (const Case& c : cases) {
         const double degrees = c.degrees;
         SCOPED_TRACE(testing::Message() << "blurred " << c.blur << " px" << (c.rough ? ", rough" : "") << ", "
-                                        << degrees << " degrees");
+                                        << degrees << " degrees" << (c.colour ? ", colour" : ""));
         Ink ink = closeLetters();
         const int width = kCloseLettersWidth, height = kCloseLettersHeight;
         if (c.rough) {
@@ -1253,12 +1269,17 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
         }
         const auto soft = blurredGrey(ink, c.blur);
         QX_ZEL_TAG* image = nullptr;
-        ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, width, height, kDpi, kDpi, nullptr), 0);
-        for (int y = 0; y < height; ++y) {
-            std::vector<uint8_t> row(soft[static_cast<size_t>(y)]);
-            row.resize(row.size() + 4, 255);
-            ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+        if (c.colour) {
+            image = colourScanOf(soft, kDpi);
+        } else {
+            ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, width, height, kDpi, kDpi, nullptr), 0);
+            for (int y = 0; y < height; ++y) {
+                std::vector<uint8_t> row(soft[static_cast<size_t>(y)]);
+                row.resize(row.size() + 4, 255);
+                ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+            }
         }
+        ASSERT_NE(image, nullptr);
         // The entry's road: the page measured while kept, then turned
         // from the kept page.
         auto turnAsTheEntry = [&]() {
@@ -1295,8 +1316,11 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
         // cleans and mends a one-bit page.
         {
             std::vector<uint8_t> grey(static_cast<size_t>(width) * height), found(grey.size(), 0);
-            for (int y = 0; y < height; ++y)
-                ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + static_cast<size_t>(y) * width);
+            if (c.colour)
+                grey = loadersGreyOf(image);
+            else
+                for (int y = 0; y < height; ++y)
+                    ACC_qxZelGetHorLine(image, 0, width - 1, y, grey.data() + static_cast<size_t>(y) * width);
             OCR_BLURRED_ONE_BIT levels{};
             ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, kDpi, found.data(), &levels), 1);
             uint8_t colours[] = {255, 255, 255, 0, 0, 0};  // 1 is black
@@ -1342,11 +1366,13 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
             QX_ZEL_TAG* saved = nullptr;
             ASSERT_EQ(ACC_qxOpenFile(&file, &saved, nullptr, 0, 0, nullptr), 0);
             ASSERT_NE(saved, nullptr);
-            ASSERT_EQ(saved->mode, kGreyMode);
-            std::vector<uint8_t> row(static_cast<size_t>(tw) + 16);
+            ASSERT_EQ(saved->mode, c.colour ? kColourScanMode : kGreyMode);
+            const size_t bytes = c.colour ? kColourScanBytes : 1;
+            std::vector<uint8_t> row(static_cast<size_t>(tw) * bytes + 16);
             for (int y = kPaintedTop; y < kPaintedTop + kPaintedSide; ++y) {
                 ACC_qxZelGetHorLine(saved, 0, tw - 1, y, row.data());
-                std::fill(row.begin() + kPaintedLeft, row.begin() + kPaintedLeft + kPaintedSide, uint8_t{0});
+                std::fill(row.begin() + static_cast<std::ptrdiff_t>(kPaintedLeft * bytes),
+                          row.begin() + static_cast<std::ptrdiff_t>((kPaintedLeft + kPaintedSide) * bytes), uint8_t{0});
                 ACC_qxZelPutHorLine(saved, 0, tw - 1, y, row.data());
             }
             ASSERT_EQ(ACC_qxSaveFile(&file, saved, kTiffFormat, nullptr, nullptr, 0, 100, nullptr), 0);
