@@ -3,6 +3,7 @@
 #include "libs/zelcore/QxAccess.h"
 #include "libs/zelcore/QxJpeg.h"
 #include "libs/zelcore/QxZel.h"
+#include "libs/zelcore/core/Record.h"
 #include "libs/zelcore/file/Zoom.h"
 #include "libs/zelcore/jpeg/JpegCodec.h"
 #include "libs/zelcore/jpeg/JpegResolution.h"
@@ -184,17 +185,24 @@ int16_t decodeWhole(JpegDecode* d, FILE* file, zel::file::RowProgress* progress)
   d->row = static_cast<uint8_t*>(std::calloc(size_t{d->cinfo.output_width} * 4, 1));
   if (!d->row) ERREXIT(&d->cinfo, JERR_OUT_OF_MEMORY);
   progress->begin(static_cast<int32_t>(d->cinfo.output_height));
+  // Each row is decoded where the record keeps it, in the record's own form
+  // (see chooseOutput), instead of into a row of its own copied there; a
+  // row whose place cannot be had goes the copy's way.
+  const size_t rowSpan = size_t{d->cinfo.output_width} * size_t(d->cinfo.output_components == 1 ? 1 : 4);
   // Rows after the end of a cut-short file stay white.
   bool ended = false;
   for (int32_t y = 0; y < d->record->height; ++y) {
-    JSAMPROW rows[1] = {d->row};
+    uint8_t* stored = nullptr;
+    const bool inPlace =
+        zel::rowAddressToWrite(d->record, y, 0, static_cast<int64_t>(rowSpan), &stored) == QX_OK && stored;
+    JSAMPROW rows[1] = {inPlace ? stored : d->row};
     if (!ended) {
       jpeg_read_scanlines(&d->cinfo, rows, 1);
       ended = zel::jpeg::nothingMoreToRead(d->cinfo, d->error);
     } else {
-      std::memset(d->row, 0xFF, size_t{d->cinfo.output_width} * size_t(d->cinfo.output_components == 1 ? 1 : 4));
+      std::memset(rows[0], 0xFF, rowSpan);
     }
-    qxZelPutHorLine(d->record, 0, d->record->width - 1, y, d->row);
+    if (!inPlace) qxZelPutHorLine(d->record, 0, d->record->width - 1, y, d->row);
     progress->row();
   }
   progress->finish();
