@@ -91,15 +91,19 @@ std::vector<uint8_t> greyOfBits(const PAGEIMG& k)
     return grey;
 }
 
-// The rows of a one-bit page: its bank's, or those its load noted for its
-// enlargement.
+// The rows of a one-bit page: its bank's, those its load noted for its
+// enlargement, or (foundWidth x foundHeight) the one-bit page the load of a
+// grey page found under its enlarged grey.
 struct BitRows {
     int binHandle = 0;
     int rowBytes = 0;
     bool noted = false;
+    int foundWidth = 0, foundHeight = 0;
     const uint8_t* operator()(size_t y) const
     {
         const int row = static_cast<int>(y);
+        if (foundWidth > 0)
+            return GreyPageEnlargedOneBitRowOf(binHandle, foundWidth, foundHeight, row);
         return noted ? BitPageRowForEnlargementOf(binHandle, row, rowBytes)
                      : static_cast<const uint8_t*>(mem_get_bank(binHandle, row, nullptr, 1));
     }
@@ -478,6 +482,25 @@ std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::spa
     return pixels;
 }
 
+// The page of the one-bit page (W x H) that the load of the coarse grey page
+// k found under its enlarged grey, cut as a worn one-bit scan's pixels are
+// at their own scale (rows of (W + 7) / 8 bytes); empty when the load found
+// none of that size or memory runs out.
+std::vector<uint8_t> cutWornFoundOneBit(const PAGEIMG& k, int W, int H)
+{
+    if (!GreyPageEnlargedOneBitRowOf(k.nBinHandle, W, H, 0))
+        return {};
+    PAGEIMG found = k;
+    found.wWidth = static_cast<uint16_t>(W);
+    found.wHeight = static_cast<uint16_t>(H);
+    found.wWidthByte = static_cast<uint16_t>((W + 7) / 8);
+    const BitRows rows{k.nBinHandle, found.wWidthByte, false, W, H};
+    const std::vector<uint8_t> grey = wornGreyOfBits(found, rows);
+    if (grey.empty())
+        return {};
+    return cutWornPage(found, rows, grey, W, H);
+}
+
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
 // Each source row is interpolated across once and kept while the enlarged
@@ -838,6 +861,25 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     const int dpi = std::min(k.wScanXReso, k.wScanYReso);
     const int finest = std::max(k.wScanXReso, k.wScanYReso);
     const double scale = ownScale ? 1.0 : greyEnlargementOf(dpi);
+    // A coarse grey page whose load found the one-bit page under its
+    // enlarged grey (a one-bit scan resampled coarser, its grey kept) was
+    // read from that page at the recognisers' resolution: its own-scale page
+    // is that page cut as a worn one-bit scan read there is, at the
+    // enlargement's size (worn pages of three light faces so resampled read
+    // 18.5, 28.9 and 112.5 characters wrong in 100 again so, against 27.1,
+    // 63.5 and 130.1 read once; their 300-dpi scans 17.5, 25.3 and 115).
+    if (const double enlargement = greyEnlargementOf(dpi);
+        ownScale && grey && enlargement > 1.0 && finest < kEnlargedBelowResolution) {
+        const int W = static_cast<int>(std::lround(k.wWidth * enlargement));
+        const int H = static_cast<int>(std::lround(k.wHeight * enlargement));
+        if (W > kLargestEnlargedSide || H > kLargestEnlargedSide)
+            return false;
+        pixels_ = cutWornFoundOneBit(k, W, H);
+        if (pixels_.empty())
+            return false;
+        takeSize(k, W, H, true);
+        return true;
+    }
     // A grey or colour page's own-scale page starts from the one-bit image
     // its load made of it (the one its first reading read), blurred and
     // darkened as a one-bit scan's pixels are: on a grey page blurred from a

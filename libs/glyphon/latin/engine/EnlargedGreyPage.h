@@ -45,7 +45,10 @@ public:
     // as a worn coarse scan is, so that the stubs of the hairlines its wear
     // cut meet again. A grey or colour scan of that resolution is built so
     // from the one-bit image its load made of it, however worn its load
-    // found that image. false, nothing built, for any other page.
+    // found that image; a coarse grey scan whose load found the one-bit page
+    // under its enlarged grey (a one-bit scan resampled coarser), from that
+    // page, at the enlargement's size. false, nothing built, for any other
+    // page.
     bool makeWornAtOwnScale(const PAGEINFO* page);
     bool made() const { return !pixels_.empty(); }
     // Whether the page was made from a worn one-bit scan, or a one-bit

@@ -851,15 +851,17 @@ bool fewerPieces(const PieceCount& a, const PieceCount& b)
     return a.characters > 0 && a.pieces * std::max<long>(b.characters, 1) < b.pieces * a.characters;
 }
 
-// The page's block read as it lies; when the wear cut its letters into
-// pieces at their hairlines, read again from its pixels (a grey or colour
-// page's one-bit image) blurred and darkened at their own scale, and that
-// reading kept where it holds fewer pieces. 1, or 0 when the engine could
-// not read it.
-int recogniseWornAtOwnScale(const PAGEINFO* page, OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask)
+// The page's block read as it lies (from `enlarged` when given); when the
+// wear cut its letters into pieces at their hairlines, read again from its
+// pixels (a grey or colour page's one-bit image, a resampled one-bit scan's
+// page found under its enlarged grey) blurred and darkened at their own
+// scale, and that reading kept where it holds fewer pieces. 1, or 0 when the
+// engine could not read it.
+int recogniseWornAtOwnScale(const PAGEINFO* page, OCN_PAGE_IMAGE* image, OCR_BLOCK* block, unsigned mask,
+                            ocn::EnlargedGreyPage* enlarged = nullptr)
 {
     BlockTree asItLies;
-    if (!readBlockTree(image, block, mask, nullptr, asItLies))
+    if (!readBlockTree(image, block, mask, enlarged, asItLies))
         return 0;
     OCN_BLOCK* kept = asItLies.engine;
     const PieceCount first = piecesOf(asItLies.engine);
@@ -971,10 +973,15 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
         whiten(image, filled);
         // A page scanned coarse (grey, colour or one bit) is read from its
         // grey enlarged to the recognisers' resolution; a page with tables
-        // is read where the tables' cells lie.
+        // is read where the tables' cells lie. An enlarged page not cut as
+        // a worn one is read again at its own scale when its letters come
+        // back in pieces (a resampled one-bit scan's, from the one-bit page
+        // its load found under its grey).
         ocn::EnlargedGreyPage enlarged;
         if (count == 0 && enlarged.make(page)) {
-            ocn::WornEnlargementScope wornPage(enlarged.worn());
+            if (!enlarged.worn())
+                return recogniseWornAtOwnScale(page, image, block, mask, &enlarged);
+            ocn::WornEnlargementScope wornPage(true);
             return DuvadRecognizeBlock(image, block, mask, tables, count, &enlarged);
         }
         if (count == 0)

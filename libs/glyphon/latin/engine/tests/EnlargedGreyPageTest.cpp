@@ -408,6 +408,77 @@ TEST_F(EnlargedGreyPageTest, WornPagesAboutTheReadingResolutionAreCutAgainAtThei
     }
 }
 
+// A coarse grey page whose load found the one-bit page under its enlarged
+// grey (a worn one-bit scan resampled coarser, its grey kept) was read from
+// that page at the recognisers' resolution; when that reading comes back in
+// pieces, its own-scale page is that page cut as a worn one-bit scan of its
+// size is, pixel for pixel (an o's two arcs meet again), in the enlarged
+// frame. A page noted at another size or for another page's bank, and a
+// coarse page of which nothing was found, are not cut again.
+TEST_F(EnlargedGreyPageTest, AOneBitPageFoundUnderACoarseGreyPageIsCutAgainAsAWornScan)
+{
+    constexpr int kWidth = 160, kHeight = 120, kEnlargedWidth = 240, kEnlargedHeight = 180;
+    // The o of two arcs at the enlarged size, the stubs of its top and
+    // bottom two pixels apart.
+    const std::vector<Rect> ink = {{60, 45, 61, 54}, {66, 45, 67, 54}, {62, 45, 62, 45},
+                                   {65, 45, 65, 45}, {62, 54, 62, 54}, {65, 54, 65, 54}};
+    constexpr double kWornNotches = 0.06;
+    // The worn one-bit scan of that size, at 300 dpi, and its own page.
+    std::vector<uint8_t> found, wornScanPage;
+    {
+        GreyScan scan(kEnlargedWidth, kEnlargedHeight, 1, 300, 300, ink);
+        const PAGEIMG& k = scan.page()->PageImg;
+        for (int y = 0; y < kEnlargedHeight; ++y) {
+            const auto* row = static_cast<const uint8_t*>(mem_get_bank(k.nBinHandle, y, nullptr, 1));
+            ASSERT_NE(row, nullptr);
+            found.insert(found.end(), row, row + k.wWidthByte);
+        }
+        NoteBitPageNotches(k.nBinHandle, kWornNotches);
+        ocn::EnlargedGreyPage own;
+        const bool made = own.makeWornAtOwnScale(scan.page());
+        NoteBitPageNotches(0, 0);
+        ASSERT_TRUE(made);
+        const OCN_PAGE_IMAGE view = own.view();
+        wornScanPage.assign(view.pixels, view.pixels + static_cast<size_t>(view.height) * view.row_bytes);
+    }
+    struct Case {
+        const char* name;
+        int bits, dpi;
+        bool noted;
+        int notedWidth;
+        bool otherBank, made;
+    };
+    const Case cases[] = {
+        {"grey at 200 dpi, noted at its enlarged size", 8, 200, true, kEnlargedWidth, false, true},
+        {"grey at 200 dpi, noted at another size", 8, 200, true, kEnlargedWidth - 8, false, false},
+        {"grey at 200 dpi, noted for another page", 8, 200, true, kEnlargedWidth, true, false},
+        {"grey at 200 dpi, nothing found", 8, 200, false, 0, false, false},
+        {"one bit at 200 dpi", 1, 200, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GreyScan scan(kWidth, kHeight, c.bits, c.dpi, c.dpi, {{40, 30, 49, 89}});
+        const int bank = scan.binaryBank();
+        ASSERT_GT(bank, 0);
+        if (c.noted)
+            NoteGreyPageEnlargedOneBit(c.otherBank ? bank + 1 : bank, found.data(), c.notedWidth, kEnlargedHeight);
+        ocn::EnlargedGreyPage own;
+        const bool made = own.makeWornAtOwnScale(scan.page());
+        NoteBitPageNotches(0, 0);
+        EXPECT_EQ(made, c.made);
+        if (!made)
+            continue;
+        EXPECT_TRUE(own.worn());
+        const OCN_PAGE_IMAGE view = own.view();
+        ASSERT_EQ(static_cast<int>(view.width), kEnlargedWidth);
+        ASSERT_EQ(static_cast<int>(view.height), kEnlargedHeight);
+        EXPECT_NEAR(own.across(), static_cast<double>(kWidth) / kEnlargedWidth, 1e-9);
+        EXPECT_NEAR(own.down(), static_cast<double>(kHeight) / kEnlargedHeight, 1e-9);
+        EXPECT_TRUE(joined(view, {60, 49}, {67, 49})) << "the arcs meet";
+        EXPECT_TRUE(std::equal(wornScanPage.begin(), wornScanPage.end(), view.pixels)) << "as the worn scan's";
+    }
+}
+
 // A one-bit page at 300 dpi (true ink) made grey as a scanner's grey mode
 // blurs it (a Gaussian of 0.5 px, black ink on white paper) and resampled
 // to 200 dpi, bilinear, as a user resamples a scan: its 200-dpi grey rows.

@@ -501,12 +501,13 @@ TEST_F(BridgeRequestTest, APageIsReadIntoKernelSubBlocksWithItsTablesInFront)
 }
 
 // The glyphs of the page whose middle lies in a kernel character read as
-// the glyph's code.
-int glyphsReadRight(const PAGEINFO* page, const glyphon::testkit::TextPage& text)
+// the glyph's code; the page read at `scale` times the text's size.
+int glyphsReadRight(const PAGEINFO* page, const glyphon::testkit::TextPage& text, double scale = 1.0)
 {
     int right = 0;
     for (const auto& g : text.glyphs) {
-        const int cx = (g.left + g.right) / 2, cy = (g.top + g.bottom) / 2;
+        const auto cx = static_cast<int>((g.left + g.right) / 2 * scale);
+        const auto cy = static_cast<int>((g.top + g.bottom) / 2 * scale);
         for (OCR_BLOCK* b = page->lpBlock; b; b = b->lpNext)
             for (OCR_SUBBLOCK* s = b->lpSubBlock; s; s = s->lpNext)
                 for (OCR_LINE* l = s->lpLine; l; l = l->lpNext)
@@ -539,7 +540,9 @@ TEST_F(BridgeRequestTest, AnEnglishPageComesBackAsKernelCodes)
 // that reading is kept. A page the load did not find worn is read as it
 // lies (its pieces stay). The same page scanned in grey, its one-bit image
 // the load's, is read again from that image, whatever its load measured of
-// its edges, as the one-bit scan is.
+// its edges, as the one-bit scan is; and so is the page resampled to 200
+// dpi with its grey kept, read from the one-bit page its load found under
+// its grey enlarged back.
 TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWhole)
 {
     ocn::setNeighbourServices(nullptr);
@@ -553,14 +556,17 @@ TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWho
     // The share of notches the load notes on the edges of a rough office
     // scan, and on a smooth one.
     constexpr double kRoughScanNotches = 0.06, kSmoothScanNotches = 0.0;
+    constexpr int kScanDpi = 300, kResampledDpi = 200;
     struct Case {
         const char* name;
         int bits;
         double notches;
+        int dpi;
     };
-    const Case cases[] = {{"smooth one bit", 1, kSmoothScanNotches},
-                          {"rough one bit", 1, kRoughScanNotches},
-                          {"grey", 8, kSmoothScanNotches}};
+    const Case cases[] = {{"smooth one bit", 1, kSmoothScanNotches, kScanDpi},
+                          {"rough one bit", 1, kRoughScanNotches, kScanDpi},
+                          {"grey", 8, kSmoothScanNotches, kScanDpi},
+                          {"grey resampled to 200 dpi", 8, kSmoothScanNotches, kResampledDpi}};
     int read[std::size(cases)] = {};
     size_t glyphs = 0;
     for (size_t k = 0; k < std::size(cases); ++k) {
@@ -569,15 +575,27 @@ TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWho
         auto text = glyphon::testkit::renderText(glyphon::testkit::sampleParagraph(60), o);
         ASSERT_TRUE(text) << "font not installed (scripts/deps.sh installs it): Cardo";
         glyphon::testkit::wearAsOfficeScan(text->page, kWearSeed);
-        glyphon::testkit::BoundPage bound(text->page, 300);
+        // The resampled page's own one-bit image, which its layout reads:
+        // the scan's pixel under each of its pixels' centres.
+        const double scale = static_cast<double>(c.dpi) / kScanDpi;
+        glyphon::testkit::BitPage scanned = text->page;
+        if (c.dpi != kScanDpi) {
+            scanned = glyphon::testkit::BitPage(static_cast<int>(text->page.width * scale),
+                                                static_cast<int>(text->page.height * scale));
+            for (int y = 0; y < scanned.height; ++y)
+                for (int x = 0; x < scanned.width; ++x)
+                    scanned.set(x, y, text->page.get(static_cast<int>((x + 0.5) / scale),
+                                                     static_cast<int>((y + 0.5) / scale)));
+        }
+        glyphon::testkit::BoundPage bound(scanned, kScanDpi);
         PAGEINFO* page = bound.info.get();
         // as the load hands the page on: its scan's resolution, how rough
         // its edges were, a grey page's grey beside its one-bit image
-        page->PageImg.wScanXReso = page->PageImg.wScanYReso = 300;
+        page->PageImg.wScanXReso = page->PageImg.wScanYReso = static_cast<uint16_t>(c.dpi);
         std::vector<uint8_t> grey;
         int raw = 0;
         if (c.bits == 8) {
-            const glyphon::testkit::BitPage& ink = text->page;
+            const glyphon::testkit::BitPage& ink = scanned;
             constexpr uint8_t kInk = 0, kPaper = 255;
             grey.assign(static_cast<size_t>(ink.width) * ink.height, kPaper);
             for (int y = 0; y < ink.height; ++y)
@@ -591,21 +609,35 @@ TEST_F(BridgeRequestTest, AWornPageCutAtItsHairlinesIsReadAgainWithItsLettersWho
             page->PageImg.bFiBit = 8;
         }
         NoteBitPageNotches(bound.handle, c.notches);
+        // the one-bit page its load found under the resampled grey enlarged
+        // back: the worn scan's
+        if (c.dpi != kScanDpi) {
+            const glyphon::testkit::BitPage& found = text->page;
+            const size_t foundRowBytes = (static_cast<size_t>(found.width) + 7) / 8;
+            std::vector<uint8_t> rows;
+            for (int y = 0; y < found.height; ++y)
+                rows.insert(rows.end(), found.bits.begin() + static_cast<std::ptrdiff_t>(y) * found.rowBytes,
+                            found.bits.begin() + static_cast<std::ptrdiff_t>(y) * found.rowBytes +
+                                static_cast<std::ptrdiff_t>(foundRowBytes));
+            NoteGreyPageEnlargedOneBit(bound.handle, rows.data(), found.width, found.height);
+        }
         const int answer = ocn::bridge::recogEngPage(page, 15, nullptr, 0);
         NoteBitPageNotches(0, 0);
         if (raw > 0)
             mem_free_bank(raw);
         ASSERT_EQ(answer, 1);
-        read[k] = glyphsReadRight(page, *text);
+        read[k] = glyphsReadRight(page, *text, scale);
         glyphs = text->glyphs.size();
     }
-    std::printf("worn Cardo at 300 dpi: %d of %zu glyphs read right as it lies, %d read again, %d in grey\n", read[0],
-                glyphs, read[1], read[2]);
+    std::printf("worn Cardo at 300 dpi: %d of %zu glyphs read right as it lies, %d read again, %d in grey, "
+                "%d resampled to 200 dpi\n",
+                read[0], glyphs, read[1], read[2], read[3]);
     // (90 of 309 as it lies, 133 read again; the two read alike before the
-    // page was read again)
+    // page was read again, and so did the resampled page)
     ASSERT_GT(glyphs, 0u);
     EXPECT_GE(read[1] - read[0], static_cast<int>(glyphs) / 10);
     EXPECT_EQ(read[2], read[1]);
+    EXPECT_EQ(read[3], read[1]);
 }
 
 // The kernel's Latin entries, as the Latin glue calls them.
