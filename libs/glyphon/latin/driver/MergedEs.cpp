@@ -1,5 +1,8 @@
 #include "libs/glyphon/latin/driver/MergedEs.h"
+#include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/LineLetters.h"
+#include "libs/glyphon/latin/driver/LineWords.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
@@ -52,7 +55,23 @@ constexpr int kEBesideNum = 23, kEBesideDen = 20;
 // character's distance to its own reading.
 constexpr int kWholeNum = 3, kWholeDen = 2;
 
+// A merged character with no stub beside it is cut only where it is wider
+// than its reading's usual width on the line by more than this share of the
+// x-height (an r with a whole e is a third wider than an n, a few pixels
+// wider than an m); where the line has too few of its reading to tell, it is
+// at least an e and this share of the x-height wide (the narrowest letter
+// the e's arc merges with, an r's arm, is no narrower).
+constexpr int kWiderDen = 10, kLoneExtraDen = 3;
+// Its cuts are tried this many columns either side of an e's width left of
+// its right side (the whole e is in it, so the e's own width is less sure
+// than beside a stub).
+constexpr int kWordCutReach = 3;
+// The left part may be any of this many of the worn set's nearest letters
+// of its height: the word picks among them.
+constexpr size_t kLeftReadings = 3;
+
 constexpr uint16_t kE = 'e';
+constexpr uint16_t kI = 'i', kL = 'l';
 
 int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
 int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
@@ -183,24 +202,36 @@ struct Cut {
 
 // Tries the cuts of c around an e's width left of the stub's right side:
 // the part left of the cut alone, the part right of it with the stub.
+// Column x of c's box on its levelled box.
+int levelledX(const OCN_CHAR& c, int x)
+{
+    const OCN_RECT& b = c.box;
+    const OCN_RECT& o = c.deskew_box;
+    return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
+}
+
+// The part of c left of column `cut` read alone.
+Part leftOfCut(OCN_IMAGE* page, const OCN_CHAR& c, int cut, OCN_CHAR* before)
+{
+    const OCN_RECT& b = c.box;
+    const OCN_RECT& o = c.deskew_box;
+    const OCN_RECT box{b.left, b.top, static_cast<int16_t>(cut - 1), b.bottom};
+    const OCN_RECT levelled{o.left, o.top, static_cast<int16_t>(levelledX(c, cut - 1)), o.bottom};
+    return readPart(page, c, box, levelled, before, nullptr);
+}
+
 Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, OCN_CHAR* before, int eWidth)
 {
     Cut best;
     const OCN_RECT& b = c->box;
     const OCN_RECT& o = c->deskew_box;
-    auto levelledX = [&](int x) {
-        return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
-    };
     const int eLeft = stub->box.right - eWidth + 1;
     const int lastCut = b.right + 1 - std::max(1, line->x_height / kArcDen);
     const std::array<OCN_CHAR*, 2> pair{c, stub};
     for (int cut = eLeft - kCutReach; cut <= eLeft + kCutReach; ++cut) {
         if (cut <= b.left + 1 || cut > lastCut)
             continue;
-        OCN_CHAR base = *c;
-        const OCN_RECT leftBox{b.left, b.top, static_cast<int16_t>(cut - 1), b.bottom};
-        const OCN_RECT leftLevelled{o.left, o.top, static_cast<int16_t>(levelledX(cut - 1)), o.bottom};
-        const Part left = readPart(page, base, leftBox, leftLevelled, before, nullptr);
+        const Part left = leftOfCut(page, *c, cut, before);
         if (!left.wornRead)
             continue;
         int leftDistance = PENG_NO_DISTANCE;
@@ -210,11 +241,12 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, 
         // (the arc and the stub are read as one image: their components
         // chained, the next character's overlapping ink erased)
         ocn::ChainedComponents chain(pair);
+        OCN_CHAR base = *c;
         base.cpnt_list = chain.head();
         base.overlap = c->overlap || stub->overlap;
         const OCN_RECT rightBox{static_cast<int16_t>(cut), std::min(b.top, stub->box.top),
                                 std::max(b.right, stub->box.right), std::max(b.bottom, stub->box.bottom)};
-        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(cut)), std::min(o.top, stub->deskew_box.top),
+        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(*c, cut)), std::min(o.top, stub->deskew_box.top),
                                      std::max(o.right, stub->deskew_box.right),
                                      std::max(o.bottom, stub->deskew_box.bottom)};
         const Part right = readPart(page, base, rightBox, rightLevelled, nullptr, stub->next);
@@ -228,6 +260,81 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, 
             best.letter = static_cast<uint16_t>(letter);
             best.left = left.record;
             best.right = right.record;
+        }
+    }
+    return best;
+}
+
+// Whether c, with no stub after it, is wide enough to hold a letter and a
+// whole e (kWiderDen, kLoneExtraDen).
+bool wideForItsReading(const OCN_LINE* line, const OCN_CHAR* c, int eWidth)
+{
+    const int width = widthOf(c->deskew_box), xh = line->x_height;
+    const int usual = asciiLetter(c->codes[0]) ? usualWidth(line, c->codes[0], c) : 0;
+    if (usual > 0)
+        return (width - usual) * kWiderDen > xh;
+    return (width - eWidth) * kLoneExtraDen >= xh;
+}
+
+// The worn set's nearest letters that fit a part, at most kLeftReadings,
+// with their distances.
+std::vector<std::pair<uint16_t, int>> fittingLetters(const peng::DigitOpinion& op, bool tall)
+{
+    std::vector<std::pair<uint16_t, int>> out;
+    for (size_t k = 0; k < op.rankedCount && out.size() < kLeftReadings; ++k)
+        if (const int letter = ocn::letterOfHeight(op.ranked[k].code, tall))
+            out.emplace_back(static_cast<uint16_t>(letter), op.ranked[k].distance);
+    return out;
+}
+
+// The codes of the word with c read as the two given.
+std::vector<uint16_t> withTwo(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* c, uint16_t a, uint16_t b)
+{
+    std::vector<uint16_t> codes;
+    for (const OCN_CHAR* k : word) {
+        codes.push_back(k == c ? a : k->codes[0]);
+        if (k == c)
+            codes.push_back(b);
+    }
+    return codes;
+}
+
+// Tries the cuts of c around an e's width left of its right side: the part
+// left of the cut alone, the part right of it as a whole e; keeps the cut
+// whose parts' letters make the word one the dictionary knows, the nearer
+// farther part first.
+Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before,
+                const std::vector<OCN_CHAR*>& word, int eWidth)
+{
+    Cut best;
+    const OCN_RECT& b = c->box;
+    const OCN_RECT& o = c->deskew_box;
+    const int eLeft = b.right - eWidth + 1;
+    const int least = std::max(1, line->x_height / kArcDen);
+    for (int cut = eLeft - kWordCutReach; cut <= eLeft + kWordCutReach; ++cut) {
+        if (cut < b.left + least || cut > b.right + 1 - least)
+            continue;
+        const Part left = leftOfCut(page, *c, cut, before);
+        if (!left.wornRead)
+            continue;
+        const OCN_RECT rightBox{static_cast<int16_t>(cut), b.top, b.right, b.bottom};
+        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(*c, cut)), o.top, o.right, o.bottom};
+        const Part right = readPart(page, *c, rightBox, rightLevelled, nullptr, c->next);
+        const int eDistance = right.wornRead ? eDistanceOf(right.worn) : PENG_NO_DISTANCE;
+        if (eDistance > kNearEnough)
+            continue;
+        for (const auto& [letter, distance] : fittingLetters(left.worn, tallPart(line, left.record))) {
+            if (distance > kNearEnough || !ocn::knownWord(withTwo(word, c, letter, kE)))
+                continue;
+            const int farther = std::max(distance, eDistance);
+            if (!best.found || farther < best.farther) {
+                best.found = true;
+                best.farther = farther;
+                best.letter = letter;
+                best.left = left.record;
+                best.right = right.record;
+            }
+            break;
         }
     }
     return best;
@@ -271,6 +378,59 @@ void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line)
         stub->box = cut.right.box;
         stub->deskew_box = cut.right.deskew_box;
         readAs(stub, kE);
+    }
+}
+
+void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement())
+        return;
+    peng::WornSetScope wornSet;
+    if (!wornSet.inForce())
+        return;
+    const int lineE = usualWidth(line, kE, nullptr);
+    const int eWidth = lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        const uint16_t code = c->codes[0];
+        if (code == ' ' || (code != 0 && !asciiLetter(code)) || !wideForItsReading(line, c, eWidth))
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        if (word.empty() || knownWord(codesOf(word)))
+            continue;
+        const Cut cut = bestWordCut(page, line, c, before, word, eWidth);
+        if (!cut.found)
+            continue;
+        // The character keeps its components (the e's ink among them); the
+        // e is a character of its own after it.
+        OCN_CHAR* second = ocn_char_alloc();
+        if (!second)
+            return;
+        *second = cut.right;
+        readAs(second, kE);
+        second->overlap = 0;
+        second->next = c->next;
+        c->box = cut.left.box;
+        c->deskew_box = cut.left.deskew_box;
+        readAs(c, cut.letter);
+        c->next = second;
+        ++line->char_count;
+        c = second;
+    }
+}
+
+void readArcsAsEs(OCN_LINE* line)
+{
+    if (!line || line->x_height < kLeastXHeight || !readingWornEnlargement())
+        return;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (c->codes[0] != kL || !standsWithinXHeight(line, c))
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        if (word.empty() || !knownWord(codesOf(word, c, kE)) || knownWord(codesOf(word)) ||
+            knownWord(codesOf(word, c, kI)))
+            continue;
+        readFirstAs(c, kE);
     }
 }
 

@@ -20,4 +20,20 @@ namespace ocn {
 // Other pages and lines are left as they are.
 void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line);
 
+// On such a page and line: where the arc of an e merged with the letter
+// before it and no stub is left beside them, the two are one character
+// wider than its reading is on the line (an r and the e read as an n, an m
+// or a K), in a word the dictionary does not know. The character is cut
+// about an e's width left of its right side; the cut is kept where the
+// worn set reads the right part as an e and the left part as one of its
+// nearest letters of the part's height, both near, and the word with the
+// two is one the dictionary knows. The left part keeps the components.
+void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line);
+
+// On a page read from a worn enlargement: an e the wear left only the left
+// arc of reads as a short l within the x-height, which only its word tells
+// from a dotless i. It reads as e where the word is then one the dictionary
+// knows and is not as read, nor with an i there.
+void readArcsAsEs(OCN_LINE* line);
+
 } // namespace ocn

@@ -680,6 +680,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinArmTips(line);
     // Pass 8j: the v's and w's of a worn enlargement whose right arms the wear took whole, read as backslashes.
     ocn::readArmlessVees(line);
+    // Pass 8k: the whole e's a worn enlargement merged with the letters before, where only that makes a word.
+    ocn::cutMergedEsOfWords(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
@@ -696,6 +698,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readSpinedEsses(image, line);
     // Pass 9h: the h's a worn copy parted into a stem and a leg.
     ocn::readSplitHs(image, line);
+    // Pass 9i: the e's a worn enlargement left only the left arcs of, read as l's, where only that makes a word.
+    ocn::readArcsAsEs(line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);

@@ -144,6 +144,53 @@ inline std::string firstReadings(const OCN_LINE* line)
     return read;
 }
 
+// A word of a worn office scan's line as the segmenter left it: each
+// character's box and first reading (0 unread), and whether it overlaps a
+// neighbour; the ink of the pair the fault is in drawn from the scan (its
+// top left at inkLeft, inkTop), every other character its box's outline.
+struct ScannedWord {
+    const char* name;
+    const std::vector<std::string>* ink;
+    int inkLeft, inkTop;
+    int lineTop, lineBottom, xHeight, capHeight, baseline;
+    struct Piece {
+        uint16_t code;
+        int left, top, right, bottom;
+        bool overlap;
+    };
+    std::vector<Piece> pieces;
+    const char* truth;
+};
+
+// The word's first readings after pass(image, line) on a strip of the scan
+// 320 columns wide.
+template <typename Pass>
+std::string readScannedWord(const ScannedWord& w, Pass&& pass)
+{
+    // (the scan's rows from a little above the line)
+    constexpr int kAbove = 8, kWidth = 320;
+    const int top = w.lineTop - kAbove;
+    glyphon::testkit::BitPage bits(kWidth, w.lineBottom - top + kAbove);
+    drawArt(bits, *w.ink, w.inkLeft, w.inkTop - top);
+    std::vector<OCN_CHAR*> chars;
+    for (const auto& p : w.pieces) {
+        OCN_CHAR* c = chars.emplace_back(ocn_char_alloc());
+        c->box = c->deskew_box = {static_cast<int16_t>(p.left), static_cast<int16_t>(p.top - top),
+                                  static_cast<int16_t>(p.right), static_cast<int16_t>(p.bottom - top)};
+        c->codes[0] = p.code;
+        c->overlap = p.overlap ? 1 : 0;
+        if (p.right < w.inkLeft || p.left >= w.inkLeft + static_cast<int>((*w.ink)[0].size()))
+            drawOutline(bits, c->box);
+    }
+    const LinePtr line =
+        lineOf(chars, {0, static_cast<int16_t>(w.lineTop - top), kWidth - 1, static_cast<int16_t>(w.lineBottom - top)},
+               w.xHeight, w.baseline);
+    line->cap_height = static_cast<int16_t>(w.capHeight);
+    OCN_IMAGE image = imageOf(bits, 300);
+    pass(&image, line.get());
+    return firstReadings(line.get());
+}
+
 // Wears the page as a one-bit office scan is worn: photocopied (thin
 // strokes break, close letters touch), then rough at its edges. The same
 // seed gives the same wear.
