@@ -811,6 +811,44 @@ constexpr float kDeblurLeastGain = 1e-4f;
 // A pixel whose cut, blurred, matches its grey within this share of the
 // paper's depth to the ink is left alone until a change beside it.
 constexpr float kDeblurSettled = 0.02f;
+// The passes start from the grey's darkness sharpened, not from its halfway
+// cut: a stroke no wider than the blur never reaches halfway, and from the
+// cut the turns and moves stopped where one pixel alone gains nothing (a
+// hairline's run left out, a thin stroke a pixel off along its length):
+// blurred a pixel wide the page came out 1.2 to 1.5 % of its ink off each
+// way, its JPEG 0.7 px wide 0.6 to 0.8 %. The darkness (clamped to paper
+// and ink) is sharpened across and down by the first kDeblurSharpenTerms
+// terms of the blur's inverse as a series, kDeblurSharpenStep times
+// (delta - step * blur)^k, and cut halfway: from there the passes find
+// the 1-px page within 0.8 to 1.1 % each way, its JPEG within 0.3 to 0.4 %,
+// and 0.7 px blurs of a BMP exactly. A page's start costs about as much
+// as the passes it saves. (Three terms reach twice the blur's radius; a
+// step of 1 left 0.9 to 1.1 %, 1.5 overshot the enlarged grey of a page
+// resampled coarser.)
+constexpr int kDeblurSharpenTerms = 3;
+constexpr double kDeblurSharpenStep = 1.25;
+constexpr float kDeblurStartCut = 0.5f;
+
+// The sharpening's taps (see kDeblurSharpenTerms) for the blur's R-taps `taps`.
+template <size_t N>
+std::array<double, 2 * (kDeblurSharpenTerms - 1) * (N / 2) + 1> sharpeningOf(const std::array<double, N>& taps)
+{
+    constexpr int r = static_cast<int>(N / 2), reach = (kDeblurSharpenTerms - 1) * r;
+    std::array<double, 2 * reach + 1> sum{}, power{};
+    power[static_cast<size_t>(reach)] = 1;
+    for (int term = 0; term < kDeblurSharpenTerms; ++term) {
+        for (size_t i = 0; i < sum.size(); ++i)
+            sum[i] += kDeblurSharpenStep * power[i];
+        std::array<double, 2 * reach + 1> next{};
+        for (int i = 0; i < 2 * reach + 1; ++i)
+            for (int j = -r; j <= r; ++j)
+                if (i + j >= 0 && i + j <= 2 * reach)
+                    next[static_cast<size_t>(i + j)] += power[static_cast<size_t>(i)] *
+                        ((j == 0 ? 1.0 : 0.0) - kDeblurSharpenStep * taps[static_cast<size_t>(j + r)]);
+        power = next;
+    }
+    return sum;
+}
 
 // Four pixels worked at once, in the same single-precision steps as one:
 // the deblurring reads the same bits whichever way a row is gone through.
@@ -862,7 +900,8 @@ struct Span {
 };
 
 // The one-bit page that the grey rows were blurred from, one byte a pixel
-// (1 ink), brought from the halfway cut: a pixel is turned, ink to paper or
+// (1 ink), brought from the grey sharpened (see kDeblurSharpenTerms; from
+// its halfway cut unless `sharpenedStart`): a pixel is turned, ink to paper or
 // back, or its ink moved to a neighbour's place, whenever that brings the
 // page blurred by the page's blur nearer the grey (their squared
 // differences summed), pass after pass over the pixels near the last
@@ -870,17 +909,23 @@ struct Span {
 // pixel off along its length; the moves carry it there. What a turn gains
 // is read from the difference blurred once more, kept for every pixel and
 // brought up to date around each change. Pixels within kDeblurRadius of the
-// page's edges keep the cut.
-PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int height, const OneBitGrey& page)
+// page's edges keep the cut, as do pixels at the paper's level or the ink's.
+PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int height, const OneBitGrey& page,
+                       bool sharpenedStart = true)
 {
     constexpr int R = kDeblurRadius, kSide = 2 * R + 1, kTwice = 4 * R + 1;
     constexpr uint8_t kInkBit = 1, kNow = 2, kNext = 4;
     const size_t w = static_cast<size_t>(width);
     std::array<float, kSide> taps{};
+    constexpr int kSharpReach = (kDeblurSharpenTerms - 1) * R, kSharpSide = 2 * kSharpReach + 1;
+    std::array<float, kSharpSide> sharpen{};
     {
         const auto wide = gaussianTaps<R>(page.blur);
         for (size_t i = 0; i < taps.size(); ++i)
             taps[i] = static_cast<float>(wide[i]);
+        const auto sharp = sharpeningOf(wide);
+        for (size_t i = 0; i < sharpen.size(); ++i)
+            sharpen[i] = static_cast<float>(sharp[i]);
     }
     // The blur applied twice, and what a pixel's ink and its neighbour's share.
     std::array<float, kTwice> twice{};
@@ -923,6 +968,161 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         }
         rowInk[static_cast<size_t>(y)] = any;
         rowGrey[static_cast<size_t>(y)] = grey;
+    }
+    // The start (see kDeblurSharpenTerms): a pixel strictly between the
+    // paper's level and the ink's that the passes may change takes the
+    // darkness sharpened, cut halfway; the others keep the cut. Each row's
+    // darkness (clamped) is sharpened across into a ring of kSharpSide rows,
+    // then down where a row's sixteen pixels hold one between, the taps'
+    // terms paired from the outermost in as the blurs' below.
+    if (sharpenedStart) {
+        static_assert(kSharpSide == 9, "the sharpening is written out for nine taps");
+        // Across, the darkness is taken in levels and the taps over the depth.
+        const float f0 = sharpen[0], f1 = sharpen[1], f2 = sharpen[2], f3 = sharpen[3], f4 = sharpen[4];
+        const float e0 = f0 / depth, e1 = f1 / depth, e2 = f2 / depth, e3 = f3 / depth, e4 = f4 / depth;
+        const DeblurFloats u0 = allLanes(f0), u1 = allLanes(f1), u2 = allLanes(f2), u3 = allLanes(f3),
+                           u4 = allLanes(f4);
+        const DeblurFloats v0 = allLanes(e0), v1 = allLanes(e1), v2 = allLanes(e2), v3 = allLanes(e3),
+                           v4 = allLanes(e4);
+        const DeblurFloats startCut = allLanes(kDeblurStartCut);
+        // Four lanes' bits as four bytes of 0 or 1, lane k's in byte k (on a
+        // little-endian machine a multiply carries bit k to byte k).
+        auto laneBytes = [](unsigned lanes) {
+            uint32_t bytes = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                constexpr uint32_t kBitToByte = 0x00204081u, kLowBits = 0x01010101u;
+                bytes = (lanes * kBitToByte) & kLowBits;
+            } else {
+                std::array<uint8_t, kDeblurLanes> each{};
+                for (int lane = 0; lane < kDeblurLanes; ++lane)
+                    each[static_cast<size_t>(lane)] = static_cast<uint8_t>(lanes >> lane & 1u);
+                std::memcpy(&bytes, each.data(), sizeof bytes);
+            }
+            return bytes;
+        };
+        const DeblurBytes inkLevelLanes = allByteLanes(static_cast<uint8_t>(page.ink));
+        std::vector<float> dark(w + 2 * kSharpReach + kDeblurLanes, 0.0f), sharpAcross(w * kSharpSide, 0.0f),
+            nothing(w, 0.0f);
+        auto sharpRow = [&](int y) { return sharpAcross.data() + static_cast<size_t>(y % kSharpSide) * w; };
+        // Per sixteen pixels of a row whether one lies off the paper, kept
+        // from the second place on (the first and the one after the last
+        // stand for the pixels beside: none left, the row's tail right).
+        const int fullChunks = width / kDeblurByteLanes, tailFrom = fullChunks * kDeblurByteLanes;
+        std::vector<uint8_t> chunkOffPaper(static_cast<size_t>(fullChunks) + 2, 0);
+        chunkOffPaper.back() = tailFrom < width ? 1 : 0;
+        auto nearGrey = [&](int y) {
+            for (int k = std::max(0, y - kSharpReach); k <= std::min(height - 1, y + kSharpReach); ++k)
+                if (rowGrey[static_cast<size_t>(k)])
+                    return true;
+            return false;
+        };
+        std::array<float, 256> levelsDark{};
+        for (int level = 0; level < 256; ++level)
+            levelsDark[static_cast<size_t>(level)] =
+                static_cast<float>(std::clamp(page.paper - level, 0, page.paper - page.ink));
+        for (int step = 0; step < height + kSharpReach; ++step) {
+            if (step < height) {
+                float* out = sharpRow(step);
+                if (rowGrey[static_cast<size_t>(step)]) {
+                    const uint8_t* g = rows.data() + static_cast<size_t>(step) * rowBytes;
+                    // Sixteen pixels at a time, those whose pixels and
+                    // neighbours' all lie on the paper (specks apart, most
+                    // of a page's rows) only cleared.
+                    float* d = dark.data() + kSharpReach;
+                    for (int c = 0; c < fullChunks; ++c) {
+                        const int x = c * kDeblurByteLanes;
+                        DeblurBytes levels;
+                        std::memcpy(&levels, g + x, sizeof levels);
+                        uint64_t halves[2];
+                        const DeblurBytes off = reinterpret_cast<DeblurBytes>(levels != paperLanes);
+                        std::memcpy(halves, &off, sizeof halves);
+                        const bool inked = (halves[0] | halves[1]) != 0;
+                        chunkOffPaper[static_cast<size_t>(c + 1)] = inked;
+                        if (inked)
+                            for (int k = 0; k < kDeblurByteLanes; ++k)
+                                d[x + k] = levelsDark[g[x + k]];
+                        else
+                            std::fill(d + x, d + x + kDeblurByteLanes, 0.0f);
+                    }
+                    for (int x = tailFrom; x < width; ++x)
+                        d[x] = levelsDark[g[x]];
+                    const float* l = dark.data();
+                    for (int c = 0; c < fullChunks; ++c) {
+                        const int from = c * kDeblurByteLanes;
+                        if (!chunkOffPaper[static_cast<size_t>(c)] && !chunkOffPaper[static_cast<size_t>(c + 1)] &&
+                            !chunkOffPaper[static_cast<size_t>(c + 2)]) {
+                            std::fill(out + from, out + from + kDeblurByteLanes, 0.0f);
+                            continue;
+                        }
+                        for (int x = from; x < from + kDeblurByteLanes; x += kDeblurLanes)
+                            storeFloats(out + x, v0 * (loadFloats(l + x) + loadFloats(l + x + 8)) +
+                                                     v1 * (loadFloats(l + x + 1) + loadFloats(l + x + 7)) +
+                                                     v2 * (loadFloats(l + x + 2) + loadFloats(l + x + 6)) +
+                                                     v3 * (loadFloats(l + x + 3) + loadFloats(l + x + 5)) +
+                                                     v4 * loadFloats(l + x + 4));
+                    }
+                    for (int x = tailFrom; x < width; ++x)
+                        out[x] = e0 * (l[x] + l[x + 8]) + e1 * (l[x + 1] + l[x + 7]) + e2 * (l[x + 2] + l[x + 6]) +
+                            e3 * (l[x + 3] + l[x + 5]) + e4 * l[x + 4];
+                } else {
+                    std::fill(out, out + w, 0.0f);
+                }
+            }
+            const int y = step - kSharpReach;
+            if (y < R || y >= height - R || !rowGrey[static_cast<size_t>(y)] || !nearGrey(y))
+                continue;
+            std::array<const float*, kSharpSide> across{};
+            for (int k = -kSharpReach; k <= kSharpReach; ++k)
+                across[static_cast<size_t>(k + kSharpReach)] =
+                    y + k < 0 || y + k >= height ? nothing.data() : sharpRow(y + k);
+            const float *a0 = across[0], *a1 = across[1], *a2 = across[2], *a3 = across[3], *a4 = across[4],
+                        *a5 = across[5], *a6 = across[6], *a7 = across[7], *a8 = across[8];
+            const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+            uint8_t* s = state.data() + static_cast<size_t>(y) * w;
+            auto sharpAt = [&](int x) {
+                return f0 * (a0[x] + a8[x]) + f1 * (a1[x] + a7[x]) + f2 * (a2[x] + a6[x]) + f3 * (a3[x] + a5[x]) +
+                    f4 * a4[x];
+            };
+            auto between = [&](int x) { return g[x] > page.ink && g[x] < page.paper; };
+            int x = R;
+            DeblurBytes anyLanes{};
+            for (; x + kDeblurByteLanes <= width - R; x += kDeblurByteLanes) {
+                DeblurBytes levels;
+                std::memcpy(&levels, g + x, sizeof levels);
+                const DeblurBytes inside = reinterpret_cast<DeblurBytes>(levels > inkLevelLanes) &
+                                           reinterpret_cast<DeblurBytes>(levels < paperLanes);
+                uint64_t halves[2];
+                std::memcpy(halves, &inside, sizeof halves);
+                if ((halves[0] | halves[1]) == 0)
+                    continue;
+                // The lanes' ink a byte each, taken where the pixel lies between.
+                std::array<uint32_t, kDeblurByteLanes / kDeblurLanes> inkBytes{};
+                for (int q = 0; q < kDeblurByteLanes; q += kDeblurLanes) {
+                    const int at = x + q;
+                    const DeblurFloats sum = u0 * (loadFloats(a0 + at) + loadFloats(a8 + at)) +
+                        u1 * (loadFloats(a1 + at) + loadFloats(a7 + at)) +
+                        u2 * (loadFloats(a2 + at) + loadFloats(a6 + at)) +
+                        u3 * (loadFloats(a3 + at) + loadFloats(a5 + at)) + u4 * loadFloats(a4 + at);
+                    inkBytes[static_cast<size_t>(q / kDeblurLanes)] = laneBytes(trueLanes(sum >= startCut));
+                }
+                DeblurBytes sharpInk, was;
+                std::memcpy(&sharpInk, inkBytes.data(), sizeof sharpInk);
+                std::memcpy(&was, s + x, sizeof was);
+                const DeblurBytes now = (inside & sharpInk) | (~inside & was);
+                std::memcpy(s + x, &now, sizeof now);
+                anyLanes |= now;
+            }
+            uint8_t any = 0;
+            for (int lane = 0; lane < kDeblurByteLanes; ++lane)
+                any |= anyLanes[lane];
+            for (; x < width - R; ++x)
+                if (between(x)) {
+                    s[x] = sharpAt(x) >= kDeblurStartCut ? kInkBit : 0;
+                    any |= s[x];
+                }
+            // A row whose ink the start took away is still looked at.
+            rowInk[static_cast<size_t>(y)] |= any;
+        }
     }
     // The passes go down the page together (below), the first kFirstPassLag
     // rows behind the rows whose ink is blurred, each later one kPassLag
@@ -1543,7 +1743,10 @@ void noteEnlargedOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
         page.ink = page.darkestInk = levels.ink;
         page.blur = kEnlargedOneBitBlur;
         fitInkUnderBlur(enlarged, W, W, H, page);
-        const PageBytes ink = deblurOneBit(enlarged, W, W, H, page);
+        // Started from its cut: the enlargement's own grey between the
+        // coarse pixels is no blur of the one-bit page, and from it
+        // sharpened such pages read worse (2.58 % to 2.92 % on one face).
+        const PageBytes ink = deblurOneBit(enlarged, W, W, H, page, false);
         enlarged = PageBytes{};
         const int bitRowBytes = (W + 7) / 8;
         PageBytes bits(static_cast<size_t>(bitRowBytes) * static_cast<size_t>(H), 0);

@@ -692,15 +692,18 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 }
 
 // The deblurring written out plainly, pixel by pixel over the whole page:
-// the cut halfway, the squared difference's change for a turn read from the
-// difference (the grey's darkness less the cut's ink blurred) blurred once
-// more, each sum in the loader's order and single precision; then pass after
-// pass over the pixels marked, each turned or its ink moved to a neighbour's
-// paper when that gains, the pixels around a change marked for the next.
+// the cut halfway, the grey's darkness sharpened where it lies between
+// (unless `fromTheCut`), the squared difference's change for a turn read
+// from the difference (the grey's darkness less the start's ink blurred)
+// blurred once more, each sum in the loader's order and single precision;
+// then pass after pass over the pixels marked, each turned or its ink moved
+// to a neighbour's paper when that gains, the pixels around a change marked
+// for the next.
 // The page the plain rules find; `lowestChange`, when given, gets for each
 // pass that changed a pixel the lowest row it changed.
 std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int width, int height,
-                                      const OCR_BLURRED_ONE_BIT& levels, std::vector<int>* lowestChange = nullptr)
+                                      const OCR_BLURRED_ONE_BIT& levels, std::vector<int>* lowestChange = nullptr,
+                                      bool fromTheCut = false)
 {
     constexpr int R = 2, kSide = 2 * R + 1, kTwice = 4 * R + 1, kMostPasses = 10;
     constexpr float kLeastGain = 1e-4f, kSettled = 0.02f;
@@ -728,6 +731,55 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
     auto of = [&](const std::vector<float>& v, int x, int y) {
         return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[at(x, y)];
     };
+    // The start (unless `fromTheCut`): a pixel the passes may change whose
+    // level lies strictly between the paper's and the ink's takes the darkness (in levels,
+    // clamped to the depth) sharpened across, by the taps over the depth,
+    // then down, and cut halfway. The sharpening is the first three terms
+    // of the blur's inverse as a series, 1.25 times (delta - 1.25 blur)^k.
+    if (!fromTheCut) {
+        constexpr int kTerms = 3, kReach = (kTerms - 1) * R, kSharpSide = 2 * kReach + 1;
+        constexpr double kStep = 1.25;
+        std::array<double, kSharpSide> series{}, power{};
+        power[kReach] = 1;
+        for (int term = 0; term < kTerms; ++term) {
+            for (size_t i = 0; i < series.size(); ++i)
+                series[i] += kStep * power[i];
+            std::array<double, kSharpSide> next{};
+            for (int i = 0; i < kSharpSide; ++i)
+                for (int j = -R; j <= R; ++j)
+                    if (i + j >= 0 && i + j < kSharpSide)
+                        next[static_cast<size_t>(i + j)] += power[static_cast<size_t>(i)] *
+                            ((j == 0 ? 1.0 : 0.0) - kStep * (wide[static_cast<size_t>(j + R)] / sum));
+            power = next;
+        }
+        std::array<float, kSharpSide> f{}, e{};
+        for (size_t i = 0; i < f.size(); ++i) {
+            f[i] = static_cast<float>(series[i]);
+            e[i] = f[i] / depth;
+        }
+        auto darkness = [&](int x, int y) {
+            if (x < 0 || x >= w)
+                return 0.0f;
+            return static_cast<float>(std::clamp(levels.paper - grey[at(x, y)], 0, levels.paper - levels.ink));
+        };
+        std::vector<float> sharpAcross(grey.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                sharpAcross[at(x, y)] = e[0] * (darkness(x - 4, y) + darkness(x + 4, y)) +
+                    e[1] * (darkness(x - 3, y) + darkness(x + 3, y)) +
+                    e[2] * (darkness(x - 2, y) + darkness(x + 2, y)) +
+                    e[3] * (darkness(x - 1, y) + darkness(x + 1, y)) + e[4] * darkness(x, y);
+        for (int y = R; y < h - R; ++y)
+            for (int x = R; x < w - R; ++x) {
+                if (grey[at(x, y)] <= levels.ink || grey[at(x, y)] >= levels.paper)
+                    continue;
+                const float sharp = f[0] * (of(sharpAcross, x, y - 4) + of(sharpAcross, x, y + 4)) +
+                    f[1] * (of(sharpAcross, x, y - 3) + of(sharpAcross, x, y + 3)) +
+                    f[2] * (of(sharpAcross, x, y - 2) + of(sharpAcross, x, y + 2)) +
+                    f[3] * (of(sharpAcross, x, y - 1) + of(sharpAcross, x, y + 1)) + f[4] * sharpAcross[at(x, y)];
+                ink[at(x, y)] = sharp >= 0.5f ? 1 : 0;
+            }
+    }
     std::vector<float> inkAcross(grey.size()), difference(grey.size()), across(grey.size()), gained(grey.size());
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -1006,6 +1058,108 @@ TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
                 differing += (found[static_cast<size_t>(y) * kWidth + x] != 0) !=
                              ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
         EXPECT_LE(differing, kNearly * inked) << differing << " of " << inked << " pixels differ";
+    }
+}
+
+// Small type's thinnest pieces, their edges worn as an office scan's, under
+// a blur as wide as they are: the feet and tops of o's two pixels thick, the
+// arms of v's and w's two pixels wide on slopes of a third to two thirds, a
+// hairline a pixel high, and stems a pixel apart. From the halfway cut the
+// turns and moves stopped where one pixel alone gains nothing (a run of a
+// hairline left out, a slope's edge a pixel off along its length), and such
+// pixels read "was" as "\"'as"; started from the grey sharpened, the
+// deblurring finds far more of them, and all at 0.7 px.
+TEST(BlurredOneBitDeblur, ThinPiecesOfLettersUnderAPixelsBlurAreFound)
+{
+    constexpr int kWidth = 240, kHeight = 120;
+    constexpr unsigned kThinPiecesSeed = 7, kWornEvery = 4;
+    Ink ink(kHeight, std::vector<bool>(kWidth, false));
+    auto put = [&](int x, int y) {
+        if (x >= 0 && y >= 0 && x < kWidth && y < kHeight)
+            ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+    };
+    // Rings of an o: outside an ellipse within another, thicker at the sides.
+    for (const int centre : {14, 34}) {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = centre - 12; x <= centre + 12; ++x) {
+                const double dx = x - centre, dy = y - 22.0;
+                const double outer = dx * dx / 64.0 + dy * dy / 100.0, inner = dx * dx / 20.0 + dy * dy / 64.0;
+                if (outer <= 1.0 && inner > 1.0)
+                    put(x, y);
+            }
+    }
+    // The arms of a v and a w, two pixels wide: all pixels within a pixel of
+    // the line from top to foot.
+    struct Arm {
+        double topX, footX;
+    };
+    const Arm arms[] = {{50, 58}, {66, 58}, {72, 82}, {92, 82}, {92, 100}, {108, 100}, {112, 118}, {128, 118}};
+    for (const Arm& a : arms)
+        for (int y = 10; y <= 34; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double along = a.topX + (a.footX - a.topX) * (y - 10) / 24.0;
+                const double slope = (a.footX - a.topX) / 24.0;
+                if (std::abs(x - along) / std::sqrt(1 + slope * slope) <= 1.0)
+                    put(x, y);
+            }
+    // A hairline a pixel high, and two stems a pixel apart under it.
+    for (int x = 6; x < 140; ++x)
+        put(x, 45);
+    for (int y = 48; y < 58; ++y)
+        for (int x : {130, 131, 133, 134})
+            put(x, y);
+    // Worn edges, as an office scan's: edge pixels taken off and paper
+    // pixels beside the ink inked, at random.
+    {
+        const Ink whole = ink;
+        auto inkedAt = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < kWidth && y < kHeight &&
+                whole[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        };
+        std::mt19937 random(kThinPiecesSeed);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int around = inkedAt(x - 1, y) + inkedAt(x + 1, y) + inkedAt(x, y - 1) + inkedAt(x, y + 1);
+                if (inkedAt(x, y) && around < 4 && around > 1 && random() % kWornEvery == 0)
+                    ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = false;
+                else if (!inkedAt(x, y) && around > 0 && random() % kWornEvery == 0)
+                    ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
+            }
+    }
+    int inked = 0;
+    for (const auto& row : ink)
+        inked += static_cast<int>(std::count(row.begin(), row.end(), true));
+    struct Case {
+        double blur;
+        int mostDiffering;  // pixels the loader's page may differ by
+        int fromCutLeast;   // pixels the passes from the cut differ by at least
+    };
+    // From the cut the passes left 305, 137, 66 and 48 pixels of these 934
+    // off; from the sharpened grey 169, 83, 20 and none.
+    const Case cases[] = {{1.0, 200, 250}, {0.9, 100, 120}, {0.8, 30, 50}, {0.7, 0, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "blurred " << c.blur << " px");
+        const auto soft = blurredGrey(ink, c.blur);
+        std::vector<uint8_t> grey(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            std::copy(soft[static_cast<size_t>(y)].begin(), soft[static_cast<size_t>(y)].end(),
+                      grey.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
+        // Deblurred by the levels and blur the page was made with.
+        const OCR_BLURRED_ONE_BIT levels{255, 0, c.blur};
+        std::vector<uint8_t> found(grey.size(), 0);
+        ASSERT_EQ(OCR_DeblurredOneBitOfGrey(grey.data(), kWidth, kWidth, kHeight, &levels, found.data()), 1);
+        const std::vector<uint8_t> fromCut = plainlyDeblurred(grey, kWidth, kHeight, levels, nullptr, true);
+        int differing = 0, differingFromCut = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+                const bool inkHere = ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                differing += (found[i] != 0) != inkHere;
+                differingFromCut += (fromCut[i] != 0) != inkHere;
+            }
+        EXPECT_LE(differing, c.mostDiffering) << differing << " of " << inked << " pixels differ";
+        EXPECT_GE(differingFromCut, c.fromCutLeast) << "from the cut the passes leave only " << differingFromCut
+                                                    << " pixels off: the page does not show the fault";
     }
 }
 
