@@ -1020,6 +1020,20 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
         for (int level = 0; level < 256; ++level)
             levelsDark[static_cast<size_t>(level)] =
                 static_cast<float>(std::clamp(page.paper - level, 0, page.paper - page.ink));
+        // The same four levels at once (whole numbers: the same floats).
+        auto levelsDarkLanes = [&](const uint8_t* levels) {
+#if defined(__SSE2__)
+            int32_t four;
+            std::memcpy(&four, levels, sizeof four);
+            const __m128i none = _mm_setzero_si128();
+            const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), none), none);
+            const __m128 below = _mm_sub_ps(_mm_set1_ps(static_cast<float>(page.paper)), _mm_cvtepi32_ps(wide));
+            return reinterpret_cast<DeblurFloats>(_mm_min_ps(_mm_max_ps(below, _mm_setzero_ps()), _mm_set1_ps(depth)));
+#else
+            return DeblurFloats{levelsDark[levels[0]], levelsDark[levels[1]], levelsDark[levels[2]],
+                                levelsDark[levels[3]]};
+#endif
+        };
         for (int step = 0; step < height + kSharpReach; ++step) {
             if (step < height) {
                 float* out = sharpRow(step);
@@ -1039,8 +1053,8 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                         const bool inked = (halves[0] | halves[1]) != 0;
                         chunkOffPaper[static_cast<size_t>(c + 1)] = inked;
                         if (inked)
-                            for (int k = 0; k < kDeblurByteLanes; ++k)
-                                d[x + k] = levelsDark[g[x + k]];
+                            for (int k = 0; k < kDeblurByteLanes; k += kDeblurLanes)
+                                storeFloats(d + x + k, levelsDarkLanes(g + x + k));
                         else
                             std::fill(d + x, d + x + kDeblurByteLanes, 0.0f);
                     }
