@@ -657,7 +657,7 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readShortStems(line);
     // Pass 7b: the f's read as t's, their hooks worn away.
     ocn::readTallStems(line);
-    ocn::readWornFsAndCs(image, line); // Pass 7c: the worn f's and c's read as r's.
+    ocn::readWornFsAndCs(image, line); // Pass 7c: the worn f's and c's, and old-style t's, read as r's.
     // Pass 8: the letters of a worn enlargement, by the templates of worn small type.
     ocn::readWornLetters(image, line);
     // Pass 8a: the s's of a worn enlargement, their arches worn away.
@@ -684,6 +684,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::cutMergedEsOfWords(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
+    // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.
+    ocn::readHookedTs(image, line);
     // Pass 9b: the y's and w's a worn copy left as v's.
     ocn::readWornVees(image, line);
     // Pass 9c: the d's a worn copy parted into a c and an i.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint16_t kR = 'r', kF = 'f', kC = 'c', kBlank = ' ';
+constexpr uint16_t kR = 'r', kF = 'f', kC = 'c', kT = 't', kBlank = ' ';
 // The line's letters of x-height give its small letters' height, its b, d,
 // h and k its ascenders' (their middle ones); fewer give no measure.
 constexpr size_t kLeastSmallLetters = 5, kLeastAscenders = 2;
@@ -51,6 +51,14 @@ constexpr int kFootRowsDen = 4, kTopRows = 2;
 // quarter of it at most.
 constexpr int kTopInsetNum = 1, kTopInsetDen = 8;
 constexpr int kFootReachNum = 2, kFootReachDen = 5;
+// A t of an old-style face, short and its bar reaching out both sides of
+// its stem as an r's top serif and arm do, reads as r: but its foot is a
+// hook curling out right of its stem at least this share of the x-height
+// (on worn pages of 10-point type 3 to 7 columns of 21, the r's 0 to 2)
+// from no further left than the stem, where an r's foot serif reaches out
+// left of it (a column or two), and its top is the stem's own tip, not
+// inset as a c's.
+constexpr int kHookReachNum = 1, kHookReachDen = 8;
 // Images of fewer rows are too coarse to tell a curve from a stem (small
 // type set at 200 dpi gives them).
 constexpr int kLeastRows = 14;
@@ -109,8 +117,9 @@ bool measure(const OCN_LINE* line, LineMeasures& m)
     return m.xHeight > 0;
 }
 
-// What the image of an r says it is: f, c, or r.
-uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, const LineMeasures& m)
+// What the image of an r says it is: f, c, t or r; with onlyTs, t or r.
+uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, const LineMeasures& m,
+                  bool onlyTs)
 {
     const bool tall = m.span > 0 && onBaseline(line, c) &&
         widthOf(c->box) * kMostFWidthDen <= m.xHeight * kMostFWidthNum &&
@@ -124,7 +133,9 @@ uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* 
         img.height >= kLeastRows && img.width > 0 && img.row_bytes >= img.width) {
         const std::span<const uint8_t> pixels{img.pixels, static_cast<size_t>(img.row_bytes) * img.height};
         const ocn::RShape whole = ocn::rShapeOf(pixels, img.width, img.height, img.row_bytes);
-        if (tall && whole.unbroken && whole.armReach * kArmReachDen >= m.xHeight * kArmReachNum)
+        if (onlyTs)
+            letter = kR;
+        else if (tall && whole.unbroken && whole.armReach * kArmReachDen >= m.xHeight * kArmReachNum)
             letter = kF;
         else if (!wide && ocn::roundAsC(whole, m.xHeight))
             letter = kC;
@@ -142,6 +153,8 @@ uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* 
                 }
             }
         }
+        if (letter == kR && !wide && ocn::hookedAsT(whole, m.xHeight))
+            letter = kT;
     }
     DUVAD_free(img.pixels);
     return letter;
@@ -190,8 +203,13 @@ RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowB
     const int left = middleOf(lefts), right = middleOf(rights);
     for (int r = top; r <= top + s.rows / kArmRowsDen; ++r)
         s.armReach = std::max(s.armReach, ends[static_cast<size_t>(r)] - right);
-    for (int r = bottom - s.rows / kFootRowsDen; r <= bottom; ++r)
+    int footLeft = width;
+    for (int r = bottom - s.rows / kFootRowsDen; r <= bottom; ++r) {
         s.footReach = std::max(s.footReach, ends[static_cast<size_t>(r)] - right);
+        if (starts[static_cast<size_t>(r)] >= 0)
+            footLeft = std::min(footLeft, starts[static_cast<size_t>(r)]);
+    }
+    s.footInset = footLeft - left;
     int topLeft = width;
     for (int r = top; r < top + kTopRows && r <= bottom; ++r)
         if (starts[static_cast<size_t>(r)] >= 0)
@@ -206,11 +224,26 @@ bool roundAsC(const RShape& shape, int xHeight)
         shape.footReach * kFootReachDen >= xHeight * kFootReachNum;
 }
 
-void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line)
+bool hookedAsT(const RShape& shape, int xHeight)
+{
+    return xHeight > 0 && shape.rows > 0 && shape.footInset >= 0 &&
+        shape.footReach * kHookReachDen >= xHeight * kHookReachNum &&
+        shape.topInset * kTopInsetDen < xHeight * kTopInsetNum;
+}
+
+} // namespace ocn
+
+namespace {
+
+// The r's of the line read as what their images say (letterOf), the
+// dictionary deciding; with onlyTs only as t's.
+void readRs(OCN_IMAGE* page, OCN_LINE* line, bool onlyTs)
 {
     // A worn enlargement's darkening rounds and lengthens what is left of
-    // its letters; the worn templates read those pages' letters.
-    if (!page || !line || line->x_height <= 0 || readingWornEnlargement())
+    // its letters; the worn templates read those pages' letters. A worn page
+    // read again at its own scale is darkened at its pixels' scale, which
+    // keeps a t's hook and an r's foot serif apart.
+    if (!page || !line || line->x_height <= 0 || (ocn::readingWornEnlargement() && !ocn::readingWornPageAtOwnScale()))
         return;
     LineMeasures m;
     if (!measure(line, m))
@@ -238,24 +271,35 @@ void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line)
             OCN_CHAR* c = word[k];
             if (c->codes[0] != kR)
                 continue;
-            const uint16_t letter = letterOf(page, line, c, k ? word[k - 1] : before, m);
+            const uint16_t letter = letterOf(page, line, c, k ? word[k - 1] : before, m, onlyTs);
             if (letter == kR)
                 continue;
             // The dictionary keeps the r where the word is one it knows
-            // only with it.
+            // only with it; it takes a t only where it knows the word with
+            // the t and not as read (a worn r's foot may take the shape of
+            // a t's hook).
             const bool knownAsRead = knownWord(codes);
             codes[k] = letter;
-            if (knownAsRead && !knownWord(codes)) {
+            const bool known = knownWord(codes);
+            if (letter == kT ? knownAsRead || !known : knownAsRead && !known) {
                 codes[k] = kR;
                 continue;
             }
-            // the f or c first, the r after it, the other readings kept
+            // the f, c or t first, the r after it, the other readings kept
             // behind them
-            readFirstAs(c, letter);
+            ocn::readFirstAs(c, letter);
         }
         before = word.back();
         start = end;
     }
 }
+
+} // namespace
+
+namespace ocn {
+
+void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line) { readRs(page, line, readingWornPageAtOwnScale()); }
+
+void readHookedTs(OCN_IMAGE* page, OCN_LINE* line) { readRs(page, line, true); }
 
 } // namespace ocn

@@ -2,6 +2,7 @@
 // f's and c's again; the page's own r's stay r's.
 #include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/latin/post/Spelling.h"
@@ -61,6 +62,25 @@ const Shape kRBeforeO = {".#########...", "##########...", ".############", ".##
                          ".###........#", ".###........#", ".###.........", ".###.........", "#####........",
                          "#####........", "#####........"};
 
+// The short t of an old-style face on a worn page read again at its own
+// scale, its stem cut to these small letters' height: the tip of its stem
+// two rows over them, its bar reaching out both sides as an r's top serif
+// and arm, and its foot a hook curling out right of its stem.
+const Shape kHookedT = {"....##........", "...####...#...", "..##########..", ".###########..",
+                        "#############.", ".###########..", "..#####.......", "..#####.......",
+                        "..####........", "..#####.......", "..####........", ".#####........",
+                        "..####........", "..#####.......", "..######......", "..########....",
+                        "..#########...", "...#######....", ".....####....."};
+
+// An r on a foot serif as long on the right as a t's hook, and reaching
+// out left of its stem too.
+const Shape kRWideFoot = [] {
+    Shape s = kR;
+    s[s.size() - 2] = "########......";
+    s[s.size() - 1] = "########......";
+    return s;
+}();
+
 // An l of a sans face read as r (its stem touched by a speck): a bare stem
 // as tall as the ascenders.
 const Shape kBareStem = [] {
@@ -80,7 +100,8 @@ Shape withGap(Shape s, size_t row)
 // times across) standing `drop` rows under the others' foot: its
 // ascenders rise from row 100, its small letters from row 107 (17 rows
 // high) and all stand on row 123. What the word reads as.
-std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, int across = 1, int drop = 0)
+std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, int across = 1, int drop = 0,
+                       void (*pass)(OCN_IMAGE*, OCN_LINE*) = ocn::readWornFsAndCs)
 {
     constexpr int kLineTop = 100, kSmallTop = 107, kFoot = 123, kAdvance = 16, kLetterWidth = 12, kTRise = 4;
     const std::string text = "dunk hand seen " + word;
@@ -103,7 +124,7 @@ std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, i
                 for (int x = 0; x < width; ++x)
                     if (shape[static_cast<size_t>(y)][static_cast<size_t>(x / across)] == '#')
                         bits.set(left + x, top + y, true);
-            c.codes[1] = 't';
+            c.codes[1] = 'i';
         }
         c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                 static_cast<int16_t>(left + width - 1), static_cast<int16_t>(foot)};
@@ -118,12 +139,12 @@ std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, i
     line.baseline = kFoot - kLineTop + 1;
     line.char_list = chars.data();
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
-    ocn::readWornFsAndCs(&image, &line);
+    pass(&image, &line);
     std::string read;
     for (size_t k = text.size() - word.size(); k < text.size(); ++k)
         read += static_cast<char>(chars[k].codes[0]);
     if (chars[marked].codes[0] != 'r') {
-        EXPECT_TRUE(chars[marked].codes[1] == 'r' && chars[marked].codes[2] == 't') << "the other readings stay";
+        EXPECT_TRUE(chars[marked].codes[1] == 'r' && chars[marked].codes[2] == 'i') << "the other readings stay";
     }
     return read;
 }
@@ -153,6 +174,13 @@ TEST_F(WornFsAndCsTest, AnRShapedAsAWornFOrCReadsAsIt)
         {"the f's shape as wide as a capital", "or", 1, kWornF, 2, 0, "or"},
         {"an f in a word known only with the r", "hare", 2, kWornF, 1, 0, "hare"},
         {"a c in a word known only with the r", "care", 2, kWornC, 1, 0, "care"},
+        {"an old-style t", "rhe", 0, kHookedT, 1, 0, "the"},
+        {"an old-style t ending a word", "Augusr", 5, kHookedT, 1, 0, "August"},
+        {"the t's shape in a word known as read", "rip", 0, kHookedT, 1, 0, "rip"},
+        {"the t's shape in a word known with neither", "rhq", 0, kHookedT, 1, 0, "rhq"},
+        {"an r's foot serif", "rhe", 0, kR, 1, 0, "rhe"},
+        {"an r's foot serif as long as a t's hook", "rhe", 0, kRWideFoot, 1, 0, "rhe"},
+        {"a worn c's foot, a c's and not a t's", "rhe", 0, kWornC, 1, 0, "che"},
     };
     // (the recognition opens the dictionary for a page's reading)
     ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
@@ -160,6 +188,38 @@ TEST_F(WornFsAndCsTest, AnRShapedAsAWornFOrCReadsAsIt)
         EXPECT_EQ(wordReadAs(c.word, c.at, c.shape, c.across, c.drop), c.want) << c.name;
     TerminateSpellingChecker();
     ocn::readWornFsAndCs(nullptr, nullptr);
+}
+
+// On a worn page read again at its own scale only the t's read so, by the
+// pass after the recogniser and by the pass after the cut of touching
+// letters alike; on a worn page read enlarged from a coarse scan, whose
+// darkening rounds and lengthens its letters' feet, none; on other pages
+// the later pass reads the t's alone.
+TEST_F(WornFsAndCsTest, WhichPagesReadTheirRsAsWhatTheirShapesSay)
+{
+    struct Case {
+        const char* name;
+        bool worn, ownScale;
+        void (*pass)(OCN_IMAGE*, OCN_LINE*);
+        std::string t, f;  // "rhe" and "rrom" read as
+    };
+    const Case cases[] = {
+        {"a page as it lies", false, false, ocn::readWornFsAndCs, "the", "from"},
+        {"a page as it lies, after the cut", false, false, ocn::readHookedTs, "the", "rrom"},
+        {"a worn page read again at its own scale", true, true, ocn::readWornFsAndCs, "the", "rrom"},
+        {"the same, after the cut", true, true, ocn::readHookedTs, "the", "rrom"},
+        {"a worn enlargement", true, false, ocn::readWornFsAndCs, "rhe", "rrom"},
+        {"a worn enlargement, after the cut", true, false, ocn::readHookedTs, "rhe", "rrom"},
+    };
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ocn::WornEnlargementScope scope(c.worn, c.ownScale);
+        EXPECT_EQ(wordReadAs("rhe", 0, kHookedT, 1, 0, c.pass), c.t);
+        EXPECT_EQ(wordReadAs("rrom", 0, kWornF, 1, 0, c.pass), c.f);
+    }
+    TerminateSpellingChecker();
+    ocn::readHookedTs(nullptr, nullptr);
 }
 
 struct Counts {
