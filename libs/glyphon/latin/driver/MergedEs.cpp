@@ -192,16 +192,16 @@ int ownDistance(OCN_IMAGE* page, OCN_CHAR* c, OCN_CHAR* before)
 }
 
 // The best cut of a merged character: the left part's letter and both
-// parts' records, and the farther part's distance.
+// parts' records, the farther part's distance, and whether the word the two
+// letters make is one the dictionary knows.
 struct Cut {
     bool found = false;
+    bool known = false;
     int farther = 0;
     uint16_t letter = 0;
     OCN_CHAR left{}, right{};
 };
 
-// Tries the cuts of c around an e's width left of the stub's right side:
-// the part left of the cut alone, the part right of it with the stub.
 // Column x of c's box on its levelled box.
 int levelledX(const OCN_CHAR& c, int x)
 {
@@ -220,6 +220,8 @@ Part leftOfCut(OCN_IMAGE* page, const OCN_CHAR& c, int cut, OCN_CHAR* before)
     return readPart(page, c, box, levelled, before, nullptr);
 }
 
+// Tries the cuts of c around an e's width left of the stub's right side:
+// the part left of the cut alone, the part right of it with the stub.
 Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, OCN_CHAR* before, int eWidth)
 {
     Cut best;
@@ -302,7 +304,8 @@ std::vector<uint16_t> withTwo(const std::vector<OCN_CHAR*>& word, const OCN_CHAR
 // Tries the cuts of c around an e's width left of its right side: the part
 // left of the cut alone, the part right of it as a whole e; keeps the cut
 // whose parts' letters make the word one the dictionary knows, the nearer
-// farther part first.
+// farther part first, or where none does, the nearest cut whose shapes
+// alone say a letter and an e (found, not known).
 Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before,
                 const std::vector<OCN_CHAR*>& word, int eWidth)
 {
@@ -323,19 +326,24 @@ Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* be
         const int eDistance = right.wornRead ? eDistanceOf(right.worn) : PENG_NO_DISTANCE;
         if (eDistance > kNearEnough)
             continue;
-        for (const auto& [letter, distance] : fittingLetters(left.worn, tallPart(line, left.record))) {
-            if (distance > kNearEnough || !ocn::knownWord(withTwo(word, c, letter, kE)))
-                continue;
+        // (a cut the word knows goes before any the shapes alone found)
+        auto keep = [&](bool known, uint16_t letter, int distance) {
             const int farther = std::max(distance, eDistance);
-            if (!best.found || farther < best.farther) {
-                best.found = true;
-                best.farther = farther;
-                best.letter = letter;
-                best.left = left.record;
-                best.right = right.record;
-            }
-            break;
-        }
+            if (best.found && (best.known > known || (best.known == known && farther >= best.farther)))
+                return;
+            best = {true, known, farther, letter, left.record, right.record};
+        };
+        const auto letters = fittingLetters(left.worn, tallPart(line, left.record));
+        const auto known = std::find_if(letters.begin(), letters.end(), [&](const auto& l) {
+            return l.second <= kNearEnough && ocn::knownWord(withTwo(word, c, l.first, kE));
+        });
+        int nearest = PENG_NO_DISTANCE;
+        if (known != letters.end())
+            keep(true, known->first, known->second);
+        else if (!letters.empty() && letters.front().second <= kNearEnough &&
+                 nearestFitting(right.worn, false, nearest) == kE &&
+                 fitsUsualWidth(line, letters.front().first, widthOf(left.record.deskew_box), c))
+            keep(false, letters.front().first, letters.front().second);
     }
     return best;
 }
@@ -400,6 +408,9 @@ void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line)
             continue;
         const Cut cut = bestWordCut(page, line, c, before, word, eWidth);
         if (!cut.found)
+            continue;
+        if (!cut.known && static_cast<long>(cut.farther) * kWholeDen >
+                              static_cast<long>(ownDistance(page, c, before)) * kWholeNum)
             continue;
         // The character keeps its components (the e's ink among them); the
         // e is a character of its own after it.

@@ -27,7 +27,11 @@ void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line);
 // about an e's width left of its right side; the cut is kept where the
 // worn set reads the right part as an e and the left part as one of its
 // nearest letters of the part's height, both near, and the word with the
-// two is one the dictionary knows. The left part keeps the components.
+// two is one the dictionary knows. Where no reading of the parts makes a
+// word, the shapes decide as beside a stub: the e the right part's nearest
+// letter, the left part its nearest letter's usual width on the line, and
+// neither much farther than the character was from its own reading. The
+// left part keeps the components.
 void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line);
 
 // On a page read from a worn enlargement: an e the wear left only the left

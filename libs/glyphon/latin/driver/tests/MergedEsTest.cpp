@@ -50,20 +50,25 @@ const std::vector<std::string> kMergedRE = {
     ".######.............##########...."};
 
 // The word of that line: a letter outlined before the merged character,
-// each read as given.
-ocntest::ScannedWord mergedWord(const char* name, uint16_t before, uint16_t merged, const char* truth)
+// each read as given; with `rs`, three r's of the line's own width (r's of
+// other words, outlined) after it.
+ocntest::ScannedWord mergedWord(const char* name, uint16_t before, uint16_t merged, const char* truth, bool rs = false)
 {
-    return {name,
-            &kMergedRE,
-            153,
-            223,
-            212,
-            256,
-            22,
-            32,
-            35,
-            {{before, 129, 222, 147, 245, false}, {merged, 153, 223, 186, 245, false}},
-            truth};
+    ocntest::ScannedWord w{name,
+                           &kMergedRE,
+                           153,
+                           223,
+                           212,
+                           256,
+                           22,
+                           32,
+                           35,
+                           {{before, 129, 222, 147, 245, false}, {merged, 153, 223, 186, 245, false}},
+                           truth};
+    constexpr int kRWidth = 15, kRAdvance = 30;
+    for (int k = 0; rs && k < 3; ++k)
+        w.pieces.push_back({'r', 200 + k * kRAdvance, 224, 200 + k * kRAdvance + kRWidth - 1, 245, false});
+    return w;
 }
 
 // The word's readings after the cut, on a worn enlargement or another page.
@@ -83,8 +88,10 @@ TEST_F(MergedEsTest, AWholeEMergedWithTheLetterBeforeIsCutWhereTheWordWantsIt)
         mergedWord("are read aK", 'a', 'K', "are"),
         // the word is known as read: an m may be an m
         mergedWord("am", 'a', 'm', "am"),
-        // no reading of the parts makes a word
+        // no reading of the parts makes a word, nor does the reading: the
+        // shapes decide, where the line shows an r's width
         mergedWord("qK", 'q', 'K', "qK"),
+        mergedWord("qK among r's", 'q', 'K', "qrerrr", true),
     };
     for (const ocntest::ScannedWord& w : words)
         EXPECT_EQ(cutAs(w), w.truth) << w.name;
