@@ -460,11 +460,12 @@ std::vector<uint8_t> rowsOfPage(const PAGEIMG& k, const BitRows& rowOf, size_t r
     return rows;
 }
 
-// The page of a worn one-bit scan k (its rows `rows`) from its darkened grey
-// (k's size), enlarged to W x H, rows of (W + 7) / 8 bytes: cut at one
-// level, the gaps between its letters kept; empty when a row is missing or
-// memory runs out.
-std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::span<const uint8_t> grey, int W, int H)
+// The page of a worn one-bit scan k (its rows `page`, (k.wWidth + 7) / 8
+// bytes each) from its darkened grey (k's size), enlarged to W x H, rows of
+// (W + 7) / 8 bytes: cut at one level, the gaps between its letters kept;
+// empty when memory runs out.
+std::vector<uint8_t> cutWornPage(const PAGEIMG& k, std::span<const uint8_t> page, std::span<const uint8_t> grey,
+                                 int W, int H)
 {
     const int rowBytes = (W + 7) / 8;
     std::vector<uint8_t> pixels;
@@ -476,8 +477,7 @@ std::vector<uint8_t> cutWornPage(const PAGEIMG& k, const BitRows& rows, std::spa
     if (!cutEnlargedBelowLevel(grey, k.wWidth, k.wHeight, W, H, kWornPageCut, pixels, rowBytes))
         return {};
     const size_t pageRowBytes = (k.wWidth + 7u) / 8u;
-    const std::vector<uint8_t> page = rowsOfPage(k, rows, pageRowBytes);
-    if (page.empty() || !keepLetterGaps(page, pageRowBytes, k.wWidth, k.wHeight, pixels, rowBytes, W, H))
+    if (!keepLetterGaps(page, pageRowBytes, k.wWidth, k.wHeight, pixels, rowBytes, W, H))
         return {};
     return pixels;
 }
@@ -498,7 +498,10 @@ std::vector<uint8_t> cutWornFoundOneBit(const PAGEIMG& k, int W, int H)
     const std::vector<uint8_t> grey = wornGreyOfBits(found, rows);
     if (grey.empty())
         return {};
-    return cutWornPage(found, rows, grey, W, H);
+    const std::vector<uint8_t> page = rowsOfPage(found, rows, found.wWidthByte);
+    if (page.empty())
+        return {};
+    return cutWornPage(found, page, grey, W, H);
 }
 
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
@@ -849,6 +852,7 @@ void EnlargedGreyPage::takeSize(const PAGEIMG& k, int W, int H, bool worn)
 bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
 {
     pixels_.clear();
+    scanBits_.clear();
     if (!page)
         return false;
     const PAGEIMG& k = page->PageImg;
@@ -913,9 +917,15 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     // time: its enlarged grey page, never read again, cost a twentieth of
     // the reading in first touching its memory.
     if (worn) {
-        pixels_ = cutWornPage(k, rows, source, W, H);
-        if (pixels_.empty())
+        scanBits_ = rowsOfPage(k, rows, (k.wWidth + 7u) / 8u);
+        scanWidth_ = k.wWidth;
+        scanHeight_ = k.wHeight;
+        if (!scanBits_.empty())
+            pixels_ = cutWornPage(k, scanBits_, source, W, H);
+        if (pixels_.empty()) {
+            scanBits_.clear();
             return false;
+        }
         takeSize(k, W, H, true);
         return true;
     }
@@ -988,6 +998,60 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     across_ = static_cast<double>(k.wWidth) / W;
     down_ = static_cast<double>(k.wHeight) / H;
     return true;
+}
+
+WornScan EnlargedGreyPage::scan() const
+{
+    if (!worn() || scanBits_.empty())
+        return {};
+    return {scanBits_, (scanWidth_ + 7) / 8, scanWidth_, scanHeight_, across_, down_};
+}
+
+namespace {
+thread_local const WornScan* wornScanRead = nullptr;
+} // namespace
+
+WornScanScope::WornScanScope(const WornScan& scan) : before_(wornScanRead) { wornScanRead = &scan; }
+WornScanScope::~WornScanScope() { wornScanRead = before_; }
+
+int scanGapOf(const WornScan& scan, const OCN_RECT& left, const OCN_RECT& right)
+{
+    if (scan.width == 0 || scan.height == 0 || scan.rowBytes < (scan.width + 7) / 8 ||
+        scan.bits.size() < scan.rowBytes * scan.height)
+        return kNoScanGap;
+    // The scan pixel an enlarged pixel's centre falls on.
+    auto column = [&](int x) {
+        return std::clamp<long>(std::lround(std::floor((x + 0.5) * scan.across)), 0, static_cast<long>(scan.width) - 1);
+    };
+    auto row = [&](int y) {
+        return std::clamp<long>(std::lround(std::floor((y + 0.5) * scan.down)), 0, static_cast<long>(scan.height) - 1);
+    };
+    auto inked = [&](long x, long y0, long y1) {
+        for (long y = y0; y <= y1; ++y)
+            if (scan.bits[static_cast<size_t>(y) * scan.rowBytes + static_cast<size_t>(x >> 3)] >> (7 - (x & 7)) & 1)
+                return true;
+        return false;
+    };
+    long last = -1;
+    for (long x = column(left.right), y0 = row(left.top), y1 = row(left.bottom); x >= column(left.left); --x)
+        if (inked(x, y0, y1)) {
+            last = x;
+            break;
+        }
+    long first = -1;
+    for (long x = column(right.left), y0 = row(right.top), y1 = row(right.bottom); x <= column(right.right); ++x)
+        if (inked(x, y0, y1)) {
+            first = x;
+            break;
+        }
+    if (last < 0 || first < 0)
+        return kNoScanGap;
+    return static_cast<int>(first - last - 1);
+}
+
+int wornScanGap(const OCN_RECT& left, const OCN_RECT& right)
+{
+    return wornScanRead ? scanGapOf(*wornScanRead, left, right) : kNoScanGap;
 }
 
 OCN_PAGE_IMAGE EnlargedGreyPage::view()

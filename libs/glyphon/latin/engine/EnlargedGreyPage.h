@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -30,6 +31,14 @@ double greyEnlargementOf(int scanDpi);
 // page: each pixel the grey at its centre on the rows, from the four pixels
 // around it, rounded half up.
 void enlargeGrey(std::span<const uint8_t> from, int w, int h, std::span<uint8_t> to, int W, int H);
+
+// The one-bit pixels of a worn scan (rows of rowBytes, the first pixel in
+// the top bit) and the scan pixels per pixel of its enlargement.
+struct WornScan {
+    std::span<const uint8_t> bits;
+    size_t rowBytes = 0, width = 0, height = 0;
+    double across = 1.0, down = 1.0;
+};
 
 class EnlargedGreyPage {
 public:
@@ -62,6 +71,9 @@ public:
     double down() const { return down_; }
     // A rectangle of the page in the enlarged page's pixels.
     OCN_RECT enlarged(const OCN_RECT& r) const;
+    // The one-bit scan the page was made from when it is worn (empty bits
+    // for any other page).
+    WornScan scan() const;
 
 private:
     bool build(const PAGEINFO* page, bool ownScale);
@@ -72,6 +84,9 @@ private:
     // Takes the size of the W x H page made of k, its pixels already set.
     void takeSize(const PAGEIMG& k, int W, int H, bool worn);
     std::vector<uint8_t> pixels_;
+    // A worn page's scan, its rows as its cut read them.
+    std::vector<uint8_t> scanBits_;
+    size_t scanWidth_ = 0, scanHeight_ = 0;
     int width_ = 0, height_ = 0, rowBytes_ = 0;
     double across_ = 1.0, down_ = 1.0;
     bool worn_ = false;
@@ -94,6 +109,34 @@ private:
     bool before_, ownScaleBefore_;
 };
 bool readingWornEnlargement();
+
+// While alive, the word gaps of the lines read are measured on the worn
+// scan given (wornScanGap): the darkening of a worn coarse scan grows each
+// stroke by about a scan pixel, which narrows the gaps between words by two
+// while the gaps between letters are kept as the scan has them
+// (keepLetterGaps), so that on the enlargement a narrow word space of small
+// type can be narrower than a letter gap; on the scan the two lie apart.
+class WornScanScope {
+public:
+    explicit WornScanScope(const WornScan& scan);
+    ~WornScanScope();
+    WornScanScope(const WornScanScope&) = delete;
+    WornScanScope& operator=(const WornScanScope&) = delete;
+
+private:
+    const WornScan* before_;
+};
+// What wornScanGap answers when there is no gap to measure.
+constexpr int kNoScanGap = std::numeric_limits<int>::min();
+// The columns of paper on the worn scan being read (WornScanScope) between
+// the last inked column of the scan's ink within `left` and the first of
+// its ink within `right` (rectangles of the enlargement, `left` before
+// `right`; each enlarged pixel is the scan pixel its centre falls on);
+// below 0 where the two overlap. kNoScanGap when no worn scan is being read
+// or either rectangle holds none of its ink.
+int wornScanGap(const OCN_RECT& left, const OCN_RECT& right);
+// The same on the scan given.
+int scanGapOf(const WornScan& scan, const OCN_RECT& left, const OCN_RECT& right);
 // While a WornEnlargementScope of a worn page read at its own scale is alive.
 bool readingWornPageAtOwnScale();
 

@@ -982,6 +982,9 @@ int recogEngPage(PAGEINFO* page, int language, const OCR_TABLE_INFO* tables, int
             if (!enlarged.worn())
                 return recogniseWornAtOwnScale(page, image, block, mask, &enlarged);
             ocn::WornEnlargementScope wornPage(true);
+            // (a worn page's word gaps measured on its scan)
+            const ocn::WornScan scan = enlarged.scan();
+            ocn::WornScanScope wornScan(scan);
             return DuvadRecognizeBlock(image, block, mask, tables, count, &enlarged);
         }
         if (count == 0)

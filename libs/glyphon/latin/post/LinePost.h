@@ -74,6 +74,11 @@ int LINE_spaces_by_gap_clusters(OCN_LINE* line);
 // The same; a line with too few gaps of its own takes the clusters of the
 // sub-block's lines (sblk may be null).
 int LINE_spaces_by_gap_clusters_in(OCN_LINE* line, const OCN_SUBBLOCK* sblk);
+// On a worn scan's enlargement (WornScanScope), the gaps between a line's
+// letters are measured again on the scan: a space whose gap there lies
+// nearer the line's letter gaps goes, a gap lying nearer its word gaps takes
+// one. Always 1 (0 for no line).
+int LINE_spaces_by_scan_gaps(OCN_LINE* line);
 OCN_CHAR* get_word(OCN_CHAR* first, int* count, int* gap_sum, int* all_digits);
 int get_line_space_gap(OCN_LINE* line, int* space_gap, int* many_spaces, int* letter_gap, int* many_letters);
 int SPC_small_gap_confirm(int gap, int threshold, int position, const OCN_CHAR* prev, const OCN_CHAR* c);

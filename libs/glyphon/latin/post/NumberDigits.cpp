@@ -18,6 +18,8 @@
 #include "libs/glyphon/latin/post/LinePost.h"
 #include "libs/glyphon/latin/post/PostKit.h"
 
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -1223,6 +1225,98 @@ int LINE_space_before_closing(OCN_LINE* line)
         if (x->deskew_box.left - c->deskew_box.right >= avg)
             continue;
         dropCharAfter(line, c);
+    }
+    return 1;
+}
+
+namespace {
+
+// The word gaps of a worn scan's line are told apart from this many letter
+// gaps and word gaps measured on its scan, their medians at least this many
+// scan pixels apart (on a worn 200-dpi page of 8 to 10 pt type the letters
+// of a word stand 2 to 3 pixels apart, its words 7 to 10).
+constexpr int kScanGapLetters = 5, kScanGapWords = 3, kScanGapApart = 3;
+
+// A character whose gaps the scan measures: a letter or digit, or a piece
+// of a letter the wear parted, read as a mark no text sets beside a letter.
+// Stops, quotes, brackets and dashes keep the spaces their own rules gave.
+bool scanMeasured(const OCN_CHAR* c)
+{
+    constexpr std::string_view kPieceMarks = "\\@<>^#|{}~_`*$";
+    const uint16_t v = code(c);
+    return letter(c) || isDigit(v) || v >= 0x80 || kPieceMarks.find(static_cast<char>(v)) != std::string_view::npos;
+}
+
+// A letter whose right arm the wear of a coarse scan takes whole.
+bool armed(uint16_t v) { return v == 'v' || v == 'w' || v == 'y' || v == 'V' || v == 'W' || v == 'Y'; }
+
+} // namespace
+
+int LINE_spaces_by_scan_gaps(OCN_LINE* line)
+{
+    if (!line)
+        return 0;
+    // Each pair of neighbouring characters the scan measures: the one
+    // before (the last not a space), the one after, the gap on the scan
+    // from the ink so far, and whether a space stands between them.
+    struct Pair {
+        OCN_CHAR* before;
+        OCN_CHAR* after;
+        int gap;
+        bool spaced;
+    };
+    std::vector<Pair> pairs;
+    std::vector<int> letters, words;
+    OCN_CHAR* before = nullptr;
+    OCN_RECT reach{};
+    bool spaced = false;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (isSpace(c)) {
+            spaced = before != nullptr;
+            continue;
+        }
+        if (before && scanMeasured(before) && scanMeasured(c)) {
+            // (from the right edge of the ink so far: a piece inside the
+            // character before it opens no gap)
+            const int gap = ocn::wornScanGap(reach, c->box);
+            if (gap != ocn::kNoScanGap) {
+                pairs.push_back({before, c, gap, spaced});
+                (spaced ? words : letters).push_back(gap);
+            }
+        }
+        if (!before || c->box.left > reach.right) {
+            reach = c->box;
+        } else {
+            reach.top = std::min(reach.top, c->box.top);
+            reach.right = std::max(reach.right, c->box.right);
+            reach.bottom = std::max(reach.bottom, c->box.bottom);
+        }
+        before = c;
+        spaced = false;
+    }
+    if (static_cast<int>(letters.size()) < kScanGapLetters || static_cast<int>(words.size()) < kScanGapWords)
+        return 1;
+    const int L = medianOf(letters), W = medianOf(words);
+    if (W - L < kScanGapApart)
+        return 1;
+    // A space goes where its gap lies nearer the letter gaps, by half a
+    // pixel at least; a gap takes one where it lies nearer the word gaps by
+    // a pixel (on the scan a narrow word space of small type is a pixel or
+    // two wider than the widest letter gaps, and those are fewer).
+    for (const Pair& p : pairs) {
+        const uint16_t left = code(p.before);
+        // Digits are left to the number rules.
+        if (isDigit(left) && isDigit(code(p.after)))
+            continue;
+        // After f and y a word space is narrow by the letter's overhang;
+        // the right arm of a v, w or y the wear took whole is paper on the
+        // scan too.
+        if (p.spaced && 2 * p.gap <= L + W - 1 && left != 'f' && left != 'y') {
+            while (p.before->next != p.after && isSpace(p.before->next))
+                dropCharAfter(line, p.before);
+        } else if (!p.spaced && 2 * p.gap >= L + W + 2 && !armed(left) && SPC_insert_space(p.before, 1) == 1) {
+            ++line->char_count;
+        }
     }
     return 1;
 }

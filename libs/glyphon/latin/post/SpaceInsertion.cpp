@@ -409,6 +409,10 @@ int SBLK_insert_space(OCN_SUBBLOCK* sblk, int resolution)
     // neighbours.
     for (OCN_LINE* l = sblk->line_list; l; l = l->next)
         LINE_spaces_by_gap_clusters_in(l, sblk);
+    // A worn scan's enlargement narrowed its word gaps: they are measured
+    // again on the scan.
+    for (OCN_LINE* l = sblk->line_list; l; l = l->next)
+        LINE_spaces_by_scan_gaps(l);
     for (OCN_LINE* l = sblk->line_list; l; l = l->next) {
         SPC_check_space_with_dictionary(l);
         // Digits first, so that a 1 read as l joins its number below.

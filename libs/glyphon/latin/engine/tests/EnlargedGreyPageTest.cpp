@@ -343,6 +343,44 @@ TEST_F(EnlargedGreyPageTest, AWornPagesCutStrokesMeetAgain)
     }
 }
 
+// A worn page keeps its scan, where the gaps between its letters are
+// measured as the scan has them (the darkening of its enlargement narrows
+// them), in scan pixels from rectangles of the enlargement.
+TEST_F(EnlargedGreyPageTest, AWornPagesGapsAreMeasuredOnItsScan)
+{
+    for (const int gap : {1, 2, 4, 6}) {
+        // Two bars, `gap` scan pixels of paper apart.
+        const int second = 42 + gap;
+        GreyScan scan(160, 120, 1, 200, 200, {{40, 30, 41, 39}, {second, 30, second + 1, 39}});
+        NoteBitPageNotches(scan.page()->PageImg.nBinHandle, 0.06);
+        ocn::EnlargedGreyPage enlarged;
+        const bool made = enlarged.make(scan.page());
+        NoteBitPageNotches(0, 0);
+        ASSERT_TRUE(made) << gap;
+        const ocn::WornScan worn = enlarged.scan();
+        EXPECT_EQ(worn.width, 160u);
+        EXPECT_EQ(worn.height, 120u);
+        const OCN_RECT left = enlarged.enlarged({36, 28, 41, 41});
+        const OCN_RECT right = enlarged.enlarged({static_cast<int16_t>(second), 28, 60, 41});
+        EXPECT_EQ(ocn::wornScanGap(left, right), ocn::kNoScanGap) << "no scan read";
+        {
+            ocn::WornScanScope read(worn);
+            EXPECT_EQ(ocn::wornScanGap(left, right), gap);
+            // From the ink so far: a box reaching over the gap.
+            const OCN_RECT wide = enlarged.enlarged({36, 28, static_cast<int16_t>(second - 1), 41});
+            EXPECT_EQ(ocn::wornScanGap(wide, right), gap);
+            EXPECT_EQ(ocn::wornScanGap(left, enlarged.enlarged({70, 28, 90, 41})), ocn::kNoScanGap) << "no ink";
+        }
+        EXPECT_EQ(ocn::wornScanGap(left, right), ocn::kNoScanGap) << "the scope is gone";
+    }
+    // A page not worn keeps none.
+    GreyScan smooth(160, 120, 1, 200, 200, {{40, 30, 41, 39}, {46, 30, 47, 39}});
+    ocn::EnlargedGreyPage plain;
+    ASSERT_TRUE(plain.make(smooth.page()));
+    EXPECT_TRUE(plain.scan().bits.empty());
+    EXPECT_EQ(ocn::scanGapOf(plain.scan(), {0, 0, 10, 10}, {20, 0, 30, 10}), ocn::kNoScanGap);
+}
+
 // Which pages are cut again at their own scale when their first reading
 // comes back in pieces: a one-bit scan its load found worn, and any grey or
 // colour scan (its one-bit image's notches, filled by the blur before its

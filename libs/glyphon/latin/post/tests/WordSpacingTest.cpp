@@ -2,6 +2,8 @@
 #include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/latin/post/tests/PostLines.h"
 
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+
 using namespace posttest;
 
 namespace {
@@ -817,6 +819,113 @@ TEST_F(WordSpacing, SpacesByTheLinesGapClusters)
         ocn_line_free(line);
     }
     EXPECT_EQ(LINE_spaces_by_gap_clusters(nullptr), 0);
+}
+
+namespace {
+
+// A word of a worn scan's line, the scan pixels of paper after it, and
+// whether the line read holds a space there.
+struct ScanWord {
+    std::string text;
+    int scanGap = 0;
+    bool spaced = false;
+};
+
+// The line of a worn scan and the scan: each letter's ink 7 pixels wide and
+// 3 apart within a word (the gaps after words as given), and its box on the
+// enlargement (read at the scan's scale) a pixel wider each way and a row
+// taller, as the darkening grows the strokes.
+struct ScanLine {
+    OCN_LINE* line = nullptr;
+    std::vector<uint8_t> bits;
+    ocn::WornScan scan;
+};
+
+ScanLine scanLine(const std::vector<ScanWord>& words)
+{
+    constexpr int kInk = 7, kLetterGap = 3, kTop = 2, kFoot = 18, kRows = 21;
+    std::vector<Ch> chars;
+    std::vector<std::pair<int, int>> inks;
+    int x = 2;
+    for (const ScanWord& w : words) {
+        for (size_t k = 0; k < w.text.size(); ++k) {
+            chars.push_back({static_cast<uint16_t>(w.text[k]), x - 1, kTop - 1, x + kInk, kFoot + 1});
+            inks.emplace_back(x, x + kInk - 1);
+            x += kInk + (k + 1 < w.text.size() ? kLetterGap : w.scanGap);
+        }
+        if (w.spaced)
+            chars.push_back({' ', x - w.scanGap / 2, kFoot, x - w.scanGap / 2 + 1, kFoot + 1});
+    }
+    ScanLine out;
+    const size_t width = static_cast<size_t>(x + 2), rowBytes = (width + 7) / 8;
+    out.bits.assign(rowBytes * kRows, 0);
+    for (const auto& [from, to] : inks)
+        for (int y = kTop; y <= kFoot; ++y)
+            for (int i = from; i <= to; ++i)
+                out.bits[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(i) / 8] |=
+                    static_cast<uint8_t>(0x80 >> (i % 8));
+    out.scan = {out.bits, rowBytes, width, kRows, 1.0, 1.0};
+    out.line = makeLine(chars);
+    return out;
+}
+
+} // namespace
+
+// On a worn scan's enlargement the darkening narrowed the word gaps: they
+// are measured again on the scan, where the line's letter gaps (3 pixels
+// here) and word gaps (9) lie apart.
+TEST_F(WordSpacing, AWornScansWordGapsAreMeasuredOnTheScan)
+{
+    struct Case {
+        const char* name;
+        std::vector<ScanWord> words;
+        std::string want;
+    } cases[] = {
+        {"a space in a letter gap goes",
+         {{"the", 9, true}, {"view", 9, true}, {"is", 9, true}, {"wo", 3, true}, {"rth", 9, true}, {"every", 9, true},
+          {"step"}},
+         "the view is worth every step"},
+        {"a space in a gap halfway between goes",
+         {{"the", 9, true}, {"view", 9, true}, {"is", 9, true}, {"wo", 5, true}, {"rth", 9, true}, {"every", 9, true},
+          {"step"}},
+         "the view is worth every step"},
+        {"a word gap without a space takes one",
+         {{"the", 9, true}, {"view", 9, true}, {"is", 8, false}, {"worth", 9, true}, {"every", 9, true}, {"step"}},
+         "the view is worth every step"},
+        {"a gap a pixel short of that stays as it is",
+         {{"the", 9, true}, {"view", 9, true}, {"is", 6, false}, {"worth", 9, true}, {"every", 9, true}, {"step"}},
+         "the view isworth every step"},
+        {"after f and y a narrow space stays",
+         {{"some", 9, true}, {"of", 4, true}, {"the", 9, true}, {"day", 4, true}, {"was", 9, true}, {"warm", 9, true},
+          {"again"}},
+         "some of the day was warm again"},
+        {"after a v or w the gap of its lost arm takes none",
+         {{"the", 9, true}, {"view", 9, true}, {"is", 9, true}, {"w", 9, false}, {"orth", 9, true}, {"a", 9, false},
+          {"step"}},
+         "the view is worth a step"},
+        {"digits are left to the number rules",
+         {{"the", 9, true}, {"view", 9, true}, {"in", 9, true}, {"19", 9, false}, {"27", 3, true}, {"3", 9, true},
+          {"was"}},
+         "the view in 1927 3 was"},
+        {"too few word gaps to tell", {{"ev", 3, true}, {"ery", 9, true}, {"day"}}, "ev ery day"},
+    };
+    for (const Case& c : cases) {
+        ScanLine s = scanLine(c.words);
+        {
+            ocn::WornScanScope worn(s.scan);
+            EXPECT_EQ(LINE_spaces_by_scan_gaps(s.line), 1);
+        }
+        EXPECT_EQ(ascii(s.line), c.want) << c.name;
+        EXPECT_EQ(s.line->char_count, count(s.line)) << c.name;
+        ocn_line_free(s.line);
+    }
+    // Without a worn scan read, nothing is measured.
+    ScanLine s = scanLine(cases[0].words);
+    const std::string before = ascii(s.line);
+    EXPECT_EQ(LINE_spaces_by_scan_gaps(s.line), 1);
+    EXPECT_EQ(ascii(s.line), before);
+    ocn_line_free(s.line);
+    EXPECT_EQ(LINE_spaces_by_scan_gaps(nullptr), 0);
 }
 
 // A short line whose gaps cannot tell its clusters (a narrow column) is
