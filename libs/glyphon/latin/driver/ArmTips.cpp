@@ -34,6 +34,17 @@ constexpr int kArmsAcross = 2;
 // The y's tail reaches at least this share of the x-height below the
 // baseline.
 constexpr int kTailDen = 5;
+// The letters a worn enlargement may keep only the left part of, and how
+// wide a whole one of a line is, in shares of its x-height: at least
+// least/den (a w is about one and a half x-heights, a v one and a quarter,
+// a y one), taken where the line holds no wider one read whole, and at
+// most most/den (a wider character read as one holds a neighbour's ink
+// too).
+struct WholeLetter {
+    uint16_t code;
+    int least, most, den;
+};
+constexpr std::array<WholeLetter, 3> kPartedLetters{{{kV, 5, 7, 4}, {kW, 7, 8, 5}, {kY, 5, 6, 5}}};
 
 OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
 {
@@ -68,6 +79,48 @@ bool leftArmAndTail(const OCN_LINE* line, const OCN_CHAR* c)
     const int rowTop = ocn::lineTopAt(line, c);
     const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
     return std::abs(top - (line->baseline - xh)) <= level && foot - line->baseline >= std::max(1, xh / kTailDen);
+}
+
+// Widens the character's box to end at column `right` (of its deskewed box)
+// where that lies further right than it ends.
+void widenTo(OCN_CHAR* c, int right)
+{
+    if (right <= c->deskew_box.right)
+        return;
+    c->box.right = static_cast<int16_t>(c->box.right + right - c->deskew_box.right);
+    c->deskew_box.right = static_cast<int16_t>(right);
+}
+
+// The right end the character's box may be widened to: `width` columns from
+// its left, short of the next character.
+int widenedRight(const OCN_CHAR* c, int width)
+{
+    int right = c->deskew_box.left + width - 1;
+    if (c->next)
+        right = std::min(right, c->next->deskew_box.left - 1);
+    return right;
+}
+
+int widthOf(const OCN_CHAR* c) { return c->deskew_box.right - c->deskew_box.left + 1; }
+
+// Whether the character stands where the letter does: a y from the x-line
+// to below the baseline, a v or a w within the x-height.
+bool standsAs(const OCN_LINE* line, const OCN_CHAR* c, uint16_t code)
+{
+    return code == kY ? leftArmAndTail(line, c) : ocn::standsWithinXHeight(line, c);
+}
+
+// The width of a whole one of the letter on the line: the widest of the
+// line's characters read as it, standing where it does and no wider than a
+// whole one may be, or the least a whole one is.
+int wholeWidthOf(const OCN_LINE* line, const WholeLetter& letter)
+{
+    int widest = line->x_height * letter.least / letter.den;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (c->codes[0] == letter.code && standsAs(line, c, letter.code) &&
+            widthOf(c) * letter.den <= line->x_height * letter.most)
+            widest = std::max(widest, widthOf(c));
+    return widest;
 }
 
 } // namespace
@@ -121,17 +174,36 @@ void readArmlessVees(OCN_LINE* line)
         // The box takes in the place of the lost right arm, as wide again
         // as the left one, short of the next character: the gap after the
         // left arm alone is no word space.
-        const int arm = c->deskew_box.right - c->deskew_box.left + 1;
-        int right = c->deskew_box.left + kArmsAcross * arm - 1;
-        if (c->next)
-            right = std::min(right, c->next->deskew_box.left - 1);
-        if (right > c->deskew_box.right) {
-            c->box.right = static_cast<int16_t>(c->box.right + right - c->deskew_box.right);
-            c->deskew_box.right = static_cast<int16_t>(right);
-        }
+        widenTo(c, widenedRight(c, kArmsAcross * widthOf(c)));
         const std::vector<OCN_CHAR*> word = wordOf(line, c);
         const bool w = !knownWord(codesOf(word, c, kV)) && knownWord(codesOf(word, c, kW));
         readFirstAs(c, w ? kW : kV);
+    }
+}
+
+void widenPartedVees(OCN_LINE* line)
+{
+    if (!line || !readingWornEnlargement() || readingWornPageAtOwnScale() || line->x_height < kLeastXHeight)
+        return;
+    std::array<int, kPartedLetters.size()> wholes{};
+    for (size_t k = 0; k < kPartedLetters.size(); ++k)
+        wholes[k] = wholeWidthOf(line, kPartedLetters[k]);
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        const auto letter = std::find_if(kPartedLetters.begin(), kPartedLetters.end(),
+                                         [&](const WholeLetter& l) { return l.code == c->codes[0]; });
+        if (letter == kPartedLetters.end())
+            continue;
+        const int whole = wholes[static_cast<size_t>(letter - kPartedLetters.begin())];
+        if (widthOf(c) >= whole || !standsAs(line, c, letter->code))
+            continue;
+        // The box keeps its width unless the word it then holds is one the
+        // dictionary knows: a whole v, w or y may stand before a word space.
+        const OCN_RECT box = c->box, deskewed = c->deskew_box;
+        widenTo(c, widenedRight(c, whole));
+        if (!knownWord(codesOf(wordOf(line, c)))) {
+            c->box = box;
+            c->deskew_box = deskewed;
+        }
     }
 }
 

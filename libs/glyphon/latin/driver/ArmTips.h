@@ -28,4 +28,14 @@ void joinArmTips(OCN_LINE* line);
 // the widened box) only with the w.
 void readArmlessVees(OCN_LINE* line);
 
+// On the same pages and lines: a v, w or y the recogniser read from its
+// left part alone, narrower than a whole one of the line (the line's widest
+// read as that letter, no wider than a whole one may be, or at least about
+// one and a quarter x-heights for a v, one and two fifths for a w and one
+// for a y), has its box widened to that width, short of the next character,
+// where the word its widened box then holds is one the dictionary knows:
+// the gap the lost right part left is no word space ("w hich", "arriv e",
+// "y ou").
+void widenPartedVees(OCN_LINE* line);
+
 } // namespace ocn

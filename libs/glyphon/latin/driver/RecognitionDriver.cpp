@@ -680,7 +680,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinArmTips(line);
     // Pass 8j: the v's and w's of a worn enlargement whose right arms the wear took whole, read as backslashes.
     ocn::readArmlessVees(line);
-    // Pass 8k: the whole e's a worn enlargement merged with the letters before, where only that makes a word.
+    // Pass 8k: the v's, w's and y's of a worn enlargement read from their left parts alone, widened to whole ones.
+    ocn::widenPartedVees(line);
+    // Pass 8l: the whole e's a worn enlargement merged with the letters before, where only that makes a word.
     ocn::cutMergedEsOfWords(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);

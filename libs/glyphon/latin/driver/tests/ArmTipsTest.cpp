@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -198,6 +199,89 @@ TEST_F(ArmTipsTest, OnlyAWornEnlargementsLinesOfReadableHeight)
     EXPECT_EQ(readAs("day", 2, {}, false), "day'") << "another page";
     EXPECT_EQ(readAs("day", 2, {}, true, 10), "day'") << "too low a line";
     ocn::joinArmTips(nullptr);
+}
+
+// A v, w or y read from its left part alone, narrower than a whole one,
+// takes in the place of its lost right part where the word it then holds is
+// one the dictionary knows: the gap that part left is no word space.
+TEST_F(ArmTipsTest, ALetterReadFromItsLeftPartIsWidenedToAWholeOne)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t at;      // the letter read from its left part
+        int width;      // its columns
+        int gap;        // columns from it to the next character
+        int wantGap;    // columns between the two after the pass
+        int wholeW = 0; // columns of another w on the line (0: none)
+    };
+    // On a line of an x-height of 20 a whole w is at least 28 columns
+    // wide, a v 25 and a y 20.
+    const Case cases[] = {
+        {"a w before the rest of its word", "which", 0, 18, 12, 2},
+        {"up to the next letter", "which", 0, 18, 6, 0},
+        {"as wide as the line's whole w", "we which", 3, 18, 12, 0, 32},
+        {"a v", "arrive", 4, 12, 12, 0},
+        {"a y", "you", 0, 12, 10, 2},
+        {"a word the dictionary does not know so", "wqzx", 0, 18, 12, 12},
+        {"a w as wide as a whole one", "which", 0, 28, 8, 8},
+        {"a w before a word space", "knewthe", 3, 18, 12, 12},
+    };
+    for (const Case& c : cases) {
+        auto place = [&](size_t k, OCN_RECT& box, const OCN_RECT& before) {
+            if (c.wholeW > 0 && k == 0)
+                box.right = static_cast<int16_t>(box.left + c.wholeW - 1);
+            if (k == c.at) {
+                box.right = static_cast<int16_t>(box.left + c.width - 1);
+                if (c.text[k] == 'y')
+                    box.bottom = static_cast<int16_t>(box.bottom + 8);
+            } else if (k == c.at + 1) {
+                const int width = box.right - box.left;
+                box.left = static_cast<int16_t>(before.right + 1 + c.gap);
+                box.right = static_cast<int16_t>(box.left + width);
+            }
+        };
+        int gap = -1;
+        auto widen = [&](OCN_LINE* line) {
+            ocn::widenPartedVees(line);
+            const OCN_CHAR* ch = line->char_list;
+            for (size_t k = 0; k < c.at; ++k)
+                ch = ch->next;
+            gap = ch->next->deskew_box.left - ch->deskew_box.right - 1;
+            EXPECT_EQ(ch->box.right, ch->deskew_box.right) << c.name;
+        };
+        EXPECT_EQ(lineReadAs(c.text, place, widen, true, 20), c.text) << c.name;
+        EXPECT_EQ(gap, c.wantGap) << c.name;
+    }
+}
+
+TEST_F(ArmTipsTest, OnlyAWornEnlargementsLinesHaveTheirLettersWidened)
+{
+    auto place = [](size_t k, OCN_RECT& box, const OCN_RECT& before) {
+        if (k == 0)
+            box.right = static_cast<int16_t>(box.left + 17);
+        else if (k == 1)
+            box.left = static_cast<int16_t>(before.right + 13), box.right = static_cast<int16_t>(box.left + 13);
+    };
+    for (const auto& [worn, xHeight, name] : {std::tuple{false, 20, "another page"}, std::tuple{true, 10, "too low a line"}}) {
+        int gap = -1;
+        auto widen = [&](OCN_LINE* line) {
+            ocn::widenPartedVees(line);
+            gap = line->char_list->next->deskew_box.left - line->char_list->deskew_box.right - 1;
+        };
+        lineReadAs("which", place, widen, worn, xHeight);
+        EXPECT_EQ(gap, 12) << name;
+    }
+    // A worn page read again at its own scale keeps its letters whole.
+    int gap = -1;
+    auto atOwnScale = [&](OCN_LINE* line) {
+        ocn::WornEnlargementScope ownScale(true, true);
+        ocn::widenPartedVees(line);
+        gap = line->char_list->next->deskew_box.left - line->char_list->deskew_box.right - 1;
+    };
+    lineReadAs("which", place, atOwnScale, true, 20);
+    EXPECT_EQ(gap, 12) << "a worn page at its own scale";
+    ocn::widenPartedVees(nullptr);
 }
 
 } // namespace
