@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint16_t kT = 't', kF = 'f';
+constexpr uint16_t kT = 't', kF = 'f', kL = 'L';
 // Lines of a lower x-height are too coarse to tell a foot from a serif.
 constexpr int kLeastXHeight = 12;
 // The stem: the rows from kStemFrom to kStemTo of the ink's height, where
@@ -109,6 +109,23 @@ void readBareFStems(OCN_IMAGE* page, OCN_LINE* line)
         DUVAD_free(img.pixels);
         if (bare)
             readFirstAs(c, kF);
+    }
+}
+
+void readBarlessTs(OCN_LINE* line)
+{
+    if (!line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+        return;
+    const int xh = line->x_height;
+    for (OCN_CHAR* c = line->char_list; c; c = c->next) {
+        if (c->codes[0] != kL)
+            continue;
+        const int foot = c->box.bottom - lineTopAt(line, c);
+        if (std::abs(foot - line->baseline) * kFootSlackDen > xh)
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        if (knownWord(codesOf(word, c, kT)) && !knownWord(codesOf(word)))
+            readFirstAs(c, kT);
     }
 }
 

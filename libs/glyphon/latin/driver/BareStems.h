@@ -27,4 +27,13 @@ bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int r
 // read. Other pages are left as they are.
 void readBareFStems(OCN_IMAGE* page, OCN_LINE* line);
 
+// A t whose bar the wear took keeps its stem and the foot that curls out
+// right of it at the baseline, which the recogniser reads as a capital L
+// ("Lhe", "iLs"). On a page read from a worn enlargement, on lines of an
+// x-height of at least 12: each L of the recognised line that stands on
+// the baseline reads as t, the L kept behind, where the dictionary knows
+// its word with the t and does not know it as read. Other pages and lines
+// are left as they are.
+void readBarlessTs(OCN_LINE* line);
+
 } // namespace ocn

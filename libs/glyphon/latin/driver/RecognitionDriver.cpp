@@ -682,7 +682,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readArmlessVees(line);
     // Pass 8k: the v's, w's and y's of a worn enlargement read from their left parts alone, widened to whole ones.
     ocn::widenPartedVees(line);
-    // Pass 8l: the whole e's a worn enlargement merged with the letters before, where only that makes a word.
+    // Pass 8l: the t's of a worn enlargement, their bars worn away, read as L's.
+    ocn::readBarlessTs(line);
+    // Pass 8m: the whole e's a worn enlargement merged with the letters before, where only that makes a word.
     ocn::cutMergedEsOfWords(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
