@@ -29,6 +29,7 @@
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
 #include "libs/glyphon/latin/driver/WornVees.h"
+#include "libs/glyphon/latin/driver/WornWords.h"
 
 #include "libs/glyphon/latin/engine/CharTypes.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -715,6 +716,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::dropMiddleSpecks(line);
     // Pass 12: the a's, o's and w's a worn copy parted or blotted, read as other marks.
     ocn::readPartedLetters(image, line);
+    // Pass 12b: the words of a worn enlargement that hold several faults,
+    // read again as the nearest spelling the dictionary knows.
+    ocn::rereadWornWords(image, line);
     return 1;
 }
 

@@ -312,14 +312,7 @@ constexpr size_t kLongestMendedWord = 20;
 // h to it as much as the start of a word.
 constexpr size_t kLeastJoinedLetters = 2;
 
-// A join the dictionary may choose: the two pieces of the word from `first`,
-// read as the letter in `record`, the worn set's `distance` from it (a run
-// may come once for each letter it may be).
-struct WordJoin {
-    size_t first = 0;
-    OCN_CHAR record{};
-    int distance = 0;
-};
+using WordJoin = ocn::WornWordJoin;
 
 // The joins the word may take: each two neighbouring pieces that stand as
 // close as one letter's and make a letter's width (closeRun), read as each
@@ -432,6 +425,12 @@ unsigned knownJoins(const std::vector<OCN_CHAR*>& word, const std::vector<WordJo
 } // namespace
 
 namespace ocn {
+
+std::vector<WornWordJoin> wornJoinsOfWord(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
+                                          OCN_CHAR* before)
+{
+    return joinsOf(page, line, word, before);
+}
 
 void joinWornPiecesOfWords(OCN_IMAGE* page, OCN_LINE* line)
 {

@@ -6,7 +6,28 @@
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace ocn {
+
+// A join a word's spelling may choose: the two pieces of the word from
+// `first`, read as the letter in `record` (its boxes the pieces' joined), the
+// worn set's `distance` from it (a run may come once for each letter it may
+// be).
+struct WornWordJoin {
+    size_t first = 0;
+    OCN_CHAR record{};
+    int distance = 0;
+};
+
+// The joins a word of a worn enlargement may take (the worn set in force):
+// each two neighbouring pieces that stand as close as one letter's and make
+// a letter's width, read as each of the few letters of the joined box's
+// height the worn set finds nearest, while the structural recogniser reads
+// the same or nothing. `before` is the character before the word.
+std::vector<WornWordJoin> wornJoinsOfWord(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
+                                          OCN_CHAR* before);
 
 // On a page read from a worn enlargement (WornEnlargementScope) with the
 // worn template set loaded: each two neighbouring characters of the line,

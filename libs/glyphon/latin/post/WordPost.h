@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/post/WordCheck.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #ifdef __cplusplus
@@ -110,5 +111,11 @@ int PST_IsOperator(uint16_t code);
 namespace glyphon::latin::post {
 int PST_BuildWord_Check(uint16_t* word, std::vector<std::vector<uint16_t>>& results, int depth,
                         const std::vector<std::vector<uint16_t>>& lists, const std::vector<int>& positions);
+
+// The spelling the word's suggestion (SuggestCheck) would read the word's
+// characters as, each as it is read now; empty when the dictionary knows the
+// word or no suggestion is found. The characters are left as they are (a
+// suggestion that splits or joins them works on copies).
+std::vector<uint16_t> suggestedSpelling(std::span<const OCN_CHAR* const> word);
 } // namespace glyphon::latin::post
 #endif

@@ -199,6 +199,41 @@ int PerformPostProcess(int mode, OCN_BLOCK* first, uint32_t mask)
 
 } // extern "C"
 
+namespace glyphon::latin::post {
+
+std::vector<uint16_t> suggestedSpelling(std::span<const OCN_CHAR* const> word)
+{
+    if (word.empty() || word.size() > OCN_WORD_CODES)
+        return {};
+    // Copies from the record pool: a suggestion that reads one character as
+    // two adds a record to the chain, one that reads two as one frees one.
+    OCN_WORD_CHECK e{};
+    OCN_CHAR** tail = &e.char_list;
+    for (const OCN_CHAR* c : word) {
+        OCN_CHAR* copy = ocn_char_alloc();
+        if (!copy)
+            break;
+        *copy = *c;
+        copy->cpnt_list = nullptr;
+        copy->next = nullptr;
+        *tail = copy;
+        tail = &copy->next;
+    }
+    std::vector<uint16_t> out;
+    if (e.char_list && SetWordCheckInfo(&e) && SpellingCheck(&e, 0) && e.spelled_ok == 0 && SuggestCheck(&e, 0) &&
+        e.suggest_flag == 1)
+        for (size_t k = 0; k < OCN_WORD_CODES && e.cand_rows[3][k]; ++k)
+            out.push_back(e.cand_rows[3][k]);
+    for (OCN_CHAR* c = e.char_list; c;) {
+        OCN_CHAR* next = c->next;
+        ocn_char_free(c);
+        c = next;
+    }
+    return out;
+}
+
+} // namespace glyphon::latin::post
+
 namespace {
 
 // The Latin engine's driver reaches this part's services through the table

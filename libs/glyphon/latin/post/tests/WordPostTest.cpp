@@ -364,3 +364,41 @@ TEST_F(WordPost, WordsSplitAtPunctuationAndCapitals)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WordPost, TheSuggestionOfAWordIsSpelledWithoutChangingIt)
+{
+    const struct {
+        const char* read;
+        std::vector<std::u16string> alternatives;
+        const char* suggested; // empty: none
+        std::vector<std::pair<int, int>> gapAfter = {};
+    } cases[] = {
+        {"thc", {}, "the"},
+        {"hovse", {u"", u"", u"u"}, "house"},
+        {"bre\x7f" "d", {}, "bread"},
+        {"mOrning", {}, "morning"},
+        // two characters read as one letter, one character as two
+        {"rnodem", {}, "modem", {{0, 1}}},
+        {"wideiied", {}, "widened", {{4, 0}}},
+        // a word the dictionary knows, and one no suggestion mends
+        {"house", {}, ""},
+        {"qzxv", {}, ""},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = wordPostWord(c.read, c.alternatives, c.gapAfter);
+        std::vector<const OCN_CHAR*> word;
+        for (const OCN_CHAR* k = line->char_list; k; k = k->next)
+            word.push_back(k);
+        const std::vector<uint16_t> s = glyphon::latin::post::suggestedSpelling(word);
+        EXPECT_EQ(std::string(s.begin(), s.end()), c.suggested) << c.read;
+        // the line keeps its characters, their readings and their boxes
+        EXPECT_EQ(ascii(line), c.read) << c.read;
+        EXPECT_EQ(count(line), static_cast<int>(std::string(c.read).size())) << c.read;
+        ocn_line_free(line);
+    }
+    EXPECT_TRUE(glyphon::latin::post::suggestedSpelling({}).empty());
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+// Words of a worn enlargement that hold several faults: the wear took the
+// hairlines of a word's letters one by one, so that one word holds an e read
+// as a c, an a as a u and a letter left in two pieces at once. The letter
+// passes mend one fault where that alone makes the word known; a word of
+// several faults stays unknown to each of them.
+#pragma once
+
+#include "libs/glyphon/latin/engine/OcnRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ocn {
+
+// A reading a word's character may take instead of its first: its code and
+// its cost (the worn set's distance above the first reading's); `join` the
+// caller's join of this character and the next read as the one letter, or
+// -1 for this character alone.
+struct WornWordReading {
+    uint16_t code = 0;
+    int cost = 0;
+    int join = -1;
+};
+
+// The cheapest spelling `known` takes of a word read as `first`, each
+// character read as its first reading or one of its `others`, at most
+// `mostChanges` of them changed: the reading taken at each character (its
+// index in others, -1 for the first reading and for the second character of
+// a join). Of equally cheap spellings the one of fewer changes. The
+// spellings are made cheapest first and only the cheapest few dozen are
+// asked of `known`; a spelling that still holds a character no word holds (a
+// mark inside the word, a capital after a small letter) is not asked. Empty
+// when none within the bounds is known.
+std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
+                                       const std::vector<std::vector<WornWordReading>>& others, int mostChanges,
+                                       const std::function<bool(const std::vector<uint16_t>&)>& known);
+
+// On a page read from the enlargement of a worn coarse scan (a worn
+// enlargement not read at its own scale) with the worn set loaded: each
+// word of the line the dictionary does not know is read as the cheapest
+// spelling it knows, each character as its first reading or one of the few
+// letters of its box the worn set (or the structural recogniser's other
+// readings) finds nearest, neighbouring pieces joined as the first join
+// would read them. Where such a spelling is found and post-processing's own
+// suggestion for the word is one the changed characters' readings reach, the
+// suggestion is taken instead (post-processing would have made it, and the
+// cheapest spelling is often another known word: "tho" for its "the").
+// Each changed reading lies within a bound of its first reading's
+// distance and only a few characters of a word change, so that a name or a
+// word the dictionary does not know, read right letter by letter, is not
+// made another. Words of two characters are left (a change makes most of
+// them another known word). Other pages and lines are left as they are.
+void rereadWornWords(OCN_IMAGE* page, OCN_LINE* line);
+
+} // namespace ocn
