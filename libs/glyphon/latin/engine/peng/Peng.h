@@ -179,6 +179,7 @@ int codeDistanceBelow(int code, int bound);
 // Working state of the extractor (library-wide, one measurement at a time).
 struct FeatureState {
     std::vector<uint8_t> P;                       // PENG_MAX_SIDE rows x PENG_P_STRIDE
+    std::vector<uint8_t> gradients;               // each pixel's stroke direction, as P
     std::array<uint8_t, PENG_T_ROWS * PENG_T_STRIDE> T{};
     std::array<uint8_t, PENG_MAX_DIM> ori{};      // Peng_T_feat_ori
     std::array<uint8_t, PENG_MAX_DIM> fin_vec{};  // Peng_T_feat_fin

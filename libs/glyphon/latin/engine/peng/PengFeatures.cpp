@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace peng {
@@ -59,6 +60,31 @@ const GradientTables gradient = [] {
             const double a = std::atan2(static_cast<double>(gy), static_cast<double>(gx)) / (M_PI / 4);
             t.diron[i] = ((static_cast<int>(std::lround(a)) % 8) + 8) % 8;
         }
+    return t;
+}();
+
+// A pixel whose eight neighbours hold fewer than kLeastNeighbours or more
+// than kMostNeighbours ink has no stroke direction: it lies off the strokes
+// or inside one.
+constexpr int kLeastNeighbours = 2, kMostNeighbours = 6;
+constexpr uint8_t kNoGradient = 0xFF;
+// The gradient (its index in the tables above) of a pixel by its 3 x 3
+// neighbourhood, nine bits: the left column in bits 0-2, the middle in 3-5,
+// the right in 6-8, each column's top pixel in its lowest bit (the pixel
+// itself, bit 4, counts for nothing); kNoGradient where it has none.
+const std::array<uint8_t, 512> kGradientOfNeighbours = [] {
+    std::array<uint8_t, 512> t{};
+    for (unsigned v = 0; v < t.size(); ++v) {
+        auto at = [v](int dx, int dy) { return static_cast<int>(v >> (3 * (dx + 1) + (dy + 1)) & 1); };
+        const int left = at(-1, -1) + at(-1, 0) + at(-1, 1);
+        const int right = at(1, -1) + at(1, 0) + at(1, 1);
+        const int top = at(-1, -1) + at(0, -1) + at(1, -1);
+        const int bottom = at(-1, 1) + at(0, 1) + at(1, 1);
+        const int k = left + right + at(0, -1) + at(0, 1);
+        t[v] = k < kLeastNeighbours || k > kMostNeighbours
+                   ? kNoGradient
+                   : static_cast<uint8_t>((right - left + 3) * 7 + (top - bottom + 3));
+    }
     return t;
 }();
 
@@ -168,16 +194,32 @@ void ocn_transfer_image(const uint8_t* pixels, int last_x, int last_y, int row_b
     // largest image reaches no row past the transposed buffer.
     const int columns = std::min(row_bytes * 8, int{PENG_T_ROWS});
     turned_row_bytes = std::clamp(turned_row_bytes, 0, int{PENG_T_STRIDE});
-    for (int r = 0; r <= last_y - 1 && r / 8 < turned_row_bytes; ++r) {
-        const uint8_t* row = pixels + static_cast<size_t>(r) * row_bytes;
-        const auto bit = static_cast<uint8_t>(0x80 >> (r % 8));
-        // (a white byte carries nothing over: a letter's rows are mostly white)
-        for (int b = 0; b * 8 < columns; ++b) {
-            if (row[b] == 0)
+    const int rows = std::min(last_y, 8 * turned_row_bytes);
+    // Eight rows by eight columns at a time: the block's bytes, the first
+    // row's in the top byte, turned over their diagonal (each step swaps
+    // the off-diagonal halves of blocks of 2, 4 and 8 bits) give the eight
+    // columns' bytes, the first column's in the top byte, its first row in
+    // its top bit.
+    constexpr int kBlock = 8;
+    for (int r0 = 0; r0 < rows; r0 += kBlock) {
+        const int inBlock = std::min(kBlock, rows - r0);
+        for (int b = 0; b * kBlock < columns; ++b) {
+            uint64_t block = 0;
+            for (int i = 0; i < inBlock; ++i)
+                block |= static_cast<uint64_t>(pixels[static_cast<size_t>(r0 + i) * row_bytes + b])
+                         << (8 * (kBlock - 1 - i));
+            // (a white block carries nothing over: a letter's rows are mostly white)
+            if (block == 0)
                 continue;
-            for (int x = b * 8; x < std::min(b * 8 + 8, columns); ++x)
-                if (row[b] & (0x80 >> (x % 8)))
-                    turned[x * PENG_T_STRIDE + r / 8] |= bit;
+            uint64_t t = (block ^ (block >> 7)) & 0x00AA00AA00AA00AAull;
+            block ^= t ^ (t << 7);
+            t = (block ^ (block >> 14)) & 0x0000CCCC0000CCCCull;
+            block ^= t ^ (t << 14);
+            t = (block ^ (block >> 28)) & 0x00000000F0F0F0F0ull;
+            block ^= t ^ (t << 28);
+            for (int j = 0; j < kBlock; ++j)
+                turned[static_cast<size_t>(b * kBlock + j) * PENG_T_STRIDE + r0 / kBlock] |=
+                    static_cast<uint8_t>(block >> (8 * (kBlock - 1 - j)));
         }
     }
 }
@@ -319,7 +361,26 @@ void ocn_eng_T_cal_feat(int last_x, int last_y, const uint8_t* P)
 {
     auto& s = features();
     const int width = last_x + 1, height = last_y + 1;
-    auto px = [&](int x, int y) { return static_cast<int>(P[static_cast<size_t>(y) * PENG_P_STRIDE + x]); };
+    // Each pixel's gradient (or none) is found once from its eight
+    // neighbours (peng::kGradientOfNeighbours) before the cells are summed:
+    // a cell's border pixels are shared with the next cell, and every
+    // pixel's neighbours were otherwise read one by one.
+    if (s.gradients.size() < static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE)
+        s.gradients.assign(static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE, peng::kNoGradient);
+    const int lastRow = std::min(height - 2, PENG_MAX_SIDE - 2), lastColumn = std::min(width - 2, PENG_P_STRIDE - 2);
+    for (int y = 1; y <= lastRow; ++y) {
+        const uint8_t* up = P + static_cast<size_t>(y - 1) * PENG_P_STRIDE;
+        const uint8_t* mid = up + PENG_P_STRIDE;
+        const uint8_t* down = mid + PENG_P_STRIDE;
+        uint8_t* out = s.gradients.data() + static_cast<size_t>(y) * PENG_P_STRIDE;
+        // The three pixels of a column, the top one in the lowest bit.
+        auto column = [&](int x) { return (up[x] & 1) | (mid[x] & 1) << 1 | (down[x] & 1) << 2; };
+        unsigned around = static_cast<unsigned>(column(0) << 3 | column(1) << 6);
+        for (int x = 1; x <= lastColumn; ++x) {
+            around = around >> 3 | static_cast<unsigned>(column(x + 1)) << 6;
+            out[x] = peng::kGradientOfNeighbours[around];
+        }
+    }
     std::array<float, PENG_MAX_DIM> values{};
     int count = 0;
     float total = 0.0f;
@@ -327,21 +388,15 @@ void ocn_eng_T_cal_feat(int last_x, int last_y, const uint8_t* P)
         for (int j = 0; j < s.hor_length; ++j) {
             s.os.fill(0.0f);
             const int ya = std::max<int>(s.ver[static_cast<size_t>(i)], 1);
-            const int yb = std::min<int>(s.ver[static_cast<size_t>(i + 1)], height - 2);
+            const int yb = std::min<int>(s.ver[static_cast<size_t>(i + 1)], lastRow);
             const int xa = std::max<int>(s.hor[static_cast<size_t>(j)], 1);
-            const int xb = std::min<int>(s.hor[static_cast<size_t>(j + 1)], width - 2);
-            for (int y = ya; y <= yb; ++y)
-                for (int x = xa; x <= xb; ++x) {
-                    const int left = px(x - 1, y - 1) + px(x - 1, y) + px(x - 1, y + 1);
-                    const int right = px(x + 1, y - 1) + px(x + 1, y) + px(x + 1, y + 1);
-                    const int top = px(x - 1, y - 1) + px(x, y - 1) + px(x + 1, y - 1);
-                    const int bottom = px(x - 1, y + 1) + px(x, y + 1) + px(x + 1, y + 1);
-                    const int k = left + right + px(x, y - 1) + px(x, y + 1);
-                    if (k < 2 || k > 6)
-                        continue;
-                    const size_t t = static_cast<size_t>((right - left + 3) * 7 + (top - bottom + 3));
-                    s.os[static_cast<size_t>(peng::gradient.diron[t])] += peng::gradient.lengt[t];
-                }
+            const int xb = std::min<int>(s.hor[static_cast<size_t>(j + 1)], lastColumn);
+            for (int y = ya; y <= yb; ++y) {
+                const uint8_t* row = s.gradients.data() + static_cast<size_t>(y) * PENG_P_STRIDE;
+                for (int x = xa; x <= xb; ++x)
+                    if (const uint8_t t = row[x]; t != peng::kNoGradient)
+                        s.os[static_cast<size_t>(peng::gradient.diron[t])] += peng::gradient.lengt[t];
+            }
             const float h = static_cast<float>(s.ver[static_cast<size_t>(i + 1)] - s.ver[static_cast<size_t>(i)] + 1);
             const float w = static_cast<float>(s.hor[static_cast<size_t>(j + 1)] - s.hor[static_cast<size_t>(j)] + 1);
             for (int b = 0; b < 8; ++b) {

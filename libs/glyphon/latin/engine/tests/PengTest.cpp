@@ -6,7 +6,9 @@
 #include "libs/glyphon/latin/engine/peng/PengFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,109 @@ TEST(PengFeatures, RunStartsAcrossBytesAndTheBottomRow)
     auto raw = measure(b, {1, 1, 0, 0, 0, 0}, tens);
     EXPECT_EQ(raw[0], 1); // one run in 10 rows x 10
     EXPECT_EQ(raw[1], 0);
+}
+
+namespace {
+
+// Random ink (about `share` of the pixels, padding bits of the rows too) in
+// a w x h image of `stride` bytes a row, the same for the same seed.
+Bits randomInk(int w, int h, int stride, double share, unsigned seed)
+{
+    Bits b(w, h);
+    b.stride = stride;
+    b.px.assign(static_cast<size_t>(stride) * h, 0);
+    std::mt19937 rng(seed);
+    std::bernoulli_distribution ink(share);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < stride * 8; ++x)
+            if (ink(rng))
+                b.px[static_cast<size_t>(y) * stride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+    return b;
+}
+
+// The stroke directions of the byte image P (as measured), cell by cell of
+// the measured cuts, each pixel's neighbours read one by one: the plain rule.
+std::vector<uint8_t> directionsPixelByPixel(int w, int h, const std::array<float, PENG_MAX_DIM>& weights)
+{
+    const auto& s = peng::features();
+    auto px = [&](int x, int y) { return int{s.P[static_cast<size_t>(y) * PENG_P_STRIDE + x]}; };
+    std::vector<float> values;
+    float total = 0.0f;
+    for (int i = 0; i < s.ver_length; ++i)
+        for (int j = 0; j < s.hor_length; ++j) {
+            std::array<float, 8> os{};
+            for (int y = std::max<int>(s.ver[i], 1); y <= std::min<int>(s.ver[i + 1], h - 2); ++y)
+                for (int x = std::max<int>(s.hor[j], 1); x <= std::min<int>(s.hor[j + 1], w - 2); ++x) {
+                    const int left = px(x - 1, y - 1) + px(x - 1, y) + px(x - 1, y + 1);
+                    const int right = px(x + 1, y - 1) + px(x + 1, y) + px(x + 1, y + 1);
+                    const int top = px(x - 1, y - 1) + px(x, y - 1) + px(x + 1, y - 1);
+                    const int bottom = px(x - 1, y + 1) + px(x, y + 1) + px(x + 1, y + 1);
+                    const int k = left + right + px(x, y - 1) + px(x, y + 1);
+                    if (k < 2 || k > 6)
+                        continue;
+                    const int gx = right - left, gy = top - bottom;
+                    const double a = std::atan2(static_cast<double>(gy), static_cast<double>(gx)) / (M_PI / 4);
+                    os[static_cast<size_t>(((static_cast<int>(std::lround(a)) % 8) + 8) % 8)] +=
+                        std::sqrt(static_cast<float>(gx * gx + gy * gy));
+                }
+            const float ch = static_cast<float>(s.ver[i + 1] - s.ver[i] + 1);
+            const float cw = static_cast<float>(s.hor[j + 1] - s.hor[j] + 1);
+            for (int d = 0; d < 8; ++d) {
+                const float div = (d == 0 || d == 4) ? ch : (d == 2 || d == 6) ? cw : (ch + cw) * 0.5f;
+                values.push_back(os[static_cast<size_t>(d)] / div);
+                total += values.back();
+            }
+        }
+    if (total < 0.0001f)
+        total = 1000000.0f;
+    std::vector<uint8_t> out;
+    for (size_t k = 0; k < values.size(); ++k) {
+        const float v = values[k] * weights[k] / total;
+        out.push_back(!(v > 0.0f) ? 0 : v >= 255.0f ? 255 : static_cast<uint8_t>(static_cast<int>(v)));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(PengFeatures, TurnedImageAndDirectionsAreThoseOfThePlainPixelRules)
+{
+    // Sizes from the least to the largest, widths ending inside a byte and
+    // on one, rows wider than the image (their padding inked too), sparse,
+    // half and nearly full ink, and grids of one to seven cells a side (24 cells at most).
+    struct Case { int w, h, extraBytes; double ink; peng::Grids grids; };
+    const Case cases[] = {
+        {9, 9, 0, 0.5, {0, 0, 0, 0, 1, 1}},       {16, 16, 0, 0.3, {0, 0, 0, 0, 4, 4}},
+        {17, 40, 1, 0.1, {0, 0, 0, 0, 3, 5}},     {33, 23, 2, 0.9, {0, 0, 0, 0, 4, 6}},
+        {64, 64, 0, 0.5, {0, 0, 0, 0, 4, 4}},     {201, 201, 0, 0.4, {0, 0, 0, 0, 6, 4}},
+        {200, 12, 0, 0.6, {0, 0, 0, 0, 5, 2}},    {12, 199, 3, 0.5, {0, 0, 0, 0, 2, 7}},
+        {47, 61, 0, 0.02, {0, 0, 0, 0, 4, 4}},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        const int stride = (c.w + 7) / 8 + c.extraBytes;
+        const Bits b = randomInk(c.w, c.h, stride, c.ink, seed++);
+        std::array<uint8_t, PENG_MAX_DIM> raw{};
+        ASSERT_TRUE(peng::measureRaw(b.px.data(), b.w, b.h, b.stride, c.grids, tens, raw)) << c.w << "x" << c.h;
+        // Column x of the turned image holds the rows but the last (as many
+        // as its bytes hold), the first row in the top bit of its first byte.
+        const auto& s = peng::features();
+        const int columns = std::min(stride * 8, int{PENG_T_ROWS}), bytes = (c.h - 1) / 8 + 1;
+        for (int x = 0; x < columns; ++x)
+            for (int k = 0; k < bytes; ++k) {
+                uint8_t expected = 0;
+                for (int r = 8 * k; r < std::min(8 * k + 8, c.h - 1); ++r)
+                    if (b.px[static_cast<size_t>(r) * stride + x / 8] & (0x80 >> (x % 8)))
+                        expected |= static_cast<uint8_t>(0x80 >> (r % 8));
+                ASSERT_EQ(s.T[static_cast<size_t>(x) * PENG_T_STRIDE + k], expected)
+                    << c.w << "x" << c.h << " column " << x << " byte " << k;
+            }
+        const std::vector<uint8_t> expected = directionsPixelByPixel(c.w, c.h, tens);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(peng::featureCount(c.grids)));
+        EXPECT_EQ(std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(expected.size())),
+                  expected)
+            << c.w << "x" << c.h;
+    }
 }
 
 TEST(PengFeatures, UniformCuts)
