@@ -41,8 +41,9 @@ int cityBlock(const uint8_t* a, const uint8_t* b, int count)
 }
 
 // Bytes summed between two looks at the bound in cityBlockBelow: the look
-// costs about as much as one block's sum.
-constexpr int kBoundLookBytes = 2 * kSadLanes;
+// costs about as much as one block's sum, and most classes are summed past
+// half their positions before they pass it.
+constexpr int kBoundLookBytes = 4 * kSadLanes;
 
 // The sum of |a[i] - b[i]| over count bytes when it is below bound; when it
 // is not, some partial sum at or above bound. Nearly every class lies far
@@ -53,13 +54,15 @@ int cityBlockBelow(const uint8_t* a, const uint8_t* b, int count, int bound)
     int p = 0;
     int sum = 0;
 #if defined(__SSE2__)
+    auto sad = [&](int at) {
+        return _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+    };
+    static_assert(kBoundLookBytes == 4 * kSadLanes, "four blocks are summed between two looks");
     for (; p + kBoundLookBytes <= count && sum < bound; p += kBoundLookBytes) {
-        const __m128i lo = _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p)));
-        const __m128i hi = _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + p + kSadLanes)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + p + kSadLanes)));
-        const __m128i both = _mm_add_epi64(lo, hi);
-        sum += _mm_cvtsi128_si32(both) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(both, both));
+        const __m128i all = _mm_add_epi64(_mm_add_epi64(sad(p), sad(p + kSadLanes)),
+                                          _mm_add_epi64(sad(p + 2 * kSadLanes), sad(p + 3 * kSadLanes)));
+        sum += _mm_cvtsi128_si32(_mm_add_epi64(all, _mm_unpackhi_epi64(all, all)));
     }
     if (sum >= bound)
         return sum;
@@ -260,11 +263,44 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
     return digitOpinionOfMeasured(out);
 }
 
+namespace {
+
+// The whole-vector distance of each class to the measured image when it is
+// below bound, else some value at or above bound; the classes with a
+// template (templateOf) are counted once for all of them, not for each.
+class ClassDistances {
+public:
+    explicit ClassDistances(const Database& db)
+        : db_(db), measured_(features().fin_vec.data()),
+          withTemplates_(db.templateStride <= 0
+                             ? 0
+                             : static_cast<int>(std::min(static_cast<size_t>(std::max(db.Loaded_eng, 0)),
+                                                         db.templates.size() / static_cast<size_t>(db.templateStride))))
+    {
+    }
+    int below(int c, int bound) const
+    {
+        if (db_.ENG_T_DIM <= 0)
+            return 0;
+        if (c < 0 || c >= withTemplates_)
+            return PENG_NO_DISTANCE;
+        return cityBlockBelow(measured_, db_.templates.data() + static_cast<size_t>(c) * db_.templateStride,
+                              db_.templateStride, bound);
+    }
+
+private:
+    const Database& db_;
+    const uint8_t* measured_;
+    int withTemplates_;
+};
+
+} // namespace
+
 bool digitOpinionOfMeasured(DigitOpinion& out)
 {
     const Database& db = database();
     out = DigitOpinion{};
-    const uint8_t* measured = features().fin_vec.data();
+    const ClassDistances distances(db);
     for (int c = 0; c < db.Loaded_eng; ++c) {
         const int code = -db.recog_PEname[static_cast<size_t>(c)];
         auto& ranked = out.ranked;
@@ -275,10 +311,7 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
         int bound = out.rankedCount < ranked.size() ? std::numeric_limits<int>::max() : ranked.back().distance;
         if (code >= '0' && code <= '9')
             bound = std::max(bound, out.digitDistances[static_cast<size_t>(code - '0')]);
-        const uint8_t* t = templateOf(db, c);
-        const int d = db.ENG_T_DIM <= 0 ? 0
-                      : !t              ? PENG_NO_DISTANCE
-                                        : cityBlockBelow(measured, t, db.templateStride, bound);
+        const int d = distances.below(c, bound);
         if (d >= bound)
             continue;
         if (d < out.bestDistance) {
@@ -321,30 +354,16 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
     return out.digitCode != 0;
 }
 
-namespace {
-
-// The whole-vector distance of class c to the measured image when it is
-// below bound, else some value at or above bound (as digitOpinionOf sums it).
-int classDistanceBelow(const Database& db, const uint8_t* measured, int c, int bound)
-{
-    if (db.ENG_T_DIM <= 0)
-        return 0;
-    const uint8_t* t = templateOf(db, c);
-    return t ? cityBlockBelow(measured, t, db.templateStride, bound) : PENG_NO_DISTANCE;
-}
-
-} // namespace
-
 bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out)
 {
     const Database& db = database();
     if (!measureFinal(pixels, width, height, row_bytes))
         return false;
     out = NearestClass{};
-    const uint8_t* measured = features().fin_vec.data();
+    const ClassDistances distances(db);
     for (int c = 0; c < db.Loaded_eng; ++c) {
         // Only a nearer class than the nearest so far changes the answer.
-        const int d = classDistanceBelow(db, measured, c, out.distance);
+        const int d = distances.below(c, out.distance);
         if (d < out.distance) {
             out.distance = d;
             out.code = -db.recog_PEname[static_cast<size_t>(c)];
@@ -357,10 +376,10 @@ int codeDistanceBelow(int code, int bound)
 {
     const Database& db = database();
     int nearest = PENG_NO_DISTANCE;
-    const uint8_t* measured = features().fin_vec.data();
+    const ClassDistances distances(db);
     for (int c = 0; c < db.Loaded_eng; ++c)
         if (-db.recog_PEname[static_cast<size_t>(c)] == code)
-            nearest = std::min(nearest, classDistanceBelow(db, measured, c, std::min(bound, nearest)));
+            nearest = std::min(nearest, distances.below(c, std::min(bound, nearest)));
     return nearest;
 }
 
