@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,54 @@ TEST(WornSetOpinion, ThinMarksReachTheWornSet)
     }
     PENG_Term_System();
     DUVAD_mem_close_bank();
+}
+
+// The image the template set reads of a character image, against the plain
+// rule pixel by pixel: each ink pixel (any byte but 0, or a set bit) is the
+// bit at its place, the image centred in the smallest size the set reads.
+// Byte images narrower and wider than the sixteen pixels looked at at once,
+// their rows padded as the engine pads them or not, ink of any byte value;
+// one-bit images with bits set past their width.
+TEST(WornSetOpinion, TemplateImageHoldsEachInkPixelAtItsPlace)
+{
+    struct Case {
+        int width, height, bits, rowBytes;
+    };
+    const Case cases[] = {
+        {3, 24, 8, 32},  {8, 5, 8, 8},     {9, 9, 8, 32},    {15, 20, 8, 15},  {16, 16, 8, 16},
+        {17, 30, 8, 32}, {31, 12, 8, 32},  {33, 40, 8, 64},  {48, 17, 8, 48},  {PENG_MAX_SIDE, 11, 8, 224},
+        {5, 30, 1, 1},   {17, 20, 1, 3},   {40, 13, 1, 6},
+    };
+    std::mt19937 random(20261230);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.bits << " bits");
+        std::vector<uint8_t> pixels(static_cast<size_t>(c.rowBytes) * c.height + 32, 0);
+        for (uint8_t& p : pixels)
+            p = c.bits == 1 ? static_cast<uint8_t>(random()) : random() % 3 != 0 ? 0 : random() % 2 ? 1 : random() % 256;
+        OCN_CHAR_IMAGE img{};
+        img.pixels = pixels.data();
+        img.bits = static_cast<uint8_t>(c.bits);
+        img.width = static_cast<int16_t>(c.width);
+        img.height = static_cast<int16_t>(c.height);
+        img.row_bytes = static_cast<int16_t>(c.rowBytes);
+        ocn::TemplateImage mine;
+        ASSERT_TRUE(ocn::templateImageOf(img, mine));
+        const int W = std::max(c.width, int{PENG_MIN_SIDE}), H = std::max(c.height, int{PENG_MIN_SIDE});
+        ASSERT_EQ(mine.width, W);
+        ASSERT_EQ(mine.height, H);
+        ASSERT_EQ(mine.rowBytes, (W + 7) / 8);
+        std::vector<uint8_t> plain(static_cast<size_t>(mine.rowBytes) * H, 0);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t* row = pixels.data() + static_cast<size_t>(y) * c.rowBytes;
+                if (c.bits == 1 ? (row[x / 8] & (0x80 >> (x % 8))) == 0 : row[x] == 0)
+                    continue;
+                const int at = x + (W - c.width) / 2;
+                plain[static_cast<size_t>(y + (H - c.height) / 2) * mine.rowBytes + at / 8] |=
+                    static_cast<uint8_t>(0x80 >> (at % 8));
+            }
+        EXPECT_EQ(mine.bits, plain);
+    }
 }
 
 } // namespace

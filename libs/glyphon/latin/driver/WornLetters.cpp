@@ -8,7 +8,12 @@
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -143,17 +148,34 @@ bool templateImageOf(const OCN_CHAR_IMAGE& img, TemplateImage& out)
     const int left = (out.width - img.width) / 2, top = (out.height - img.height) / 2;
     out.rowBytes = (out.width + 7) / 8;
     out.bits.assign(static_cast<size_t>(out.rowBytes) * out.height, 0);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x) {
-            const size_t row = static_cast<size_t>(y) * img.row_bytes;
-            const bool ink =
-                img.bits == 1 ? (img.pixels[row + x / 8] >> (7 - x % 8) & 1) != 0 : img.pixels[row + x] != 0;
-            if (ink) {
-                const int at = x + left;
-                out.bits[static_cast<size_t>(y + top) * out.rowBytes + at / 8] |=
-                    static_cast<uint8_t>(0x80 >> (at % 8));
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* row = img.pixels + static_cast<size_t>(y) * img.row_bytes;
+        uint8_t* to = out.bits.data() + static_cast<size_t>(y + top) * out.rowBytes;
+        auto ink = [&](int x) {
+            const int at = x + left;
+            to[at / 8] |= static_cast<uint8_t>(0x80 >> (at % 8));
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        // A byte image's pixels sixteen at a time: the ink among them, as
+        // bits, is set one pixel after the other (most of a letter's box is
+        // paper, and every character read on a worn page comes here).
+        if (img.bits != 1) {
+            constexpr int kAtOnce = 16;
+            constexpr unsigned kLanes = 0xFFFF;
+            const __m128i paper = _mm_setzero_si128();
+            for (; x + kAtOnce <= img.width; x += kAtOnce) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                for (unsigned inked = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paper))) & kLanes;
+                     inked != 0; inked &= inked - 1)
+                    ink(x + std::countr_zero(inked));
             }
         }
+#endif
+        for (; x < img.width; ++x)
+            if (img.bits == 1 ? (row[x / 8] >> (7 - x % 8) & 1) != 0 : row[x] != 0)
+                ink(x);
+    }
     return true;
 }
 
