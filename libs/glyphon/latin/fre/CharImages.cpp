@@ -9,6 +9,10 @@
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -69,19 +73,50 @@ struct InkSpan {
     int first = -1, last = -1;
 };
 
+// Bytes of a byte row looked at at once.
+constexpr int kByteLanes = 16;
+
+// The paper bytes among the kByteLanes bytes from p, a bit each (the first
+// byte in the lowest bit).
+unsigned paperOf(const uint8_t* p)
+{
+#if defined(__SSE2__)
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128())));
+#else
+    unsigned paper = 0;
+    for (int k = 0; k < kByteLanes; ++k)
+        paper |= (p[k] == 0 ? 1u : 0u) << k;
+    return paper;
+#endif
+}
+
 InkSpan byteRowInk(const uint8_t* row, int width)
 {
+    constexpr unsigned kAllPaper = (1u << kByteLanes) - 1;
     InkSpan s;
-    for (int c = 0; c < width; ++c)
-        if (row[c] != 0) {
-            s.first = c;
+    // From the left, then from the right, kByteLanes bytes at a time while
+    // they lie inside the row (a row of paper is read once).
+    int c = 0;
+    for (; c + kByteLanes <= width; c += kByteLanes)
+        if (const unsigned paper = paperOf(row + c); paper != kAllPaper) {
+            s.first = c + std::countr_one(paper);
             break;
         }
+    for (; s.first < 0 && c < width; ++c)
+        if (row[c] != 0)
+            s.first = c;
     if (s.first < 0)
         return s;
-    for (int c = width - 1;; --c)
-        if (row[c] != 0) {
-            s.last = c;
+    int end = width;
+    for (; end - kByteLanes >= s.first; end -= kByteLanes)
+        if (const unsigned paper = paperOf(row + end - kByteLanes); paper != kAllPaper) {
+            s.last = end - 1 - std::countl_one(paper << (32 - kByteLanes));
+            return s;
+        }
+    for (int k = end - 1;; --k)
+        if (row[k] != 0) {
+            s.last = k;
             return s;
         }
 }
@@ -160,7 +195,15 @@ uint32_t AdjustCharData(const OCN_CHAR_IMAGE* image, OCN_CHAR_IMAGE* out, OCN_CH
         const uint8_t* row = rowOf(top + r);
         uint8_t* to = pixels + static_cast<size_t>(r) * w;
         if (image->bits == 8) {
-            for (int c = 0; c < w; ++c)
+            int c = 0;
+#if defined(__SSE2__)
+            // Any ink byte to 1: the lesser of it and 1.
+            const __m128i one = _mm_set1_epi8(1);
+            for (; c + kByteLanes <= w; c += kByteLanes)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c),
+                                 _mm_min_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + left + c)), one));
+#endif
+            for (; c < w; ++c)
                 to[c] = row[left + c] != 0 ? 1 : 0;
         } else {
             for (int c = 0; c < w; ++c)

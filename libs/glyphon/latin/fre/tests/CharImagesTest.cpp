@@ -101,6 +101,11 @@ TEST_F(CharImages, AdjustCropsOneBitAndByteImagesAlike)
         {"#", "."},
         {"..........#", "#.........."},
         {"...", "...", "..#"},
+        // rows longer than the sixteen bytes looked at at once: ink in the
+        // first and last of them, across their edges, and past the last
+        {std::string(40, '.'), std::string(16, '.') + "#" + std::string(23, '.'), std::string(40, '.')},
+        {"#" + std::string(32, '.'), std::string(32, '.') + "#", std::string(15, '.') + "##" + std::string(16, '.')},
+        {std::string(47, '.') + "#", std::string(48, '.'), std::string(31, '.') + "#" + std::string(16, '.')},
     };
     for (const auto& rows : pictures) {
         const int W = static_cast<int>(rows[0].size()), H = static_cast<int>(rows.size());
