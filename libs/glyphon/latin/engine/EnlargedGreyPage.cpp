@@ -294,6 +294,24 @@ size_t nextPixelOf(const uint8_t* row, size_t x, size_t w, bool ink)
     return w;
 }
 
+// Whether the n grey pixels from p are all white, eight looked at a time
+// (most rows of a page are not, and show it within their margin).
+bool allWhite(const uint8_t* p, size_t n)
+{
+    constexpr uint64_t kEightWhite = ~uint64_t{0};
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= n; i += sizeof(uint64_t)) {
+        uint64_t v;
+        std::memcpy(&v, p + i, sizeof v);
+        if (v != kEightWhite)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] != std::numeric_limits<uint8_t>::max())
+            return false;
+    return true;
+}
+
 // Whether the eight bytes from p are all 0 (a stretch nothing marks).
 bool noneOfEight(const uint8_t* p)
 {
@@ -768,10 +786,8 @@ bool cutEnlargedBelowLevel(std::span<const uint8_t> grey, int w, int h, int W, i
     // level up to white's: such rows set no bit and are not made.
     constexpr uint8_t kWhite = std::numeric_limits<uint8_t>::max();
     const bool whiteSetsNone = level <= kWhite;
-    for (int y = 0; whiteSetsNone && y < h; ++y) {
-        const auto first = grey.begin() + static_cast<std::ptrdiff_t>(y) * w;
-        white[static_cast<size_t>(y)] = std::all_of(first, first + w, [](uint8_t g) { return g == kWhite; });
-    }
+    for (int y = 0; whiteSetsNone && y < h; ++y)
+        white[static_cast<size_t>(y)] = allWhite(grey.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w));
     enlargeRows(
         grey, w, h, W, H,
         [&](int y0, int y1) { return !(white[static_cast<size_t>(y0)] && white[static_cast<size_t>(y1)]); },
