@@ -21,6 +21,30 @@ bool knownWord(const std::vector<uint16_t>& codes);
 // third of the x-height.
 std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c);
 
+// Hands each word of the line in turn to mend(word, before), before being
+// the character ahead of the word (null at the line's start). mend may join
+// or cut the word's characters: the next word starts where the word's last
+// character was followed, and the character before it is found again.
+template <class Mend>
+void forEachWordMended(OCN_LINE* line, Mend&& mend)
+{
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c;) {
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        if (word.empty()) {
+            before = c;
+            c = c->next;
+            continue;
+        }
+        OCN_CHAR* after = word.back()->next;
+        mend(word, before);
+        before = nullptr;
+        for (OCN_CHAR* k = line->char_list; k && k != after; k = k->next)
+            before = k;
+        c = after;
+    }
+}
+
 // The codes the word's characters are read as.
 std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word);
 

@@ -439,35 +439,20 @@ void joinWornPiecesOfWords(OCN_IMAGE* page, OCN_LINE* line)
     peng::WornSetScope wornSet;
     if (!wornSet.inForce())
         return;
-    OCN_CHAR* before = nullptr;
-    for (OCN_CHAR* c = line->char_list; c;) {
-        const std::vector<OCN_CHAR*> word = wordOf(line, c);
-        if (word.empty()) {
-            before = c;
-            c = c->next;
-            continue;
-        }
-        OCN_CHAR* after = word.back()->next;
-        std::vector<uint16_t> codes;
-        for (const OCN_CHAR* k : word)
-            codes.push_back(k->codes[0]);
-        if (word.size() > 1 && word.size() <= kLongestMendedWord && !knownWord(codes)) {
-            const std::vector<WordJoin> joins = joinsOf(page, line, word, before);
-            const unsigned chosen = joins.empty() ? 0 : knownJoins(word, joins);
-            // From the last join back, so that the pieces of the earlier
-            // ones stay where the word has them.
-            for (size_t a = joins.size(); a-- > 0;)
-                if (chosen >> a & 1u) {
-                    const std::array<OCN_CHAR*, kWornPieces> run{word[joins[a].first], word[joins[a].first + 1]};
-                    joinRun(line, run, joins[a].record);
-                }
-        }
-        // (the word's last character may be a piece joined to the one before)
-        before = nullptr;
-        for (OCN_CHAR* k = line->char_list; k && k != after; k = k->next)
-            before = k;
-        c = after;
-    }
+    forEachWordMended(line, [&](const std::vector<OCN_CHAR*>& word, OCN_CHAR* before) {
+        if (word.size() <= 1 || word.size() > kLongestMendedWord || knownWord(codesOf(word)))
+            return;
+        const std::vector<WordJoin> joins = joinsOf(page, line, word, before);
+        const unsigned chosen = joins.empty() ? 0 : knownJoins(word, joins);
+        // From the last join back, so that the pieces of the earlier ones
+        // stay where the word has them (the word's last character may then
+        // be a piece joined to the one before).
+        for (size_t a = joins.size(); a-- > 0;)
+            if (chosen >> a & 1u) {
+                const std::array<OCN_CHAR*, kWornPieces> run{word[joins[a].first], word[joins[a].first + 1]};
+                joinRun(line, run, joins[a].record);
+            }
+    });
 }
 
 void joinWornPieces(OCN_IMAGE* page, OCN_LINE* line)

@@ -384,24 +384,12 @@ void rereadWornWords(OCN_IMAGE* page, OCN_LINE* line)
     peng::WornSetScope wornSet;
     if (!wornSet.inForce())
         return;
-    OCN_CHAR* before = nullptr;
-    for (OCN_CHAR* c = line->char_list; c;) {
-        const std::vector<OCN_CHAR*> word = wordOf(line, c);
-        if (word.empty()) {
-            before = c;
-            c = c->next;
-            continue;
-        }
-        OCN_CHAR* after = word.back()->next;
+    forEachWordMended(line, [&](const std::vector<OCN_CHAR*>& word, OCN_CHAR* before) {
         const std::vector<uint16_t> codes = codesOf(word);
         if (word.size() <= kLongestWord && word.size() >= kLeastCharacters && lettersOf(codes) >= kLeastLetters &&
             !knownWord(codes))
             reread(page, line, word, before);
-        before = nullptr;
-        for (OCN_CHAR* k = line->char_list; k && k != after; k = k->next)
-            before = k;
-        c = after;
-    }
+    });
 }
 
 } // namespace ocn
