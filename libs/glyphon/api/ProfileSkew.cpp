@@ -52,6 +52,32 @@ struct Search {
     double degrees = 0, sharpening = 0;
 };
 
+// The sharpest of the profiles tried along a search, and how far its
+// sharpness stands above their mean.
+class SharpestTilt {
+public:
+    void take(double degrees, double sharpness)
+    {
+        total_ += sharpness;
+        ++tried_;
+        if (sharpness > top_) {
+            top_ = sharpness;
+            best_.degrees = degrees;
+        }
+    }
+    Search found() const
+    {
+        Search out = best_;
+        out.sharpening = total_ > 0 ? top_ * tried_ / total_ : 0;
+        return out;
+    }
+
+private:
+    Search best_;
+    double top_ = -1, total_ = 0;
+    int tried_ = 0;
+};
+
 // Edge pixels as the profile takes them: for rows v = y - x t, `along` the
 // y and `across` the x of each pixel; for columns v = x + y t, `along` the x
 // and `across` the y. Held as floating-point numbers, converted once for
@@ -127,9 +153,7 @@ using CoarseTaken = std::map<std::pair<bool, uint32_t>, double>;
 Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int extent, std::vector<int32_t>& bins,
                     CoarseTaken& taken)
 {
-    Search best;
-    double top = -1, total = 0;
-    int tried = 0;
+    SharpestTilt sharpest;
     const int steps = static_cast<int>(std::lround(kSearchDegrees / kCoarseStep));
     for (int i = -steps; i <= steps; ++i) {
         const double a = coarse + i * kCoarseStep;
@@ -139,15 +163,9 @@ Search coarseSearch(const SearchEdges& edges, bool rows, double coarse, int exte
             found != taken.end() ? found->second : sharpness(edges.coarse(), rows, a, extent, bins);
         if (found == taken.end())
             taken.emplace(key, s);
-        total += s;
-        ++tried;
-        if (s > top) {
-            top = s;
-            best.degrees = a;
-        }
+        sharpest.take(a, s);
     }
-    best.sharpening = total > 0 ? top * tried / total : 0;
-    return best;
+    return sharpest.found();
 }
 
 // The fine steps either side of the middle of the window a parabola is
@@ -363,22 +381,13 @@ Search glanceAlong(const std::vector<Point>& points, bool rows, double mostDegre
                    std::vector<int32_t>& bins)
 {
     const Edges edges = edgesOf(points, rows, std::max<size_t>(1, (points.size() + kGlancePoints - 1) / kGlancePoints));
-    Search best;
-    double top = -1, total = 0;
-    int tried = 0;
+    SharpestTilt sharpest;
     const int steps = static_cast<int>(std::floor(mostDegrees / kGlanceStep + 1e-9));
     for (int i = -steps; i <= steps; ++i) {
         const double a = i * kGlanceStep;
-        const double s = sharpness(edges, rows, a, extent, bins);
-        total += s;
-        ++tried;
-        if (s > top) {
-            top = s;
-            best.degrees = a;
-        }
+        sharpest.take(a, sharpness(edges, rows, a, extent, bins));
     }
-    best.sharpening = total > 0 ? top * tried / total : 0;
-    return best;
+    return sharpest.found();
 }
 
 }  // namespace
