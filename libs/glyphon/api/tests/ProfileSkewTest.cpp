@@ -57,6 +57,15 @@ BitPage quarterTurn(const BitPage& page)
     return out;
 }
 
+// The page tilted by `tilt` degrees, then turned `quarters` quarters clockwise.
+BitPage tiltedAndTurned(const BitPage& page, double tilt, int quarters)
+{
+    BitPage out = rotatePage(page, tilt);
+    for (int q = 0; q < quarters; ++q)
+        out = quarterTurn(out);
+    return out;
+}
+
 // Pages tilted by a few degrees either way, upright, upside down or lying on
 // a side, given the words' estimate off by up to a degree: the profile finds
 // the tilt within a twentieth of a degree. Turning by quarters keeps the
@@ -73,10 +82,7 @@ TEST(ProfileSkew, FindsTheTiltNearTheWordsEstimate)
                           {0.0, -0.5, 2}, {1.2, 0.5, 1}, {-0.8, -0.7, 3}, {0.0, 0.5, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tilt << " degrees, " << c.quarters << " quarter turns");
-        BitPage page = rotatePage(tp->page, c.tilt);
-        for (int q = 0; q < c.quarters; ++q)
-            page = quarterTurn(page);
-        BankPage bank(page);
+        BankPage bank(tiltedAndTurned(tp->page, c.tilt, c.quarters));
         float found = 99.0f;
         ASSERT_EQ(OCR_RefineSkewByProfile(&bank.image, static_cast<float>(c.tilt + c.wordsError), &found), 1);
         EXPECT_NEAR(found, c.tilt, 0.05);
@@ -255,10 +261,7 @@ TEST(ProfileSkew, GlanceFindsTheTiltWithinAStep)
                           {7.2, 0}, {-6.8, 0}, {3.1, 1}, {-4.4, 3}, {0.0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.tilt << " degrees, " << c.quarters << " quarter turns");
-        BitPage page = rotatePage(tp->page, c.tilt);
-        for (int q = 0; q < c.quarters; ++q)
-            page = quarterTurn(page);
-        BankPage bank(page);
+        BankPage bank(tiltedAndTurned(tp->page, c.tilt, c.quarters));
         float found = 99.0f;
         ASSERT_EQ(OCR_GlanceSkewByProfile(&bank.image, kRange, &found), 1);
         EXPECT_NEAR(found, c.tilt, kStep);

@@ -354,6 +354,14 @@ void readAs(OCN_CHAR* c, uint16_t code)
     c->codes[0] = code;
 }
 
+// The width of an e on the line: its own e's usual width, or the x-height's
+// share where it has too few of them.
+int eWidthOf(const OCN_LINE* line)
+{
+    const int lineE = usualWidth(line, kE, nullptr);
+    return lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
+}
+
 } // namespace
 
 namespace ocn {
@@ -365,8 +373,7 @@ void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line)
     peng::WornSetScope wornSet;
     if (!wornSet.inForce())
         return;
-    const int lineE = usualWidth(line, kE, nullptr);
-    const int eWidth = lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
+    const int eWidth = eWidthOf(line);
     OCN_CHAR* before = nullptr;
     for (OCN_CHAR* c = line->char_list; c && c->next; before = c, c = c->next) {
         OCN_CHAR* stub = c->next;
@@ -396,8 +403,7 @@ void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line)
     peng::WornSetScope wornSet;
     if (!wornSet.inForce())
         return;
-    const int lineE = usualWidth(line, kE, nullptr);
-    const int eWidth = lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
+    const int eWidth = eWidthOf(line);
     OCN_CHAR* before = nullptr;
     for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
         const uint16_t code = c->codes[0];
