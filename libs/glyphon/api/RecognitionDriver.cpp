@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 extern "C" {
 
@@ -96,6 +97,32 @@ void freeTextInfo(TEXTINFOREC* text)
     OCR_FreeResultRecord(text);
 }
 
+bool hasArea(const OCR_COORDINATE& c) { return c.right > c.left && c.bottom > c.top; }
+
+// The near and far edge across a horizontal line (its top and bottom) or a
+// vertical one (its left and right) that its characters take. A line read
+// from a tilted page was read in the deskewed frame, and its rectangle on the
+// scan is the box around the whole slanting line: tilted a few degrees, that
+// box is as tall as several lines, and a text layer drawn in it piles the
+// lines onto each other. Such a line's characters take the line's own height
+// from the deskewed frame, centred where the line's middle stands on the
+// scan; all of a line keeps one band, so that it reads as one line. On a
+// straight line the two rectangles are the same size and the band is the
+// line's rectangle as it is.
+std::pair<int, int> lineBandOnScan(const OCR_LINE& line, bool vertical)
+{
+    const OCR_COORDINATE& scan = line.ori_coord;
+    const OCR_COORDINATE& deskewed = line.coord;
+    const bool tilted = hasArea(deskewed) && (deskewed.right - deskewed.left != scan.right - scan.left ||
+                                              deskewed.bottom - deskewed.top != scan.bottom - scan.top);
+    const int scanNear = vertical ? scan.left : scan.top, scanFar = vertical ? scan.right : scan.bottom;
+    if (!tilted)
+        return {scanNear, scanFar};
+    const int near = vertical ? deskewed.left : deskewed.top, far = vertical ? deskewed.right : deskewed.bottom;
+    const int move = ((scanNear + scanFar) - (near + far)) / 2;
+    return {near + move, far + move};
+}
+
 // One line of a text sub-block; null when memory runs out.
 TEXTLINEREC* convertLine(OCR_LINE* line, bool vertical)
 {
@@ -103,6 +130,7 @@ TEXTLINEREC* convertLine(OCR_LINE* line, bool vertical)
     if (!result)
         return nullptr;
     result->kRect = resultRect(line->ori_coord);
+    const auto [nearEdge, farEdge] = lineBandOnScan(*line, vertical);
     OCR_CHAR* first = line->lpChar;
     if (!OCR_ALLOC_FAILED(first) &&
         (first->ori_coord.left != line->ori_coord.left || first->ori_coord.top != line->ori_coord.top)) {
@@ -115,11 +143,9 @@ TEXTLINEREC* convertLine(OCR_LINE* line, bool vertical)
         if (!record)
             break;
         if (vertical) {
-            record->kRect = {cut16(ch->ori_coord.top), result->kRect.left, cut16(ch->ori_coord.bottom),
-                             result->kRect.right};
+            record->kRect = {cut16(ch->ori_coord.top), cut16(nearEdge), cut16(ch->ori_coord.bottom), cut16(farEdge)};
         } else {
-            record->kRect = {result->kRect.top, cut16(ch->ori_coord.left), result->kRect.bottom,
-                             cut16(ch->ori_coord.right)};
+            record->kRect = {cut16(nearEdge), cut16(ch->ori_coord.left), cut16(farEdge), cut16(ch->ori_coord.right)};
         }
         record->kFontSize = cut16(line->nFontSize);
         record->reserved28 = 0;

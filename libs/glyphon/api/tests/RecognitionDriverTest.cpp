@@ -432,6 +432,55 @@ TEST_F(RecognitionDriver, CharactersCarryTheirCodesRectanglesAndMarks)
     EXPECT_EQ(v->kRect.bottom, 70);
 }
 
+// A line read from a tilted page: its rectangle on the scan boxes the whole
+// slanting line (here 2,000 pixels long and tilted 5 degrees: 220 pixels
+// tall for a line 50 high), its deskewed one is the line itself. A text layer
+// drawn in the scan's box would stack several lines on each other.
+struct TiltedLineCase {
+    const char* name;
+    bool vertical;
+    OCR_COORDINATE scan;      // the line's rectangle on the scan
+    OCR_COORDINATE deskewed;  // and in the deskewed frame
+    int nearEdge, farEdge;    // the band every character takes across the line
+};
+
+TEST_F(RecognitionDriver, CharactersOfATiltedLineTakeTheLinesOwnHeightWhereTheLineStands)
+{
+    const TiltedLineCase cases[] = {
+        // The deskewed height (50) centred on the scan's middle row (310).
+        {"horizontal, tilted", false, {100, 200, 2100, 420}, {110, 280, 2090, 330}, 285, 335},
+        {"vertical, tilted", true, {200, 100, 420, 2100}, {280, 110, 330, 2090}, 285, 335},
+        // The same size in both frames: the scan's rectangle as it is.
+        {"horizontal, straight", false, {100, 200, 2100, 250}, {100, 200, 2100, 250}, 200, 250},
+        // No deskewed rectangle to measure by: the scan's rectangle.
+        {"horizontal, no deskewed box", false, {100, 200, 2100, 420}, {0, 0, 0, 0}, 200, 420},
+    };
+    for (const TiltedLineCase& c : cases) {
+        buildTree = [&c](PAGEINFO* page) {
+            OCR_CHAR* first = c.vertical ? character({290, 110, 330, 150}, {'a'}) : character({110, 390, 150, 430}, {'a'});
+            OCR_CHAR* last = c.vertical ? character({290, 2000, 330, 2040}, {'b'}) : character({2000, 200, 2040, 240}, {'b'});
+            OCR_LINE* l = line(c.scan, {first, last});
+            l->coord = c.deskewed;
+            hang(page, {blk(false, {sub(c.scan, 1, {l}, c.vertical ? 2 : 1)})});
+        };
+        PAGEINFOREC* page = recognise(10);
+        ASSERT_NE(page, nullptr) << c.name;
+        const std::vector<TEXTBLOCKREC*> blocks = textBlocksOf(page);
+        ASSERT_EQ(blocks.size(), 1u) << c.name;
+        const TEXTLINEREC* line = blocks[0]->kLineList;
+        ASSERT_EQ(line->kCharCount, 2u) << c.name;
+        EXPECT_EQ(line->kRect.top, c.scan.top) << c.name << ": the line keeps its rectangle on the scan";
+        EXPECT_EQ(line->kRect.bottom, c.scan.bottom) << c.name;
+        for (const TEXTCHARREC* ch = line->kCharList; ch; ch = ch->kNextChar) {
+            EXPECT_EQ(c.vertical ? ch->kRect.left : ch->kRect.top, c.nearEdge) << c.name;
+            EXPECT_EQ(c.vertical ? ch->kRect.right : ch->kRect.bottom, c.farEdge) << c.name;
+        }
+        const TEXTCHARREC* last = line->kCharList->kNextChar;
+        EXPECT_EQ(c.vertical ? last->kRect.top : last->kRect.left, 2000) << c.name << ": along the line its own place";
+        EXPECT_EQ(c.vertical ? last->kRect.bottom : last->kRect.right, 2040) << c.name;
+    }
+}
+
 TEST_F(RecognitionDriver, FinishingFreesTheDocumentOnce)
 {
     recognise(3);

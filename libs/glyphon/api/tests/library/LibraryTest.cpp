@@ -218,6 +218,88 @@ TEST_F(GlyphonLibrary, MinIsBlackPageOnePixelWiderReadsLikeTheMultipleOf32)
     EXPECT_EQ(at1281, at1280);
 }
 
+// A page scanned tilted and read as scanned: each line's characters stand in
+// one band of the line's own height where the line stands on the scan, so a
+// text layer drawn from them keeps the lines apart and in order. The box
+// around a whole slanting line is as tall as three lines at 4 degrees; drawn
+// in it, each line's text would lie over its neighbours' and be read back
+// interleaved with them. Lines rendered in a face no database reads, read
+// whole with the build's databases.
+TEST_F(GlyphonLibrary, ATiltedPagesLinesKeepTheirOwnHeightsOnTheScan)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    tk::TextOptions o;
+    o.font = tk::Font::LiberationSerif;
+    o.width = 2400;
+    o.height = 900;
+    o.margin = 150;
+    o.rotationDegrees = 4;
+    const std::optional<tk::TextPage> page = tk::renderText(
+        "The harbour town wakes early, and by half past five the first boats are back from the bay with their "
+        "nets. The market hall opens its doors at six, and on a good day there are forty stalls of fish, bread, "
+        "cheese and apples from the farms on the hill above the town, where the old road meets the new one.",
+        o);
+    ASSERT_TRUE(page) << "Liberation Serif missing (scripts/deps.sh installs it)";
+    ASSERT_GE(page->lines, 3);
+    const int pitch = static_cast<int>(o.lineSpacing * page->emPixels);
+
+    FSSpec spec{};
+    FSPathMakeSpec(sandbox.write("tilted.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)).c_str(),
+                   &spec);
+    OCR_Input input{};
+    input.imageSpec = &spec;
+    input.language = 3;
+    int16_t status = 0;
+    testing::internal::CaptureStdout();
+    const int recognised = entry(1, &input, &status);
+    RESULTINFOREC head{};
+    const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+    struct Band {
+        int top, bottom;  // the band the line's characters take
+        bool oneBand;     // every character of the line takes it
+    };
+    std::vector<Band> bands;
+    if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
+        for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+            for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
+                if (!l->kCharList)
+                    continue;
+                Band band{l->kCharList->kRect.top, l->kCharList->kRect.bottom, true};
+                for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                    band.oneBand &= c->kRect.top == band.top && c->kRect.bottom == band.bottom;
+                bands.push_back(band);
+            }
+    entry(5, nullptr, &status);
+    testing::internal::GetCapturedStdout();
+    ::unsetenv("SUITE_PREFIX");
+    ASSERT_EQ(recognised, 0);
+    ASSERT_EQ(gotResult, 0);
+    ASSERT_EQ(static_cast<int>(bands.size()), page->lines);
+    for (std::size_t k = 0; k < bands.size(); ++k) {
+        SCOPED_TRACE(testing::Message() << "line " << k);
+        const Band& b = bands[k];
+        // Where the rendered line stands on the scan: its glyphs' mean middle row.
+        double sum = 0;
+        int glyphs = 0;
+        for (const tk::GlyphBox& g : page->glyphs)
+            if (g.line == static_cast<int>(k)) {
+                sum += (g.top + g.bottom) / 2.0;
+                ++glyphs;
+            }
+        ASSERT_GT(glyphs, 0);
+        const double inkMiddle = sum / glyphs;
+        EXPECT_TRUE(b.oneBand) << "the line's characters in one band";
+        EXPECT_LT(b.bottom - b.top, pitch) << "no taller than the distance between lines (" << pitch << " px)";
+        EXPECT_LT(std::abs((b.top + b.bottom) / 2.0 - inkMiddle), pitch / 4.0)
+            << "the band's middle " << (b.top + b.bottom) / 2.0 << " on the line's ink " << inkMiddle;
+        if (k > 0) {
+            EXPECT_LE(bands[k - 1].bottom, b.top) << "below the line before";
+        }
+    }
+}
+
 // A ruled 3 x 4 table between two paragraphs, scanned with the given edge
 // noise and read whole in English: the result holds one table of twelve
 // cells near the rules, and no cell's words are lost or read twice. With
