@@ -60,6 +60,11 @@
 //                                        medians over REPEAT rounds; a row
 //                                        with a reading the engine answered
 //                                        as failed gives that answer
+//   GLYPHON_ROBUST_AS_SCANNED=1          the scan sets' tilted pictures read
+//                                        as scanned, as a scan workflow
+//                                        without its deskew option reads
+//                                        them (Tesseract reads the tilted
+//                                        picture either way)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,6 +206,10 @@ double rate(size_t edits, size_t chars) { return chars ? 100.0 * static_cast<dou
 struct Row {
     double cer = 0, seconds = 0;
 };
+
+// The scan sets' tilted pictures go to the engine as they are, not through
+// deskewImage first.
+bool readTiltedAsScanned() { return std::getenv("GLYPHON_ROBUST_AS_SCANNED") != nullptr; }
 
 int repeats()
 {
@@ -478,10 +487,12 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
     std::string referencePath;
     double referenceSeconds = 0;
     const int rounds = repeats();
+    const bool asScanned = readTiltedAsScanned();
     for (const ScanVariant& sv : variants) {
         const Variant& v = sv.v;
         if (!wanted(v.name))
             continue;
+        const bool deskew = v.deskew && !asScanned;
         const auto tp = scannedPage(face, corpus, sv.dpi);
         if (!tp) {
             std::printf("%-17s not installed (scripts/deps.sh installs it)\n", face.name);
@@ -493,7 +504,7 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
             continue;
         }
         if (!warm) {
-            readPage(path, v.deskew);
+            readPage(path, deskew);
             warm = true;
         }
         const bool reference = v.name == "bitonal";
@@ -502,7 +513,7 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
             referencePath = referenceFolder + "/bitonal" + v.extension;
             fs::copy_file(path, referencePath, fs::copy_options::overwrite_existing);
         }
-        const Reading r = readPage(path, v.deskew);
+        const Reading r = readPage(path, deskew);
         const std::u32string truth = oneBlank(truthOf(*tp));
         const double engineCer = rate(editDistance(truth, oneBlank(r.text)), truth.size());
         const auto tess = tesseractReading(path);
@@ -526,7 +537,7 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
         int failure = r.recognised;
         for (int round = 1; round < rounds; ++round) {
             const Reading before = referencePath.empty() ? Reading{} : readPage(referencePath, false);
-            const Reading again = readPage(path, v.deskew);
+            const Reading again = readPage(path, deskew);
             if (failure == 0)
                 failure = again.recognised;
             seconds.push_back(again.seconds + again.deskewSeconds);
@@ -574,6 +585,8 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
 // face in a process of its own; the means over all its pictures at the end.
 void runScans(const std::string& set, const std::u32string& corpus, const std::string& folder)
 {
+    if (readTiltedAsScanned())
+        std::printf("tilted pictures read as scanned, without deskewImage\n");
     std::printf("%-17s %-12s %6s %7s %7s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
                 "s Tess", "x bitn", "Tess x");
     const std::span<const ScanFace> faces = set == "prove"   ? std::span<const ScanFace>(kProveFaces)
