@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -302,16 +304,45 @@ void WriteRTFHeader(RESULTINFOREC* result)
 
 void WriteXLSHeader(RESULTINFOREC* result) { WriteRTFHeader(result); }
 
+// The band across the line that all its characters stand in (top and
+// bottom of a horizontal line, left and right of a vertical one), when they
+// share one that lies inside the line's rectangle. A line read from a tilted
+// page has the box around the whole slanting line for its rectangle, as tall
+// as several lines, while its characters stand in the line's own band: a
+// phrase as tall as that box would lie over its neighbours, and the layout
+// would drop the shorter of each overlapping pair. On a straight line the
+// band is the line's rectangle.
+std::optional<std::pair<int, int>> sharedBandOf(const TEXTLINEREC& line, bool vertical)
+{
+    const TEXTCHARREC* first = line.kCharList;
+    if (!first)
+        return std::nullopt;
+    auto bandOf = [vertical](const RESULTRECT& r) {
+        return vertical ? std::pair<int, int>{r.left, r.right} : std::pair<int, int>{r.top, r.bottom};
+    };
+    const std::pair<int, int> band = bandOf(first->kRect);
+    const std::pair<int, int> whole = bandOf(line.kRect);
+    if (band.first < whole.first || band.second > whole.second || band.second <= band.first)
+        return std::nullopt;
+    for (const TEXTCHARREC* ch = first->kNextChar; ch; ch = ch->kNextChar)
+        if (bandOf(ch->kRect) != band)
+            return std::nullopt;
+    return band;
+}
+
 int LineToPhrase(TEXTLINEREC* line, EM_Phrase* phrase, EM_Direction* direction)
 {
     if (!line || !phrase)
         return 0;
     const RESULTRECT& r = line->kRect;
-    phrase->LocalX = nonNegative(r.left);
-    phrase->LocalY = nonNegative(r.top);
-    phrase->Width = nonNegative(r.right - r.left);
-    phrase->Height = nonNegative(r.bottom - r.top);
     const bool vertical = line->kCharList && line->kCharList->kVertical == 1;
+    const auto [nearEdge, farEdge] =
+        sharedBandOf(*line, vertical).value_or(vertical ? std::pair<int, int>{r.left, r.right}
+                                                        : std::pair<int, int>{r.top, r.bottom});
+    phrase->LocalX = nonNegative(vertical ? nearEdge : r.left);
+    phrase->LocalY = nonNegative(vertical ? r.top : nearEdge);
+    phrase->Width = nonNegative(vertical ? farEdge - nearEdge : r.right - r.left);
+    phrase->Height = nonNegative(vertical ? r.bottom - r.top : farEdge - nearEdge);
     if (direction)
         *direction = vertical ? 1 : 0;
     if (line->kCharCount == 0 || !line->kCharList)

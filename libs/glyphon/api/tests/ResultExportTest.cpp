@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -37,9 +38,10 @@ protected:
         mRecognizeLanguage = 0;
         EXPECT_EQ(OCR_LiveResultRecords(), live_) << "result records leaked";
     }
-    RESULTINFOREC* result()
+    RESULTINFOREC* result(const std::string& imagePath = "/nonexistent.tif", uint32_t width = 1000,
+                          uint32_t height = 800)
     {
-        results_.push_back(newResult());
+        results_.push_back(newResult(imagePath, width, height));
         return results_.back();
     }
     // Builds the page's text into a fresh layout.
@@ -204,6 +206,108 @@ TEST_F(ResultExport, VerticalLineStepsDownwards)
     EM_Layout* page = layoutOf(r);
     ASSERT_EQ(blocksOf(page).size(), 1u);
     EXPECT_EQ(page->FirstBlock->Text.TextDir, 1u);
+}
+
+// The text of an RTF file: its control words, their one trailing space and
+// its braces taken out (the writer gives each glyph's size a run of its own).
+std::string rtfText(const std::string& rtf)
+{
+    std::string out;
+    for (size_t i = 0; i < rtf.size(); ++i) {
+        const char c = rtf[i];
+        if (c == '{' || c == '}' || c == '\n')
+            continue;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j])))
+            ++j;
+        if (j == i + 1) {  // an escaped symbol: kept
+            if (j < rtf.size())
+                out += rtf[j];
+            i = j;
+            continue;
+        }
+        if (j < rtf.size() && rtf[j] == '-')
+            ++j;
+        while (j < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[j])))
+            ++j;
+        i = j < rtf.size() && rtf[j] == ' ' ? j : j - 1;
+    }
+    return out;
+}
+
+// A line read from a tilted page: its rectangle is the box around the whole
+// slanting line (here 2,000 pixels long at 5 degrees: 220 pixels tall), and
+// its characters stand in the line's own band (50 high).
+TEXTLINEREC* addTiltedLine(TEXTBLOCKREC* block, RESULTRECT whole, int bandTop, int bandBottom, const std::string& text,
+                           bool vertical = false)
+{
+    TEXTLINEREC* line = addLine(block, whole, text, vertical);
+    for (TEXTCHARREC* c = line->kCharList; c; c = c->kNextChar) {
+        (vertical ? c->kRect.left : c->kRect.top) = static_cast<int16_t>(bandTop);
+        (vertical ? c->kRect.right : c->kRect.bottom) = static_cast<int16_t>(bandBottom);
+    }
+    return line;
+}
+
+TEST_F(ResultExport, ALineTakesTheBandItsCharactersShareAcrossIt)
+{
+    struct Case {
+        const char* name;
+        bool vertical;
+        RESULTRECT whole;
+        int bandTop, bandBottom;  // where the characters stand across the line
+        bool oneBand;             // every character there (else one stands apart)
+        int top, height;          // the phrase across the line
+    };
+    const Case cases[] = {
+        {"tilted", false, box(100, 200, 2100, 420), 285, 335, true, 285, 50},
+        {"tilted, vertical", true, box(200, 100, 420, 2100), 285, 335, true, 285, 50},
+        // Characters that do not share one band, or a band outside the line:
+        // the line's rectangle.
+        {"characters apart", false, box(100, 200, 2100, 420), 285, 335, false, 200, 220},
+        {"band outside the line", false, box(100, 200, 2100, 420), 180, 335, true, 200, 220},
+    };
+    for (const Case& c : cases) {
+        RESULTINFOREC* r = result();
+        TEXTBLOCKREC* block = addBlock(r, c.whole);
+        TEXTLINEREC* line = addTiltedLine(block, c.whole, c.bandTop, c.bandBottom, "harbour", c.vertical);
+        if (!c.oneBand)
+            (c.vertical ? line->kCharList->kRect.left : line->kCharList->kRect.top) += 4;
+        EM_Phrase* phrase = EM_NewPhrase();
+        ASSERT_EQ(LineToPhrase(line, phrase, nullptr), 1) << c.name;
+        EXPECT_EQ(c.vertical ? phrase->LocalX : phrase->LocalY, static_cast<uint32_t>(c.top)) << c.name;
+        EXPECT_EQ(c.vertical ? phrase->Width : phrase->Height, static_cast<uint32_t>(c.height)) << c.name;
+        EXPECT_EQ(c.vertical ? phrase->LocalY : phrase->LocalX, 100u) << c.name << ": along the line as it lies";
+        EXPECT_EQ(c.vertical ? phrase->Height : phrase->Width, 2000u) << c.name;
+        EM_DeletePhrase(phrase);
+    }
+}
+
+// The lines of a tilted page, in two blocks whose lines' boxes each reach
+// over the next two lines: saved as RTFD, every line's words are there. In
+// the boxes the layout's overlap rule dropped the shorter of each
+// overlapping pair of lines, most of the page.
+TEST_F(ResultExport, EveryLineOfATiltedPageIsSaved)
+{
+    RESULTINFOREC* r = result("/nonexistent.tif", 2400, 1200);
+    const char* const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
+    constexpr int kPitch = 62, kBand = 50, kSlant = 170;
+    TEXTBLOCKREC* blocks[2] = {addBlock(r, box(100, 100, 2100, 100 + 3 * kPitch + kSlant)),
+                               addBlock(r, box(100, 100 + 3 * kPitch, 2100, 100 + 6 * kPitch + kSlant))};
+    for (int k = 0; k < 6; ++k) {
+        const int top = 100 + k * kPitch;
+        addTiltedLine(blocks[k / 3], box(100, top, 2100, top + kBand + kSlant), top + kSlant / 2,
+                      top + kSlant / 2 + kBand, std::string(words[k]) + " " + std::string(10 + k, 'x'));
+    }
+    const std::string path = sandbox.path("tilted.rtfd");
+    ASSERT_EQ(SaveOCRResultToRTFD(r, path.c_str()), 0);
+    const std::string text = rtfText(suite::test::readAll(path + "/TXT.rtf"));
+    for (const char* w : words)
+        EXPECT_NE(text.find(w), std::string::npos) << w << " is lost from\n" << text;
 }
 
 TEST_F(ResultExport, BlanksBeyondTwoInARowTakeNoRoom)
