@@ -1,9 +1,12 @@
 // Rendered pages (a held-out face at 10, 12 and 14 pt, 300 and 200 dpi) read
-// by the engine the build makes and saved as RTF the way the helper saves a
-// recognition result: the point sizes the RTF gives its text, whether the
-// text flows as paragraphs (no positioned frames or table cells), and the
-// share of the engine's characters the word processor's text export gives
-// back (edit distance, whitespace ignored).
+// by the engine the build makes and saved the way the helper saves a
+// recognition result (RTF, and RTFD for the viewer's OCR window): the point
+// sizes the RTF gives its text, whether the text flows as paragraphs (no
+// positioned frames or table cells), and the share of the engine's
+// characters the word processor's text export gives back (edit distance,
+// whitespace ignored). A scan named on the command line
+// (ocrrunner_rtf_bench <scan> [--keep]) is read and saved the same way
+// instead.
 #include "apps/ocrrunner/core/OCRLog.h"
 #include "apps/ocrrunner/core/OCRPageRecords.h"
 #include "apps/ocrrunner/core/OCRQXController.h"
@@ -86,6 +89,60 @@ std::string textExport(const std::string& rtf, const std::string& name) {
   return text;
 }
 
+// The scan read into records and saved as RTF the way the helper saves a
+// recognition: the RTF's sizes and flow, and how much of the engine's text
+// the word processor gives back (and, given the truth, how much of it the
+// engine read).
+void readAndSave(OCRQXController& qx, const std::string& scan, const std::string& name, double points,
+                 const std::u32string& truth) {
+  RESULTINFOREC records{};
+  if (!qx.recognizeIntoRecords(scan, records)) {
+    std::printf("%-12s the engine gave no records\n", name.c_str());
+    return;
+  }
+  suite::pdf::SearchablePage read;
+  ocrrunner::readPageRecords(records, qx.currentLanguage, read);
+  std::string engineText;
+  for (const suite::pdf::PageChar& c : read.chars) engineText += c.text;
+
+  suite::files::writeFileAtomically(folder + "/" + name + ".engine.txt", engineText);
+  // The helper saves a recognition as RTF, and as RTFD (its TXT.rtf) for the
+  // viewer's OCR window.
+  for (const bool rtfd : {false, true}) {
+    const std::string made = qx.ocrImage(scan, rtfd ? 7 : 9);
+    const std::string result = rtfd && !made.empty() ? made + "/TXT.rtf" : made;
+    const std::string label = name + (rtfd ? " rtfd" : " rtf");
+    std::string rtf;
+    if (made.empty() || suite::files::readFile(result, rtf) != 0) {
+      std::printf("%-16s no RTF\n", label.c_str());
+      continue;
+    }
+    const std::string kept = folder + "/" + name + (rtfd ? "-rtfd" : "") + ".rtf";
+    fs::copy_file(result, kept, fs::copy_options::overwrite_existing);
+    std::map<int, int> sizes;  // half-points: phrases
+    static const std::regex fs("\\\\fs([0-9]+)");
+    for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), fs); it != std::sregex_iterator(); ++it)
+      ++sizes[std::stoi((*it)[1])];
+    int common = 0, most = 0;
+    for (auto [half, n] : sizes)
+      if (n > most) most = n, common = half;
+    const bool positioned = rtf.find("\\posx") != std::string::npos || rtf.find("\\absw") != std::string::npos;
+    const bool cells = rtf.find("\\cell") != std::string::npos;
+    const std::u32string engine = letters(engineText);
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::u32string back = letters(textExport(kept, fs::path(kept).stem().string()));
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("%-16s rendered %5.1f pt; RTF text at %5.1f pt (%d of %zu size words); positioned frames: %s; "
+                "table cells: %s; text export (%.0f s) gives back %.2f%% of the engine's %zu characters "
+                "(CER %.2f%%); engine read %.2f%% of the rendered\n",
+                label.c_str(), points, common / 2.0, most,
+                static_cast<std::size_t>(
+                    std::distance(std::sregex_iterator(rtf.begin(), rtf.end(), fs), std::sregex_iterator())),
+                positioned ? "yes" : "no", cells ? "yes" : "no", took, share(engine, back), engine.size(),
+                100.0 - share(engine, back), truth.empty() ? 0.0 : share(truth, engine));
+  }
+}
+
 void page(OCRQXController& qx, double points, int dpi) {
   tk::TextOptions o;
   o.font = tk::Font::DejaVuSans;
@@ -103,47 +160,9 @@ void page(OCRQXController& qx, double points, int dpi) {
   options.dpiWidth = options.dpiHeight = dpi;
   if (!suite::imageio::writeImage(scan, bitmapOf(p->page), options)) std::exit(1);
 
-  RESULTINFOREC records{};
-  if (!qx.recognizeIntoRecords(scan, records)) {
-    std::printf("%-12s the engine gave no records\n", name);
-    return;
-  }
-  suite::pdf::SearchablePage read;
-  ocrrunner::readPageRecords(records, qx.currentLanguage, read);
-  std::string engineText;
-  for (const suite::pdf::PageChar& c : read.chars) engineText += c.text;
-
-  suite::files::writeFileAtomically(folder + "/" + name + ".engine.txt", engineText);
-  const std::string result = qx.ocrImage(scan, 9);
-  std::string rtf;
-  if (result.empty() || suite::files::readFile(result, rtf) != 0) {
-    std::printf("%-12s no RTF\n", name);
-    return;
-  }
-  const std::string kept = folder + "/" + name + ".rtf";
-  fs::copy_file(result, kept, fs::copy_options::overwrite_existing);
-  std::map<int, int> sizes;  // half-points: phrases
-  static const std::regex fs("\\\\fs([0-9]+)");
-  for (auto it = std::sregex_iterator(rtf.begin(), rtf.end(), fs); it != std::sregex_iterator(); ++it)
-    ++sizes[std::stoi((*it)[1])];
-  int common = 0, most = 0;
-  for (auto [half, n] : sizes)
-    if (n > most) most = n, common = half;
-  const bool positioned = rtf.find("\\posx") != std::string::npos || rtf.find("\\absw") != std::string::npos;
-  const bool cells = rtf.find("\\cell") != std::string::npos;
-  const std::u32string engine = letters(engineText);
-  const auto t0 = std::chrono::steady_clock::now();
-  const std::u32string back = letters(textExport(kept, name));
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::u32string truth;
   for (const tk::GlyphBox& g : p->glyphs) truth += g.code;
-  std::printf("%-12s rendered %5.1f pt; RTF text at %5.1f pt (%d of %zu size words); positioned frames: %s; "
-              "table cells: %s; text export (%.0f s) gives back %.2f%% of the engine's %zu characters "
-              "(CER %.2f%%); engine read %.2f%% of the rendered\n",
-              name, points, common / 2.0, most, static_cast<std::size_t>(std::distance(
-                  std::sregex_iterator(rtf.begin(), rtf.end(), fs), std::sregex_iterator())),
-              positioned ? "yes" : "no", cells ? "yes" : "no", took, share(engine, back), engine.size(),
-              100.0 - share(engine, back), share(truth, engine));
+  readAndSave(qx, scan, name, points, truth);
 }
 
 }  // namespace
@@ -163,9 +182,14 @@ int main(int argc, char** argv) {
   qx.engine.setPath((prefix / "lib/libglyphon.so").string());
   qx.workDirPath = folder + "/work";
   qx.setCurrentLanguage(2);
-  for (const auto& [points, dpi] : kPages) page(qx, points, dpi);
+  // A scan named on the command line is read instead of the rendered pages.
+  const bool ownScan = argc > 1 && std::strcmp(argv[1], "--keep") != 0;
+  if (ownScan)
+    readAndSave(qx, argv[1], fs::path(argv[1]).stem().string(), 0, {});
+  else
+    for (const auto& [points, dpi] : kPages) page(qx, points, dpi);
   // "--keep" keeps the scans, RTF files and text exports for a look.
-  if (argc > 1 && std::strcmp(argv[1], "--keep") == 0) std::printf("files kept in %s\n", folder.c_str());
+  if (argc > 1 && std::strcmp(argv[argc - 1], "--keep") == 0) std::printf("files kept in %s\n", folder.c_str());
   else fs::remove_all(folder);
   return 0;
 }
