@@ -304,6 +304,10 @@ void WriteRTFHeader(RESULTINFOREC* result)
 
 void WriteXLSHeader(RESULTINFOREC* result) { WriteRTFHeader(result); }
 
+}  // extern "C"
+
+namespace {
+
 // The band across the line that all its characters stand in (top and
 // bottom of a horizontal line, left and right of a vertical one), when they
 // share one that lies inside the line's rectangle. A line read from a tilted
@@ -329,6 +333,42 @@ std::optional<std::pair<int, int>> sharedBandOf(const TEXTLINEREC& line, bool ve
             return std::nullopt;
     return band;
 }
+
+// A block with a line whose characters stand in a band narrower than the
+// line's rectangle: a block read from a tilted page.
+bool readTilted(const TEXTBLOCKREC& block)
+{
+    for (const TEXTLINEREC* line = block.kLineList; line; line = line->kNextLine) {
+        const bool vertical = line->kCharList && line->kCharList->kVertical == 1;
+        const auto band = sharedBandOf(*line, vertical);
+        const RESULTRECT& r = line->kRect;
+        if (band && *band != (vertical ? std::pair<int, int>{r.left, r.right} : std::pair<int, int>{r.top, r.bottom}))
+            return true;
+    }
+    return false;
+}
+
+// The block's extent across its lines fitted to its phrases: the box around
+// a tilted block's slanting lines reaches over the blocks above and below
+// it, and overlapping blocks are laid out in positioned frames, out of the
+// page's reading order.
+void fitAcrossToPhrases(EM_BlockItem* block)
+{
+    const bool vertical = block->Text.TextDir == 1;
+    int64_t nearEdge = INT64_MAX, farEdge = INT64_MIN;
+    for (const EM_Phrase* p = block->Text.FirstPhrase; p; p = p->Next) {
+        nearEdge = std::min<int64_t>(nearEdge, vertical ? p->LocalX : p->LocalY);
+        farEdge = std::max<int64_t>(farEdge, vertical ? int64_t(p->LocalX) + p->Width : int64_t(p->LocalY) + p->Height);
+    }
+    if (farEdge <= nearEdge)
+        return;
+    (vertical ? block->LocalX : block->LocalY) = static_cast<uint32_t>(nearEdge);
+    (vertical ? block->Width : block->Height) = static_cast<uint32_t>(farEdge - nearEdge);
+}
+
+}  // namespace
+
+extern "C" {
 
 int LineToPhrase(TEXTLINEREC* line, EM_Phrase* phrase, EM_Direction* direction)
 {
@@ -461,6 +501,8 @@ void AddTableTextInfoToLayout(TEXTINFOREC* text, FSSpec*)
             linesToPhrases(block, &direction, static_cast<int>(out->LocalX), static_cast<int>(out->Width),
                            [out](EM_Phrase* phrase) { EM_AddPhraseToText(out, phrase); });
             out->Text.TextDir = direction;
+            if (readTilted(*block))
+                fitAcrossToPhrases(out);
             EM_AddBlockToPage(m_layout, out);
         } else if (block->kTableNo != lastTable) {
             AddTableToLayout(block, m_layout);

@@ -288,26 +288,48 @@ TEST_F(ResultExport, ALineTakesTheBandItsCharactersShareAcrossIt)
 }
 
 // The lines of a tilted page, in two blocks whose lines' boxes each reach
-// over the next two lines: saved as RTFD, every line's words are there. In
-// the boxes the layout's overlap rule dropped the shorter of each
-// overlapping pair of lines, most of the page.
+// over the next two lines: saved as RTFD and as RTF, every line's words are
+// there, and the RTF's text flows. In the boxes the layout dropped the
+// shorter of each overlapping pair of lines (most of the page), and the
+// blocks' boxes, reaching over each other, put the RTF's text in positioned
+// frames out of the page's order.
 TEST_F(ResultExport, EveryLineOfATiltedPageIsSaved)
 {
-    RESULTINFOREC* r = result("/nonexistent.tif", 2400, 1200);
     const char* const words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot"};
     constexpr int kPitch = 62, kBand = 50, kSlant = 170;
-    TEXTBLOCKREC* blocks[2] = {addBlock(r, box(100, 100, 2100, 100 + 3 * kPitch + kSlant)),
-                               addBlock(r, box(100, 100 + 3 * kPitch, 2100, 100 + 6 * kPitch + kSlant))};
-    for (int k = 0; k < 6; ++k) {
-        const int top = 100 + k * kPitch;
-        addTiltedLine(blocks[k / 3], box(100, top, 2100, top + kBand + kSlant), top + kSlant / 2,
-                      top + kSlant / 2 + kBand, std::string(words[k]) + " " + std::string(10 + k, 'x'));
+    struct Case {
+        int (*save)(RESULTINFOREC*, const char*);
+        const char* name;
+        const char* text;  // the file holding the text
+    };
+    const Case cases[] = {
+        {SaveOCRResultToRTFD, "tilted.rtfd", "tilted.rtfd/TXT.rtf"},
+        {SaveOCRResultToRTF, "tilted.rtf", "tilted.rtf"},
+    };
+    for (const Case& c : cases) {
+        RESULTINFOREC* r = result("/nonexistent.tif", 2400, 1200);
+        TEXTBLOCKREC* blocks[2] = {addBlock(r, box(100, 100, 2100, 100 + 3 * kPitch + kSlant)),
+                                   addBlock(r, box(100, 100 + 3 * kPitch, 2100, 100 + 6 * kPitch + kSlant))};
+        for (int k = 0; k < 6; ++k) {
+            const int top = 100 + k * kPitch;
+            addTiltedLine(blocks[k / 3], box(100, top, 2100, top + kBand + kSlant), top + kSlant / 2,
+                          top + kSlant / 2 + kBand, std::string(words[k]) + " " + std::string(10 + k, 'x'));
+        }
+        ASSERT_EQ(c.save(r, sandbox.path(c.name).c_str()), 0) << c.name;
+        const std::string rtf = suite::test::readAll(sandbox.path(c.text));
+        const std::string text = rtfText(rtf);
+        size_t last = 0;
+        for (const char* w : words) {
+            const size_t at = text.find(w);
+            ASSERT_NE(at, std::string::npos) << c.name << ": " << w << " is lost from\n" << text;
+            EXPECT_GE(at, last) << c.name << ": " << w << " out of order";
+            last = at;
+        }
+        if (c.save == SaveOCRResultToRTF) {
+            EXPECT_EQ(rtf.find("\\posx"), std::string::npos) << "no positioned frames";
+            EXPECT_EQ(rtf.find("\\absw"), std::string::npos) << "no positioned frames";
+        }
     }
-    const std::string path = sandbox.path("tilted.rtfd");
-    ASSERT_EQ(SaveOCRResultToRTFD(r, path.c_str()), 0);
-    const std::string text = rtfText(suite::test::readAll(path + "/TXT.rtf"));
-    for (const char* w : words)
-        EXPECT_NE(text.find(w), std::string::npos) << w << " is lost from\n" << text;
 }
 
 TEST_F(ResultExport, BlanksBeyondTwoInARowTakeNoRoom)
