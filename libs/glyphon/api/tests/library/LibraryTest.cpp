@@ -150,29 +150,52 @@ struct PageReading {
     std::string printed;
 };
 
-PageReading readPage(MainEntry entry, const std::string& image, int16_t language)
+// A page recognised (command 1) and the head of its result records copied
+// out (command 4) while the engine's printing is captured: the records stay
+// the engine's until closeReading finishes the recognition (command 5).
+struct OpenReading {
+    int recognised = -1;  // the recognise command's answer
+    int gotResult = -1;   // the copy's answer
+    int16_t status = 0;
+    RESULTINFOREC head{};
+};
+
+OpenReading openReading(MainEntry entry, const std::string& image, int16_t language)
 {
     FSSpec spec{};
     FSPathMakeSpec(image.c_str(), &spec);
     OCR_Input input{};
     input.imageSpec = &spec;
     input.language = language;
-    PageReading r;
+    OpenReading r;
     testing::internal::CaptureStdout();
-    r.recognised = entry(1, &input, &r.status) == 0;
-    if (r.recognised) {
-        RESULTINFOREC head{};
-        if (entry(4, &head, &r.status) == 0 && head.kPageList && head.kPageList->kTextInfo)
-            for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
-                for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
-                    for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
-                        r.text.append(reinterpret_cast<const char*>(c->kCode), c->kCodeLength);
-                    r.text += '\n';
-                }
-    }
-    int16_t status = 0;
-    entry(5, nullptr, &status);
-    r.printed = testing::internal::GetCapturedStdout();
+    r.recognised = entry(1, &input, &r.status);
+    if (r.recognised == 0)
+        r.gotResult = entry(4, &r.head, &r.status);
+    return r;
+}
+
+// Finishes the recognition; what the engine printed meanwhile.
+std::string closeReading(MainEntry entry, OpenReading& r)
+{
+    entry(5, nullptr, &r.status);
+    return testing::internal::GetCapturedStdout();
+}
+
+PageReading readPage(MainEntry entry, const std::string& image, int16_t language)
+{
+    OpenReading open = openReading(entry, image, language);
+    PageReading r;
+    r.recognised = open.recognised == 0;
+    r.status = open.status;
+    if (open.gotResult == 0 && open.head.kPageList && open.head.kPageList->kTextInfo)
+        for (const TEXTBLOCKREC* b = open.head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+            for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
+                for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar)
+                    r.text.append(reinterpret_cast<const char*>(c->kCode), c->kCodeLength);
+                r.text += '\n';
+            }
+    r.printed = closeReading(entry, open);
     return r;
 }
 
@@ -245,23 +268,15 @@ TEST_F(GlyphonLibrary, ATiltedPagesLinesKeepTheirOwnHeightsOnTheScan)
     ASSERT_GE(page->lines, 3);
     const int pitch = static_cast<int>(o.lineSpacing * page->emPixels);
 
-    FSSpec spec{};
-    FSPathMakeSpec(sandbox.write("tilted.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)).c_str(),
-                   &spec);
-    OCR_Input input{};
-    input.imageSpec = &spec;
-    input.language = 3;
-    int16_t status = 0;
-    testing::internal::CaptureStdout();
-    const int recognised = entry(1, &input, &status);
-    RESULTINFOREC head{};
-    const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+    OpenReading read = openReading(
+        entry, sandbox.write("tilted.bmp", resulttest::minIsBlackBitmap(page->page, page->page.width)), 3);
+    const RESULTINFOREC& head = read.head;
     struct Band {
         int top, bottom;  // the band the line's characters take
         bool oneBand;     // every character of the line takes it
     };
     std::vector<Band> bands;
-    if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
+    if (read.gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
         for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
             for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
                 if (!l->kCharList)
@@ -271,8 +286,8 @@ TEST_F(GlyphonLibrary, ATiltedPagesLinesKeepTheirOwnHeightsOnTheScan)
                     band.oneBand &= c->kRect.top == band.top && c->kRect.bottom == band.bottom;
                 bands.push_back(band);
             }
-    entry(5, nullptr, &status);
-    testing::internal::GetCapturedStdout();
+    const int recognised = read.recognised, gotResult = read.gotResult;
+    closeReading(entry, read);
     ::unsetenv("SUITE_PREFIX");
     ASSERT_EQ(recognised, 0);
     ASSERT_EQ(gotResult, 0);
@@ -333,16 +348,9 @@ void readTablePage(void* library, suite::test::Sandbox& sandbox, const TableScan
         const tk::ComposedPage& truth = pc.page();
         tk::BitPage scan = truth.page;
         tk::addEdgeNoise(scan, k.noise, 11);
-        FSSpec spec{};
-        FSPathMakeSpec(sandbox.write("table.bmp", resulttest::minIsBlackBitmap(scan, scan.width)).c_str(), &spec);
-        OCR_Input input{};
-        input.imageSpec = &spec;
-        input.language = 3;
-        int16_t status = 0;
-        testing::internal::CaptureStdout();
-        const int recognised = entry(1, &input, &status);
-        RESULTINFOREC head{};
-        const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+        OpenReading read = openReading(entry, sandbox.write("table.bmp", resulttest::minIsBlackBitmap(scan, scan.width)), 3);
+        const RESULTINFOREC& head = read.head;
+        const int recognised = read.recognised, gotResult = read.gotResult;
         struct Read {
             RESULTRECT rect;
             std::u32string text;
@@ -365,8 +373,7 @@ void readTablePage(void* library, suite::test::Sandbox& sandbox, const TableScan
                     cells.push_back({b->kRect, text});
                 }
             }
-        entry(5, nullptr, &status);
-        testing::internal::GetCapturedStdout();
+        closeReading(entry, read);
         ASSERT_EQ(recognised, 0);
         ASSERT_EQ(gotResult, 0);
         EXPECT_EQ(tables.size(), 1u);
@@ -1091,16 +1098,9 @@ void countPlaced(MainEntry entry, const std::string& path, const std::vector<gly
                  size_t& placed, size_t& glyphs)
 {
     constexpr int16_t kEnglish = 3;
-    FSSpec spec{};
-    FSPathMakeSpec(path.c_str(), &spec);
-    OCR_Input input{};
-    input.imageSpec = &spec;
-    input.language = kEnglish;
-    int16_t status = 0;
-    testing::internal::CaptureStdout();
-    const int recognised = entry(1, &input, &status);
-    RESULTINFOREC head{};
-    const int gotResult = recognised == 0 ? entry(4, &head, &status) : -1;
+    OpenReading read = openReading(entry, path, kEnglish);
+    const RESULTINFOREC& head = read.head;
+    const int recognised = read.recognised, gotResult = read.gotResult;
     placed = 0;
     if (gotResult == 0 && head.kPageList && head.kPageList->kTextInfo)
         for (const TEXTBLOCKREC* b = head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
@@ -1114,8 +1114,7 @@ void countPlaced(MainEntry entry, const std::string& path, const std::vector<gly
                             g.code == static_cast<char32_t>(c->kCode[0]))
                             ++placed;
                 }
-    entry(5, nullptr, &status);
-    testing::internal::GetCapturedStdout();
+    closeReading(entry, read);
     ASSERT_EQ(recognised, 0);
     ASSERT_EQ(gotResult, 0);
     glyphs = 0;
