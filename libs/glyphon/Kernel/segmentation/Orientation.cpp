@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -40,6 +41,35 @@ SEG_LD_ENGINE& engine()
 }
 
 bool leftOut(const seg_component* c) { return (c->nLineFlag & SEG_CPNT_NO_VOTE) != 0; }
+
+// A strict vote turns a page only where the turned reading is clearly better
+// than the page as it lies. Each component's score in the turn less its score
+// as it lies is one piece of evidence; were the page read as well either way,
+// the sum of these leads would scatter about nought by the square root of
+// their summed squares. A turn is taken when its lead is more than this many
+// times that scatter (a page read as well either way passes about once in
+// 160 votes). Where the detection set matches a face's small type poorly,
+// nearly every component goes unread in every turn and a dozen of them, read
+// near the set's rejection, decide: the upright page of a 9 pt old-style face
+// read 2 to 1 upside down, a lead of 1.7 times its scatter, and turned over
+// on a few pixels' change. Pages truly turned led by 3 to 11 times theirs,
+// the least a Chinese page by 2.85 on all its components (at 3 it stayed).
+constexpr double kTurnLeadScatters = 2.5;
+
+// The summed leads of one turn over the page as it lies, and their squares.
+struct TurnLead {
+    int64_t sum = 0;
+    int64_t squares = 0;
+    void add(int lead)
+    {
+        sum += lead;
+        squares += static_cast<int64_t>(lead) * lead;
+    }
+    bool clear() const
+    {
+        return sum > 0 && static_cast<double>(sum) > kTurnLeadScatters * std::sqrt(static_cast<double>(squares));
+    }
+};
 
 // The linked engine's vote counts, which its reading of a component adds to.
 constexpr int kVoteCounts = 9;
@@ -260,6 +290,7 @@ int voteOnSample(PAGEINFO* page, int strict, int sampleSize, int* orientation, i
     sampling_necessary_components(block, &param, sampleSize, sampled);
 
     int64_t score[4] = {};
+    TurnLead leads[4];
     int32_t mainPages[32] = {};
     int32_t secondPages[32] = {};
     int examined = 0, successes = 0, walked = 0;
@@ -272,8 +303,10 @@ int voteOnSample(PAGEINFO* page, int strict, int sampleSize, int* orientation, i
         int bits = 0;
         int unsure = 0;
         const int read = readings.read(e, &image, c, place, s, &bits, &unsure);
-        for (int d = 0; d < 4; ++d)
+        for (int d = 0; d < 4; ++d) {
             score[d] += s[d];
+            leads[d].add(s[d] - s[0]);
+        }
         ++examined;
         successes += read != 0;
         AccumulateCpntCodePage(bits, unsure == 0 ? mainPages : secondPages);
@@ -308,7 +341,9 @@ int voteOnSample(PAGEINFO* page, int strict, int sampleSize, int* orientation, i
     // A vote without a single point decides nothing (the tie rule would
     // otherwise name the last orientation).
     int found = -1;
-    if (total > 0 && (!strict || (margin > 20 && share > 50 && success > 1)))
+    // Strict, a turn must besides lead the page as it lies clearly.
+    const bool clearTurn = bestIndex == 0 || leads[bestIndex].clear();
+    if (total > 0 && (!strict || (margin > 20 && share > 50 && success > 1 && clearTurn)))
         found = bestIndex;
     if (orientation)
         *orientation = found;

@@ -12,6 +12,8 @@ struct Fake {
     int codePage = 0;
     int unsure = 0;
     int minorityEvery = 0; // every n-th component reads this code page instead
+    int otherScores[4] = {};
+    int otherEvery = 0; // every n-th component scores these instead
     int minorityCodePage = 0;
     int bonus[4] = {};
     int resets = 0;
@@ -32,15 +34,16 @@ int fakeRead(OCR_PAGE_IMAGE*, seg_component* c, int* t, int* r, int* b, int* l, 
 {
     ++fake.calls;
     fake.smallestSide = std::min(fake.smallestSide, std::max(c->ox2 - c->ox1 + 1, c->oy2 - c->oy1 + 1));
-    *t = fake.scores[0];
-    *r = fake.scores[1];
-    *b = fake.scores[2];
-    *l = fake.scores[3];
+    const int* scores = fake.otherEvery && fake.calls % fake.otherEvery == 0 ? fake.otherScores : fake.scores;
+    *t = scores[0];
+    *r = scores[1];
+    *b = scores[2];
+    *l = scores[3];
     const bool minority = fake.minorityEvery && fake.calls % fake.minorityEvery == 0;
     *codePage = minority ? fake.minorityCodePage : fake.codePage;
     if (*codePage)
         *unsure = minority ? 0 : fake.unsure;
-    return fake.scores[0] + fake.scores[1] + fake.scores[2] + fake.scores[3] > 0;
+    return scores[0] + scores[1] + scores[2] + scores[3] > 0;
 }
 int fakeInit(int, const char*) { return 1; }
 int fakeTerm() { return 1; }
@@ -122,6 +125,41 @@ TEST_F(OrientationVote, SamplingAndVotes)
     char text[SEG_EXTRA_INFORMATION_SIZE];
     EXPECT_EQ(GetExtraInformationOfOrientation(text), 1);
     EXPECT_STREQ(text, " (  100 /  100 ) --> ");
+}
+
+// A strict vote turns a page only on a clear lead of the turn over the page
+// as it lies, counted component by component: the same shares of the
+// scores turn a page of many components and leave one of a few as it lies.
+TEST_F(OrientationVote, ATurnNeedsAClearLeadOverThePageAsItLies)
+{
+    struct Case {
+        const char* name;
+        int components;
+        int scores[4];
+        int otherScores[4];
+        int otherEvery;
+        int expectOrientation;
+    };
+    const Case cases[] = {
+        {"a dozen, two in three read better upside down", 12, {0, 0, 4, 0}, {4, 0, 0, 0}, 3, -1},
+        {"a hundred and twenty in the same shares", 120, {0, 0, 4, 0}, {4, 0, 0, 0}, 3, 2},
+        {"a dozen, every one read better upside down", 12, {0, 0, 4, 0}, {0, 0, 4, 0}, 0, 2},
+        {"a dozen, two in three read better on their side", 12, {0, 0, 0, 4}, {4, 0, 0, 0}, 3, -1},
+        {"a dozen, two in three read better as they lie", 12, {4, 0, 0, 0}, {0, 0, 4, 0}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = Fake{};
+        std::memcpy(fake.scores, c.scores, sizeof fake.scores);
+        std::memcpy(fake.otherScores, c.otherScores, sizeof fake.otherScores);
+        fake.otherEvery = c.otherEvery;
+        BitPage page = blobs(c.components);
+        EXPECT_EQ(vote(page, 1).orientation, c.expectOrientation);
+        // Not strict, the larger sum decides as before.
+        fake.calls = 0;
+        const int larger = c.scores[0] > 0 ? 0 : c.scores[2] > 0 ? 2 : 3;
+        EXPECT_EQ(vote(page, 0).orientation, larger);
+    }
 }
 
 TEST_F(OrientationVote, CodePages)
