@@ -808,6 +808,17 @@ OneBitGrey judgeOneBitGrey(const PageBytes& rows, int rowBytes, int width, int h
 constexpr int kDeblurRadius = 2;
 constexpr int kDeblurMostPasses = 10;
 constexpr float kDeblurLeastGain = 1e-4f;
+// Blurred no wider than kDeblurFlooredMovesBlur, a move must gain at least
+// kDeblurLeastMoveGain: a JPEG's ringing and blocks make many moves of a
+// worn edge's pixel along the edge gain a little, and taken they put 0.35
+// to 0.4 % of a 0.7 px JPEG's ink a pixel off (the arms of a w, the foot of
+// an o); so refused, 0.17 to 0.2 %. (At 0.06 0.06 to 0.1 %, but 0.1 refuses
+// moves a page needs, 1 % off.) A move beside costs less the wider the blur
+// (where the grey leaves it free, 0.14 at 0.7 px, 0.08 at 0.8, 0.007 at
+// 1): at 0.8 px the floor refused moves a colour JPEG needed, and a floor
+// in proportion to that cost read worse on the grey pages blurred 1 px.
+constexpr double kDeblurFlooredMovesBlur = 0.75;
+constexpr float kDeblurLeastMoveGain = 0.04f;
 // A pixel whose cut, blurred, matches its grey within this share of the
 // paper's depth to the ink is left alone until a change beside it.
 constexpr float kDeblurSettled = 0.02f;
@@ -1282,7 +1293,8 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     // The eight neighbours in the order a move is tried, two rows of gains
     // worked four at a time: the same single-precision steps as one.
     static_assert(kNeighbours == 2 * kDeblurLanes);
-    const DeblurFloats twiceSelf = allLanes(2 * self), leastGain = allLanes(-kDeblurLeastGain),
+    const float leastMoveGain = page.blur <= kDeblurFlooredMovesBlur ? kDeblurLeastMoveGain : kDeblurLeastGain;
+    const DeblurFloats twiceSelf = allLanes(2 * self), leastGain = allLanes(-leastMoveGain),
                        besideTwice = allLanes(2 * besideOverlap), diagonalTwice = allLanes(2 * diagonalOverlap);
     // The lanes of the neighbours a move of the ink at (x, y) to their
     // place would bring nearer, bit k for neighbour k.
@@ -1346,7 +1358,7 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                         (state[static_cast<size_t>(qy) * w + static_cast<size_t>(qx)] & kInkBit) != 0)
                         continue;
                     const float overlap = k < 4 ? besideOverlap : diagonalOverlap;
-                    if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -kDeblurLeastGain) {
+                    if (2 * (here - gainAt(qx, qy)) + 2 * self - 2 * overlap < -leastMoveGain) {
                         turn(x, y, -1);
                         turn(qx, qy, 1);
                         wake(x, y, R + 1);

@@ -720,6 +720,8 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
             twice[static_cast<size_t>(i + j)] += t[static_cast<size_t>(i)] * t[static_cast<size_t>(j)];
     const float self = twice[2 * R] * twice[2 * R];
     const float beside = twice[2 * R] * twice[2 * R + 1], diagonal = twice[2 * R + 1] * twice[2 * R + 1];
+    // Blurred 0.75 px or less a move must gain more.
+    const float leastMoveGain = levels.blur <= 0.75 ? 0.04f : kLeastGain;
     const float depth = static_cast<float>(levels.paper - levels.ink);
     const int cut = (levels.paper + levels.ink) / 2;
     const int w = width, h = height;
@@ -843,7 +845,7 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
                     if (qx < R || qy < R || qx >= w - R || qy >= h - R || ink[at(qx, qy)])
                         continue;
                     const float overlap = k < 4 ? beside : diagonal;
-                    if (2 * (here - gained[at(qx, qy)]) + 2 * self - 2 * overlap < -kLeastGain) {
+                    if (2 * (here - gained[at(qx, qy)]) + 2 * self - 2 * overlap < -leastMoveGain) {
                         turn(x, y, -1);
                         turn(qx, qy, 1);
                         wake(x, y, R + 1);
@@ -1134,9 +1136,11 @@ TEST(BlurredOneBitDeblur, ThinPiecesOfLettersUnderAPixelsBlurAreFound)
         int mostDiffering;  // pixels the loader's page may differ by
         int fromCutLeast;   // pixels the passes from the cut differ by at least
     };
-    // From the cut the passes left 305, 137, 66 and 48 pixels of these 934
-    // off; from the sharpened grey 169, 83, 20 and none.
-    const Case cases[] = {{1.0, 200, 250}, {0.9, 100, 120}, {0.8, 30, 50}, {0.7, 0, 30}};
+    // From the cut the passes left 305, 137 and 66 pixels of these 934 off
+    // blurred 1, 0.9 and 0.8 px; from the sharpened grey 169, 83 and 20.
+    // Blurred 0.7 px both find the page (from the cut 48 pixels were off
+    // before moves there had to gain more).
+    const Case cases[] = {{1.0, 200, 250}, {0.9, 100, 120}, {0.8, 30, 50}, {0.7, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "blurred " << c.blur << " px");
         const auto soft = blurredGrey(ink, c.blur);
