@@ -700,10 +700,11 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 // to a neighbour's paper when that gains, the pixels around a change marked
 // for the next.
 // The page the plain rules find; `lowestChange`, when given, gets for each
-// pass that changed a pixel the lowest row it changed.
+// pass that changed a pixel the lowest row it changed; `everyMove` takes
+// every move that gains, as the loader did before.
 std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int width, int height,
                                       const OCR_BLURRED_ONE_BIT& levels, std::vector<int>* lowestChange = nullptr,
-                                      bool fromTheCut = false)
+                                      bool fromTheCut = false, bool everyMove = false)
 {
     constexpr int R = 2, kSide = 2 * R + 1, kTwice = 4 * R + 1, kMostPasses = 10;
     constexpr float kLeastGain = 1e-4f, kSettled = 0.02f;
@@ -720,8 +721,8 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
             twice[static_cast<size_t>(i + j)] += t[static_cast<size_t>(i)] * t[static_cast<size_t>(j)];
     const float self = twice[2 * R] * twice[2 * R];
     const float beside = twice[2 * R] * twice[2 * R + 1], diagonal = twice[2 * R + 1] * twice[2 * R + 1];
-    // Blurred 0.75 px or less a move must gain more.
-    const float leastMoveGain = levels.blur <= 0.75 ? 0.04f : kLeastGain;
+    // Blurred 0.75 px or less a move must gain more (unless `everyMove`).
+    const float leastMoveGain = levels.blur <= 0.75 && !everyMove ? 0.04f : kLeastGain;
     const float depth = static_cast<float>(levels.paper - levels.ink);
     const int cut = (levels.paper + levels.ink) / 2;
     const int w = width, h = height;
@@ -1063,17 +1064,14 @@ TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
     }
 }
 
-// Small type's thinnest pieces, their edges worn as an office scan's, under
-// a blur as wide as they are: the feet and tops of o's two pixels thick, the
-// arms of v's and w's two pixels wide on slopes of a third to two thirds, a
-// hairline a pixel high, and stems a pixel apart. From the halfway cut the
-// turns and moves stopped where one pixel alone gains nothing (a run of a
-// hairline left out, a slope's edge a pixel off along its length), and such
-// pixels read "was" as "\"'as"; started from the grey sharpened, the
-// deblurring finds far more of them, and all at 0.7 px.
-TEST(BlurredOneBitDeblur, ThinPiecesOfLettersUnderAPixelsBlurAreFound)
+// Small type's thinnest pieces, their edges worn as an office scan's: the
+// feet and tops of o's two pixels thick, the arms of v's and w's two pixels
+// wide on slopes of a third to two thirds, a hairline a pixel high, and
+// stems a pixel apart.
+constexpr int kThinPiecesWidth = 240, kThinPiecesHeight = 120;
+Ink thinPiecesOfLetters()
 {
-    constexpr int kWidth = 240, kHeight = 120;
+    constexpr int kWidth = kThinPiecesWidth, kHeight = kThinPiecesHeight;
     constexpr unsigned kThinPiecesSeed = 7, kWornEvery = 4;
     Ink ink(kHeight, std::vector<bool>(kWidth, false));
     auto put = [&](int x, int y) {
@@ -1128,6 +1126,19 @@ TEST(BlurredOneBitDeblur, ThinPiecesOfLettersUnderAPixelsBlurAreFound)
                     ink[static_cast<size_t>(y)][static_cast<size_t>(x)] = true;
             }
     }
+    return ink;
+}
+
+// Small type's thinnest pieces (thinPiecesOfLetters) under a blur as wide
+// as they are. From the halfway cut the
+// turns and moves stopped where one pixel alone gains nothing (a run of a
+// hairline left out, a slope's edge a pixel off along its length), and such
+// pixels read "was" as "\"'as"; started from the grey sharpened, the
+// deblurring finds far more of them, and all at 0.7 px.
+TEST(BlurredOneBitDeblur, ThinPiecesOfLettersUnderAPixelsBlurAreFound)
+{
+    constexpr int kWidth = kThinPiecesWidth, kHeight = kThinPiecesHeight;
+    const Ink ink = thinPiecesOfLetters();
     int inked = 0;
     for (const auto& row : ink)
         inked += static_cast<int>(std::count(row.begin(), row.end(), true));
@@ -1164,6 +1175,56 @@ TEST(BlurredOneBitDeblur, ThinPiecesOfLettersUnderAPixelsBlurAreFound)
         EXPECT_LE(differing, c.mostDiffering) << differing << " of " << inked << " pixels differ";
         EXPECT_GE(differingFromCut, c.fromCutLeast) << "from the cut the passes leave only " << differingFromCut
                                                     << " pixels off: the page does not show the fault";
+    }
+}
+
+// The same pieces blurred 0.7 px with the grey a few levels off at random,
+// as a JPEG's ringing and blocks leave it: many moves of a worn edge's pixel
+// along the edge then gain a little, and taking every one put pixels of the
+// arms of a w and the foot of an o a pixel off ("was" read "\"'as"); the
+// loader moves a pixel only where the grey clearly asks for it.
+TEST(BlurredOneBitDeblur, GreyALittleOffMovesNoWornEdgeAlongItself)
+{
+    constexpr int kWidth = kThinPiecesWidth, kHeight = kThinPiecesHeight;
+    constexpr double kBlur = 0.7;
+    constexpr unsigned kNoiseSeed = 5;
+    const Ink ink = thinPiecesOfLetters();
+    struct Case {
+        int noise;          // levels either way at most
+        int mostDiffering;  // pixels the loader's page may differ by
+        int everyMoveLeast; // pixels taking every move leaves off at least
+    };
+    // Taking every move left 4 and 8 pixels off; the loader none. (Much
+    // further off, 24 levels either way, 22 and 14.)
+    const Case cases[] = {{12, 0, 3}, {16, 0, 6}};
+    const auto soft = blurredGrey(ink, kBlur);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "levels up to " << c.noise << " off");
+        std::mt19937 random(kNoiseSeed);
+        std::uniform_int_distribution<int> off(-c.noise, c.noise);
+        std::vector<uint8_t> grey(static_cast<size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int level = soft[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                // The paper stays flat, as a JPEG keeps it away from the ink.
+                grey[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)] =
+                    static_cast<uint8_t>(level == 255 ? 255 : std::clamp(level + off(random), 0, 254));
+            }
+        const OCR_BLURRED_ONE_BIT levels{255, 0, kBlur};
+        std::vector<uint8_t> found(grey.size(), 0);
+        ASSERT_EQ(OCR_DeblurredOneBitOfGrey(grey.data(), kWidth, kWidth, kHeight, &levels, found.data()), 1);
+        const std::vector<uint8_t> everyMove = plainlyDeblurred(grey, kWidth, kHeight, levels, nullptr, false, true);
+        int differing = 0, differingEveryMove = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+                const bool inkHere = ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
+                differing += (found[i] != 0) != inkHere;
+                differingEveryMove += (everyMove[i] != 0) != inkHere;
+            }
+        EXPECT_LE(differing, c.mostDiffering) << differing << " pixels differ";
+        EXPECT_GE(differingEveryMove, c.everyMoveLeast)
+            << "taking every move leaves only " << differingEveryMove << " pixels off: the page does not show the fault";
     }
 }
 
