@@ -819,6 +819,12 @@ constexpr float kDeblurLeastGain = 1e-4f;
 // in proportion to that cost read worse on the grey pages blurred 1 px.
 constexpr double kDeblurFlooredMovesBlur = 0.75;
 constexpr float kDeblurLeastMoveGain = 0.04f;
+// Blurred as narrowly, a turn of one pixel must gain at least this: the
+// ringing makes turning a worn edge's pixel gain a little too, where a turn
+// the grey leaves free costs 0.17 at 0.7 px. Floors of 0.01, 0.02, 0.03 and
+// 0.04 read the 0.7 px JPEG pages of the choosing faces with 1.17, 1.10,
+// 1.15 and 1.15 % of their characters wrong, 1.22 with every turn taken.
+constexpr float kDeblurLeastTurnGain = 0.02f;
 // A pixel whose cut, blurred, matches its grey within this share of the
 // paper's depth to the ink is left alone until a change beside it.
 constexpr float kDeblurSettled = 0.02f;
@@ -1293,7 +1299,9 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     // The eight neighbours in the order a move is tried, two rows of gains
     // worked four at a time: the same single-precision steps as one.
     static_assert(kNeighbours == 2 * kDeblurLanes);
-    const float leastMoveGain = page.blur <= kDeblurFlooredMovesBlur ? kDeblurLeastMoveGain : kDeblurLeastGain;
+    const bool floored = page.blur <= kDeblurFlooredMovesBlur;
+    const float leastMoveGain = floored ? kDeblurLeastMoveGain : kDeblurLeastGain;
+    const float leastTurnGain = floored ? kDeblurLeastTurnGain : kDeblurLeastGain;
     const DeblurFloats twiceSelf = allLanes(2 * self), leastGain = allLanes(-leastMoveGain),
                        besideTwice = allLanes(2 * besideOverlap), diagonalTwice = allLanes(2 * diagonalOverlap);
     // The lanes of the neighbours a move of the ink at (x, y) to their
@@ -1328,7 +1336,7 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                 const float here = gainsHere[x];
                 const bool ink = (s[x] & kInkBit) != 0;
                 const float sign = ink ? -1.0f : 1.0f;
-                if (-2 * sign * here + self < -kDeblurLeastGain) {
+                if (-2 * sign * here + self < -leastTurnGain) {
                     turn(x, y, sign);
                     wake(x, y, R);
                     continue;

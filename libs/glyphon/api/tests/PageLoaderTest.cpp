@@ -701,7 +701,7 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 // for the next.
 // The page the plain rules find; `lowestChange`, when given, gets for each
 // pass that changed a pixel the lowest row it changed; `everyMove` takes
-// every move that gains, as the loader did before.
+// every move and turn that gains, as the loader did before.
 std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int width, int height,
                                       const OCR_BLURRED_ONE_BIT& levels, std::vector<int>* lowestChange = nullptr,
                                       bool fromTheCut = false, bool everyMove = false)
@@ -721,8 +721,10 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
             twice[static_cast<size_t>(i + j)] += t[static_cast<size_t>(i)] * t[static_cast<size_t>(j)];
     const float self = twice[2 * R] * twice[2 * R];
     const float beside = twice[2 * R] * twice[2 * R + 1], diagonal = twice[2 * R + 1] * twice[2 * R + 1];
-    // Blurred 0.75 px or less a move must gain more (unless `everyMove`).
-    const float leastMoveGain = levels.blur <= 0.75 && !everyMove ? 0.04f : kLeastGain;
+    // Blurred 0.75 px or less a move and a turn must gain more (unless
+    // `everyMove`).
+    const bool floored = levels.blur <= 0.75 && !everyMove;
+    const float leastMoveGain = floored ? 0.04f : kLeastGain, leastTurnGain = floored ? 0.02f : kLeastGain;
     const float depth = static_cast<float>(levels.paper - levels.ink);
     const int cut = (levels.paper + levels.ink) / 2;
     const int w = width, h = height;
@@ -833,7 +835,7 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
                 const float here = gained[at(x, y)];
                 const bool inked = ink[at(x, y)] != 0;
                 const float sign = inked ? -1.0f : 1.0f;
-                if (-2 * sign * here + self < -kLeastGain) {
+                if (-2 * sign * here + self < -leastTurnGain) {
                     turn(x, y, sign);
                     wake(x, y, R);
                     changed = true;
@@ -908,8 +910,12 @@ TEST(BlurredOneBitDeblur, PageFoundIsThePlainRulesPage)
         {"tall strokes, wider blur", 29, 300, Drawn::Strokes, 1.0, 0.6, 0},
         {"tall strokes, grain", 35, 277, Drawn::Strokes, 0.9, 0.9, 12},
         {"tall dots", 21, 261, Drawn::Dots, 0.7, 1.0, 6},
-        {"tall, ink on the edges, grain", 17, 290, Drawn::Edges, 1.0, 0.7, 9},
-        {"tall strokes amid paper", 45, 310, Drawn::Amid, 1.0, 0.7, 0},
+        {"tall, ink on the edges, grain", 17, 290, Drawn::Edges, 1.0, 0.8, 9},
+        {"tall strokes amid paper", 45, 310, Drawn::Amid, 1.0, 0.8, 0},
+        // Deblurred as 0.75 px or less, where a turn or move must gain more
+        // (the two above were deblurred as 0.7 px before; the floors left
+        // their later passes too little to change).
+        {"tall strokes, grain, deblurred 0.7 px", 35, 277, Drawn::Strokes, 0.9, 0.7, 12},
     };
     // A tall page's later passes change pixels this far down (further than
     // the deblurring keeps its gains), in at least this many passes.
