@@ -11,6 +11,7 @@
 #include "libs/glyphon/api/EngineEntry.h"
 #include "libs/glyphon/api/tests/EnginePage.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
+#include "libs/glyphon/testkit/TextPage.h"
 #include "libs/zelaccel/ZelAccel.h"
 #include "tools/testkit/Sandbox.h"
 
@@ -700,11 +701,13 @@ TEST_F(ImageRecordLoading, GreyOfABlurredOneBitPageIsReadAsThatPage)
 // to a neighbour's paper when that gains, the pixels around a change marked
 // for the next.
 // The page the plain rules find; `lowestChange`, when given, gets for each
-// pass that changed a pixel the lowest row it changed; `everyMove` takes
-// every move and turn that gains, as the loader did before.
+// pass that changed a pixel the lowest row it changed; `floors` says which
+// of a narrow blur's turns and moves must gain more, as the loader's do (the
+// others are taken on any gain, as the loader took them before).
+enum class Floors { turnsAndMoves, movesOnly, none };
 std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int width, int height,
                                       const OCR_BLURRED_ONE_BIT& levels, std::vector<int>* lowestChange = nullptr,
-                                      bool fromTheCut = false, bool everyMove = false)
+                                      bool fromTheCut = false, Floors floors = Floors::turnsAndMoves)
 {
     constexpr int R = 2, kSide = 2 * R + 1, kTwice = 4 * R + 1, kMostPasses = 10;
     constexpr float kLeastGain = 1e-4f, kSettled = 0.02f;
@@ -721,10 +724,10 @@ std::vector<uint8_t> plainlyDeblurred(const std::vector<uint8_t>& grey, int widt
             twice[static_cast<size_t>(i + j)] += t[static_cast<size_t>(i)] * t[static_cast<size_t>(j)];
     const float self = twice[2 * R] * twice[2 * R];
     const float beside = twice[2 * R] * twice[2 * R + 1], diagonal = twice[2 * R + 1] * twice[2 * R + 1];
-    // Blurred 0.75 px or less a move and a turn must gain more (unless
-    // `everyMove`).
-    const bool floored = levels.blur <= 0.75 && !everyMove;
-    const float leastMoveGain = floored ? 0.04f : kLeastGain, leastTurnGain = floored ? 0.02f : kLeastGain;
+    // Blurred 0.75 px or less a move and a turn must gain more.
+    const bool narrow = levels.blur <= 0.75;
+    const float leastMoveGain = narrow && floors != Floors::none ? 0.04f : kLeastGain;
+    const float leastTurnGain = narrow && floors == Floors::turnsAndMoves ? 0.02f : kLeastGain;
     const float depth = static_cast<float>(levels.paper - levels.ink);
     const int cut = (levels.paper + levels.ink) / 2;
     const int w = width, h = height;
@@ -1219,7 +1222,8 @@ TEST(BlurredOneBitDeblur, GreyALittleOffMovesNoWornEdgeAlongItself)
         const OCR_BLURRED_ONE_BIT levels{255, 0, kBlur};
         std::vector<uint8_t> found(grey.size(), 0);
         ASSERT_EQ(OCR_DeblurredOneBitOfGrey(grey.data(), kWidth, kWidth, kHeight, &levels, found.data()), 1);
-        const std::vector<uint8_t> everyMove = plainlyDeblurred(grey, kWidth, kHeight, levels, nullptr, false, true);
+        const std::vector<uint8_t> everyMove =
+            plainlyDeblurred(grey, kWidth, kHeight, levels, nullptr, false, Floors::none);
         int differing = 0, differingEveryMove = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
@@ -1232,6 +1236,72 @@ TEST(BlurredOneBitDeblur, GreyALittleOffMovesNoWornEdgeAlongItself)
         EXPECT_GE(differingEveryMove, c.everyMoveLeast)
             << "taking every move leaves only " << differingEveryMove << " pixels off: the page does not show the fault";
     }
+}
+
+// A worn office scan of small serif type blurred 0.7 px and kept as a JPEG,
+// whose ringing sits along the letters' edges: taking every turn of a worn
+// edge's pixel that gains a little leaves pixels flipped that the loader,
+// turning a pixel only where the grey clearly asks for it, finds as the scan
+// had them.
+TEST_F(ImageRecordLoading, JpegOfAWornScanTurnsNoEdgePixelOnItsRinging)
+{
+    namespace tk = glyphon::testkit;
+    constexpr double kBlur = 0.7;
+    constexpr int kGreyMode = 4, kJpegFormat = 2;
+    constexpr unsigned kTextSeed = 7, kWearSeed = 12;
+    tk::TextOptions o;
+    o.font = tk::Font::P052;
+    o.pointSize = 10;
+    o.width = 900;
+    o.height = 360;
+    o.margin = 30;
+    auto text = tk::renderText(tk::sampleParagraph(60, kTextSeed), o);
+    ASSERT_TRUE(text) << "P052 is not installed (scripts/deps.sh installs it)";
+    tk::BitPage& scan = text->page;
+    tk::wearAsOfficeScan(scan, kWearSeed);
+    const int w = scan.width, h = scan.height;
+    const std::vector<float> soft = tk::blurredGrey(scan, kBlur);
+    QX_ZEL_TAG* image = nullptr;
+    ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, w, h, 300, 300, nullptr), 0);
+    std::vector<uint8_t> row(static_cast<size_t>(w) + 16);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            row[static_cast<size_t>(x)] =
+                static_cast<uint8_t>(std::lround(255.0f * soft[static_cast<size_t>(y) * w + static_cast<size_t>(x)]));
+        ACC_qxZelPutHorLine(image, 0, w - 1, y, row.data());
+    }
+    FSSpec file;
+    FSPathMakeSpec(sandbox.path("scan.jpg").c_str(), &file);
+    ASSERT_EQ(ACC_qxSaveFile(&file, image, kJpegFormat, nullptr, nullptr, 0, 100, nullptr), 0);
+    ACC_qxZelRelease(image);
+    QX_ZEL_TAG* saved = nullptr;
+    ASSERT_EQ(ACC_qxOpenFile(&file, &saved, nullptr, 0, 0, nullptr), 0);
+    ASSERT_NE(saved, nullptr);
+    ASSERT_EQ(saved->mode, kGreyMode);
+    std::vector<uint8_t> grey(static_cast<size_t>(w) * h + 16);
+    for (int y = 0; y < h; ++y)
+        ACC_qxZelGetHorLine(saved, 0, w - 1, y, grey.data() + static_cast<size_t>(y) * w);
+    ACC_qxZelRelease(saved);
+    grey.resize(static_cast<size_t>(w) * h);
+    const OCR_BLURRED_ONE_BIT levels{255, 0, kBlur};
+    std::vector<uint8_t> found(grey.size(), 0);
+    ASSERT_EQ(OCR_DeblurredOneBitOfGrey(grey.data(), w, w, h, &levels, found.data()), 1);
+    const auto everyTurn = plainlyDeblurred(grey, w, h, levels, nullptr, false, Floors::movesOnly);
+    int differing = 0, differingEveryTurn = 0, inked = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+            const bool inkHere = scan.get(x, y);
+            inked += inkHere;
+            differing += (found[i] != 0) != inkHere;
+            differingEveryTurn += (everyTurn[i] != 0) != inkHere;
+        }
+    // Of the page's 26,508 pixels of ink the loader left 54 off, taking
+    // every turn 80.
+    EXPECT_LE(differing, 60) << differing << " pixels differ";
+    EXPECT_GE(differingEveryTurn, 70) << "taking every turn leaves only " << differingEveryTurn
+                                      << " pixels off: the page does not show the fault";
+    EXPECT_GT(inked, 20000) << "the page holds too little ink to show anything";
 }
 
 // The deskew entry measures a grey page and then turns the one-bit page under
