@@ -36,9 +36,13 @@ oneBitOfTwoLevelPage(std::span<const uint8_t> rows, int rowBytes, int width, int
         const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
         for (int x = 0; x < width; ++x) {
             const int level = levelAt(row + static_cast<size_t>(x) * pixelBytes, bits);
+            // A colour ends the look before it is matched against a level
+            // not yet met (-1 too): a page all of colour ends at its first pixel.
+            if (level < 0)
+                return std::nullopt;
             if (level == first || level == second)
                 continue;
-            if (level < 0 || second >= 0)
+            if (second >= 0)
                 return std::nullopt;
             (first < 0 ? first : second) = level;
         }

@@ -359,17 +359,21 @@ void loadInk(const Ink& ink, int dpi = 300, bool grey = false, double blur = 0, 
 // Loads ink (true is black) as an 8-bit grey page, or a colour one of that
 // grey, with ink and paper at the given levels; `odd` (when not negative) is
 // the level of one paper pixel, `tint` gives that pixel colour instead.
-void loadLevels(const Ink& ink, int dpi, bool colour, int inkLevel, int paperLevel, int odd = -1, bool tint = false)
+void loadLevels(const Ink& ink, int dpi, bool colour, int inkLevel, int paperLevel, int odd = -1, bool tint = false,
+                bool oddFirst = false)
 {
     const int height = static_cast<int>(ink.size()), width = static_cast<int>(ink[0].size());
     constexpr int kGreyMode = 4, kColourMode = 8, kColourBytes = 4;
     QX_ZEL_TAG* image = nullptr;
     ASSERT_EQ(ACC_qxZelCreate(&image, colour ? kColourMode : kGreyMode, width, height, dpi, dpi, nullptr), 0);
+    // The odd pixel (a third level `odd`, or a tint) is the page's last
+    // pixel, or its first when `oddFirst`.
+    const int oddY = oddFirst ? 0 : height - 1, oddX = oddFirst ? 0 : width - 1;
     for (int y = 0; y < height; ++y) {
         std::vector<uint8_t> row(static_cast<size_t>(width) * kColourBytes + 4, 0);
         for (int x = 0; x < width; ++x) {
             int level = ink[y][x] ? inkLevel : paperLevel;
-            const bool oddPixel = (odd >= 0 || tint) && y == height - 1 && x == width - 1;
+            const bool oddPixel = (odd >= 0 || tint) && y == oddY && x == oddX;
             if (oddPixel && odd >= 0)
                 level = odd;
             if (!colour) {
@@ -2289,6 +2293,7 @@ TEST_F(ImageRecordLoading, TwoLevelGreyOrColourPageLoadsAsItsOneBitPage)
         int inkLevel, paperLevel, odd;
         bool tint;
         int bitsLoaded;
+        bool oddFirst = false;
     };
     const Case cases[] = {
         {"black on white grey at 300 dpi", 300, false, 0, 255, -1, false, kOneBit},
@@ -2296,8 +2301,11 @@ TEST_F(ImageRecordLoading, TwoLevelGreyOrColourPageLoadsAsItsOneBitPage)
         {"black on white colour at 200 dpi", 200, true, 0, 255, -1, false, kOneBit},
         {"dark ink on light paper", 300, false, 40, 220, -1, false, kOneBit},
         {"a third level in one pixel", 300, false, 0, 255, 128, false, kGrey},
+        {"a third level in the first pixel", 300, false, 0, 255, 128, false, kGrey, true},
         {"two levels too close for ink on paper", 300, false, 100, 200, -1, false, kGrey},
         {"one pixel of colour", 200, true, 0, 255, -1, true, kColour},
+        // Met before either grey level, the colour still counts.
+        {"one pixel of colour, the first", 200, true, 0, 255, -1, true, kColour, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2310,7 +2318,7 @@ TEST_F(ImageRecordLoading, TwoLevelGreyOrColourPageLoadsAsItsOneBitPage)
         }
         const double notches = BitPageNotchesOf(page_->PageImg.nBinHandle);
 
-        loadLevels(ink, c.dpi, c.colour, c.inkLevel, c.paperLevel, c.odd, c.tint);
+        loadLevels(ink, c.dpi, c.colour, c.inkLevel, c.paperLevel, c.odd, c.tint, c.oddFirst);
         EXPECT_EQ(page_->PageImg.bFiBit, c.bitsLoaded);
         if (c.bitsLoaded != kOneBit)
             continue;
