@@ -683,6 +683,56 @@ std::array<double, 2 * R + 1> gaussianTaps(double sigma)
     return taps;
 }
 
+// The rows around a judged row cut at a level, packed as PackAtOrBelow packs
+// them (a word to spare at each row's end): the cut of a pixel's kTaps
+// neighbours across is then one shift of a word pair instead of kTaps
+// compares, for every row those neighbours are looked up in.
+template <int kTaps>
+class CutRowsAround {
+public:
+    explicit CutRowsAround(int width) : wordsARow_(static_cast<size_t>(width + 63) / 64 + 1), width_(width)
+    {
+        words_.assign(kTaps * wordsARow_, 0);
+    }
+    // Rows y - kTaps / 2 ... y + kTaps / 2 of the grey rows cut at `cut`.
+    void cutAround(const uint8_t* rows, int rowBytes, int y, int cut)
+    {
+        for (int k = 0; k < kTaps; ++k)
+            PackAtOrBelow(rows + static_cast<size_t>(y - kTaps / 2 + k) * rowBytes, width_, cut,
+                          words_.data() + static_cast<size_t>(k) * wordsARow_);
+    }
+    // The cut of the kTaps pixels from `from` on in row k of them, pixel
+    // from + dx in bit kTaps - 1 - dx (see packedPatterns).
+    size_t pattern(int k, int from) const
+    {
+        const uint64_t* words = words_.data() + static_cast<size_t>(k) * wordsARow_;
+        const size_t i = static_cast<size_t>(from) / 64;
+        const unsigned shift = static_cast<unsigned>(from) % 64;
+        const uint64_t top = shift == 0 ? words[i] : words[i] << shift | words[i + 1] >> (64 - shift);
+        return static_cast<size_t>(top >> (64 - kTaps));
+    }
+
+private:
+    std::vector<uint64_t> words_;
+    size_t wordsARow_;
+    int width_;
+};
+
+// A table by the pattern of kTaps pixels (bit dx for pixel dx) as indexed by
+// CutRowsAround::pattern (bit kTaps - 1 - dx): the same values.
+template <int kTaps, class Table>
+Table packedPatterns(const Table& byPixel)
+{
+    Table out{};
+    for (size_t packed = 0; packed < byPixel.size(); ++packed) {
+        size_t pattern = 0;
+        for (int dx = 0; dx < kTaps; ++dx)
+            pattern |= (packed >> (kTaps - 1 - dx) & 1) << dx;
+        out[packed] = byPixel[pattern];
+    }
+    return out;
+}
+
 // The ink of the page of levels `page` (paper, darkest thousandth, blur)
 // as kOneBitGreyInkFits fits of its halfway cut, blurred by its blur, to
 // its 8-bit grey rows find it (see kOneBitGreyInkFits), into page.ink.
@@ -695,22 +745,20 @@ void fitInkUnderBlur(const PageBytes& rows, int rowBytes, int width, int height,
     for (size_t pattern = 0; pattern < kPatterns; ++pattern)
         for (size_t dx = 0; dx < kTaps; ++dx)
             across[pattern] += (pattern >> dx & 1) != 0 ? taps[dx] : 0.0;
+    const std::array<double, kPatterns> acrossPacked = packedPatterns<kTaps>(across);
+    CutRowsAround<kTaps> cutRows(width);
     for (int fit = 0; fit < kOneBitGreyInkFits; ++fit) {
         const int cut = page.cut();
         double darkTimesCut = 0, cutSquared = 0;
         for (int y = r; y < height - r; y += kOneBitGreyInkFitRowStep) {
             const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+            cutRows.cutAround(rows.data(), rowBytes, y, cut);
             for (int x = r; x < width - r; ++x) {
                 if (g[x] >= page.paper)
                     continue;
                 double blurred = 0;
-                for (int dy = -r; dy <= r; ++dy) {
-                    const uint8_t* around = rows.data() + static_cast<size_t>(y + dy) * rowBytes + (x - r);
-                    size_t pattern = 0;
-                    for (size_t dx = 0; dx < kTaps; ++dx)
-                        pattern |= static_cast<size_t>(around[dx] <= cut) << dx;
-                    blurred += taps[static_cast<size_t>(dy + r)] * across[pattern];
-                }
+                for (int dy = -r; dy <= r; ++dy)
+                    blurred += taps[static_cast<size_t>(dy + r)] * acrossPacked[cutRows.pattern(dy + r, x - r)];
                 darkTimesCut += (page.paper - g[x]) * blurred;
                 cutSquared += blurred * blurred;
             }
@@ -734,9 +782,7 @@ OneBitGrey judgeBlurOfOneBitGrey(const PageBytes& rows, int rowBytes, int width,
     std::array<uint64_t, 256> count{};
     uint64_t all = 0;
     for (int y = 0; y < height; y += kOneBitGreyLevelsRowStep) {
-        const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
-        for (int x = 0; x < width; ++x)
-            ++count[g[x]];
+        CountGreyLevels(rows.data() + static_cast<size_t>(y) * rowBytes, width, count.data());
         all += static_cast<uint64_t>(width);
     }
     OneBitGrey page;
@@ -756,27 +802,26 @@ OneBitGrey judgeBlurOfOneBitGrey(const PageBytes& rows, int rowBytes, int width,
     std::vector<std::array<double, kPatterns>> across(kBlurs);
     for (size_t b = 0; b < kBlurs; ++b) {
         taps[b] = gaussianTaps<r>(kOneBitGreyBlurSigmas[b]);
-        for (size_t pattern = 0; pattern < kPatterns; ++pattern) {
-            across[b][pattern] = 0;
+        std::array<double, kPatterns> byPixel{};
+        for (size_t pattern = 0; pattern < kPatterns; ++pattern)
             for (size_t dx = 0; dx < kTaps; ++dx)
-                across[b][pattern] += (pattern >> dx & 1) != 0 ? taps[b][dx] : 0.0;
-        }
+                byPixel[pattern] += (pattern >> dx & 1) != 0 ? taps[b][dx] : 0.0;
+        across[b] = packedPatterns<kTaps>(byPixel);
     }
     const double depth = page.paper - page.ink;
     std::array<double, kBlurs> misfit{};
     uint64_t between = 0;
+    CutRowsAround<kTaps> cutRows(width);
     for (int y = r; y < height - r; y += kOneBitGreySampledRowStep) {
         const uint8_t* g = rows.data() + static_cast<size_t>(y) * rowBytes;
+        cutRows.cutAround(rows.data(), rowBytes, y, cut);
         for (int x = r; x < width - r; ++x) {
             if (g[x] >= page.paper || g[x] <= page.ink)
                 continue;
             // The cut's ink around the pixel, blurred by each.
             std::array<double, kBlurs> blurred{};
             for (int dy = -r; dy <= r; ++dy) {
-                const uint8_t* around = rows.data() + static_cast<size_t>(y + dy) * rowBytes + (x - r);
-                size_t pattern = 0;
-                for (size_t dx = 0; dx < kTaps; ++dx)
-                    pattern |= static_cast<size_t>(around[dx] <= cut) << dx;
+                const size_t pattern = cutRows.pattern(dy + r, x - r);
                 for (size_t b = 0; b < kBlurs; ++b)
                     blurred[b] += taps[b][static_cast<size_t>(dy + r)] * across[b][pattern];
             }
@@ -1414,10 +1459,24 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
             float* out = ring(inkAcross, w, step);
             if (rowInk[static_cast<size_t>(step)]) {
                 const uint8_t* s = state.data() + static_cast<size_t>(step) * w;
-                for (int x = 0; x < width; ++x)
+                int x = 0;
+#if defined(__SSE2__)
+                // Sixteen pixels' ink at a time, widened to 0 or 1 as floats.
+                const __m128i inkBits = _mm_set1_epi8(static_cast<char>(kInkBit)), none = _mm_setzero_si128();
+                for (float* to = line.data() + R; x + kDeblurByteLanes <= width; x += kDeblurByteLanes) {
+                    const __m128i ink =
+                        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x)), inkBits);
+                    const __m128i low = _mm_unpacklo_epi8(ink, none), high = _mm_unpackhi_epi8(ink, none);
+                    _mm_storeu_ps(to + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, none)));
+                    _mm_storeu_ps(to + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, none)));
+                    _mm_storeu_ps(to + x + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, none)));
+                    _mm_storeu_ps(to + x + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, none)));
+                }
+#endif
+                for (; x < width; ++x)
                     line[static_cast<size_t>(x + R)] = static_cast<float>(s[x] & kInkBit);
                 const float* l = line.data();
-                int x = 0;
+                x = 0;
                 for (; x + kDeblurLanes <= width; x += kDeblurLanes)
                     storeFloats(out + x, v0 * loadFloats(l + x) + v1 * loadFloats(l + x + 1) + v2 * loadFloats(l + x + 2) +
                                              v1 * loadFloats(l + x + 3) + v0 * loadFloats(l + x + 4));

@@ -1011,10 +1011,12 @@ TEST(BlurredOneBitDeblur, PageFoundIsThePlainRulesPage)
 // the blur all the same, deblurred by the ink the blur hides, and gives the
 // darkest thousandth as the page's ink level, the level its darkest pixels
 // reach. Pages on other paper and ink levels than black on white alike.
-TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
+// Four lines of letters of strokes no wider than a pixel's blur, a letter
+// every 64 pixels from `firstLeft` on.
+constexpr int kThinStrokesWidth = 320, kThinStrokesHeight = 240;
+Ink thinStrokes(int firstLeft)
 {
-    constexpr int kWidth = 320, kHeight = 240, kDpi = 300;
-    Ink ink(kHeight, std::vector<bool>(kWidth, false));
+    Ink ink(kThinStrokesHeight, std::vector<bool>(kThinStrokesWidth, false));
     auto box = [&](int left, int top, int right, int bottom) {
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
@@ -1022,12 +1024,33 @@ TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
     };
     for (int line = 0; line < 4; ++line) {
         const int top = 8 + 60 * line;
-        for (int left = 8; left + 20 < kWidth; left += 64) {
+        for (int left = firstLeft; left + 20 < kThinStrokesWidth; left += 64) {
             box(left, top, left + 2, top + 22);           // a stem three pixels wide
             box(left + 9, top + 6, left + 10, top + 22);  // one two wide
             box(left + 3, top + 6, left + 8, top + 6);    // a hairline between them
         }
     }
+    return ink;
+}
+
+// The grey of `ink` blurred by `blur` from paper at `paper` to ink at `inkLevel`.
+std::vector<uint8_t> greyOfInk(const Ink& ink, double blur, int paper, int inkLevel)
+{
+    const size_t height = ink.size(), width = ink[0].size();
+    const auto blurred = blurredGrey(ink, blur);
+    std::vector<uint8_t> grey(width * height);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
+            const double darkness = (255 - blurred[y][x]) / 255.0;
+            grey[y * width + x] = static_cast<uint8_t>(std::lround(paper - darkness * (paper - inkLevel)));
+        }
+    return grey;
+}
+
+TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
+{
+    constexpr int kWidth = kThinStrokesWidth, kHeight = kThinStrokesHeight, kDpi = 300;
+    const Ink ink = thinStrokes(8);
     int inked = 0;
     for (const auto& row : ink)
         inked += static_cast<int>(std::count(row.begin(), row.end(), true));
@@ -1047,17 +1070,10 @@ TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
     constexpr double kNearly = 0.05;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<uint8_t> grey(static_cast<size_t>(kWidth) * kHeight);
-        const auto blurred = blurredGrey(ink, c.blur);
+        const std::vector<uint8_t> grey = greyOfInk(ink, c.blur, c.paper, c.inkLevel);
         std::array<int, 256> count{};
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const double darkness = (255 - blurred[static_cast<size_t>(y)][static_cast<size_t>(x)]) / 255.0;
-                const auto level =
-                    static_cast<uint8_t>(std::lround(c.paper - darkness * (c.paper - c.inkLevel)));
-                grey[static_cast<size_t>(y) * kWidth + x] = level;
-                ++count[level];
-            }
+        for (const uint8_t level : grey)
+            ++count[level];
         int darkestThousandth = 0;
         for (int seen = count[0]; seen * 1000 < kWidth * kHeight;)
             seen += count[static_cast<size_t>(++darkestThousandth)];
@@ -1074,6 +1090,38 @@ TEST(BlurredOneBitDeblur, InkOfStrokesNoWiderThanTheBlurIsFound)
                 differing += (found[static_cast<size_t>(y) * kWidth + x] != 0) !=
                              ink[static_cast<size_t>(y)][static_cast<size_t>(x)];
         EXPECT_LE(differing, kNearly * inked) << differing << " of " << inked << " pixels differ";
+    }
+}
+
+// The page is judged and deblurred the same wherever its letters lie across
+// a row: moved along it (its letters then across the 64-pixel words the
+// judge packs its cut in, or not), the page found moves with them, pixel for
+// pixel, at each blur.
+TEST(BlurredOneBitDeblur, PageFoundMovesWithItsLettersAlongTheRows)
+{
+    constexpr int kWidth = kThinStrokesWidth, kHeight = kThinStrokesHeight, kDpi = 300, kFirstLeft = 8;
+    for (const double blur : {0.6, 0.8, 1.0}) {
+        SCOPED_TRACE(blur);
+        std::vector<uint8_t> first;
+        for (const int moved : {0, 1, 30, 50, 53}) {
+            SCOPED_TRACE(moved);
+            const std::vector<uint8_t> grey = greyOfInk(thinStrokes(kFirstLeft + moved), blur, 235, 30);
+            std::vector<uint8_t> found(grey.size(), 0);
+            OCR_BLURRED_ONE_BIT levels{};
+            ASSERT_EQ(OCR_OneBitOfBlurredGrey(grey.data(), kWidth, kWidth, kHeight, kDpi, found.data(), &levels), 1);
+            // The first placement's page, moved as far: its columns from the
+            // first letter on (the last letters may fall off the row).
+            if (moved == 0) {
+                first = found;
+                continue;
+            }
+            int differing = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = kFirstLeft - 4; x + moved < kWidth && x < kWidth - 64; ++x)
+                    differing += found[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x + moved)] !=
+                                 first[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
 
