@@ -1453,6 +1453,58 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
     // whole page. A pass after one that changed nothing has no row to look
     // at, as when the passes stop there.
     static_assert(kPassLag > 2 * (R + 1), "a pass marks no row before the pass before has handed it on");
+    // The columns of each row where its rows of floats may be other than 0
+    // (the blurs of nothing and the darkness of paper less nothing are 0
+    // exactly): its ink's blur across, from its ink grown by the blur's
+    // reach; its difference, from its grey off the paper and the blurs of the
+    // rows its blur down reaches; that blurred across and down, grown by the
+    // reach each time. Four columns at a time within those, the others 0, a
+    // row's last columns past its fours worked as they always are.
+    const int fours = width - width % kDeblurLanes;
+    std::vector<Span> inkSpan(static_cast<size_t>(height), nothingMarked),
+        acrossSpan(static_cast<size_t>(height), nothingMarked);
+    auto grown = [&](Span span, int by) {
+        return span.from > span.to ? span : Span{std::max(0, span.from - by), std::min(width - 1, span.to + by)};
+    };
+    auto joined = [](Span a, Span b) { return Span{std::min(a.from, b.from), std::max(a.to, b.to)}; };
+    // The fours a span takes, [first, end) (end never past `fours`), and the
+    // floats of `out` in the others of the row's fours cleared.
+    auto foursOf = [&](Span span, float* out) {
+        int first = 0, end = 0;
+        if (span.from <= span.to) {
+            first = span.from - span.from % kDeblurLanes;
+            end = std::min(fours, span.to + kDeblurLanes - span.to % kDeblurLanes);
+        }
+        if (end <= first)
+            first = end = 0;
+        std::fill(out, out + first, 0.0f);
+        std::fill(out + end, out + fours, 0.0f);
+        return std::pair{first, end};
+    };
+    // The columns of a row whose byte (ink or grey) is not `none`, eight at a time from each end.
+    auto columnsOtherThan = [&](const uint8_t* row, uint8_t none, uint8_t mask) {
+        constexpr int kBytes = 8;
+        const uint64_t noneWord = kInkBits * none, maskWord = kInkBits * mask;
+        auto wordAt = [&](int x) {
+            uint64_t word;
+            std::memcpy(&word, row + x, sizeof word);
+            return (word & maskWord) ^ noneWord;
+        };
+        auto other = [&](int x) { return (row[x] & mask) != none; };
+        int from = 0;
+        while (from + kBytes <= width && wordAt(from) == 0)
+            from += kBytes;
+        while (from < width && !other(from))
+            ++from;
+        if (from >= width)
+            return nothingMarked;
+        int to = width - 1;
+        while (to - kBytes + 1 > from && wordAt(to - kBytes + 1) == 0)
+            to -= kBytes;
+        while (!other(to))
+            --to;
+        return Span{from, to};
+    };
     for (int step = 0; step < height + R + 1 + kLastPassLag; ++step) {
         // The ink of row `step` blurred across.
         if (step < height) {
@@ -1476,11 +1528,12 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                 for (; x < width; ++x)
                     line[static_cast<size_t>(x + R)] = static_cast<float>(s[x] & kInkBit);
                 const float* l = line.data();
-                x = 0;
-                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
+                const Span span = inkSpan[static_cast<size_t>(step)] = grown(columnsOtherThan(s, 0, kInkBit), R);
+                const auto [first, end] = foursOf(span, out);
+                for (x = first; x < end; x += kDeblurLanes)
                     storeFloats(out + x, v0 * loadFloats(l + x) + v1 * loadFloats(l + x + 1) + v2 * loadFloats(l + x + 2) +
                                              v1 * loadFloats(l + x + 3) + v0 * loadFloats(l + x + 4));
-                for (; x < width; ++x)
+                for (x = fours; x < width; ++x)
                     out[x] = t0 * l[x] + t1 * l[x + 1] + t2 * l[x + 2] + t1 * l[x + 3] + t0 * l[x + 4];
             } else {
                 std::fill(out, out + w, 0.0f);
@@ -1506,11 +1559,15 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     }
                 };
                 const float *i0 = ink[0], *i1 = ink[1], *i2 = ink[2], *i3 = ink[3], *i4 = ink[4];
+                Span span = rowGrey[static_cast<size_t>(y)] ? columnsOtherThan(g, static_cast<uint8_t>(page.paper), 0xFF)
+                                                             : nothingMarked;
+                for (int k = std::max(0, y - R); k <= std::min(height - 1, y + R); ++k)
+                    span = joined(span, inkSpan[static_cast<size_t>(k)]);
                 // The lanes' marks go in four at a time, those of the
                 // columns that keep the cut taken off after.
                 unsigned anyFar = 0;
-                int x = 0;
-                for (; x + kDeblurLanes <= width; x += kDeblurLanes) {
+                const auto [first, end] = foursOf(span, diff);
+                for (int x = first; x < end; x += kDeblurLanes) {
                     const DeblurFloats d = darknessOfLanes(g + x) -
                         (v0 * (loadFloats(i0 + x) + loadFloats(i4 + x)) +
                          v1 * (loadFloats(i1 + x) + loadFloats(i3 + x)) + v2 * loadFloats(i2 + x));
@@ -1520,6 +1577,7 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     markLanes(s + x, far);
                     anyFar |= far;
                 }
+                int x = fours;
                 if (anyFar != 0) {
                     if (inner) {
                         for (int b = 0; b < std::min(R, width); ++b)
@@ -1537,13 +1595,20 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     if (!(std::abs(diff[x]) < kDeblurSettled))
                         unsettled(x);
                 }
-                for (x = 0; x + kDeblurLanes <= width; x += kDeblurLanes)
+                // The tail's differences (worked whatever the span) reach
+                // the fours before them.
+                if (fours < width)
+                    span = joined(span, Span{fours, width - 1});
+                const Span acrossed = acrossSpan[static_cast<size_t>(y)] = grown(span, R);
+                const auto [firstAcross, endAcross] = foursOf(acrossed, across);
+                for (x = firstAcross; x < endAcross; x += kDeblurLanes)
                     storeFloats(across + x, v0 * (loadFloats(diff + x - 2) + loadFloats(diff + x + 2)) +
                                                 v1 * (loadFloats(diff + x - 1) + loadFloats(diff + x + 1)) +
                                                 v2 * loadFloats(diff + x));
-                for (; x < width; ++x)
+                for (x = fours; x < width; ++x)
                     across[x] = t0 * (diff[x - 2] + diff[x + 2]) + t1 * (diff[x - 1] + diff[x + 1]) + t2 * diff[x];
             } else {
+                acrossSpan[static_cast<size_t>(y)] = nothingMarked;
                 std::fill(diff, diff + w, 0.0f);
                 std::fill(across, across + w, 0.0f);
             }
@@ -1560,11 +1625,14 @@ PageBytes deblurOneBit(const PageBytes& rows, int rowBytes, int width, int heigh
                     across[static_cast<size_t>(k + R)] =
                         z + k < 0 || z + k >= height ? nothingRow.data() : ring(differenceAcross, w, z + k);
                 const float *a0 = across[0], *a1 = across[1], *a2 = across[2], *a3 = across[3], *a4 = across[4];
-                int x = 0;
-                for (; x + kDeblurLanes <= width; x += kDeblurLanes)
+                Span span = nothingMarked;
+                for (int k = std::max(0, z - R); k <= std::min(height - 1, z + R); ++k)
+                    span = joined(span, acrossSpan[static_cast<size_t>(k)]);
+                const auto [first, end] = foursOf(span, out);
+                for (int x = first; x < end; x += kDeblurLanes)
                     storeFloats(out + x, v0 * (loadFloats(a0 + x) + loadFloats(a4 + x)) +
                                              v1 * (loadFloats(a1 + x) + loadFloats(a3 + x)) + v2 * loadFloats(a2 + x));
-                for (; x < width; ++x)
+                for (int x = fours; x < width; ++x)
                     out[x] = t0 * (a0[x] + a4[x]) + t1 * (a1[x] + a3[x]) + t2 * a2[x];
             }
         }
