@@ -852,13 +852,7 @@ constexpr size_t kChannels = 3;
 // weights): the pixels' pad, red, green, blue put blue, green, red first.
 void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* blueGreenRed, uint8_t* grey)
 {
-    for (int x = 0; x < width; ++x) {
-        const uint8_t* px = padRedGreenBlue + static_cast<size_t>(x) * kColourPixelBytes;
-        uint8_t* to = blueGreenRed + static_cast<size_t>(x) * kChannels;
-        to[0] = px[3];
-        to[1] = px[2];
-        to[2] = px[1];
-    }
+    glyphon::blueGreenRedOfRecords(padRedGreenBlue, blueGreenRed, static_cast<size_t>(std::max(width, 0)));
     ConvertColorImageToGray(blueGreenRed, grey, static_cast<int>(8 * kChannels), width);
 }
 
@@ -941,24 +935,49 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
         for (size_t level = 0; level < kDarknessLevels; ++level)
             std::memcpy(&recordOf[level], colourOf[level].data(), kColourPixelBytes);
         std::vector<uint8_t> colourRow(w * kColourPixelBytes + 16);
+        // A row's paper (most of a page) is written eight pixels at a time:
+        // eight darknesses of paper read as one word, their records as four
+        // words of two and their greys as one.
+        constexpr size_t kPaperRun = 8;
+        static_assert(kPaperDarkness == 0xFF, "a run of paper is a word of all ones");
+        constexpr uint64_t kPaperRunDarkness = ~uint64_t{0}, kEachByte = 0x0101010101010101ull;
+        const uint64_t paperRecords = uint64_t{recordOf[kPaperDarkness]} << 32 | recordOf[kPaperDarkness];
+        const uint64_t paperGreys = kEachByte * greyOf[kPaperDarkness];
+        auto fillRow = [&]<bool kNoting>(const uint8_t* darkness, uint8_t* records, uint8_t* grey) {
+            const uint32_t* const colours = recordOf.data();
+            const uint8_t* const greys = greyOf.data();
+            auto fill = [&](size_t from, size_t to) {
+                for (size_t x = from; x < to; ++x) {
+                    const uint8_t level = darkness[x];
+                    std::memcpy(records + x * kColourPixelBytes, colours + level, kColourPixelBytes);
+                    if constexpr (kNoting)
+                        grey[x] = greys[level];
+                }
+            };
+            size_t x = 0;
+            for (; x + kPaperRun <= w; x += kPaperRun) {
+                uint64_t run;
+                std::memcpy(&run, darkness + x, sizeof run);
+                if (run != kPaperRunDarkness) {
+                    fill(x, x + kPaperRun);
+                    continue;
+                }
+                for (size_t k = 0; k < kPaperRun; k += 2)
+                    std::memcpy(records + (x + k) * kColourPixelBytes, &paperRecords, sizeof paperRecords);
+                if constexpr (kNoting)
+                    std::memcpy(grey + x, &paperGreys, sizeof paperGreys);
+            }
+            fill(x, w);
+        };
         glyphon::OneBitRowBlur blur(g.width, g.height, blurBy, kPaperDarkness, 0);
         const bool turned = turnedRowsBlurred(
             ink, image->width, image->height, image->xResolution, g, blur, mended, carried,
             [&](const uint8_t* darkness, int y) {
                 uint8_t* const records = colourRow.data();
-                const uint32_t* const colours = recordOf.data();
-                if (noting) {
-                    uint8_t* const grey = turnedGrey.data() + w * static_cast<size_t>(y);
-                    const uint8_t* const greys = greyOf.data();
-                    for (size_t x = 0; x < w; ++x) {
-                        const uint8_t level = darkness[x];
-                        std::memcpy(records + x * kColourPixelBytes, colours + level, kColourPixelBytes);
-                        grey[x] = greys[level];
-                    }
-                } else {
-                    for (size_t x = 0; x < w; ++x)
-                        std::memcpy(records + x * kColourPixelBytes, colours + darkness[x], kColourPixelBytes);
-                }
+                if (noting)
+                    fillRow.template operator()<true>(darkness, records, turnedGrey.data() + w * static_cast<size_t>(y));
+                else
+                    fillRow.template operator()<false>(darkness, records, nullptr);
                 ACC_qxZelPutHorLine(out, 0, g.width - 1, y, records);
             },
             noting ? &turnedInk : nullptr);
