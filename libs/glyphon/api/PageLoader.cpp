@@ -1807,6 +1807,15 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
     }
 }
 
+// Whether a colour page read as `script` at the image's resolutions is
+// judged by its grey (storeBlurredOneBitColour): a Latin page scanned at
+// kOneBitGreyDpi.
+bool colourIsJudgedByGrey(int script, const PAGEIMG& image)
+{
+    return script == BIN_SCRIPT_LATIN && image.wXReso == kOneBitGreyDpi && image.wYReso == kOneBitGreyDpi &&
+        image.wScanXReso == kOneBitGreyDpi && image.wScanYReso == kOneBitGreyDpi;
+}
+
 // A colour page scanned from a one-bit page (a scanner's colour mode over
 // it, or such a scan straightened by the deskew entry) is the same blurred
 // one-bit page under a tint: its grey, as the binarizer makes it, is judged
@@ -1814,24 +1823,27 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
 // is not flat, as a photograph's, or whose edges do not fit a blurred one-bit
 // page, as an anti-aliased render's, keeps the binarizer. `keep` as for a grey
 // page: the deskew entry turns the colour page by the one-bit page kept.
+// `greyMade`, when it holds width bytes a row, is that grey made already
+// (from the colour records as they were read).
 bool storeBlurredOneBitColour(const PAGEIMG& image, const PageBytes& rows, int rowBytes, KeptOneBit* keep,
-                              const TurnedOneBit* turned)
+                              const TurnedOneBit* turned, PageBytes&& greyMade = {})
 {
     constexpr int kColourBits = 24;
     const int width = image.wWidth, height = image.wHeight;
     // Asked first, so that a page that cannot be judged is not made grey.
-    if (GetGreyPageScript() != BIN_SCRIPT_LATIN || image.bFiBit != kColourBits || image.wXReso != kOneBitGreyDpi ||
-        image.wYReso != kOneBitGreyDpi || image.wScanXReso != kOneBitGreyDpi ||
-        image.wScanYReso != kOneBitGreyDpi || width < 1 || height < 1 ||
+    if (!colourIsJudgedByGrey(GetGreyPageScript(), image) || image.bFiBit != kColourBits || width < 1 || height < 1 ||
         static_cast<long long>(rowBytes) < 3LL * width ||
         rows.size() < static_cast<size_t>(rowBytes) * static_cast<size_t>(height))
         return false;
     try {
         const size_t w = static_cast<size_t>(width);
-        PageBytes grey(w * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            ConvertColorImageToGray(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
-                                    grey.data() + static_cast<size_t>(y) * w, kColourBits, width);
+        PageBytes grey = std::move(greyMade);
+        if (grey.size() != w * static_cast<size_t>(height)) {
+            grey.resize(w * static_cast<size_t>(height));
+            for (int y = 0; y < height; ++y)
+                ConvertColorImageToGray(rows.data() + static_cast<size_t>(y) * static_cast<size_t>(rowBytes),
+                                        grey.data() + static_cast<size_t>(y) * w, kColourBits, width);
+        }
         PAGEIMG asGrey = image;
         asGrey.bFiBit = 8;
         return storeBlurredOneBit(asGrey, grey, width, false, keep, turned);
@@ -2490,7 +2502,10 @@ static bool mayBeResampledFromOneBit(const PAGEIMG& image, int script)
 // Puts rows (top-down, rowBytes each) into page as its image: 1-bit rows
 // straight into the binary bank, others through the binarizer. Frees the
 // palette table in image on failure.
-static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes, int height, bool invert)
+// `greyOfColour`, when it holds the page's width bytes a row, is the grey of
+// a colour page made as its rows were read.
+static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes, int height, bool invert,
+                     PageBytes greyOfColour = {})
 {
     int bits = image.bFiBit;
     const int width = image.wWidth;
@@ -2573,7 +2588,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
         const int factor = greyReductionOf(image.wXReso, script);
         KeptOneBit* const keep = keptOneBit.keeping ? &keptOneBit : nullptr;
         bool stored = bits == 8 ? storeBlurredOneBit(image, rows, rowBytes, false, keep, &turned)
-                                : storeBlurredOneBitColour(image, rows, rowBytes, keep, &turned);
+                                : storeBlurredOneBitColour(image, rows, rowBytes, keep, &turned, std::move(greyOfColour));
         // Asked once: the mending of a page binarized as it lies asks the same.
         std::optional<bool> veryRough;
         if (!stored && factor >= 2 && image.wXReso == image.wYReso) {
@@ -2679,6 +2694,14 @@ uint8_t overWhite(uint8_t sample, uint8_t alpha)
 {
     constexpr int kOpaque = 255;
     return static_cast<uint8_t>((sample * alpha + kOpaque * (kOpaque - alpha) + kOpaque / 2) / kOpaque);
+}
+
+// Whether the record rows of a colour mode are read as records of a pad
+// byte, red, green and blue (toBlueGreenRed's last case).
+bool isColourRecordMode(int mode)
+{
+    return bitsForMode(mode) == 24 && mode != QX_MODE_GRAY16LEVEL && mode != QX_MODE_PAL16 && mode != QX_MODE_PAL256 &&
+        mode != QX_MODE_ARGB && mode != QX_MODE_RGB48;
 }
 
 // One stored row of a colour or indexed mode as blue-green-red; the mode is
@@ -3144,22 +3167,6 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     const QX_PALETTE_TAG* palette = record->palette;
     const bool grey16 = record->mode == 11;
     const bool grey16ZeroIsWhite = grey16 && palette && palette->colors && palette->count > 0 && palette->colors[0] != 0;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowSize;
-        ACC_qxZelGetHorLine(record, 0, width - 1, y, source.data());
-        size_t written = copyBytes;
-        if (grey16) {
-            reduceGrey16(source.data(), row, width, grey16ZeroIsWhite);
-            written = static_cast<size_t>(width);
-        } else if (bits == 24) {
-            toBlueGreenRed(record->mode, source.data(), row, width, palette);
-            written = 3 * static_cast<size_t>(width);
-        } else {
-            std::memcpy(row, source.data(), copyBytes);
-        }
-        // The row's padding (and what a short record row leaves) is blank.
-        std::fill(row + std::min(written, static_cast<size_t>(rowSize)), row + rowSize, uint8_t{0});
-    }
     PAGEIMG image{};
     image.nImageKind = 4;
     image.wWidth = static_cast<uint16_t>(width);
@@ -3170,6 +3177,35 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     image.wScanYReso = scanResolution(record->yResolution);
     image.swAutoThreshold = 1;
     image.wScale = 1;
+    // A colour page judged by its grey has it made from its records as they
+    // are read, not again from its blue-green-red rows.
+    PageBytes greyOfColour;
+    if (bits == 24 && isColourRecordMode(record->mode) &&
+        colourIsJudgedByGrey(greyPageScriptOf(mRecognizeLanguage), image)) {
+        try {
+            greyOfColour.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        } catch (const std::bad_alloc&) {
+            greyOfColour.clear();
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = rows.data() + static_cast<size_t>(y) * rowSize;
+        ACC_qxZelGetHorLine(record, 0, width - 1, y, source.data());
+        size_t written = copyBytes;
+        if (grey16) {
+            reduceGrey16(source.data(), row, width, grey16ZeroIsWhite);
+            written = static_cast<size_t>(width);
+        } else if (bits == 24) {
+            toBlueGreenRed(record->mode, source.data(), row, width, palette);
+            if (!greyOfColour.empty())
+                ConvertColorRecordsToGray(source.data(), greyOfColour.data() + static_cast<size_t>(y) * width, width);
+            written = 3 * static_cast<size_t>(width);
+        } else {
+            std::memcpy(row, source.data(), copyBytes);
+        }
+        // The row's padding (and what a short record row leaves) is blank.
+        std::fill(row + std::min(written, static_cast<size_t>(rowSize)), row + rowSize, uint8_t{0});
+    }
     if (record->mode == QX_MODE_GRAY256 && palette && palette->colors && palette->count > 0) {
         auto* table = static_cast<uint8_t*>(OCR_malloc(BMP_PALETTE_BYTES));
         if (!table)
@@ -3182,7 +3218,7 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     // Black is 1 in the engine: a 1-bit image whose value 0 is black (or
     // that has no palette) is complemented.
     const bool invert = bits == 1 && (!palette || !palette->colors || palette->count < 1 || palette->colors[0] == 0);
-    return storeRows(page, image, std::move(rows), rowSize, height, invert);
+    return storeRows(page, image, std::move(rows), rowSize, height, invert, std::move(greyOfColour));
 }
 
 int vzImageOpen(FSSpec* file)

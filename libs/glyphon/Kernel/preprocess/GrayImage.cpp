@@ -289,9 +289,56 @@ int convertColourPixelsByFours(const uint8_t* source, uint8_t* target, int strid
     }
     return x;
 }
+
+// The grey of the records' pixels eight at a time (four bytes each: pad,
+// red, green, blue, each record's bytes at the start of a 32-bit lane), as
+// far as whole eights go; the count converted. The pairs (pad and red,
+// green and blue) weighed in 32-bit lanes fit 16 bits; packed, a second
+// weighing by ones adds each pixel's pair: the same sums as above.
+int convertRecordsByEights(const uint8_t* records, uint8_t* target, int count)
+{
+    constexpr int kEight = 8, kRecordBytes = 4;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(0, kRedWeight, kGreenWeight, kBlueWeight, 0, kRedWeight, kGreenWeight,
+                                           kBlueWeight);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i scale = _mm_set1_epi16(static_cast<short>(kHundredthScale));
+    // The weighed sums of the four records from `at`, in 32-bit lanes.
+    auto sumsOfFour = [&](const uint8_t* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), weights),
+                                              _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), weights));
+        return _mm_madd_epi16(pairs, ones);
+    };
+    int x = 0;
+    for (; x + kEight <= count; x += kEight) {
+        const uint8_t* at = records + static_cast<size_t>(x) * kRecordBytes;
+        const __m128i sums = _mm_packs_epi32(sumsOfFour(at), sumsOfFour(at + 4 * kRecordBytes));
+        const __m128i grey = _mm_srli_epi16(_mm_mulhi_epu16(sums, scale), kHundredthShift - 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + x), _mm_packus_epi16(grey, grey));
+    }
+    return x;
+}
 #endif
 
 } // namespace
+
+int ConvertColorRecordsToGray(const uint8_t* padRedGreenBlue, uint8_t* target, int count)
+{
+    if (!padRedGreenBlue || !target || count <= 0)
+        return 0;
+    constexpr size_t kRecordBytes = 4;
+    int x = 0;
+#if defined(__SSE2__)
+    x = convertRecordsByEights(padRedGreenBlue, target, count);
+#endif
+    for (; x < count; ++x) {
+        const uint8_t* record = padRedGreenBlue + static_cast<size_t>(x) * kRecordBytes;
+        const unsigned v = kBlueWeight * record[3] + kGreenWeight * record[2] + kRedWeight * record[1];
+        target[x] = static_cast<uint8_t>(v / kWeightSum);
+    }
+    return 1;
+}
 
 int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerPixel, int count)
 {

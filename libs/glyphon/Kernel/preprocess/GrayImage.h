@@ -25,6 +25,11 @@ int PrepareGrayImage(const PAGEIMG* page, uint8_t** gray);
 // One row: 8 bits copied; 24/32 bits (11 b0 + 59 b1 + 30 b2) / 100 with a
 // pixel stride of 3 or 4 bytes. 1; 0 on a null row, count <= 0, other depth.
 int ConvertColorImageToGray(const uint8_t* source, uint8_t* target, int bitsPerPixel, int count);
+// The same grey of count records of four bytes each (a pad byte, then red,
+// green and blue, the imaging library's colour records): the grey
+// ConvertColorImageToGray makes of the pixels blue, green, red first.
+// 1; 0 on a null row or count <= 0.
+int ConvertColorRecordsToGray(const uint8_t* padRedGreenBlue, uint8_t* target, int count);
 // Adds each of the row's count pixels to levels[its value] (256 entries).
 // 1; 0 on a null row or table or a negative count.
 int CountGreyLevels(const uint8_t* row, int count, uint64_t* levels);

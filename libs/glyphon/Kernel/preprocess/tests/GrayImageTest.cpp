@@ -30,31 +30,45 @@ TEST(GrayImageConvert, ColourPixelsTakeTheWeightedSum)
     }
 }
 
-// Every colour a pixel can have, in 24 and 32 bits, in rows of every length
-// from one pixel up and in long ones, each pixel in its place: the weighed
-// sum over a hundred, rounded down.
+// Every colour a pixel can have, in 24 and 32 bits and as the imaging
+// library's colour records (a pad byte, red, green, blue), in rows of every
+// length from one pixel up and in long ones, each pixel in its place: the
+// weighed sum over a hundred, rounded down, the fourth byte left out.
 TEST(GrayImageConvert, EveryColourTakesTheWeightedSumInEveryPlace)
 {
-    auto grey = [](const uint8_t* p) { return static_cast<uint8_t>((11u * p[0] + 59u * p[1] + 30u * p[2]) / 100u); };
+    struct Layout {
+        const char* name;
+        size_t stride;
+        std::array<size_t, 3> blueGreenRed;  // where each channel lies in a pixel
+        int (*convert)(const uint8_t*, uint8_t*, int);
+    };
+    const Layout layouts[] = {
+        {"24 bits", 3, {0, 1, 2}, [](const uint8_t* r, uint8_t* o, int n) { return ConvertColorImageToGray(r, o, 24, n); }},
+        {"32 bits", 4, {0, 1, 2}, [](const uint8_t* r, uint8_t* o, int n) { return ConvertColorImageToGray(r, o, 32, n); }},
+        {"records", 4, {3, 2, 1}, ConvertColorRecordsToGray},
+    };
     constexpr int kColours = 256 * 256;
     std::mt19937 random(11);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (int bits : {24, 32}) {
-        const size_t stride = static_cast<size_t>(bits / 8);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        const size_t stride = layout.stride;
+        const auto [blue, green, red] = layout.blueGreenRed;
+        auto grey = [&](const uint8_t* p) { return static_cast<uint8_t>((11u * p[blue] + 59u * p[green] + 30u * p[red]) / 100u); };
         std::vector<uint8_t> row(kColours * stride), out(kColours);
         for (int third = 0; third < 256; ++third) {
             for (size_t x = 0; x < kColours; ++x) {
                 uint8_t* p = &row[x * stride];
-                p[0] = static_cast<uint8_t>(x & 255);
-                p[1] = static_cast<uint8_t>(x >> 8);
-                p[2] = static_cast<uint8_t>(third);
-                if (stride == 4)
-                    p[3] = static_cast<uint8_t>(byte(random));
+                for (size_t b = 0; b < stride; ++b)
+                    p[b] = static_cast<uint8_t>(byte(random));
+                p[blue] = static_cast<uint8_t>(x & 255);
+                p[green] = static_cast<uint8_t>(x >> 8);
+                p[red] = static_cast<uint8_t>(third);
             }
-            ASSERT_EQ(ConvertColorImageToGray(row.data(), out.data(), bits, kColours), 1);
+            ASSERT_EQ(layout.convert(row.data(), out.data(), kColours), 1);
             for (size_t x = 0; x < kColours; ++x)
                 if (out[x] != grey(&row[x * stride]))
-                    FAIL() << bits << " bits, colour " << x << ", " << third << ": " << int{out[x]} << " instead of "
+                    FAIL() << "colour " << x << ", " << third << ": " << int{out[x]} << " instead of "
                            << int{grey(&row[x * stride])};
         }
         for (int length = 1; length <= 21; ++length) {
@@ -63,10 +77,10 @@ TEST(GrayImageConvert, EveryColourTakesTheWeightedSumInEveryPlace)
             std::vector<uint8_t> shortRow(static_cast<size_t>(length) * stride), shortOut(length + 1, kGuard);
             for (uint8_t& b : shortRow)
                 b = static_cast<uint8_t>(byte(random));
-            ASSERT_EQ(ConvertColorImageToGray(shortRow.data(), shortOut.data(), bits, length), 1);
+            ASSERT_EQ(layout.convert(shortRow.data(), shortOut.data(), length), 1);
             for (int x = 0; x < length; ++x)
                 EXPECT_EQ(shortOut[x], grey(&shortRow[static_cast<size_t>(x) * stride]))
-                    << bits << " bits, " << length << " pixels, pixel " << x;
+                    << length << " pixels, pixel " << x;
             EXPECT_EQ(shortOut[length], kGuard);
         }
     }
@@ -91,6 +105,9 @@ TEST(GrayImageConvert, RefusesBadArguments)
     EXPECT_EQ(ConvertColorImageToGray(row, out, 16, 1), 0);
     EXPECT_EQ(ConvertColorImageToGray(row, out, 24, 0), 0);
     EXPECT_EQ(ConvertColorImageToGray(nullptr, out, 24, 1), 0);
+    EXPECT_EQ(ConvertColorRecordsToGray(row, out, 0), 0);
+    EXPECT_EQ(ConvertColorRecordsToGray(nullptr, out, 1), 0);
+    EXPECT_EQ(ConvertColorRecordsToGray(row, nullptr, 1), 0);
 }
 
 // Rows of every length around the 4-pixel steps of the count and the 16-
