@@ -2996,7 +2996,7 @@ OneBitRowBlur::OneBitRowBlur(int width, int height, double blur, int paper, int 
       depth_(static_cast<float>(paper - inkLevel))
 {
     const auto wide = gaussianTaps<kReach>(blur);
-    for (size_t i = 0; i < taps_.size(); ++i)
+    for (size_t i = 0; i < wide.size(); ++i)
         taps_[i] = static_cast<float>(wide[i]);
     const size_t w = static_cast<size_t>(std::max(width, 1));
     rows_.assign(w * kRing, 0.0f);
@@ -3027,13 +3027,23 @@ float* OneBitRowBlur::clearedRow(int y)
 }
 
 // Ink at column x of row y, blurred across.
-inline void OneBitRowBlur::reachOf(int y, int x)
+__attribute__((always_inline)) inline void OneBitRowBlur::reachOf(int y, int x)
 {
     const size_t s = slot(y);
     float* to = rows_.data() + s * static_cast<size_t>(width_);
     const int lo = std::max(0, x - kReach), hi = std::min(width_ - 1, x + kReach);
-    for (int t = lo; t <= hi; ++t)
-        to[t] += taps_[static_cast<size_t>(t - x + kReach)];
+#if defined(__SSE2__)
+    // Away from the row's ends, the seven taps go in as two fours, the
+    // column after them adding nothing (0 added to a sum of taps is that
+    // sum): each column takes the same shares in the same order.
+    static_assert(2 * kReach + 2 == 8, "a pixel's reach is two fours with one column to spare");
+    if (x - kReach >= 0 && x + kReach + 1 < width_) {
+        _mm_storeu_ps(to + lo, _mm_add_ps(_mm_loadu_ps(to + lo), _mm_loadu_ps(taps_.data())));
+        _mm_storeu_ps(to + lo + 4, _mm_add_ps(_mm_loadu_ps(to + lo + 4), _mm_loadu_ps(taps_.data() + 4)));
+    } else
+#endif
+        for (int t = lo; t <= hi; ++t)
+            to[t] += taps_[static_cast<size_t>(t - x + kReach)];
     uint64_t* chunks = chunks_.data() + s * chunkWords_;
     static_assert(2 * kReach + 1 <= kChunkPixels, "a pixel's reach lies within two chunks");
     for (const int chunk : {lo / kChunkPixels, hi / kChunkPixels})
@@ -3050,14 +3060,14 @@ const uint8_t* OneBitRowBlur::pushPacked(const uint8_t* bits, int* y)
     clearedRow(row);
     const size_t bytes = (static_cast<size_t>(width_) + 7) / 8;
     for (size_t b = 0; b < bytes; ++b) {
-        if (!bits[b])
-            continue;
-        for (int bit = 0; bit < 8; ++bit) {
+        // The byte's ink pixels from the left, its highest bit first.
+        for (auto left = static_cast<uint8_t>(bits[b]); left != 0;) {
+            const int bit = std::countl_zero(left);
             const int x = static_cast<int>(8 * b) + bit;
             if (x >= width_)
                 break;
-            if (bits[b] >> (7 - bit) & 1)
-                reachOf(row, x);
+            reachOf(row, x);
+            left = static_cast<uint8_t>(left & ~(0x80u >> bit));
         }
     }
     return across_ - 1 - kReach >= out_ ? greyRow(y) : nullptr;

@@ -150,7 +150,9 @@ private:
     // paper) and grey rows given out.
     int across_ = -kReach, out_ = 0;
     float paper_ = 0, depth_ = 0;
-    std::array<float, kRing> taps_{};
+    // The taps and a nothing after them: a pixel's reach is added four
+    // columns at a time, the eighth adding nothing.
+    std::array<float, kRing + 1> taps_{};
     // Each ink row's blur across, in a ring of the rows the blur down
     // reaches, with the columns it reaches (first past last on paper).
     std::vector<float> rows_;
