@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <span>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -265,6 +266,65 @@ bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes,
 
 namespace {
 
+#if defined(__SSE2__)
+// The blocks of kSadLanes bytes a measured vector and a template are summed
+// in, at most.
+constexpr size_t kMostBlocks = PENG_MAX_DIM / kSadLanes;
+static_assert(Database::kTemplateBlock == kSadLanes, "a template's stride is whole blocks of the sum");
+// A measured vector as those blocks.
+struct MeasuredBlocks {
+    __m128i block[kMostBlocks];
+};
+
+// The sum of |a[i] - b[i]| over the first blocks B... of the template t and
+// the measured vector (held in its blocks). Every character a worn page's
+// passes rank is matched against each of its several hundred classes, and
+// nearly every class in full (their distances lie too close together for
+// the sum of a third of the positions to pass the nearest ones'), so a class
+// is summed with no look at a bound and no loop.
+template <size_t... B>
+[[gnu::always_inline]] inline int sumOfBlocks(const MeasuredBlocks& measured, const uint8_t* t,
+                                              std::index_sequence<B...>)
+{
+    __m128i total = _mm_setzero_si128();
+    ((total = _mm_add_epi64(total, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + B * kSadLanes)),
+                                                measured.block[B]))),
+     ...);
+    // Each half holds the sum of its eight bytes' differences.
+    return _mm_cvtsi128_si32(total) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total));
+}
+template <size_t Blocks>
+int sumOfBlocks(const MeasuredBlocks& measured, const uint8_t* t)
+{
+    return sumOfBlocks(measured, t, std::make_index_sequence<Blocks>{});
+}
+
+// The sums of the first `count` classes of `templates`, one after the other
+// (`stride` bytes apart), into out.
+template <size_t Blocks>
+void sumsOfBlocks(const MeasuredBlocks& measured, const uint8_t* templates, size_t stride, int count, int* out)
+{
+    for (int c = 0; c < count; ++c)
+        out[c] = sumOfBlocks(measured, templates + static_cast<size_t>(c) * stride, std::make_index_sequence<Blocks>{});
+}
+
+using BlockSum = int (*)(const MeasuredBlocks&, const uint8_t*);
+using BlockSums = void (*)(const MeasuredBlocks&, const uint8_t*, size_t, int, int*);
+template <size_t... Blocks>
+constexpr std::array<BlockSum, sizeof...(Blocks)> blockSum(std::index_sequence<Blocks...>)
+{
+    return {&sumOfBlocks<Blocks>...};
+}
+template <size_t... Blocks>
+constexpr std::array<BlockSums, sizeof...(Blocks)> blockSums(std::index_sequence<Blocks...>)
+{
+    return {&sumsOfBlocks<Blocks>...};
+}
+// sumOfBlocks and sumsOfBlocks of each number of blocks, 0 to kMostBlocks.
+constexpr std::array<BlockSum, kMostBlocks + 1> kBlockSum = blockSum(std::make_index_sequence<kMostBlocks + 1>{});
+constexpr std::array<BlockSums, kMostBlocks + 1> kBlockSums = blockSums(std::make_index_sequence<kMostBlocks + 1>{});
+#endif
+
 // The whole-vector distance of each class to the measured image when it is
 // below bound, else some value at or above bound; the classes with a
 // template (templateOf) are counted once for all of them, not for each.
@@ -277,6 +337,35 @@ public:
                              : static_cast<int>(std::min(static_cast<size_t>(std::max(db.Loaded_eng, 0)),
                                                          db.templates.size() / static_cast<size_t>(db.templateStride))))
     {
+#if defined(__SSE2__)
+        // The measured vector is read for every class: its blocks are taken
+        // once (it is zero past D, as the templates are).
+        const auto stride = static_cast<size_t>(std::max(db.templateStride, 0));
+        if (stride % kSadLanes == 0 && stride / kSadLanes <= kMostBlocks) {
+            for (size_t b = 0; b < stride / kSadLanes; ++b)
+                blocks_.block[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(measured_ + b * kSadLanes));
+            sum_ = kBlockSum[stride / kSadLanes];
+            sums_ = kBlockSums[stride / kSadLanes];
+        }
+#endif
+    }
+    // The whole distance of each class 0 .. count - 1 (count at most
+    // PENG_MAX_CLASSES) into out, as below gives it with no bound: a ranking
+    // reads nearly every class in full, and the classes are then summed one
+    // after the other with nothing between them.
+    void all(int count, std::span<int, PENG_MAX_CLASSES> out) const
+    {
+        count = std::clamp(count, 0, int{PENG_MAX_CLASSES});
+        const int summed = db_.ENG_T_DIM <= 0 ? 0 : std::min(count, withTemplates_);
+#if defined(__SSE2__)
+        if (sums_) {
+            sums_(blocks_, db_.templates.data(), static_cast<size_t>(db_.templateStride), summed, out.data());
+            std::fill(out.begin() + summed, out.begin() + count, db_.ENG_T_DIM <= 0 ? 0 : int{PENG_NO_DISTANCE});
+            return;
+        }
+#endif
+        for (int c = 0; c < count; ++c)
+            out[static_cast<size_t>(c)] = below(c, std::numeric_limits<int>::max());
     }
     int below(int c, int bound) const
     {
@@ -284,14 +373,24 @@ public:
             return 0;
         if (c < 0 || c >= withTemplates_)
             return PENG_NO_DISTANCE;
-        return cityBlockBelow(measured_, db_.templates.data() + static_cast<size_t>(c) * db_.templateStride,
-                              db_.templateStride, bound);
+        const uint8_t* t = db_.templates.data() + static_cast<size_t>(c) * db_.templateStride;
+#if defined(__SSE2__)
+        // (the whole sum: below bound when the distance is)
+        if (sum_)
+            return sum_(blocks_, t);
+#endif
+        return cityBlockBelow(measured_, t, db_.templateStride, bound);
     }
 
 private:
     const Database& db_;
     const uint8_t* measured_;
     int withTemplates_;
+#if defined(__SSE2__)
+    MeasuredBlocks blocks_{};
+    BlockSum sum_ = nullptr;
+    BlockSums sums_ = nullptr;
+#endif
 };
 
 } // namespace
@@ -300,18 +399,19 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
 {
     const Database& db = database();
     out = DigitOpinion{};
-    const ClassDistances distances(db);
-    for (int c = 0; c < db.Loaded_eng; ++c) {
+    std::array<int, PENG_MAX_CLASSES> whole;
+    const int classes = std::min(db.Loaded_eng, int{PENG_MAX_CLASSES});
+    ClassDistances(db).all(classes, whole);
+    for (int c = 0; c < classes; ++c) {
         const int code = -db.recog_PEname[static_cast<size_t>(c)];
         auto& ranked = out.ranked;
         // A class at or beyond this distance changes nothing below: not the
         // ranks (its code's own, when ranked, is no farther than the last,
-        // and the nearest is the first), nor its digit's distance. Its
-        // distance is only summed that far.
+        // and the nearest is the first), nor its digit's distance.
         int bound = out.rankedCount < ranked.size() ? std::numeric_limits<int>::max() : ranked.back().distance;
         if (code >= '0' && code <= '9')
             bound = std::max(bound, out.digitDistances[static_cast<size_t>(code - '0')]);
-        const int d = distances.below(c, bound);
+        const int d = whole[static_cast<size_t>(c)];
         if (d >= bound)
             continue;
         if (d < out.bestDistance) {
@@ -360,10 +460,12 @@ bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes,
     if (!measureFinal(pixels, width, height, row_bytes))
         return false;
     out = NearestClass{};
-    const ClassDistances distances(db);
-    for (int c = 0; c < db.Loaded_eng; ++c) {
+    std::array<int, PENG_MAX_CLASSES> whole;
+    const int classes = std::min(db.Loaded_eng, int{PENG_MAX_CLASSES});
+    ClassDistances(db).all(classes, whole);
+    for (int c = 0; c < classes; ++c) {
         // Only a nearer class than the nearest so far changes the answer.
-        const int d = distances.below(c, out.distance);
+        const int d = whole[static_cast<size_t>(c)];
         if (d < out.distance) {
             out.distance = d;
             out.code = -db.recog_PEname[static_cast<size_t>(c)];

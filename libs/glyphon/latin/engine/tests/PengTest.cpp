@@ -472,11 +472,11 @@ TEST_F(Peng, EveryClassDistanceIsTheSumOfEachPositionsDifference)
     // Ten digit classes whose templates differ from the ring's own vector in
     // every way a byte can: nowhere, at the first and last position, by the
     // largest difference, everywhere, in runs crossing the blocks of 16 the
-    // distance is summed in and in the 12 positions after the last whole
-    // block. Each digit's distance is checked against the sum taken position
-    // by position.
-    {
-        const peng::Grids grids = kGrids;
+    // distance is summed in and in the positions after the last whole block.
+    // Each digit's distance is checked against the sum taken position by
+    // position, for vectors of whole blocks and a part (76 and 36 positions)
+    // and of the most positions a vector has (192).
+    for (const peng::Grids grids : {kGrids, peng::Grids{2, 2, 0, 0, 2, 2}, peng::Grids{0, 0, 0, 0, 4, 6}}) {
         peng::DatabaseContents db;
         db.grids = grids;
         const int D = peng::featureCount(grids);
@@ -517,8 +517,12 @@ TEST_F(Peng, EveryClassDistanceIsTheSumOfEachPositionsDifference)
         const Bits img = ring(20, 24);
         peng::DigitOpinion op;
         ASSERT_TRUE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op));
+        // (a class as far as PENG_NO_DISTANCE or farther counts as none: of
+        // 192 positions, the far changes lie that far)
         for (int d = 0; d < 10; ++d)
-            EXPECT_EQ(op.digitDistances[static_cast<size_t>(d)], expected[static_cast<size_t>(d)]) << D << " " << d;
+            EXPECT_EQ(op.digitDistances[static_cast<size_t>(d)],
+                      std::min(expected[static_cast<size_t>(d)], int{PENG_NO_DISTANCE}))
+                << D << " " << d;
         EXPECT_EQ(op.digitCode, '0');
         PENG_Term_System();
     }
