@@ -193,6 +193,9 @@ void readWornLetters(OCN_IMAGE* page, OCN_LINE* line)
     peng::WornSetScope worn;
     if (!worn.inForce())
         return;
+    // (the worn set remembers what it measures of this line's letters for
+    // the passes after, which rank many of the same images again)
+    peng::forgetMeasures();
     for (OCN_CHAR* c = line->char_list; c; c = c->next)
         if (const uint16_t letter = wornLetterOf(page, line, c))
             if (c->codes[0] != kE || letter == kR)

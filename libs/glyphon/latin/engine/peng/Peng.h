@@ -171,6 +171,12 @@ struct NearestClass {
     int code = 0, distance = PENG_NO_DISTANCE;
 };
 bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out);
+// The set in force forgets the images it measured: the worn set remembers
+// the vector of each image nearestClassOf or digitOpinionOf measured (the
+// same vector is measured again of the same image), from one call of this to
+// the next. A caller calls it where the images it measured before no longer
+// come again (a new line's letters).
+void forgetMeasures();
 // The distance of the nearest class of code to the image nearestClassOf (or
 // digitOpinionOf) measured last, when it is below bound; some value at or
 // above bound when no class of code comes that near.

@@ -236,6 +236,7 @@ extern "C" int PENG_Init_System(int /*ignored*/, const char* folder)
     // The worn set is optional: without it every page reads the plain one.
     if (load(dir + kWornSetFolder, s.worn, "erecogworn") != 1)
         release(s.worn);
+    s.worn.remembersMeasures = s.worn.Loaded_eng > 0;
     features().P.assign(static_cast<size_t>(PENG_MAX_SIDE) * PENG_P_STRIDE, 0);
     return 1;
 }

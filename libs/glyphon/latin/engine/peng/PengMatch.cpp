@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <string>
 #include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -197,6 +198,35 @@ bool measureFinal(const uint8_t* pixels, int width, int height, int row_bytes)
     return true;
 }
 
+// The set remembers at most this many measured images (then it forgets them
+// all and starts again): a line's passes measure a few hundred.
+constexpr size_t kMostRememberedMeasures = 4096;
+
+// measureFinal, the vector taken from the set's memory where it remembers
+// the measure of the same image (its size and every byte of its rows).
+bool measureRemembered(const uint8_t* pixels, int width, int height, int row_bytes)
+{
+    Database& db = database();
+    if (!db.remembersMeasures || !pixels || width < PENG_MIN_SIDE || height < PENG_MIN_SIDE ||
+        width > PENG_MAX_SIDE || height > PENG_MAX_SIDE || row_bytes < (width + 7) / 8)
+        return measureFinal(pixels, width, height, row_bytes);
+    std::string image;
+    for (const int side : {width, height, row_bytes})
+        image.append(reinterpret_cast<const char*>(&side), sizeof side);
+    image.append(reinterpret_cast<const char*>(pixels), static_cast<size_t>(row_bytes) * static_cast<size_t>(height));
+    auto& fin = features().fin_vec;
+    if (const auto known = db.measures.find(image); known != db.measures.end()) {
+        fin = known->second;
+        return true;
+    }
+    if (!measureFinal(pixels, width, height, row_bytes))
+        return false;
+    if (db.measures.size() >= kMostRememberedMeasures)
+        db.measures.clear();
+    db.measures.emplace(std::move(image), fin);
+    return true;
+}
+
 } // namespace
 } // namespace peng
 
@@ -259,7 +289,7 @@ bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int
 
 bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out)
 {
-    if (!measureFinal(pixels, width, height, row_bytes))
+    if (!measureRemembered(pixels, width, height, row_bytes))
         return false;
     return digitOpinionOfMeasured(out);
 }
@@ -457,7 +487,7 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
 bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out)
 {
     const Database& db = database();
-    if (!measureFinal(pixels, width, height, row_bytes))
+    if (!measureRemembered(pixels, width, height, row_bytes))
         return false;
     out = NearestClass{};
     std::array<int, PENG_MAX_CLASSES> whole;
@@ -484,6 +514,8 @@ int codeDistanceBelow(int code, int bound)
             nearest = std::min(nearest, distances.below(c, std::min(bound, nearest)));
     return nearest;
 }
+
+void forgetMeasures() { database().measures.clear(); }
 
 int DigitOpinion::distanceOf(int code) const
 {

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace peng {
@@ -29,6 +31,11 @@ struct Database {
     int UsePBA = 0, ExistExperts = 0;
     int ExpStart1 = 0, ExpNum1 = 0, ExpStart2 = 0, ExpNum2 = 0;
     int ExpTh1 = 0, ExpTh2 = 0, ExpTh11 = 0, ExpTh12 = 0, ExpTh13 = 0, ExpTh21 = 0, ExpTh22 = 0, ExpTh23 = 0;
+    // Whether the set remembers the vectors it measured of the images it
+    // ranks (the worn set: a worn page's passes rank the same letters again
+    // and again), and those vectors, by image, since forgetMeasures.
+    bool remembersMeasures = false;
+    std::unordered_map<std::string, std::array<uint8_t, PENG_MAX_DIM>> measures;
 };
 
 Database& database();

@@ -669,3 +669,64 @@ TEST_F(Peng, OpinionOfManyClassesIsTheOneTheirWholeDistancesGive)
         expectWanted(again, " measured again");
     }
 }
+
+TEST_F(Peng, TheWornSetReadsTheImagesItRemembersAsItMeasuresThem)
+{
+    // The worn set remembers each image's vector: an image it measured
+    // before, one of the same bytes at another width, and each image after
+    // the sets were loaded again with other grids must read as the plain set
+    // (the same classes, remembering nothing) reads them.
+    auto shapes = [](const peng::Grids& grids) {
+        peng::DatabaseContents db = threeShapes();
+        db.grids = grids;
+        const int D = peng::featureCount(grids);
+        db.weights.assign(static_cast<size_t>(D), 10.0f);
+        db.order.clear();
+        for (int k = 0; k < D; ++k)
+            db.order.push_back(static_cast<uint8_t>(k));
+        db.templates.clear();
+        for (const Bits& img : {bar(20, 24), ring(20, 24), cross(20, 24)}) {
+            const auto raw = measure(img, grids);
+            db.templates.emplace_back(raw.begin(), raw.begin() + D);
+        }
+        db.exp_num1 = D / 2;
+        return db;
+    };
+    Bits wide(16, 20), narrow(12, 20);
+    wide.rect(2, 2, 9, 17);
+    narrow.rect(2, 2, 9, 17);
+    // (the same bytes, but not the same image)
+    ASSERT_EQ(wide.px, narrow.px);
+    ASSERT_NE(measure(wide, kGrids), measure(narrow, kGrids));
+    const std::vector<Bits> images = {wide, narrow, ring(20, 24), wide, narrow, cross(20, 24), ring(20, 24)};
+    for (const peng::Grids grids : {kGrids, peng::Grids{2, 2, 0, 0, 2, 2}}) {
+        const auto files = peng::databaseFiles(shapes(grids));
+        const std::string folder = "sets" + std::to_string(peng::featureCount(grids)) + "/";
+        write(files, folder + peng::kWornSetFolder);
+        ASSERT_EQ(PENG_Init_System(0, write(files, folder).c_str()), 1);
+        for (size_t k = 0; k < images.size(); ++k) {
+            const Bits& img = images[k];
+            peng::DigitOpinion plain, worn;
+            peng::NearestClass plainNearest, wornNearest;
+            ASSERT_EQ(PENG_Use_Worn_Set(0), 0);
+            peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, plain);
+            ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, plainNearest));
+            ASSERT_EQ(PENG_Use_Worn_Set(1), 1);
+            peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, worn);
+            ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, wornNearest));
+            const std::string of = folder + " image " + std::to_string(k);
+            EXPECT_EQ(worn.bestCode, plain.bestCode) << of;
+            EXPECT_EQ(worn.bestDistance, plain.bestDistance) << of;
+            ASSERT_EQ(worn.rankedCount, plain.rankedCount) << of;
+            for (size_t r = 0; r < plain.rankedCount; ++r) {
+                EXPECT_EQ(worn.ranked[r].code, plain.ranked[r].code) << of << " rank " << r;
+                EXPECT_EQ(worn.ranked[r].distance, plain.ranked[r].distance) << of << " rank " << r;
+            }
+            EXPECT_EQ(wornNearest.code, plainNearest.code) << of;
+            EXPECT_EQ(wornNearest.distance, plainNearest.distance) << of;
+            if (k == 3)
+                peng::forgetMeasures();
+        }
+        PENG_Use_Worn_Set(0);
+    }
+}
