@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -26,7 +27,12 @@ bool outerMark(uint16_t code)
     return kMarks.find(static_cast<char16_t>(code)) != kMarks.npos;
 }
 
-bool knownWord(const std::vector<uint16_t>& codes)
+namespace {
+
+// The word the dictionary is asked of: the codes without the marks around
+// them; empty when there is none, it is longer than the dictionary takes or
+// it holds an unread character.
+std::span<const uint16_t> askedWord(const std::vector<uint16_t>& codes)
 {
     size_t first = 0, last = codes.size();
     while (first < last && outerMark(codes[first]))
@@ -34,13 +40,29 @@ bool knownWord(const std::vector<uint16_t>& codes)
     while (last > first && outerMark(codes[last - 1]))
         --last;
     if (first == last || last - first > kLongestWord)
-        return false;
-    std::vector<uint16_t> word(codes.begin() + static_cast<std::ptrdiff_t>(first),
-                               codes.begin() + static_cast<std::ptrdiff_t>(last));
+        return {};
+    const std::span<const uint16_t> word(codes.data() + first, last - first);
     if (std::find(word.begin(), word.end(), uint16_t{0}) != word.end())
+        return {};
+    return word;
+}
+
+} // namespace
+
+bool knownWord(const std::vector<uint16_t>& codes)
+{
+    const std::span<const uint16_t> asked = askedWord(codes);
+    if (asked.empty())
         return false;
+    std::vector<uint16_t> word(asked.begin(), asked.end());
     word.push_back(0);
     return QX_CheckWord(word.data()) == kKnownWord;
+}
+
+bool KnownWords::operator()(const std::vector<uint16_t>& codes)
+{
+    const std::span<const uint16_t> asked = askedWord(codes);
+    return !asked.empty() && checks_.check(asked) == kKnownWord;
 }
 
 std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,16 @@ bool outerMark(uint16_t code);
 // it left off; a word with an unread character or one longer than the
 // dictionary takes is not known.
 bool knownWord(const std::vector<uint16_t>& codes);
+
+// knownWord of many words asked one after the other, the dictionary held
+// once for them all: no other spelling call may come while one lives.
+class KnownWords {
+public:
+    bool operator()(const std::vector<uint16_t>& codes);
+
+private:
+    glyphon::latin::post::WordChecks checks_;
+};
 
 // The characters of the line's word that holds c, in order (none when the
 // line does not hold c): words end at a blank or at a gap of more than a

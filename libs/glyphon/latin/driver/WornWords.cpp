@@ -329,10 +329,16 @@ bool reread(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
             continue;
         options[w.first].push_back({w.record.codes[0], std::max(0, w.distance - ref), static_cast<int>(j)});
     }
-    auto known = [](const std::vector<uint16_t>& codes) {
-        return lettersOf(codes) >= kLeastLetters && ocn::knownWord(codes);
-    };
-    const std::vector<int> taken = ocn::cheapestKnownSpelling(first, options, mostChanges, known);
+    std::vector<int> taken;
+    {
+        // (the dictionary held for the word's spellings only: post-processing
+        // asks it of the word below)
+        ocn::KnownWords dictionary;
+        auto known = [&](const std::vector<uint16_t>& codes) {
+            return lettersOf(codes) >= kLeastLetters && dictionary(codes);
+        };
+        taken = ocn::cheapestKnownSpelling(first, options, mostChanges, known);
+    }
     if (taken.empty())
         return false;
     // Post-processing's own mend of the word first, where the word's

@@ -56,8 +56,26 @@ int TerminateSpellingChecker(void);
 #ifdef __cplusplus
 }
 
+#include "libs/glyphon/latin/post/SpellingKit.h"
+
+#include <span>
+
 namespace glyphon::latin::post {
 // The main lexicon's path for the folder (ending with its separator).
 std::string dicPath(const std::string& folder, uint32_t language_mask);
+
+// The checks of a run of words, one after the other, the spelling kit held
+// once for them all (so that no other spelling call may come while one
+// lives): each word, its codes up to the first 0, answers as QX_CheckWord
+// answers it, without a copy or a lock of its own.
+class WordChecks {
+public:
+    WordChecks();
+    int check(std::span<const uint16_t> word);
+
+private:
+    HeldKit kit_;
+    std::u16string word_;
+};
 } // namespace glyphon::latin::post
 #endif

@@ -434,6 +434,44 @@ Word wordOf(const uint16_t* w)
     return out;
 }
 
+// SSCE_SetOption, the kit's lock held by the caller.
+int setOptionHeld(int session, uint32_t option, uint32_t value)
+{
+    Session* s = sessionOf(session);
+    if (!s)
+        return SSCE_ERROR;
+    s->options[option] = value;
+    return SSCE_OK;
+}
+
+// SSCE_CheckWord of the word, the kit's lock held by the caller.
+int checkHeld(int session, const Word& w, uint16_t* replacement, int size)
+{
+    Session* s = sessionOf(session);
+    if (!s)
+        return SSCE_ERROR;
+    if (w.empty())
+        return SSCE_UNKNOWN;
+    for (int id : s->lexicons) {
+        const Lexicon* lex = g_lexicons[static_cast<size_t>(id)].get();
+        if (!lex)
+            continue;
+        if (lex->dictionary) {
+            if (lex->knows(w))
+                return SSCE_OK;
+        } else if (auto it = lex->corrections.find(w); it != lex->corrections.end()) {
+            if (replacement && size > 0) {
+                const size_t n = std::min(it->second.size(), static_cast<size_t>(size - 1));
+                for (size_t i = 0; i < n; ++i)
+                    replacement[i] = it->second[i];
+                replacement[n] = 0;
+            }
+            return SSCE_REPLACEMENT;
+        }
+    }
+    return SSCE_UNKNOWN;
+}
+
 } // namespace
 
 int openCorrectionText(int session, const std::string& text)
@@ -441,6 +479,17 @@ int openCorrectionText(int session, const std::string& text)
     std::lock_guard lock(g_mutex);
     Session* s = sessionOf(session);
     return s ? addLexicon(*s, parseCorrections(text)) : SSCE_ERROR;
+}
+
+HeldKit::HeldKit() { g_mutex.lock(); }
+HeldKit::~HeldKit() { g_mutex.unlock(); }
+int HeldKit::checkWord(int session, const std::u16string& word) const
+{
+    return checkHeld(session, word, nullptr, 0);
+}
+int HeldKit::setOption(int session, uint32_t option, uint32_t value) const
+{
+    return setOptionHeld(session, option, value);
 }
 
 } // namespace glyphon::latin::post
@@ -507,40 +556,15 @@ int SSCE_CloseLex(int session, int lexicon)
 int SSCE_CheckWord(int session, const uint16_t* word, uint16_t* replacement, int size)
 {
     std::lock_guard lock(g_mutex);
-    Session* s = sessionOf(session);
-    if (!s || !word)
+    if (!word)
         return SSCE_ERROR;
-    const Word w = wordOf(word);
-    if (w.empty())
-        return SSCE_UNKNOWN;
-    for (int id : s->lexicons) {
-        const Lexicon* lex = g_lexicons[static_cast<size_t>(id)].get();
-        if (!lex)
-            continue;
-        if (lex->dictionary) {
-            if (lex->knows(w))
-                return SSCE_OK;
-        } else if (auto it = lex->corrections.find(w); it != lex->corrections.end()) {
-            if (replacement && size > 0) {
-                const size_t n = std::min(it->second.size(), static_cast<size_t>(size - 1));
-                for (size_t i = 0; i < n; ++i)
-                    replacement[i] = it->second[i];
-                replacement[n] = 0;
-            }
-            return SSCE_REPLACEMENT;
-        }
-    }
-    return SSCE_UNKNOWN;
+    return checkHeld(session, wordOf(word), replacement, size);
 }
 
 int SSCE_SetOption(int session, uint32_t option, uint32_t value)
 {
     std::lock_guard lock(g_mutex);
-    Session* s = sessionOf(session);
-    if (!s)
-        return SSCE_ERROR;
-    s->options[option] = value;
-    return SSCE_OK;
+    return setOptionHeld(session, option, value);
 }
 
 uint32_t SSCE_GetOption(int session, uint32_t option)

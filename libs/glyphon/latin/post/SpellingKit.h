@@ -52,6 +52,20 @@ int SSCE_Suggest(int session, const uint16_t* word, int depth, uint16_t* buffer,
 
 namespace glyphon::latin::post {
 
+// The kit held for a run of word checks: its lock is taken once for all of
+// them, so that no other call of the kit may come while one lives. Each
+// check answers as SSCE_CheckWord does, without the replacement.
+class HeldKit {
+public:
+    HeldKit();
+    ~HeldKit();
+    HeldKit(const HeldKit&) = delete;
+    HeldKit& operator=(const HeldKit&) = delete;
+    int checkWord(int session, const std::u16string& word) const;
+    // SSCE_SetOption.
+    int setOption(int session, uint32_t option, uint32_t value) const;
+};
+
 // Reads a correction lexicon's text into a lexicon of the session: lines
 // without a tab, longer than 255 codes on a side, or not UTF-8 are skipped.
 // The lexicon id, or SSCE_ERROR.

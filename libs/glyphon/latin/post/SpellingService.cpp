@@ -206,6 +206,47 @@ int QX_CheckWord(const uint16_t* word)
     return 0;
 }
 
+} // extern "C"
+
+namespace glyphon::latin::post {
+
+WordChecks::WordChecks()
+{
+    // the options QX_CheckWord sets before its checks, set once
+    if (g_open && QXUserSid >= 0 && QXUserLex >= 0) {
+        kit_.setOption(QXUserSid, 0x20000, 0);
+        kit_.setOption(QXUserSid, 16, 0);
+    }
+    if (g_open)
+        kit_.setOption(QXDocSid, 0x20000, 0);
+}
+
+int WordChecks::check(std::span<const uint16_t> word)
+{
+    const auto end = std::find(word.begin(), word.end(), uint16_t{0});
+    const auto n = static_cast<size_t>(end - word.begin());
+    if (!g_open || n > static_cast<size_t>(kMaxChecked))
+        return 0;
+    word_.assign(word.begin(), end);
+    if (QXUserSid >= 0 && QXUserLex >= 0) {
+        const int r = kit_.checkWord(QXDocSid, word_);
+        if (r >= 0 && r != SSCE_UNKNOWN)
+            return 2;
+    }
+    for (const int16_t session : {QXDocSid, QXCorrectSid}) {
+        const int r = kit_.checkWord(session, word_);
+        if (r == 0)
+            return 2;
+        if (r == 9)
+            return 4;
+    }
+    return 0;
+}
+
+} // namespace glyphon::latin::post
+
+extern "C" {
+
 int QX_ChangeWord(const uint16_t* word, uint16_t* out, int size)
 {
     if (!g_open || !word || !out || size < 1)

@@ -84,10 +84,19 @@ TEST_F(SpellingService, WordsOfSeveralLanguages)
     };
     for (const auto& c : cases) {
         ASSERT_EQ(InitialSpellingChecker(dict.c_str(), c.mask), 1) << c.mask;
-        EXPECT_EQ(QX_CheckWord(w(c.word).data()), c.want) << c.mask << " " << std::string(c.word.begin(), c.word.end());
+        const std::vector<uint16_t> word = w(c.word);
+        EXPECT_EQ(QX_CheckWord(word.data()), c.want) << c.mask << " " << std::string(c.word.begin(), c.word.end());
+        // (a run of checks, the kit held once, answers the same, its 0 read
+        // as the word's end)
+        {
+            glyphon::latin::post::WordChecks checks;
+            EXPECT_EQ(checks.check(word), c.want) << c.mask << " held";
+            EXPECT_EQ(checks.check({word.data(), word.size() - 1}), c.want) << c.mask << " held, without the 0";
+        }
         TerminateSpellingChecker();
     }
     EXPECT_EQ(QX_CheckWord(w(u"house").data()), 0); // closed: unknown
+    EXPECT_EQ(glyphon::latin::post::WordChecks().check(w(u"house")), 0);
 }
 
 TEST_F(SpellingService, TheCorrectionLexicon)
@@ -114,9 +123,16 @@ TEST_F(SpellingService, TheCorrectionLexicon)
     EXPECT_EQ(out[4], 0xE9);
     EXPECT_EQ(QX_ChangeWord(w(u"house").data(), out, 8), 0);
     EXPECT_EQ(QX_ChangeWord(w(u"no tab here").data(), out, 8), 0);
-    // a word the main lexicon knows is known without the correction session
+    // a word the main lexicon knows is known without the correction session,
+    // and a word the correction lexicon replaces is no known word, asked
+    // alone or in a run of checks; so is a word longer than the service checks
     EXPECT_EQ(QX_CheckWord(w(u"house").data()), 2);
     EXPECT_EQ(QX_CheckWord(w(u"teh").data()), 0);
+    const std::u16string tooLong(129, u'a');
+    EXPECT_EQ(QX_CheckWord(w(tooLong).data()), 0);
+    glyphon::latin::post::WordChecks checks;
+    for (const std::u16string& word : {std::u16string(u"house"), std::u16string(u"teh"), tooLong})
+        EXPECT_EQ(checks.check(w(word)), word == u"house" ? 2 : 0);
 }
 
 // The service is opened for every page read; a dictionary whose files were
