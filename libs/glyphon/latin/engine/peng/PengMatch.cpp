@@ -432,17 +432,17 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
     std::array<int, PENG_MAX_CLASSES> whole;
     const int classes = std::min(db.Loaded_eng, int{PENG_MAX_CLASSES});
     ClassDistances(db).all(classes, whole);
+    auto& ranked = out.ranked;
+    // A class at or beyond this distance changes nothing below but its
+    // digit's distance: not the ranks (its code's own, when ranked, is no
+    // farther than the last, and the nearest is the first). It changes only
+    // with the ranks, and nearly every class lies beyond it.
+    int beyondRanks = std::numeric_limits<int>::max();
     for (int c = 0; c < classes; ++c) {
-        const int code = -db.recog_PEname[static_cast<size_t>(c)];
-        auto& ranked = out.ranked;
-        // A class at or beyond this distance changes nothing below: not the
-        // ranks (its code's own, when ranked, is no farther than the last,
-        // and the nearest is the first), nor its digit's distance.
-        int bound = out.rankedCount < ranked.size() ? std::numeric_limits<int>::max() : ranked.back().distance;
-        if (code >= '0' && code <= '9')
-            bound = std::max(bound, out.digitDistances[static_cast<size_t>(code - '0')]);
         const int d = whole[static_cast<size_t>(c)];
-        if (d >= bound)
+        const int code = -db.recog_PEname[static_cast<size_t>(c)];
+        const bool digit = code >= '0' && code <= '9';
+        if (d >= beyondRanks && (!digit || d >= out.digitDistances[static_cast<size_t>(code - '0')]))
             continue;
         if (d < out.bestDistance) {
             out.bestDistance = d;
@@ -472,7 +472,9 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
         // only (every other entry keeps its order).
         for (; moved && at > 0 && ranked[at - 1].distance > ranked[at].distance; --at)
             std::swap(ranked[at - 1], ranked[at]);
-        if (code < '0' || code > '9')
+        if (out.rankedCount == ranked.size())
+            beyondRanks = ranked.back().distance;
+        if (!digit)
             continue;
         int& own = out.digitDistances[static_cast<size_t>(code - '0')];
         own = std::min(own, d);
