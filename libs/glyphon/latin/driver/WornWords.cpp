@@ -253,6 +253,31 @@ int charactersNoWordHolds(const std::vector<uint16_t>& codes)
     return held;
 }
 
+// Whether every spelling of the word holds a character no word holds, so
+// that none is ever asked of the dictionary: a mark inside the word that has
+// no other reading and that no join of the character before it takes in,
+// with letters before and after it that stay letters (every reading of the
+// word's characters being a letter).
+bool everySpellingHoldsAMark(const std::vector<uint16_t>& first, const std::vector<std::vector<Reading>>& others)
+{
+    for (const std::vector<Reading>& readings : others)
+        if (std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return !asciiLetter(r.code); }))
+            return false;
+    const auto letter = [](uint16_t c) { return asciiLetter(c); };
+    for (size_t k = 1; k + 1 < first.size(); ++k) {
+        const uint16_t c = first[k];
+        if (asciiLetter(c) || c == '\'' || c == '-' || (k < others.size() && !others[k].empty()))
+            continue;
+        if (k - 1 < others.size() &&
+            std::any_of(others[k - 1].begin(), others[k - 1].end(), [](const Reading& r) { return r.join >= 0; }))
+            continue;
+        const auto at = first.begin() + static_cast<std::ptrdiff_t>(k);
+        if (std::any_of(first.begin(), at, letter) && std::any_of(at + 1, first.end(), letter))
+            return true;
+    }
+    return false;
+}
+
 size_t lettersOf(const std::vector<uint16_t>& codes)
 {
     return static_cast<size_t>(std::count_if(codes.begin(), codes.end(), asciiLetter));
@@ -369,6 +394,10 @@ std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
                                        const std::vector<std::vector<WornWordReading>>& others, int mostChanges,
                                        const std::function<bool(const std::vector<uint16_t>&)>& known)
 {
+    // (a word whose every spelling would be passed over is left before its
+    // spellings are walked)
+    if (everySpellingHoldsAMark(first, others))
+        return {};
     CheapestSpellings spellings(first, others, mostChanges);
     std::vector<uint16_t> codes;
     std::vector<int> taken;

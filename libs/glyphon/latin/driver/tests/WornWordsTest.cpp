@@ -51,6 +51,9 @@ TEST(WornWords, TheCheapestKnownSpellingWithinItsChanges)
         {"a join past the word's end", "rnus", {{}, {}, {}, {{'t', 0, 0}}}, 3, ""},
         {"no reading makes it known", "Westmere", {{{'V', 0}}, {{'c', 0}}, {}, {}, {}, {}, {}, {}}, 3, ""},
         {"no other readings", "lake", {{}, {}, {}, {}}, 3, ""},
+        {"a mark inside that no reading changes", "la;ke", {{{'i', 0}}, {}, {}, {{'c', 0}}, {}}, 3, ""},
+        {"a mark inside that a join takes in", "l,ake", {{{'l', 100, 0}}, {}, {}, {}, {}}, 2, "lake"},
+        {"a mark inside that a reading changes", "l@ke", {{}, {{'a', 900}}, {}, {}}, 2, "lake"},
     };
     for (const Case& c : cases) {
         const std::vector<int> taken = ocn::cheapestKnownSpelling(codes(c.first), c.others, c.mostChanges, known);
