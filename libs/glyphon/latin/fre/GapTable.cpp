@@ -4,7 +4,13 @@
 // the gap bridging of the patch passes and the removal of fax-style noise.
 #include "libs/glyphon/latin/fre/Fre.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -57,6 +63,109 @@ int buildRow(FRE_GAP_ROW& row, int width, IsBlack isBlack)
         row.runs[row.count - 1].length = static_cast<int16_t>(width - whiteStart);
     }
     return black;
+}
+
+// A byte image's row as ink bits (pixel c is bit c % 64 of word c / 64), so
+// that its runs are found from the places where ink turns to paper and back:
+// most of a character's row is paper or one stroke, and every image the
+// recogniser reads passes here. Rows wider than this many words take the
+// pixel-by-pixel path.
+constexpr int kInkWords = 64;
+using InkBits = std::array<uint64_t, kInkWords>;
+
+// The row's ink bits, none past the width. The bytes from the width up to
+// the row's stride are read (and left out), never past it.
+bool inkBitsOf(const uint8_t* src, int width, int stride, InkBits& words)
+{
+    if (width > kInkWords * 64)
+        return false;
+    const int count = (width + 63) / 64;
+    std::fill_n(words.begin(), count, uint64_t{0});
+    int c = 0;
+#if defined(__SSE2__)
+    // sixteen pixels at a time; c stays a multiple of 16, so the sixteen
+    // bits never straddle two words
+    constexpr int kAtOnce = 16;
+    constexpr unsigned kLanes = 0xFFFF;
+    const __m128i paper = _mm_setzero_si128();
+    for (; c < width && c + kAtOnce <= stride; c += kAtOnce) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + c));
+        const uint64_t ink = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paper))) & kLanes;
+        words[static_cast<size_t>(c / 64)] |= ink << (c % 64);
+    }
+    if (width % 64 != 0) // the stride's bytes past the width
+        words[static_cast<size_t>(count - 1)] &= (uint64_t{1} << (width % 64)) - 1;
+#endif
+    for (; c < width; ++c)
+        if (src[c] != 0)
+            words[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+    return true;
+}
+
+// buildRow's row from a row's ink bits, one step at each column where ink
+// and paper change. False when the row needs a 26th run: buildRow then
+// builds (and refuses) the row as it does.
+bool buildRowOfInk(FRE_GAP_ROW& row, int width, const InkBits& words, int& black)
+{
+    row = FRE_GAP_ROW{};
+    row.count = 1;
+    black = 0;
+    int whiteStart = 0, inkStart = 0;
+    bool inInk = false;
+    uint64_t before = 0; // the ink bit of the column before the word
+    const int count = (width + 63) / 64;
+    for (int i = 0; i < count; ++i) {
+        const uint64_t m = words[static_cast<size_t>(i)];
+        for (uint64_t turns = m ^ ((m << 1) | before); turns != 0; turns &= turns - 1) {
+            const int c = i * 64 + std::countr_zero(turns);
+            inInk = !inInk;
+            if (inInk) { // the open white run ends
+                row.runs[row.count - 1].length = static_cast<int16_t>(c - whiteStart);
+                inkStart = c;
+                continue;
+            }
+            black += c - inkStart;
+            if (row.count >= FRE_MAX_RUNS)
+                return false;
+            row.runs[row.count] = FRE_RUN{static_cast<int16_t>(c), 0, 0};
+            ++row.count;
+            whiteStart = c;
+        }
+        before = m >> 63;
+    }
+    if (inInk) { // the row ends in ink (a turn at the width itself is never seen)
+        black += width - inkStart;
+        if (row.count >= FRE_MAX_RUNS)
+            return false;
+        row.runs[row.count] = FRE_RUN{static_cast<int16_t>(width), 0, 0};
+        ++row.count;
+    } else {
+        row.runs[row.count - 1].length = static_cast<int16_t>(width - whiteStart);
+    }
+    return true;
+}
+
+// The pixel map's row of a byte image: 1 for ink, 0 for paper.
+void copyInk(const uint8_t* src, uint8_t* dst, int width)
+{
+    int c = 0;
+#if defined(__SSE2__)
+    constexpr int kAtOnce = 16;
+    if (width >= kAtOnce) {
+        const __m128i one = _mm_set1_epi8(1);
+        auto sixteen = [&](int at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_min_epu8(v, one));
+        };
+        for (; c + kAtOnce <= width; c += kAtOnce)
+            sixteen(c);
+        if (c < width) // the last sixteen, over some already written
+            sixteen(width - kAtOnce);
+        return;
+    }
+#endif
+    for (; c < width; ++c)
+        dst[c] = src[c] != 0 ? 1 : 0;
 }
 
 // Blank-band bookkeeping shared by the image build and the rebuild.
@@ -186,6 +295,7 @@ int32_t FRE_bit_to_gap(const OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* s)
     s->black_count = 0;
     BandTracker bands{s->blank_bands};
     bool prevBlank = false;
+    InkBits ink;
     for (int r = 0; r < H; ++r) {
         const uint8_t* src = image->pixels + static_cast<size_t>(r) * image->row_bytes;
         uint8_t* dst = s->pixel_map + static_cast<size_t>(r) * W;
@@ -194,7 +304,11 @@ int32_t FRE_bit_to_gap(const OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* s)
             dst[c] = b ? 1 : 0;
             return b;
         };
-        const int black = buildRow(s->gap_table[r], W, isBlack);
+        int black = 0;
+        if (image->bits == 8 && inkBitsOf(src, W, image->row_bytes, ink) && buildRowOfInk(s->gap_table[r], W, ink, black))
+            copyInk(src, dst, W);
+        else
+            black = buildRow(s->gap_table[r], W, isBlack);
         if (black < 0)
             return 0;
         s->black_count += static_cast<uint32_t>(black);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace fretest;
 
 namespace {
@@ -112,6 +114,116 @@ TEST_F(GapTable, BuildsRowsAndRefusesWhatItCannotHold)
     EXPECT_EQ(g.runs[3].length, 0);
     EXPECT_EQ(g.runs[4].start, 0); // beyond the count: zero
     EXPECT_EQ(s->black_count, 5u);
+}
+
+// Byte images of any width (the row read 16 pixels at a time and in 64-bit
+// words), ink of any byte value, padding bytes past the width full of ink,
+// rows of a few long runs and rows of too many: each row's white runs, the
+// pixel map, the black count and the blank bands are those of the plain
+// rule, pixel by pixel, and a row of too many runs refuses the image.
+TEST_F(GapTable, ByteImageRowsHoldTheRunsOfThePlainRule)
+{
+    // the plain rule's white runs of one row, or none when it needs more
+    // than FRE_MAX_RUNS
+    auto plainRuns = [](const std::vector<bool>& ink) {
+        std::vector<FRE_RUN> runs{{0, 0, 0}};
+        const int w = static_cast<int>(ink.size());
+        for (int c = 0; c < w; ++c) {
+            if (ink[c] && (c == 0 || !ink[c - 1]))
+                runs.back().length = static_cast<int16_t>(c - runs.back().start);
+            if (!ink[c] && c > 0 && ink[c - 1])
+                runs.push_back({static_cast<int16_t>(c), 0, 0});
+        }
+        if (w > 0 && ink[w - 1])
+            runs.push_back({static_cast<int16_t>(w), 0, 0});
+        else
+            runs.back().length = static_cast<int16_t>(w - runs.back().start);
+        if (runs.size() > FRE_MAX_RUNS)
+            runs.clear();
+        return runs;
+    };
+    std::mt19937 rng(20261230);
+    const int widths[] = {1, 2, 3, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100, 127, 128, 129, 200, 301};
+    int refused = 0;
+    for (int w : widths) {
+        for (int trial = 0; trial < 12; ++trial) {
+            const int h = 1 + static_cast<int>(rng() % 9);
+            const int stride = w + static_cast<int>(rng() % 20);
+            std::vector<uint8_t> pixels(static_cast<size_t>(stride) * h + 32, 0);
+            std::vector<std::vector<bool>> ink(h, std::vector<bool>(w, false));
+            for (int r = 0; r < h; ++r) {
+                const int mode = static_cast<int>(rng() % 4); // 0 paper, 1 long runs, 2 speckled, 3 alternating
+                bool on = rng() % 2 == 0;
+                int left = 0;
+                for (int c = 0; c < w; ++c) {
+                    if (mode == 1 && left-- <= 0) {
+                        on = !on;
+                        left = static_cast<int>(rng() % 12);
+                    }
+                    const bool black = mode == 1 ? on : mode == 2 ? rng() % 3 == 0 : mode == 3 ? c % 2 == 0 : false;
+                    ink[r][c] = black;
+                }
+                if (r == 0) // no blank first row: that refusal has its own case
+                    ink[0][w / 2] = true;
+                for (int c = 0; c < stride; ++c)
+                    pixels[static_cast<size_t>(r) * stride + c] =
+                        c >= w ? 0xFF : ink[r][c] ? static_cast<uint8_t>(1 + rng() % 255) : 0;
+            }
+            OCN_CHAR_IMAGE image{};
+            image.pixels = pixels.data();
+            image.bits = 8;
+            image.width = static_cast<int16_t>(w);
+            image.height = static_cast<int16_t>(h);
+            image.row_bytes = static_cast<int16_t>(stride);
+            int result = 99;
+            StatePtr s = stateOf(image, &result);
+            SCOPED_TRACE(testing::Message() << "width " << w << " trial " << trial);
+            uint32_t black = 0;
+            std::vector<std::pair<int, int>> bands;
+            int open = -1;
+            int expected = 1;
+            for (int r = 0; r < h && expected == 1; ++r) {
+                const std::vector<FRE_RUN> runs = plainRuns(ink[r]);
+                if (runs.empty()) {
+                    expected = 0;
+                    break;
+                }
+                const FRE_GAP_ROW& g = s->gap_table[r];
+                ASSERT_EQ(g.count, static_cast<int>(runs.size())) << "row " << r;
+                for (int k = 0; k < FRE_MAX_RUNS; ++k) {
+                    const FRE_RUN want = k < g.count ? runs[k] : FRE_RUN{0, 0, 0};
+                    EXPECT_EQ(g.runs[k].start, want.start) << "row " << r << " run " << k;
+                    EXPECT_EQ(g.runs[k].length, want.length) << "row " << r << " run " << k;
+                    EXPECT_EQ(g.runs[k].label, 0) << "row " << r << " run " << k;
+                }
+                for (int c = 0; c < w; ++c) {
+                    EXPECT_EQ(px(s.get(), r, c), ink[r][c] ? 1 : 0) << "row " << r << " column " << c;
+                    black += ink[r][c];
+                }
+                const bool blank = runs.size() == 1;
+                if (blank && open < 0) {
+                    if (bands.size() >= FRE_MAX_BANDS)
+                        expected = 0;
+                    open = r;
+                } else if (!blank && open >= 0) {
+                    bands.emplace_back(open, r - 1);
+                    open = -1;
+                }
+            }
+            ASSERT_EQ(result, expected);
+            if (expected != 1) {
+                ++refused;
+                continue;
+            }
+            EXPECT_EQ(s->black_count, black);
+            ASSERT_EQ(s->blank_bands[0], static_cast<int>(bands.size()));
+            for (size_t k = 0; k < bands.size(); ++k) {
+                EXPECT_EQ(s->blank_bands[1 + 2 * k], bands[k].first) << "band " << k;
+                EXPECT_EQ(s->blank_bands[2 + 2 * k], bands[k].second) << "band " << k;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0) << "some image needs a 26th run in a row";
 }
 
 TEST_F(GapTable, BadImagesAreRefusedWithoutReadingOutside)
