@@ -7,7 +7,10 @@
 #include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -34,6 +37,22 @@ T* zalloc(size_t n)
 {
     return static_cast<T*>(DUVAD_malloc(static_cast<int>(sizeof(T) * n)));
 }
+
+// A state's buffers of a fixed size, all in one block: a state is made for
+// every character image a pass reads (a worn page's passes read three
+// images a character), and a dozen allocations of a few bytes each cost
+// more than the clearing of their bytes. The two buffers of the image's
+// size stay blocks of their own.
+struct FixedBuffers {
+    FRE_BLACK_PARTS blackParts;
+    int16_t blankBands[1 + 2 * FRE_MAX_BANDS];
+    FRE_REGION kernRegions[FRE_MAX_KERNS];
+    FRE_REGION_LIST lists[7]; // deep top, deep bottom, shallow top, shallow bottom, left, right bays; loops
+    int16_t leftJumps[FRE_JUMPS];
+    int16_t rightJumps[FRE_JUMPS];
+    int16_t leftProfile[FRE_PROFILE];
+    int16_t rightProfile[FRE_PROFILE];
+};
 
 bool wideTest(const OCN_CHAR_IMAGE* image, const FRE_CHAR_STATE* s)
 {
@@ -101,25 +120,25 @@ uint8_t* CharOCRInit(FRE_CHAR_STATE* s)
     if (!s || s->height <= 0 || s->width <= 0)
         return nullptr;
     const size_t H = static_cast<size_t>(s->height), W = static_cast<size_t>(s->width);
-    s->black_parts = zalloc<FRE_BLACK_PARTS>(1);
-    s->blank_bands = zalloc<int16_t>(1 + 2 * FRE_MAX_BANDS);
-    s->kern_regions = zalloc<FRE_REGION>(FRE_MAX_KERNS);
-    FRE_REGION_LIST** lists[] = {&s->deep_top_bays,       &s->deep_bottom_bays, &s->shallow_top_bays,
-                                 &s->shallow_bottom_bays, &s->left_bays,        &s->right_bays,
-                                 &s->loops};
-    for (auto* l : lists)
-        *l = zalloc<FRE_REGION_LIST>(1);
-    s->left_jumps = zalloc<int16_t>(FRE_JUMPS);
-    s->right_jumps = zalloc<int16_t>(FRE_JUMPS);
-    s->left_profile = zalloc<int16_t>(FRE_PROFILE);
-    s->right_profile = zalloc<int16_t>(FRE_PROFILE);
+    FixedBuffers* fixed = zalloc<FixedBuffers>(1);
+    if (fixed) {
+        s->black_parts = &fixed->blackParts;
+        s->blank_bands = fixed->blankBands;
+        s->kern_regions = fixed->kernRegions;
+        FRE_REGION_LIST** lists[] = {&s->deep_top_bays,       &s->deep_bottom_bays, &s->shallow_top_bays,
+                                     &s->shallow_bottom_bays, &s->left_bays,        &s->right_bays,
+                                     &s->loops};
+        static_assert(std::size(lists) == std::extent_v<decltype(FixedBuffers::lists)>);
+        for (size_t k = 0; k < std::size(lists); ++k)
+            *lists[k] = &fixed->lists[k];
+        s->left_jumps = fixed->leftJumps;
+        s->right_jumps = fixed->rightJumps;
+        s->left_profile = fixed->leftProfile;
+        s->right_profile = fixed->rightProfile;
+    }
     s->gap_table = zalloc<FRE_GAP_ROW>(H);
     s->pixel_map = zalloc<uint8_t>(H * W);
-    bool ok = s->black_parts && s->blank_bands && s->kern_regions && s->left_jumps &&
-              s->right_jumps && s->left_profile && s->right_profile && s->gap_table && s->pixel_map;
-    for (auto* l : lists)
-        ok = ok && *l;
-    if (!ok) {
+    if (!fixed || !s->gap_table || !s->pixel_map) {
         CharOCRTerm(s);
         return nullptr;
     }
@@ -134,19 +153,21 @@ void CharOCRTerm(FRE_CHAR_STATE* s)
 {
     if (!s)
         return;
-    void** buffers[] = {
-        reinterpret_cast<void**>(&s->black_parts),    reinterpret_cast<void**>(&s->blank_bands),
-        reinterpret_cast<void**>(&s->kern_regions),   reinterpret_cast<void**>(&s->deep_top_bays),
-        reinterpret_cast<void**>(&s->deep_bottom_bays), reinterpret_cast<void**>(&s->shallow_top_bays),
-        reinterpret_cast<void**>(&s->shallow_bottom_bays), reinterpret_cast<void**>(&s->left_bays),
-        reinterpret_cast<void**>(&s->right_bays),     reinterpret_cast<void**>(&s->loops),
-        reinterpret_cast<void**>(&s->left_jumps),     reinterpret_cast<void**>(&s->right_jumps),
-        reinterpret_cast<void**>(&s->left_profile),   reinterpret_cast<void**>(&s->right_profile),
-        reinterpret_cast<void**>(&s->gap_table),      reinterpret_cast<void**>(&s->pixel_map)};
-    for (void** b : buffers) {
-        DUVAD_free(*b);
-        *b = nullptr;
-    }
+    // the fixed buffers are one block, which black_parts opens
+    static_assert(offsetof(FixedBuffers, blackParts) == 0);
+    DUVAD_free(s->black_parts);
+    DUVAD_free(s->gap_table);
+    DUVAD_free(s->pixel_map);
+    s->black_parts = nullptr;
+    s->blank_bands = nullptr;
+    s->kern_regions = nullptr;
+    for (FRE_REGION_LIST** l : {&s->deep_top_bays, &s->deep_bottom_bays, &s->shallow_top_bays,
+                                &s->shallow_bottom_bays, &s->left_bays, &s->right_bays, &s->loops})
+        *l = nullptr;
+    s->left_jumps = s->right_jumps = nullptr;
+    s->left_profile = s->right_profile = nullptr;
+    s->gap_table = nullptr;
+    s->pixel_map = nullptr;
     s->alloc_height = s->alloc_width = 0;
 }
 
