@@ -73,9 +73,9 @@ int buildRow(FRE_GAP_ROW& row, int width, IsBlack isBlack)
 constexpr int kInkWords = 64;
 using InkBits = std::array<uint64_t, kInkWords>;
 
-// The row's ink bits, none past the width. The bytes from the width up to
-// the row's stride are read (and left out), never past it.
-bool inkBitsOf(const uint8_t* src, int width, int stride, InkBits& words)
+// The row's ink bits, none past the width; the bytes past the width are
+// never read.
+bool inkBitsOf(const uint8_t* src, int width, InkBits& words)
 {
     if (width > kInkWords * 64)
         return false;
@@ -83,18 +83,26 @@ bool inkBitsOf(const uint8_t* src, int width, int stride, InkBits& words)
     std::fill_n(words.begin(), count, uint64_t{0});
     int c = 0;
 #if defined(__SSE2__)
-    // sixteen pixels at a time; c stays a multiple of 16, so the sixteen
-    // bits never straddle two words
+    // sixteen pixels at a time: c stays a multiple of 16, so the sixteen
+    // bits never straddle two words but for the last sixteen, which end at
+    // the width and may cover some pixels again
     constexpr int kAtOnce = 16;
     constexpr unsigned kLanes = 0xFFFF;
     const __m128i paper = _mm_setzero_si128();
-    for (; c < width && c + kAtOnce <= stride; c += kAtOnce) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + c));
-        const uint64_t ink = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paper))) & kLanes;
-        words[static_cast<size_t>(c / 64)] |= ink << (c % 64);
+    auto inkOf = [&](int at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        return static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paper))) & kLanes);
+    };
+    for (; c + kAtOnce <= width; c += kAtOnce)
+        words[static_cast<size_t>(c / 64)] |= inkOf(c) << (c % 64);
+    if (c < width && width >= kAtOnce) {
+        const int at = width - kAtOnce, shift = at % 64;
+        const uint64_t ink = inkOf(at);
+        words[static_cast<size_t>(at / 64)] |= ink << shift;
+        if (shift > 64 - kAtOnce)
+            words[static_cast<size_t>(at / 64 + 1)] |= ink >> (64 - shift);
+        c = width;
     }
-    if (width % 64 != 0) // the stride's bytes past the width
-        words[static_cast<size_t>(count - 1)] &= (uint64_t{1} << (width % 64)) - 1;
 #endif
     for (; c < width; ++c)
         if (src[c] != 0)
@@ -305,7 +313,7 @@ int32_t FRE_bit_to_gap(const OCN_CHAR_IMAGE* image, FRE_CHAR_STATE* s)
             return b;
         };
         int black = 0;
-        if (image->bits == 8 && inkBitsOf(src, W, image->row_bytes, ink) && buildRowOfInk(s->gap_table[r], W, ink, black))
+        if (image->bits == 8 && inkBitsOf(src, W, ink) && buildRowOfInk(s->gap_table[r], W, ink, black))
             copyInk(src, dst, W);
         else
             black = buildRow(s->gap_table[r], W, isBlack);
