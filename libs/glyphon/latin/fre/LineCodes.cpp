@@ -4,6 +4,7 @@
 #include "libs/glyphon/latin/fre/FreToolkit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -16,32 +17,59 @@ int L(const FRE_GAP_ROW& g) { return g.runs[0].length; }
 int R(const FRE_GAP_ROW& g) { return g.count > 0 ? g.runs[g.count - 1].length : g.runs[0].length; }
 int E(const FRE_GAP_ROW& g) { return g.count > 1 ? g.runs[g.count - 1].start : 0; }
 
+// The turns a walk records, signed rows (at most kMaxTurns).
+struct Turns {
+    std::array<int, kMaxTurns> rows{};
+    size_t count = 0;
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    int back() const { return rows[count - 1]; }
+    void push_back(int row) { rows[count++] = row; }
+    int operator[](size_t i) const { return rows[i]; }
+};
+
 struct Walk {
     int S = 1, U = 0, ML = 0, MR = 0, A = 0, B = 0;
-    std::vector<int> T; // recorded turns, signed rows
+    Turns T;
     int maxV = -1, maxRow = 0, minV = 1 << 30, minRow = 0;
 };
+
+// A band's margins on the stack up to this many rows (taller bands take the
+// heap): the walk looks at each row's margin up to five times, and reading
+// it from the gap table each time cost more than the walk's own steps.
+constexpr int kMarginsOnStack = 256;
 
 // One side's walk; left: the margins are left margins.
 Walk walk(const FRE_CHAR_STATE* s, int f, int l, bool left)
 {
     const int n = l - f + 1;
-    auto v = [&](int r) { return left ? L(s->gap_table[r]) : R(s->gap_table[r]); };
+    std::array<int, kMarginsOnStack> onStack;
+    std::vector<int> onHeap;
+    int* margins = onStack.data();
+    if (n > kMarginsOnStack) {
+        onHeap.resize(static_cast<size_t>(n));
+        margins = onHeap.data();
+    }
+    auto v = [&](int r) { return margins[r - f]; };
     const int16_t* jumps = left ? s->left_jumps : s->right_jumps;
     Walk w;
+    // the margins read, their widest and narrowest rows and their longest
+    // unchanged stretch, in one pass
+    int streak = 0;
     for (int r = f; r <= l; ++r) {
-        if (v(r) > w.maxV) {
-            w.maxV = v(r);
+        const int m = left ? L(s->gap_table[r]) : R(s->gap_table[r]);
+        margins[r - f] = m;
+        if (m > w.maxV) {
+            w.maxV = m;
             w.maxRow = r;
         }
-        if (v(r) <= w.minV) {
-            w.minV = v(r);
+        if (m <= w.minV) {
+            w.minV = m;
             w.minRow = r;
         }
-    }
-    int streak = 0;
-    for (int r = f + 1; r <= l; ++r) {
-        if (v(r) == v(r - 1)) {
+        if (r == f)
+            continue;
+        if (m == margins[r - f - 1]) {
             ++w.S;
             w.U = std::max(w.U, ++streak);
         } else {

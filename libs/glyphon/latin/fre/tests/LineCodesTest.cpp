@@ -28,10 +28,16 @@ std::vector<std::string> stroke(const std::vector<int>& left, int width)
 
 TEST_F(LineCodes, OutlinesGiveTheirCodes)
 {
-    std::vector<int> straight(24, 4), drift, bow;
+    // (the tall ones are taller than the bands the walk keeps on the stack)
+    constexpr int kTall = 300;
+    std::vector<int> straight(24, 4), drift, bow, tallStraight(kTall, 4), tallDrift, tallBow;
     for (int r = 0; r < 24; ++r) {
         drift.push_back(23 - r);                    // moves left one column a row
         bow.push_back(r < 12 ? 12 - r : r - 11);    // out to the left, then back
+    }
+    for (int r = 0; r < kTall; ++r) {
+        tallDrift.push_back(kTall - 1 - r);
+        tallBow.push_back(r < kTall / 2 ? kTall / 2 - r : r - kTall / 2 + 1);
     }
     struct Case {
         const char* what;
@@ -42,6 +48,9 @@ TEST_F(LineCodes, OutlinesGiveTheirCodes)
         {"straight bar", stroke(straight, 12), 1, -1},
         {"one column a row to the left", stroke(drift, 28), 2, -2},
         {"a bow like an opening parenthesis", stroke(bow, 20), 4, -4},
+        {"tall straight bar", stroke(tallStraight, 12), 1, -1},
+        {"tall, one column a row to the left", stroke(tallDrift, kTall + 4), 2, -2},
+        {"tall bow, read as two drifts", stroke(tallBow, kTall / 2 + 8), 2, -2},
     };
     for (const Case& c : cases) {
         ByteImage img(c.rows);
