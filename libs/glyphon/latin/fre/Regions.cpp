@@ -5,13 +5,20 @@
 // The pending stacks grow as needed: a fixed stack that refused pushes
 // would leave runs labelled but unexplored and split or lose regions and
 // parts of large images; whenever 128 entries suffice the result is the same.
-#include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/fre/Fre.h"
 #include "libs/glyphon/latin/fre/FreFeatures.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -59,6 +66,45 @@ bool fileKern(FRE_CHAR_STATE* s, FRE_REGION& R, int n)
     return true;
 }
 
+// The labels of every run of a row cleared, the rest of the row kept. Every
+// search for loops and bays starts from cleared labels; they lie three
+// 16-bit fields apart, so the row is masked sixteen bytes at a time rather
+// than cleared a field at a time.
+void clearLabels(FRE_GAP_ROW& row)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(FRE_GAP_ROW) == 152 && offsetof(FRE_GAP_ROW, runs) == 2 && sizeof(FRE_RUN) == 6 &&
+                  offsetof(FRE_RUN, label) == 4);
+    constexpr size_t kRowBytes = sizeof(FRE_GAP_ROW), kVectorBytes = 16, kTailBytes = 8;
+    static_assert(kRowBytes == 9 * kVectorBytes + kTailBytes);
+    // 0 on the labels' bytes, ones on every other byte of the row
+    static const std::array<uint8_t, kRowBytes> kKeep = [] {
+        std::array<uint8_t, kRowBytes> keep;
+        keep.fill(0xFF);
+        for (size_t k = 0; k < FRE_MAX_RUNS; ++k) {
+            const size_t at = offsetof(FRE_GAP_ROW, runs) + k * sizeof(FRE_RUN) + offsetof(FRE_RUN, label);
+            keep[at] = keep[at + 1] = 0;
+        }
+        return keep;
+    }();
+    auto* bytes = reinterpret_cast<uint8_t*>(&row);
+    size_t at = 0;
+    for (; at + kVectorBytes <= kRowBytes; at += kVectorBytes) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep.data() + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + at), _mm_and_si128(v, keep));
+    }
+    uint64_t tail = 0, keep = 0;
+    std::memcpy(&tail, bytes + at, kTailBytes);
+    std::memcpy(&keep, kKeep.data() + at, kTailBytes);
+    tail &= keep;
+    std::memcpy(bytes + at, &tail, kTailBytes);
+#else
+    for (FRE_RUN& run : row.runs)
+        run.label = 0;
+#endif
+}
+
 } // namespace
 
 extern "C" {
@@ -70,8 +116,7 @@ void FRE_reset_center_feature(FRE_CHAR_STATE* s)
                                s->left_bays, s->right_bays, s->loops})
         std::memset(l, 0, sizeof(FRE_REGION_LIST));
     for (int r = 0; r < s->height; ++r)
-        for (int k = 0; k < FRE_MAX_RUNS; ++k)
-            s->gap_table[r].runs[k].label = 0;
+        clearLabels(s->gap_table[r]);
 }
 
 void FRE_reset_other_feature(FRE_CHAR_STATE* s)
@@ -632,9 +677,19 @@ int FRE_coll_black_part(FRE_CHAR_STATE* s)
 {
     if (!s || !s->gap_table || !s->black_parts || s->height <= 0)
         return 0;
-    auto* table = static_cast<FRE_GAP_ROW*>(DUVAD_malloc(static_cast<int>(sizeof(FRE_GAP_ROW) * s->height)));
-    if (!table)
+    // The black runs' table is kept on the thread from one character to the
+    // next: the parts are collected for most images a pass reads, and the
+    // conversion writes each of the character's rows whole before any is
+    // read, so a fresh cleared table per character cost its clearing for
+    // nothing.
+    thread_local std::vector<FRE_GAP_ROW> blackRuns;
+    try {
+        if (blackRuns.size() < static_cast<size_t>(s->height))
+            blackRuns.resize(static_cast<size_t>(s->height));
+    } catch (const std::bad_alloc&) {
         return 0;
+    }
+    FRE_GAP_ROW* table = blackRuns.data();
     FRE_reset_other_feature(s);
     FRE_gap_tab_convert(s->gap_table, table, s->height);
     int p = 0;
@@ -643,10 +698,8 @@ int FRE_coll_black_part(FRE_CHAR_STATE* s)
             if (table[r].runs[k].label != kUnreached)
                 continue;
             table[r].runs[k].label = static_cast<int16_t>(p);
-            if (!FRE_find_cc(s, table, r, k, p)) {
-                DUVAD_free(table);
+            if (!FRE_find_cc(s, table, r, k, p))
                 return 0;
-            }
             ++p;
         }
     FRE_BLACK_PARTS* bp = s->black_parts;
@@ -656,7 +709,6 @@ int FRE_coll_black_part(FRE_CHAR_STATE* s)
     std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return bp->parts[a].area < bp->parts[b].area; });
     for (int i = 0; i < bp->count; ++i)
         bp->order[i] = static_cast<uint16_t>(idx[static_cast<size_t>(i)]);
-    DUVAD_free(table);
     return 1;
 }
 

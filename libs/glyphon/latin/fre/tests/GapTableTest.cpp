@@ -1,5 +1,6 @@
 // Gap table, size ladders and the cleaning of the pixel map.
 #include "FreFixture.h"
+#include "libs/glyphon/latin/fre/FreFeatures.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,40 @@ TEST_F(GapTable, ByteImageRowsHoldTheRunsOfThePlainRule)
         }
     }
     EXPECT_GT(refused, 0) << "some image needs a 26th run in a row";
+}
+
+// The reset before the search for loops and bays clears the label of every
+// run slot of every row of the character, counted or not, and nothing else:
+// not the runs' starts and lengths, not the rows' counts, not the rows past
+// the character's height.
+TEST_F(GapTable, ResetClearsEveryLabelOfTheRowsAndNothingElse)
+{
+    ByteImage img({"#..#..#", "#.....#", "#######"});
+    StatePtr s = stateOf(img.image);
+    const int H = s->height;
+    ASSERT_EQ(H, 3);
+    // every field of the rows set, the labels included, and one row more
+    // (the state's table is as tall as the image: its height drops by one)
+    s->height = 2;
+    for (int r = 0; r < H; ++r) {
+        FRE_GAP_ROW& g = s->gap_table[r];
+        g.count = static_cast<int16_t>(100 + r);
+        for (int k = 0; k < FRE_MAX_RUNS; ++k)
+            g.runs[k] = FRE_RUN{static_cast<int16_t>(1000 * r + k), static_cast<int16_t>(-1 - k),
+                                static_cast<int16_t>(7 + k)};
+    }
+    FRE_reset_center_feature(s.get());
+    for (int r = 0; r < H; ++r) {
+        const FRE_GAP_ROW& g = s->gap_table[r];
+        EXPECT_EQ(g.count, 100 + r) << "row " << r;
+        for (int k = 0; k < FRE_MAX_RUNS; ++k) {
+            EXPECT_EQ(g.runs[k].start, 1000 * r + k) << "row " << r << " run " << k;
+            EXPECT_EQ(g.runs[k].length, -1 - k) << "row " << r << " run " << k;
+            EXPECT_EQ(g.runs[k].label, r < 2 ? 0 : 7 + k) << "row " << r << " run " << k;
+        }
+    }
+    EXPECT_EQ(s->loops->count, 0);
+    EXPECT_EQ(s->kern_regions[0].kind, 0);
 }
 
 TEST_F(GapTable, BadImagesAreRefusedWithoutReadingOutside)
