@@ -119,29 +119,6 @@ int nearestFitting(const peng::DigitOpinion& op, bool tall, int& distance)
     return 0;
 }
 
-// The worn set's distance of the arc and the stub read as an e: its e
-// where that is the nearest letter of the x-height, or lies within kEBeside
-// of the nearest (the worn set takes a worn e's bowl for an o, a u or a v
-// about as readily); PENG_NO_DISTANCE otherwise.
-int eDistanceOf(const peng::DigitOpinion& op)
-{
-    int nearest = PENG_NO_DISTANCE;
-    const int letter = nearestFitting(op, false, nearest);
-    if (letter == kE)
-        return nearest;
-    const int e = op.distanceOf(kE);
-    const bool beside = letter != 0 && e < PENG_NO_DISTANCE &&
-        static_cast<long>(e) * kEBesideDen <= static_cast<long>(nearest) * kEBesideNum;
-    return beside ? e : PENG_NO_DISTANCE;
-}
-
-// Whether the part rises above the x-line.
-bool tallPart(const OCN_LINE* line, const OCN_CHAR& part)
-{
-    const int xline = line->baseline - line->x_height;
-    return topOffset(line, &part) < xline - std::max(1, line->x_height / kSlackDen);
-}
-
 // Whether a part `width` wide is the usual width of `letter` on the line
 // (measured without `skip`), give or take kFitDen of it; false where the
 // line has too few of the letter to tell.
@@ -149,32 +126,6 @@ bool fitsUsualWidth(const OCN_LINE* line, int letter, int width, const OCN_CHAR*
 {
     const int usual = usualWidth(line, letter, skip);
     return usual > 0 && std::abs(width - usual) * kFitDen <= usual;
-}
-
-// A part of the cut read alone: its record (its box shrunk to its ink) and
-// the worn set's opinion of its image.
-struct Part {
-    OCN_CHAR record{};
-    peng::DigitOpinion worn;
-    bool wornRead = false;
-};
-
-// The part of `base`'s ink in `box` (levelled: `levelled`), with the
-// neighbours' ink that overlaps it erased as for any character.
-Part readPart(OCN_IMAGE* page, const OCN_CHAR& base, OCN_RECT box, OCN_RECT levelled, OCN_CHAR* before, OCN_CHAR* after)
-{
-    Part p;
-    p.record = base;
-    p.record.box = box;
-    p.record.deskew_box = levelled;
-    p.record.next = after;
-    OCN_CHAR_IMAGE img{};
-    const bool made = GetRecogCharData(page, &img, &p.record, before, 1) != 0 && img.width > 1 && img.height > 1;
-    p.record.next = nullptr;
-    p.record.cpnt_list = nullptr;
-    p.wornRead = made && ocn::templateOpinionOf(img, p.worn);
-    DUVAD_free(img.pixels);
-    return p;
 }
 
 // The worn set's distance of the character's own reading (PENG_NO_DISTANCE
@@ -202,22 +153,14 @@ struct Cut {
     OCN_CHAR left{}, right{};
 };
 
-// Column x of c's box on its levelled box.
-int levelledX(const OCN_CHAR& c, int x)
-{
-    const OCN_RECT& b = c.box;
-    const OCN_RECT& o = c.deskew_box;
-    return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
-}
-
 // The part of c left of column `cut` read alone.
-Part leftOfCut(OCN_IMAGE* page, const OCN_CHAR& c, int cut, OCN_CHAR* before)
+ocn::WornPart leftOfCut(OCN_IMAGE* page, const OCN_CHAR& c, int cut, OCN_CHAR* before)
 {
     const OCN_RECT& b = c.box;
     const OCN_RECT& o = c.deskew_box;
     const OCN_RECT box{b.left, b.top, static_cast<int16_t>(cut - 1), b.bottom};
-    const OCN_RECT levelled{o.left, o.top, static_cast<int16_t>(levelledX(c, cut - 1)), o.bottom};
-    return readPart(page, c, box, levelled, before, nullptr);
+    const OCN_RECT levelled{o.left, o.top, static_cast<int16_t>(ocn::levelledColumn(c, cut - 1)), o.bottom};
+    return ocn::readWornPart(page, c, box, levelled, before, nullptr);
 }
 
 // Tries the cuts of c around an e's width left of the stub's right side:
@@ -233,11 +176,11 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, 
     for (int cut = eLeft - kCutReach; cut <= eLeft + kCutReach; ++cut) {
         if (cut <= b.left + 1 || cut > lastCut)
             continue;
-        const Part left = leftOfCut(page, *c, cut, before);
+        const ocn::WornPart left = leftOfCut(page, *c, cut, before);
         if (!left.wornRead)
             continue;
         int leftDistance = PENG_NO_DISTANCE;
-        const int letter = nearestFitting(left.worn, tallPart(line, left.record), leftDistance);
+        const int letter = nearestFitting(left.worn, ocn::risesOverXLine(line, left.record), leftDistance);
         if (letter == 0 || !fitsUsualWidth(line, letter, widthOf(left.record.deskew_box), c))
             continue;
         // (the arc and the stub are read as one image: their components
@@ -248,11 +191,11 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* stub, 
         base.overlap = c->overlap || stub->overlap;
         const OCN_RECT rightBox{static_cast<int16_t>(cut), std::min(b.top, stub->box.top),
                                 std::max(b.right, stub->box.right), std::max(b.bottom, stub->box.bottom)};
-        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(*c, cut)), std::min(o.top, stub->deskew_box.top),
+        const OCN_RECT rightLevelled{static_cast<int16_t>(ocn::levelledColumn(*c, cut)), std::min(o.top, stub->deskew_box.top),
                                      std::max(o.right, stub->deskew_box.right),
                                      std::max(o.bottom, stub->deskew_box.bottom)};
-        const Part right = readPart(page, base, rightBox, rightLevelled, nullptr, stub->next);
-        const int eDistance = right.wornRead ? eDistanceOf(right.worn) : PENG_NO_DISTANCE;
+        const ocn::WornPart right = ocn::readWornPart(page, base, rightBox, rightLevelled, nullptr, stub->next);
+        const int eDistance = right.wornRead ? ocn::wornEDistance(right.worn) : PENG_NO_DISTANCE;
         if (eDistance >= PENG_NO_DISTANCE)
             continue;
         const int farther = std::max(leftDistance, eDistance);
@@ -276,17 +219,6 @@ bool wideForItsReading(const OCN_LINE* line, const OCN_CHAR* c, int eWidth)
     if (usual > 0)
         return (width - usual) * kWiderDen > xh;
     return (width - eWidth) * kLoneExtraDen >= xh;
-}
-
-// The worn set's nearest letters that fit a part, at most kLeftReadings,
-// with their distances.
-std::vector<std::pair<uint16_t, int>> fittingLetters(const peng::DigitOpinion& op, bool tall)
-{
-    std::vector<std::pair<uint16_t, int>> out;
-    for (size_t k = 0; k < op.rankedCount && out.size() < kLeftReadings; ++k)
-        if (const int letter = ocn::letterOfHeight(op.ranked[k].code, tall))
-            out.emplace_back(static_cast<uint16_t>(letter), op.ranked[k].distance);
-    return out;
 }
 
 // The codes of the word with c read as the two given.
@@ -317,13 +249,13 @@ Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* be
     for (int cut = eLeft - kWordCutReach; cut <= eLeft + kWordCutReach; ++cut) {
         if (cut < b.left + least || cut > b.right + 1 - least)
             continue;
-        const Part left = leftOfCut(page, *c, cut, before);
+        const ocn::WornPart left = leftOfCut(page, *c, cut, before);
         if (!left.wornRead)
             continue;
         const OCN_RECT rightBox{static_cast<int16_t>(cut), b.top, b.right, b.bottom};
-        const OCN_RECT rightLevelled{static_cast<int16_t>(levelledX(*c, cut)), o.top, o.right, o.bottom};
-        const Part right = readPart(page, *c, rightBox, rightLevelled, nullptr, c->next);
-        const int eDistance = right.wornRead ? eDistanceOf(right.worn) : PENG_NO_DISTANCE;
+        const OCN_RECT rightLevelled{static_cast<int16_t>(ocn::levelledColumn(*c, cut)), o.top, o.right, o.bottom};
+        const ocn::WornPart right = ocn::readWornPart(page, *c, rightBox, rightLevelled, nullptr, c->next);
+        const int eDistance = right.wornRead ? ocn::wornEDistance(right.worn) : PENG_NO_DISTANCE;
         if (eDistance > kNearEnough)
             continue;
         // (a cut the word knows goes before any the shapes alone found)
@@ -333,7 +265,7 @@ Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* be
                 return;
             best = {true, known, farther, letter, left.record, right.record};
         };
-        const auto letters = fittingLetters(left.worn, tallPart(line, left.record));
+        const auto letters = ocn::fittingWornLetters(left.worn, ocn::risesOverXLine(line, left.record));
         const auto known = std::find_if(letters.begin(), letters.end(), [&](const auto& l) {
             return l.second <= kNearEnough && ocn::knownWord(withTwo(word, c, l.first, kE));
         });
@@ -354,17 +286,67 @@ void readAs(OCN_CHAR* c, uint16_t code)
     c->codes[0] = code;
 }
 
-// The width of an e on the line: its own e's usual width, or the x-height's
-// share where it has too few of them.
+} // namespace
+
+namespace ocn {
+
+// (within kEBeside of the nearest)
+int wornEDistance(const peng::DigitOpinion& op)
+{
+    int nearest = PENG_NO_DISTANCE;
+    const int letter = nearestFitting(op, false, nearest);
+    if (letter == kE)
+        return nearest;
+    const int e = op.distanceOf(kE);
+    const bool beside = letter != 0 && e < PENG_NO_DISTANCE &&
+        static_cast<long>(e) * kEBesideDen <= static_cast<long>(nearest) * kEBesideNum;
+    return beside ? e : PENG_NO_DISTANCE;
+}
+
+bool risesOverXLine(const OCN_LINE* line, const OCN_CHAR& part)
+{
+    const int xline = line->baseline - line->x_height;
+    return topOffset(line, &part) < xline - std::max(1, line->x_height / kSlackDen);
+}
+
+WornPart readWornPart(OCN_IMAGE* page, const OCN_CHAR& base, OCN_RECT box, OCN_RECT levelled, OCN_CHAR* before, OCN_CHAR* after)
+{
+    WornPart p;
+    p.record = base;
+    p.record.box = box;
+    p.record.deskew_box = levelled;
+    p.record.next = after;
+    OCN_CHAR_IMAGE img{};
+    const bool made = GetRecogCharData(page, &img, &p.record, before, 1) != 0 && img.width > 1 && img.height > 1;
+    p.record.next = nullptr;
+    p.record.cpnt_list = nullptr;
+    p.wornRead = made && templateOpinionOf(img, p.worn);
+    DUVAD_free(img.pixels);
+    return p;
+}
+
+int levelledColumn(const OCN_CHAR& c, int x)
+{
+    const OCN_RECT& b = c.box;
+    const OCN_RECT& o = c.deskew_box;
+    return b.right == b.left ? o.left : o.left + (x - b.left) * (o.right - o.left) / (b.right - b.left);
+}
+
+// (the nearest kLeftReadings of them)
+std::vector<std::pair<uint16_t, int>> fittingWornLetters(const peng::DigitOpinion& op, bool tall)
+{
+    std::vector<std::pair<uint16_t, int>> out;
+    for (size_t k = 0; k < op.rankedCount && out.size() < kLeftReadings; ++k)
+        if (const int letter = letterOfHeight(op.ranked[k].code, tall))
+            out.emplace_back(static_cast<uint16_t>(letter), op.ranked[k].distance);
+    return out;
+}
+
 int eWidthOf(const OCN_LINE* line)
 {
     const int lineE = usualWidth(line, kE, nullptr);
     return lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
 }
-
-} // namespace
-
-namespace ocn {
 
 void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line)
 {

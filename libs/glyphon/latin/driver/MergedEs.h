@@ -6,6 +6,11 @@
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
+#include "libs/glyphon/latin/engine/peng/Peng.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace ocn {
 
@@ -39,5 +44,41 @@ void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line);
 // from a dotless i. It reads as e where the word is then one the dictionary
 // knows and is not as read, nor with an i there.
 void readArcsAsEs(OCN_LINE* line);
+
+// What the passes that cut an e off a merged character share.
+
+// A part of a character read alone: its record (its box shrunk to its ink)
+// and the worn set's opinion of its image.
+struct WornPart {
+    OCN_CHAR record{};
+    peng::DigitOpinion worn;
+    bool wornRead = false;
+};
+
+// The part of `base`'s ink in `box` (levelled: `levelled`), with the
+// neighbours' ink that overlaps it erased as for any character, read by the
+// template set in force. The record keeps no components.
+WornPart readWornPart(OCN_IMAGE* page, const OCN_CHAR& base, OCN_RECT box, OCN_RECT levelled, OCN_CHAR* before,
+                      OCN_CHAR* after);
+
+// The worn set's distance of a part read as an e: its e where that is the
+// nearest letter of the x-height, or lies close beside the nearest (the
+// worn set takes a worn e's bowl for an o, a u or a v about as readily);
+// PENG_NO_DISTANCE otherwise.
+int wornEDistance(const peng::DigitOpinion& op);
+
+// Whether the part rises above the x-line.
+bool risesOverXLine(const OCN_LINE* line, const OCN_CHAR& part);
+
+// Column x of c's box on its levelled box.
+int levelledColumn(const OCN_CHAR& c, int x);
+
+// The worn set's nearest few letters that fit a part of its height (above
+// the x-line or within it), with their distances, nearest first.
+std::vector<std::pair<uint16_t, int>> fittingWornLetters(const peng::DigitOpinion& op, bool tall);
+
+// The width of an e on the line: its own e's usual width, or the x-height's
+// share where it has too few of them.
+int eWidthOf(const OCN_LINE* line);
 
 } // namespace ocn

@@ -1,5 +1,6 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 
+#include "libs/glyphon/latin/driver/ArchedEs.h"
 #include "libs/glyphon/latin/driver/ArchedStems.h"
 #include "libs/glyphon/latin/driver/ArmTips.h"
 #include "libs/glyphon/latin/driver/BarlessEs.h"
@@ -687,6 +688,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readBarlessTs(line);
     // Pass 8m: the whole e's a worn enlargement merged with the letters before, where only that makes a word.
     ocn::cutMergedEsOfWords(image, line);
+    // Pass 8n: the h's a worn enlargement parted from their arches, the arch merged with the e after it.
+    ocn::joinStemsToArchedEs(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.
