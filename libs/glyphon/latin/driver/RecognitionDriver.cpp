@@ -10,6 +10,7 @@
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
 #include "libs/glyphon/latin/driver/HookOverBowl.h"
 #include "libs/glyphon/latin/driver/HooklessAs.h"
+#include "libs/glyphon/latin/driver/JoinedAscenders.h"
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
 #include "libs/glyphon/latin/driver/LineHeights.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
@@ -690,6 +691,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::cutMergedEsOfWords(image, line);
     // Pass 8n: the h's a worn enlargement parted from their arches, the arch merged with the e after it.
     ocn::joinStemsToArchedEs(image, line);
+    // Pass 8o: a t and an h a worn enlargement joined, read as an m.
+    ocn::cutJoinedAscenders(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.
