@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/driver/BarredRs.h"
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
+#include "libs/glyphon/latin/driver/CrossedBowls.h"
 #include "libs/glyphon/latin/driver/HookOverBowl.h"
 #include "libs/glyphon/latin/driver/HooklessAs.h"
 #include "libs/glyphon/latin/driver/JoinedAscenders.h"
@@ -713,6 +714,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readSplitHs(image, line);
     // Pass 9i: the e's a worn enlargement left only the left arcs of, read as l's, where only that makes a word.
     ocn::readArcsAsEs(line);
+    // Pass 9j: the e's a worn enlargement closed the bowls of, read as o's or c's, where that makes a word.
+    ocn::readCrossedBowlsAsEs(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);
