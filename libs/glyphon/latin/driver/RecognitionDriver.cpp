@@ -21,6 +21,7 @@
 #include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/PartedLetters.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
+#include "libs/glyphon/latin/driver/ScanGapCuts.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
 #include "libs/glyphon/latin/driver/SpinedEsses.h"
 #include "libs/glyphon/latin/driver/SplitDs.h"
@@ -694,6 +695,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::joinStemsToArchedEs(image, line);
     // Pass 8o: a t and an h a worn enlargement joined, read as an m.
     ocn::cutJoinedAscenders(image, line);
+    // Pass 8p: the letters a worn enlargement joined, cut where its scan parts them, where only that makes a word.
+    ocn::cutAtScanGaps(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.

@@ -1030,39 +1030,91 @@ thread_local const WornScan* wornScanRead = nullptr;
 WornScanScope::WornScanScope(const WornScan& scan) : before_(wornScanRead) { wornScanRead = &scan; }
 WornScanScope::~WornScanScope() { wornScanRead = before_; }
 
+namespace {
+
+// Whether the scan holds as many rows of as many bytes as it says.
+bool wholeScan(const WornScan& scan)
+{
+    return scan.width > 0 && scan.height > 0 && scan.rowBytes >= (scan.width + 7) / 8 &&
+        scan.bits.size() >= scan.rowBytes * scan.height;
+}
+
+// The scan pixel an enlarged pixel's centre falls on, across and down.
+long scanColumn(const WornScan& scan, int x)
+{
+    return std::clamp<long>(std::lround(std::floor((x + 0.5) * scan.across)), 0, static_cast<long>(scan.width) - 1);
+}
+long scanRow(const WornScan& scan, int y)
+{
+    return std::clamp<long>(std::lround(std::floor((y + 0.5) * scan.down)), 0, static_cast<long>(scan.height) - 1);
+}
+
+// Whether scan column x holds ink in rows y0 to y1.
+bool scanColumnInked(const WornScan& scan, long x, long y0, long y1)
+{
+    for (long y = y0; y <= y1; ++y)
+        if (scan.bits[static_cast<size_t>(y) * scan.rowBytes + static_cast<size_t>(x >> 3)] >> (7 - (x & 7)) & 1)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int scanGapOf(const WornScan& scan, const OCN_RECT& left, const OCN_RECT& right)
 {
-    if (scan.width == 0 || scan.height == 0 || scan.rowBytes < (scan.width + 7) / 8 ||
-        scan.bits.size() < scan.rowBytes * scan.height)
+    if (!wholeScan(scan))
         return kNoScanGap;
-    // The scan pixel an enlarged pixel's centre falls on.
-    auto column = [&](int x) {
-        return std::clamp<long>(std::lround(std::floor((x + 0.5) * scan.across)), 0, static_cast<long>(scan.width) - 1);
-    };
-    auto row = [&](int y) {
-        return std::clamp<long>(std::lround(std::floor((y + 0.5) * scan.down)), 0, static_cast<long>(scan.height) - 1);
-    };
-    auto inked = [&](long x, long y0, long y1) {
-        for (long y = y0; y <= y1; ++y)
-            if (scan.bits[static_cast<size_t>(y) * scan.rowBytes + static_cast<size_t>(x >> 3)] >> (7 - (x & 7)) & 1)
-                return true;
-        return false;
-    };
     long last = -1;
-    for (long x = column(left.right), y0 = row(left.top), y1 = row(left.bottom); x >= column(left.left); --x)
-        if (inked(x, y0, y1)) {
+    for (long x = scanColumn(scan, left.right), y0 = scanRow(scan, left.top), y1 = scanRow(scan, left.bottom);
+         x >= scanColumn(scan, left.left); --x)
+        if (scanColumnInked(scan, x, y0, y1)) {
             last = x;
             break;
         }
     long first = -1;
-    for (long x = column(right.left), y0 = row(right.top), y1 = row(right.bottom); x <= column(right.right); ++x)
-        if (inked(x, y0, y1)) {
+    for (long x = scanColumn(scan, right.left), y0 = scanRow(scan, right.top), y1 = scanRow(scan, right.bottom);
+         x <= scanColumn(scan, right.right); ++x)
+        if (scanColumnInked(scan, x, y0, y1)) {
             first = x;
             break;
         }
     if (last < 0 || first < 0)
         return kNoScanGap;
     return static_cast<int>(first - last - 1);
+}
+
+std::vector<ColumnRun> scanPaperColumnsOf(const WornScan& scan, const OCN_RECT& box)
+{
+    std::vector<ColumnRun> out;
+    if (!wholeScan(scan) || box.right < box.left || box.bottom < box.top)
+        return out;
+    const long y0 = scanRow(scan, box.top), y1 = scanRow(scan, box.bottom);
+    const long s0 = scanColumn(scan, box.left), s1 = scanColumn(scan, box.right);
+    std::vector<bool> inked(static_cast<size_t>(s1 - s0 + 1));
+    long firstInk = -1, lastInk = -1;
+    for (long x = s0; x <= s1; ++x)
+        if (scanColumnInked(scan, x, y0, y1)) {
+            inked[static_cast<size_t>(x - s0)] = true;
+            firstInk = firstInk < 0 ? x : firstInk;
+            lastInk = x;
+        }
+    // The enlarged columns in turn, each paper where the scan column its
+    // centre falls on is, between the first and the last inked one.
+    for (int x = box.left; x <= box.right; ++x) {
+        const long s = scanColumn(scan, x);
+        if (s <= firstInk || s >= lastInk || inked[static_cast<size_t>(s - s0)])
+            continue;
+        if (!out.empty() && out.back().last == x - 1)
+            out.back().last = x;
+        else
+            out.push_back({x, x});
+    }
+    return out;
+}
+
+std::vector<ColumnRun> wornScanPaperColumns(const OCN_RECT& box)
+{
+    return wornScanRead ? scanPaperColumnsOf(*wornScanRead, box) : std::vector<ColumnRun>{};
 }
 
 int wornScanGap(const OCN_RECT& left, const OCN_RECT& right)

@@ -137,6 +137,18 @@ constexpr int kNoScanGap = std::numeric_limits<int>::min();
 int wornScanGap(const OCN_RECT& left, const OCN_RECT& right);
 // The same on the scan given.
 int scanGapOf(const WornScan& scan, const OCN_RECT& left, const OCN_RECT& right);
+// A run of columns of the enlargement, first to last.
+struct ColumnRun {
+    int first = 0, last = -1;
+};
+// The runs of columns of `box` (a rectangle of the enlargement) that fall
+// on columns of the worn scan being read (WornScanScope) holding none of its
+// ink within the box's rows, each between columns that hold some: where
+// the scan parts letters the enlargement's darkening joined. None when no
+// worn scan is being read.
+std::vector<ColumnRun> wornScanPaperColumns(const OCN_RECT& box);
+// The same on the scan given.
+std::vector<ColumnRun> scanPaperColumnsOf(const WornScan& scan, const OCN_RECT& box);
 // While a WornEnlargementScope of a worn page read at its own scale is alive.
 bool readingWornPageAtOwnScale();
 

@@ -144,6 +144,23 @@ inline std::string firstReadings(const OCN_LINE* line)
     return read;
 }
 
+// An r and the e after it as a worn P052 enlargement of the choose page
+// merged them ('#' ink): the r's arm runs into the top of the e's bowl and
+// the e's lower curve into the r's foot, one character read as a K.
+inline const std::vector<std::string> kWornMergedRE = {
+    "...........................###....", ".........###..............######..",
+    "..####..#####....####....########.", ".############...######....########",
+    ".#############..######....########", ".#############..######.....#######",
+    ".#####################......######", "#########.###.########......######",
+    "########......########......######", "#######.......########......######",
+    ".######.......#######.......#####.", ".######.......#######.......#####.",
+    ".######.......#######.......####..", ".######.......#######.........#...",
+    ".######.......########............", "#######.......########............",
+    "########......#########...###.....", "########......#################...",
+    ".########......#################..", "#########.......################..",
+    "#########.........##############..", "########...........############...",
+    ".######.............##########...."};
+
 // A word of a worn office scan's line as the segmenter left it: each
 // character's box and first reading (0 unread), and whether it overlaps a
 // neighbour; the ink of the pair the fault is in drawn from the scan (its

@@ -32,30 +32,13 @@ protected:
     }
 };
 
-// An r and the e after it as a worn P052 enlargement of the choose page
-// merged them ('#' ink): the r's arm runs into the top of the e's bowl and
-// the e's lower curve into the r's foot, one character read as a K.
-const std::vector<std::string> kMergedRE = {
-    "...........................###....", ".........###..............######..",
-    "..####..#####....####....########.", ".############...######....########",
-    ".#############..######....########", ".#############..######.....#######",
-    ".#####################......######", "#########.###.########......######",
-    "########......########......######", "#######.......########......######",
-    ".######.......#######.......#####.", ".######.......#######.......#####.",
-    ".######.......#######.......####..", ".######.......#######.........#...",
-    ".######.......########............", "#######.......########............",
-    "########......#########...###.....", "########......#################...",
-    ".########......#################..", "#########.......################..",
-    "#########.........##############..", "########...........############...",
-    ".######.............##########...."};
-
-// The word of that line: a letter outlined before the merged character,
-// each read as given; with `rs`, three r's of the line's own width (r's of
-// other words, outlined) after it.
+// The word of the line of ocntest::kWornMergedRE: a letter outlined before
+// the merged character, each read as given; with `rs`, three r's of the
+// line's own width (r's of other words, outlined) after it.
 ocntest::ScannedWord mergedWord(const char* name, uint16_t before, uint16_t merged, const char* truth, bool rs = false)
 {
     ocntest::ScannedWord w{name,
-                           &kMergedRE,
+                           &ocntest::kWornMergedRE,
                            153,
                            223,
                            212,

@@ -381,6 +381,52 @@ TEST_F(EnlargedGreyPageTest, AWornPagesGapsAreMeasuredOnItsScan)
     EXPECT_EQ(ocn::scanGapOf(plain.scan(), {0, 0, 10, 10}, {20, 0, 30, 10}), ocn::kNoScanGap);
 }
 
+// The columns of paper a worn scan keeps under a rectangle of its
+// enlargement: three bars, two and one scan pixels apart, and a speck under
+// the gap between the first two.
+TEST_F(EnlargedGreyPageTest, AWornScansPaperColumnsUnderABoxAreFoundOnTheScan)
+{
+    GreyScan scan(160, 120, 1, 200, 200, {{40, 30, 41, 39}, {44, 30, 45, 39}, {47, 30, 48, 39}, {43, 42, 43, 42}});
+    NoteBitPageNotches(scan.page()->PageImg.nBinHandle, 0.06);
+    ocn::EnlargedGreyPage enlarged;
+    const bool made = enlarged.make(scan.page());
+    NoteBitPageNotches(0, 0);
+    ASSERT_TRUE(made);
+    const ocn::WornScan worn = enlarged.scan();
+    // The enlarged columns of scan columns first to last.
+    auto columns = [&](int16_t first, int16_t last) {
+        const OCN_RECT r = enlarged.enlarged({first, 30, last, 30});
+        return std::pair<int, int>(r.left, r.right);
+    };
+    using Runs = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        OCN_RECT scanBox; // in scan pixels
+        Runs want;
+    };
+    const Case cases[] = {
+        {"all three bars", {36, 28, 52, 41}, {columns(42, 43), columns(46, 46)}},
+        {"the speck's row too", {36, 28, 52, 43}, {columns(42, 42), columns(46, 46)}},
+        {"from inside the first bar", {41, 28, 52, 41}, {columns(42, 43), columns(46, 46)}},
+        {"paper on one side only", {36, 28, 43, 41}, {}},
+        {"one bar", {43, 28, 46, 41}, {}},
+        {"rows of no ink", {36, 50, 52, 60}, {}},
+    };
+    EXPECT_TRUE(ocn::wornScanPaperColumns(enlarged.enlarged({36, 28, 52, 41})).empty()) << "no scan read";
+    ocn::WornScanScope read(worn);
+    for (const Case& c : cases) {
+        Runs got;
+        for (const ocn::ColumnRun& r : ocn::wornScanPaperColumns(enlarged.enlarged(c.scanBox)))
+            got.emplace_back(r.first, r.last);
+        EXPECT_EQ(got, c.want) << c.name;
+    }
+    EXPECT_TRUE(ocn::scanPaperColumnsOf({}, enlarged.enlarged({36, 28, 52, 41})).empty()) << "no scan";
+    ocn::WornScan cut = worn;
+    cut.height = worn.height * 2;
+    EXPECT_TRUE(ocn::scanPaperColumnsOf(cut, enlarged.enlarged({36, 28, 52, 41})).empty())
+        << "fewer rows than the scan says";
+}
+
 // Which pages are cut again at their own scale when their first reading
 // comes back in pieces: a one-bit scan its load found worn, and any grey or
 // colour scan (its one-bit image's notches, filled by the blur before its
