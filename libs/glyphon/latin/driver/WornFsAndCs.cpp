@@ -73,6 +73,9 @@ constexpr int kLeastPartDen = 2, kCutMarginDen = 4, kCutMarginLeast = 2;
 constexpr int kWordGapNum = 1, kWordGapDen = 3;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
+// The r's of a word hooked as t's are judged together when there are at
+// least this many.
+constexpr size_t kLeastJudgedTogether = 2;
 
 int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
 int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
@@ -235,18 +238,23 @@ bool hookedAsT(const RShape& shape, int xHeight)
 
 namespace {
 
+// Whether the r's of the line are read by their shapes: a worn
+// enlargement's darkening rounds and lengthens what is left of its letters,
+// and the worn templates read those pages' letters. A worn page read again
+// at its own scale is darkened at its pixels' scale, which keeps a t's hook
+// and an r's foot serif apart.
+bool readsRsOf(const OCN_IMAGE* page, const OCN_LINE* line, LineMeasures& m)
+{
+    return page && line && line->x_height > 0 &&
+        !(ocn::readingWornEnlargement() && !ocn::readingWornPageAtOwnScale()) && measure(line, m);
+}
+
 // The r's of the line read as what their images say (letterOf), the
 // dictionary deciding; with onlyTs only as t's.
 void readRs(OCN_IMAGE* page, OCN_LINE* line, bool onlyTs)
 {
-    // A worn enlargement's darkening rounds and lengthens what is left of
-    // its letters; the worn templates read those pages' letters. A worn page
-    // read again at its own scale is darkened at its pixels' scale, which
-    // keeps a t's hook and an r's foot serif apart.
-    if (!page || !line || line->x_height <= 0 || (ocn::readingWornEnlargement() && !ocn::readingWornPageAtOwnScale()))
-        return;
     LineMeasures m;
-    if (!measure(line, m))
+    if (!readsRsOf(page, line, m))
         return;
     const int wordGap = line->x_height * kWordGapNum / kWordGapDen;
     OCN_CHAR* before = nullptr;
@@ -264,15 +272,30 @@ void readRs(OCN_IMAGE* page, OCN_LINE* line, bool onlyTs)
             start = start->next;
             continue;
         }
-        std::vector<uint16_t> codes;
-        for (const OCN_CHAR* c : word)
-            codes.push_back(c->codes[0]);
+        std::vector<uint16_t> codes = ocn::codesOf(word);
+        std::vector<uint16_t> letters(word.size(), 0);
+        for (size_t k = 0; k < word.size(); ++k)
+            if (word[k]->codes[0] == kR)
+                letters[k] = letterOf(page, line, word[k], k ? word[k - 1] : before, m, onlyTs);
+        // The t's of one word are judged together first: two r's hooked as
+        // t's ("rhar") may make a word the dictionary knows only together,
+        // where one of them alone makes another it knows ("thar") and
+        // leaves the second to stay an r.
+        std::vector<uint16_t> allTs = codes;
+        for (size_t k = 0; k < word.size(); ++k)
+            if (letters[k] == kT)
+                allTs[k] = kT;
+        if (static_cast<size_t>(std::count(letters.begin(), letters.end(), kT)) >= kLeastJudgedTogether &&
+            !knownWord(codes) && knownWord(allTs)) {
+            for (size_t k = 0; k < word.size(); ++k)
+                if (letters[k] == kT)
+                    ocn::readFirstAs(word[k], kT);
+            codes = allTs;
+        }
         for (size_t k = 0; k < word.size(); ++k) {
             OCN_CHAR* c = word[k];
-            if (c->codes[0] != kR)
-                continue;
-            const uint16_t letter = letterOf(page, line, c, k ? word[k - 1] : before, m, onlyTs);
-            if (letter == kR)
+            const uint16_t letter = letters[k];
+            if (c->codes[0] != kR || letter == kR || letter == 0)
                 continue;
             // The dictionary keeps the r where the word is one it knows
             // only with it; it takes a t only where it knows the word with

@@ -60,10 +60,12 @@ bool hookedAsT(const RShape& shape, int xHeight);
 // as wide as two letters, the part right of one of its thin columns is.
 // Where the word as read is one the dictionary knows and with the f or the
 // c is not, the r stays. And as t every r hooked as a t (hookedAsT) in a
-// word the dictionary knows only with the t. The r stays the second
-// reading. Lines with fewer than five small letters, and the pages read
-// from a worn enlargement, are left; of a worn page read again at its own
-// scale only the t's are read.
+// word the dictionary knows only with the t; the r's of one word hooked so
+// are judged together first, where it knows the word with all of them as
+// t's and not as read ("rhar" is "that", though "thar" is a word too). The
+// r stays the second reading. Lines with fewer than five small letters, and
+// the pages read from a worn enlargement, are left; of a worn page read
+// again at its own scale only the t's are read.
 void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line);
 
 // Reads as t every r hooked as a t, as readWornFsAndCs does, on the pages

@@ -87,6 +87,17 @@ inline CharImage charImageOf(const std::vector<std::string>& rows, int padding =
     return img;
 }
 
+// The short t of an old-style face on a worn page read again at its own
+// scale, as the recogniser cut it on a line of small letters 17 rows high
+// (read as r): the tip of its stem two rows over them, its bar reaching out
+// both sides as an r's top serif and arm, and its foot a hook curling out
+// right of its stem.
+inline const std::vector<std::string> kHookedT = {
+    "....##........", "...####...#...", "..##########..", ".###########..", "#############.",
+    ".###########..", "..#####.......", "..#####.......", "..####........", "..#####.......",
+    "..####........", ".#####........", "..####........", "..#####.......", "..######......",
+    "..########....", "..#########...", "...#######....", ".....####....."};
+
 // Sets the ink of art drawn a row a string ('#' ink) on the page, its top
 // left at (left, top), as wide as its first row.
 inline void drawArt(glyphon::testkit::BitPage& bits, const std::vector<std::string>& art, int left, int top)

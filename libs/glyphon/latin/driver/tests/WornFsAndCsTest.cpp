@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -62,15 +63,7 @@ const Shape kRBeforeO = {".#########...", "##########...", ".############", ".##
                          ".###........#", ".###........#", ".###.........", ".###.........", "#####........",
                          "#####........", "#####........"};
 
-// The short t of an old-style face on a worn page read again at its own
-// scale, its stem cut to these small letters' height: the tip of its stem
-// two rows over them, its bar reaching out both sides as an r's top serif
-// and arm, and its foot a hook curling out right of its stem.
-const Shape kHookedT = {"....##........", "...####...#...", "..##########..", ".###########..",
-                        "#############.", ".###########..", "..#####.......", "..#####.......",
-                        "..####........", "..#####.......", "..####........", ".#####........",
-                        "..####........", "..#####.......", "..######......", "..########....",
-                        "..#########...", "...#######....", ".....####....."};
+using ocntest::kHookedT;
 
 // An r on a foot serif as long on the right as a t's hook, and reaching
 // out left of its stem too.
@@ -95,17 +88,27 @@ Shape withGap(Shape s, size_t row)
     return s;
 }
 
+// A character of the word read as r and drawn as `shape`.
+struct Marked {
+    size_t at;
+    const Shape* shape;
+};
+
 // A line of boxes reading "dunk hand seen " and then `word`, whose
-// character at `at` is read as r and drawn as `shape` (each pixel `across`
-// times across) standing `drop` rows under the others' foot: its
+// `marked` characters are read as r and drawn as their shapes (each pixel
+// `across` times across) standing `drop` rows under the others' foot: its
 // ascenders rise from row 100, its small letters from row 107 (17 rows
 // high) and all stand on row 123. What the word reads as.
-std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, int across = 1, int drop = 0,
-                       void (*pass)(OCN_IMAGE*, OCN_LINE*) = ocn::readWornFsAndCs)
+std::string wordWithRsReadAs(const std::string& word, const std::vector<Marked>& marks, int across = 1, int drop = 0,
+                             void (*pass)(OCN_IMAGE*, OCN_LINE*) = ocn::readWornFsAndCs)
 {
     constexpr int kLineTop = 100, kSmallTop = 107, kFoot = 123, kAdvance = 16, kLetterWidth = 12, kTRise = 4;
     const std::string text = "dunk hand seen " + word;
-    const size_t marked = text.size() - word.size() + at;
+    const size_t first = text.size() - word.size();
+    auto markOf = [&](size_t k) {
+        const auto m = std::find_if(marks.begin(), marks.end(), [&](const Marked& m) { return first + m.at == k; });
+        return m == marks.end() ? nullptr : m->shape;
+    };
     glyphon::testkit::BitPage bits(800, 200);
     std::vector<OCN_CHAR> chars(text.size());
     int left = 20;
@@ -116,7 +119,8 @@ std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, i
             : code == 't'                                               ? kSmallTop - kTRise
                                                                         : kSmallTop;
         int foot = kFoot, width = kLetterWidth;
-        if (k == marked) {
+        if (const Shape* marked = markOf(k)) {
+            const Shape& shape = *marked;
             width = static_cast<int>(shape.front().size()) * across;
             foot += drop;
             top = foot - static_cast<int>(shape.size()) + 1;
@@ -128,7 +132,7 @@ std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, i
         }
         c.box = c.deskew_box = {static_cast<int16_t>(left), static_cast<int16_t>(top),
                                 static_cast<int16_t>(left + width - 1), static_cast<int16_t>(foot)};
-        c.codes[0] = k == marked ? 'r' : static_cast<uint16_t>(code);
+        c.codes[0] = markOf(k) ? 'r' : static_cast<uint16_t>(code);
         if (k + 1 < text.size())
             c.next = &chars[k + 1];
         left += width + kAdvance - kLetterWidth;
@@ -141,12 +145,20 @@ std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, i
     OCN_IMAGE image = ocntest::imageOf(bits, 300);
     pass(&image, &line);
     std::string read;
-    for (size_t k = text.size() - word.size(); k < text.size(); ++k)
+    for (size_t k = first; k < text.size(); ++k)
         read += static_cast<char>(chars[k].codes[0]);
-    if (chars[marked].codes[0] != 'r') {
-        EXPECT_TRUE(chars[marked].codes[1] == 'r' && chars[marked].codes[2] == 'i') << "the other readings stay";
-    }
+    for (const Marked& m : marks)
+        if (const OCN_CHAR& c = chars[first + m.at]; c.codes[0] != 'r') {
+            EXPECT_TRUE(c.codes[1] == 'r' && c.codes[2] == 'i') << "the other readings stay";
+        }
     return read;
+}
+
+// The same with the one character at `at` read as r and drawn as `shape`.
+std::string wordReadAs(const std::string& word, size_t at, const Shape& shape, int across = 1, int drop = 0,
+                       void (*pass)(OCN_IMAGE*, OCN_LINE*) = ocn::readWornFsAndCs)
+{
+    return wordWithRsReadAs(word, {{at, &shape}}, across, drop, pass);
 }
 
 TEST_F(WornFsAndCsTest, AnRShapedAsAWornFOrCReadsAsIt)
@@ -220,6 +232,35 @@ TEST_F(WornFsAndCsTest, WhichPagesReadTheirRsAsWhatTheirShapesSay)
     }
     TerminateSpellingChecker();
     ocn::readHookedTs(nullptr, nullptr);
+}
+
+// The r's of one word hooked as t's are judged together: "rhar" is "that",
+// where its first t alone makes "thar", a word the dictionary knows, and
+// would leave the second r as it stands. Where they make no word together,
+// or the word is known as read, each is judged alone as before; an r on its
+// own foot serif stays an r beside them.
+TEST_F(WornFsAndCsTest, TheHookedRsOfAWordAreJudgedTogether)
+{
+    struct Case {
+        const char* name;
+        std::string word;
+        std::vector<Marked> marks;
+        void (*pass)(OCN_IMAGE*, OCN_LINE*);
+        std::string want;
+    };
+    const Case cases[] = {
+        {"two t's, the first alone a word", "rhar", {{0, &kHookedT}, {3, &kHookedT}}, ocn::readWornFsAndCs, "that"},
+        {"the same after the cut", "rhar", {{0, &kHookedT}, {3, &kHookedT}}, ocn::readHookedTs, "that"},
+        {"a t and an r", "rhar", {{0, &kHookedT}, {3, &kR}}, ocn::readWornFsAndCs, "thar"},
+        {"two hooked, a word only with the first", "rrees", {{0, &kHookedT}, {1, &kHookedT}}, ocn::readWornFsAndCs,
+         "trees"},
+        {"two hooked in a word known as read", "rear", {{0, &kHookedT}, {3, &kHookedT}}, ocn::readWornFsAndCs,
+         "rear"},
+    };
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(wordWithRsReadAs(c.word, c.marks, 1, 0, c.pass), c.want) << c.name;
+    TerminateSpellingChecker();
 }
 
 struct Counts {
