@@ -598,6 +598,15 @@ std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int 
     return out;
 }
 
+std::vector<uint16_t> lettersOfBox(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box,
+                                   OCN_RECT levelled, OCN_CHAR* before)
+{
+    if (!page || !line)
+        return {};
+    Part p = readPart(page, line, whole, box, levelled, before, before ? before->codes[0] : 0, lineImageMode(line));
+    return p.read ? std::move(p.letters) : std::vector<uint16_t>{};
+}
+
 void cutJoinedLetters(OCN_IMAGE* page, OCN_LINE* line)
 {
     if (!page || !line || line->x_height < kLeastXHeight)

@@ -20,6 +20,16 @@ namespace ocn {
 // from either side. Empty when the image is too small to hold two letters.
 std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int margin);
 
+// The letters the box of the line's page reads as alone, likeliest first,
+// as the cut below reads each of its parts: the structural recogniser's
+// first readings (of a box no taller than the small letters, only letters
+// of their height), or, where it refuses the box, the template set's
+// nearest small letters. `whole` is the character the box is taken from
+// (its components and neighbours), `before` the character ahead of it.
+// Empty where the box reads as no letter.
+std::vector<uint16_t> lettersOfBox(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box,
+                                   OCN_RECT levelled, OCN_CHAR* before);
+
 // Cuts a character of each word of a recognised line that the dictionary
 // does not know, where the character is wider than the line's small letters
 // are or read as no small letter (a mark, a digit, a capital inside the

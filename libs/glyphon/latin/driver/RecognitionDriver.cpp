@@ -20,6 +20,7 @@
 #include "libs/glyphon/latin/driver/OpenBowls.h"
 #include "libs/glyphon/latin/driver/PartedEs.h"
 #include "libs/glyphon/latin/driver/PartedLetters.h"
+#include "libs/glyphon/latin/driver/PartedMs.h"
 #include "libs/glyphon/latin/driver/RejectedSpecks.h"
 #include "libs/glyphon/latin/driver/ScanGapCuts.h"
 #include "libs/glyphon/latin/driver/ShortStems.h"
@@ -719,6 +720,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::readArcsAsEs(line);
     // Pass 9j: the e's a worn enlargement closed the bowls of, read as o's or c's, where that makes a word.
     ocn::readCrossedBowlsAsEs(image, line);
+    // Pass 9k: the m's a worn copy parted at a shoulder, read as an n and a stem, where only that makes a word.
+    ocn::joinPartedMs(image, line);
     // Pass 10: the commas and semicolons a worn copy thinned the tails of,
     // read as periods and colons.
     ocn::readTailedDots(line);

@@ -325,4 +325,17 @@ void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line) { readRs(page, line, readi
 
 void readHookedTs(OCN_IMAGE* page, OCN_LINE* line) { readRs(page, line, true); }
 
+std::vector<OCN_CHAR*> hookedTsOf(OCN_IMAGE* page, const OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
+                                  OCN_CHAR* before)
+{
+    std::vector<OCN_CHAR*> ts;
+    LineMeasures m;
+    if (!readsRsOf(page, line, m))
+        return ts;
+    for (size_t k = 0; k < word.size(); ++k)
+        if (word[k]->codes[0] == kR && letterOf(page, line, word[k], k ? word[k - 1] : before, m, true) == kT)
+            ts.push_back(word[k]);
+    return ts;
+}
+
 } // namespace ocn

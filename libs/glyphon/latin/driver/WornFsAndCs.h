@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ocn {
 
@@ -73,5 +74,11 @@ void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line);
 // t's bar touching the h after it, "th" read as one letter, cut again as
 // "rh").
 void readHookedTs(OCN_IMAGE* page, OCN_LINE* line);
+
+// The characters of the word (`before` the one ahead of it) read as r
+// whose images are hooked as t's (hookedAsT), on the pages and lines the
+// passes above read them on; none elsewhere.
+std::vector<OCN_CHAR*> hookedTsOf(OCN_IMAGE* page, const OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
+                                  OCN_CHAR* before);
 
 } // namespace ocn
