@@ -4,7 +4,6 @@
 // x-height and a quarter: its two pieces must still be read as one letter.
 #include "tools/dbbuilder/tests/WornPages.h"
 
-#include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 namespace {
 
 using wornpages::WornPageTest;
+using wornpages::WornWordsTest;
 using wornpages::buildTemplates;
 using wornpages::inkedText;
 using wornpages::typeAt200;
@@ -59,19 +59,6 @@ TEST_F(WornPageTest, WideLettersInPiecesReadWhole) {
 // installation has it: a word the pieces leave unknown is read with the
 // joins that make it known. With the pieces left apart the two pages read
 // 95 letters right in 181 edits; with the word's joins 98 in 173.
-class WornWordsTest : public wornpages::WornPageTest {
-protected:
-  void SetUp() override {
-    WornPageTest::SetUp();
-    sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
-    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-  }
-  void TearDown() override {
-    TerminateSpellingChecker();
-    WornPageTest::TearDown();
-  }
-};
-
 TEST_F(WornWordsTest, PartedLettersOfUnknownWordsReadWhole) {
   const std::string text =
       "then the man who owned the mill had seen him run home on the hill when the\n"

@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/testkit/TextPage.h"
 #include "tools/dbbuilder/PengSet.h"
 #include "tools/dbbuilder/WornGlyphs.h"
@@ -29,6 +30,22 @@ class WornPageTest : public suite::test::SandboxTest {
  protected:
   void SetUp() override { mem_init_bank(); }
   void TearDown() override { mem_close_bank(); }
+};
+
+// The same, with the English dictionary beside the engine as an
+// installation has it: the passes that ask whether a word is known read
+// with it.
+class WornWordsTest : public WornPageTest {
+ protected:
+  void SetUp() override {
+    WornPageTest::SetUp();
+    sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
+    ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+  }
+  void TearDown() override {
+    TerminateSpellingChecker();
+    WornPageTest::TearDown();
+  }
 };
 
 inline constexpr int kScanDpi = 200;

@@ -98,13 +98,7 @@ int letterWidth(const OCN_LINE* line)
     return widths[widths.size() / 2];
 }
 
-// A part of a cut read alone: its record, whether it reads as one letter,
-// and the letters it may be, likeliest first.
-struct Part {
-    OCN_CHAR record{};
-    bool read = false;
-    std::vector<uint16_t> letters;
-};
+using Part = ocn::CutPart;
 
 // Readings of a part tried against the dictionary: its first and the
 // recogniser's next ones.
@@ -182,8 +176,12 @@ void templateLetters(const OCN_CHAR_IMAGE& img, int xHeight, int mode, Part& p)
     p.read = !p.letters.empty();
 }
 
-Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
-              OCN_CHAR* before, uint16_t prevCode, int mode)
+} // namespace
+
+namespace ocn {
+
+CutPart readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
+                 OCN_CHAR* before, uint16_t prevCode, int mode)
 {
     Part p;
     p.record = whole;
@@ -224,6 +222,12 @@ Part readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT b
     DUVAD_free(img.pixels);
     return p;
 }
+
+} // namespace ocn
+
+namespace {
+
+using ocn::readPart;
 
 // The codes of a word with its character at `at` read as the two given.
 std::vector<uint16_t> withPair(const std::vector<uint16_t>& word, size_t at, uint16_t a, uint16_t b)
@@ -302,9 +306,10 @@ void keepNearest(OCN_CHAR* c, OCN_CHAR* piece, const Part& left, const Part& rig
     }
 }
 
-// The columns the ink of character c may be cut in two at, read from its
-// image at the page's size (its columns are the page's; the image sets c's
-// box to its ink); none where no image of it could be made.
+} // namespace
+
+namespace ocn {
+
 std::vector<int> cutColumnsOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR& c, OCN_CHAR* before)
 {
     OCN_CHAR_IMAGE img{};
@@ -320,12 +325,6 @@ std::vector<int> cutColumnsOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR& c
     return cuts;
 }
 
-// The two parts' boxes of character whole cut at column cut of its box, on
-// the page and levelled; the cut column itself, the thin join, goes to
-// neither part.
-struct CutBoxes {
-    OCN_RECT left, right, leftLevelled, rightLevelled;
-};
 CutBoxes boxesOfCut(const OCN_CHAR& whole, int cut)
 {
     const OCN_RECT& b = whole.box;
@@ -338,6 +337,13 @@ CutBoxes boxesOfCut(const OCN_CHAR& whole, int cut)
     return {left, right, {o.left, o.top, static_cast<int16_t>(levelledX(left.right)), o.bottom},
             {static_cast<int16_t>(levelledX(right.left)), o.top, o.right, o.bottom}};
 }
+
+} // namespace ocn
+
+namespace {
+
+using ocn::boxesOfCut;
+using ocn::cutColumnsOf;
 
 // Tries the cut points of character c (the at-th of its word) and keeps in
 // best the cut that reaches least far, if it reaches less far than best's.

@@ -20,6 +20,37 @@ namespace ocn {
 // from either side. Empty when the image is too small to hold two letters.
 std::vector<int> joinCutColumns(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int margin);
 
+// The columns the ink of character c may be cut in two at (joinCutColumns,
+// each part at least a quarter of the x-height wide), read from its image at
+// the page's size: its columns are the page's, and the image sets c's box to
+// its ink. None where no image of it could be made.
+std::vector<int> cutColumnsOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR& c, OCN_CHAR* before);
+
+// The two parts' boxes of character whole cut at column cut of its box, on
+// the page and levelled; the cut column itself, the thin join, goes to
+// neither part.
+struct CutBoxes {
+    OCN_RECT left, right, leftLevelled, rightLevelled;
+};
+CutBoxes boxesOfCut(const OCN_CHAR& whole, int cut);
+
+// A part of a cut read alone: its record, whether it reads as one letter,
+// and the letters it may be, likeliest first.
+struct CutPart {
+    OCN_CHAR record{};
+    bool read = false;
+    std::vector<uint16_t> letters;
+};
+
+// The part of character whole in box (levelled: its levelled box) read
+// alone by the structural recogniser at image mode `mode`, `prevCode` the
+// letter before it: the part's record and its readings as letters (a part
+// no taller than the x-height as small letters; a c whose right side stays
+// inked as an e too). Off a worn enlargement, a part the rules read as no
+// letter is read by the template set.
+CutPart readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
+                 OCN_CHAR* before, uint16_t prevCode, int mode);
+
 // The letters the box of the line's page reads as alone, likeliest first,
 // as the cut below reads each of its parts: the structural recogniser's
 // first readings (of a box no taller than the small letters, only letters

@@ -33,6 +33,7 @@
 #include "libs/glyphon/latin/driver/WornFsAndCs.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
+#include "libs/glyphon/latin/driver/WornRounds.h"
 #include "libs/glyphon/latin/driver/WornVees.h"
 #include "libs/glyphon/latin/driver/WornWords.h"
 
@@ -698,6 +699,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::cutJoinedAscenders(image, line);
     // Pass 8p: the letters a worn enlargement joined, cut where its scan parts them, where only that makes a word.
     ocn::cutAtScanGaps(image, line);
+    // Pass 8q: the round letters a worn enlargement parted into halves, each read with its neighbour, read whole
+    // again where only that makes a word.
+    ocn::joinRoundHalves(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.
