@@ -22,12 +22,14 @@ namespace barestems {
 namespace {
 
 using wornpages::WornPageTest;
+using wornpages::WornWordsTest;
 namespace tk = glyphon::testkit;
 
 struct ShapeCase {
   const char* name;
   bool bare;
   std::vector<std::string> rows;  // '#' ink, '.' paper
+  bool foot = !bare;               // whether its lower fifth reaches right of the stem
 };
 
 using wornpages::pixelsOf;
@@ -73,11 +75,23 @@ TEST(BareStemShape, TellsTheWornFFromATWithItsFoot) {
         "########.....", "########.....", "########.....", "########.....", "########.....", "########.....",
         ".#######.....", ".#######.....", ".#######.....", "###########..", "############.", ".############",
         "..###########", "..###########", "..##########.", "...########.."}},
+      // (a worn f of a face whose f's bar reaches right of the stem as a
+      // t's does keeps the stub of it, but no foot)
+      {"f read as t, the stub of its bar reaching right",
+       false,
+       {"..####....", ".######...", ".######...", ".######...", ".######...", ".#######..", ".########.",
+        "#########.", "##########", "#########.", ".########.", ".######...", ".######...", ".######...",
+        ".######...", ".######...", ".######...", ".######...", ".######...", ".######...", ".######...",
+        ".######...", ".######...", ".######...", "..#####...", "..#####...", "....#....."},
+       false},
   };
   for (const ShapeCase& c : cases) {
     const std::vector<uint8_t> pixels = pixelsOf(c.rows);
     const int width = static_cast<int>(c.rows.front().size()), height = static_cast<int>(c.rows.size());
     EXPECT_EQ(ocn::bareStemShape(pixels, width, height, width, kXHeight), c.bare) << c.name;
+    const ocn::StemShape shape = ocn::stemShapeOf(pixels, width, height, width, kXHeight);
+    EXPECT_TRUE(shape.stem) << c.name;
+    EXPECT_EQ(shape.foot, c.foot) << c.name;
   }
   // no image, one smaller than its rows say, or no x-height to measure by is no bare stem
   EXPECT_FALSE(ocn::bareStemShape({}, 0, 0, 0, kXHeight));
@@ -86,6 +100,7 @@ TEST(BareStemShape, TellsTheWornFFromATWithItsFoot) {
   const int height = static_cast<int>(cases.front().rows.size());
   EXPECT_FALSE(ocn::bareStemShape(std::span(pixels).first(pixels.size() / 2), width, height, width, kXHeight));
   EXPECT_FALSE(ocn::bareStemShape(pixels, width, height, width, 0));
+  EXPECT_FALSE(ocn::stemShapeOf({}, 0, 0, 0, kXHeight).stem);
 }
 
 // Three lines full of f's, worn at 11 points with seed 2 and at 9 points
@@ -135,6 +150,48 @@ TEST_F(WornPageTest, WornFWithoutItsHookReadsAsNoT) {
   EXPECT_GE(right, kRightBefore + kMended);
   EXPECT_EQ(othersAsF, 0);
   EXPECT_GE(lettersRight, kLettersRightBefore + kMended);
+}
+
+// Lines of words the dictionary knows with an f and with a t alike ("for"
+// and "tor", "fact" and "tact", "far" and "tar") among words whose t's keep
+// their feet, in 10-point P052 (a face whose worn f keeps the stub of its
+// bar as its t does) in four wears, read with the dictionary: only the foot
+// tells the worn f from the t there. Without the foot's say the pages read
+// 28 of their 76 f's as f and 21 as t, and 2 of their 200 t's as f; with
+// it 33 f's as f, 16 as t, and no more t's as f.
+TEST_F(WornWordsTest, FootlessStemsOfWordsKnownEitherWayReadAsF) {
+  const std::string text =
+      "the fact is that the far farm was for sale, but the fan of the team sat at the table for tea.\n"
+      "that fine fact made the cat sit tight; for the tent was too far to fit the tall men at the gate.\n"
+      "it is a fact that the fat fox ran far from the fort, for the hunter set out to get it at two.";
+  const std::string folder = sandbox.path("dbs/");
+  wornpages::buildTemplates(folder);
+  const std::u32string letters = wornpages::lettersOf(text);
+  int fs = 0, right = 0, asT = 0, ts = 0, tsAsF = 0;
+  for (const unsigned seed : {2u, 4u, 7u, 11u}) {
+    auto options = wornpages::typeAt200(10, 3);
+    options.font = tk::Font::P052;
+    auto tp = tk::renderText(text, options);
+    ASSERT_TRUE(tp) << "run scripts/deps.sh";
+    tk::wearAsOfficeScan(tp->page, seed);
+    const wornpages::Tally t = wornpages::readWornPage(*tp, folder, true);
+    ASSERT_TRUE(t.worn);
+    ASSERT_EQ(t.readAt.size(), letters.size());
+    for (size_t k = 0; k < letters.size(); ++k)
+      if (letters[k] == U'f') {
+        ++fs;
+        right += t.readAt[k] == U'f';
+        asT += t.readAt[k] == U't';
+      } else if (letters[k] == U't') {
+        ++ts;
+        tsAsF += t.readAt[k] == U'f';
+      }
+  }
+  std::printf("%d f's: %d read as f, %d as t; %d of %d t's as f\n", fs, right, asT, tsAsF, ts);
+  ASSERT_EQ(fs, 4 * 19);
+  EXPECT_GE(right, 32);
+  EXPECT_LE(asT, 17);
+  EXPECT_LE(tsAsF, 2);
 }
 
 }  // namespace

@@ -41,15 +41,61 @@ constexpr int kLeastRiseDen = 8;
 // The character image at the page's own size.
 constexpr int kPageSizeMode = 1;
 
+// A word the dictionary knows read either way ("for" and "tor", "fact" and
+// "tact") has at least this many characters: a lone t read as f is a word
+// too. Its stem reads as f only on a line where at least kLeastFootedTs of
+// the characters read as t show a foot, and kFootedShare times as many as
+// show none (a face whose t's have no foot curling right, or a line worn
+// down to its stems, tells no f from a t by its foot).
+constexpr size_t kLeastEitherWayLetters = 2;
+constexpr int kLeastFootedTs = 3, kFootedShare = 2;
+
+// Whether character c, read as t, stands on the baseline and rises above
+// the x-line as a t's or an f's stem does.
+bool tallStem(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    if (c->codes[0] != kT)
+        return false;
+    const int xh = line->x_height;
+    const int rowTop = ocn::lineTopAt(line, c);
+    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
+    return std::abs(foot - line->baseline) * kFootSlackDen <= xh && (line->baseline - xh - top) * kLeastRiseDen >= xh;
+}
+
+// The shape of character c's stem, read from its image at the page's size.
+ocn::StemShape stemOf(OCN_IMAGE* page, const OCN_CHAR* c, int xHeight)
+{
+    OCN_CHAR record = *c;
+    record.next = nullptr;
+    OCN_CHAR_IMAGE img{};
+    ocn::StemShape shape;
+    if (GetRecogCharData(page, &img, &record, nullptr, kPageSizeMode) != 0 && img.pixels && img.bits == 8)
+        shape = ocn::stemShapeOf({img.pixels, static_cast<size_t>(img.row_bytes) * img.height}, img.width, img.height,
+                                 img.row_bytes, xHeight);
+    DUVAD_free(img.pixels);
+    return shape;
+}
+
+// Whether the line's tall stems read as t mostly show a foot.
+bool tsKeepTheirFeet(OCN_IMAGE* page, const OCN_LINE* line)
+{
+    int footed = 0, footless = 0;
+    for (const OCN_CHAR* c = line->char_list; c; c = c->next)
+        if (tallStem(line, c))
+            if (const ocn::StemShape shape = stemOf(page, c, line->x_height); shape.stem)
+                ++(shape.foot ? footed : footless);
+    return footed >= kLeastFootedTs && footed >= kFootedShare * footless;
+}
+
 } // namespace
 
 namespace ocn {
 
-bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight)
+StemShape stemShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight)
 {
     const std::optional<InkBox> found = inkedBoxOf(pixels, width, height, rowBytes);
     if (!found || xHeight <= 0)
-        return false;
+        return {};
     const InkBox box = *found;
     const int h = box.bottom - box.top + 1;
     // the first and the last inked column of row r (left > right when blank)
@@ -70,17 +116,23 @@ bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int r
             rights.push_back(right);
         }
     if (lefts.empty())
-        return false;
+        return {};
     const int stemLeft = middleOf(lefts), stemRight = middleOf(rights);
     if ((stemRight - stemLeft + 1) * kStemWidthDen > xHeight * kStemWidthNum)
-        return false;
+        return {};
     auto reachesRight = [&](int from, int to) {
         for (int r = from; r <= to; ++r)
             if (const auto [left, right] = extent(r); left <= right && (right - stemRight) * kReachDen > xHeight)
                 return true;
         return false;
     };
-    return !reachesRight(box.bottom - h / kFootDen + 1, box.bottom) && !reachesRight(box.top, box.top + h / 2 - 1);
+    return {true, reachesRight(box.bottom - h / kFootDen + 1, box.bottom), reachesRight(box.top, box.top + h / 2 - 1)};
+}
+
+bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight)
+{
+    const StemShape shape = stemShapeOf(pixels, width, height, rowBytes, xHeight);
+    return shape.stem && !shape.foot && !shape.bar;
 }
 
 void readBareFStems(OCN_IMAGE* page, OCN_LINE* line)
@@ -88,26 +140,27 @@ void readBareFStems(OCN_IMAGE* page, OCN_LINE* line)
     if (!page || !line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
         return;
     const int xh = line->x_height;
+    // whether the line's t's keep their feet: measured once, when the
+    // first word known either way asks
+    std::optional<bool> footedTs;
     for (OCN_CHAR* c = line->char_list; c; c = c->next) {
-        if (c->codes[0] != kT)
-            continue;
-        const int rowTop = lineTopAt(line, c);
-        const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
-        if (std::abs(foot - line->baseline) * kFootSlackDen > xh ||
-            (line->baseline - xh - top) * kLeastRiseDen < xh)
+        if (!tallStem(line, c))
             continue;
         const std::vector<OCN_CHAR*> word = wordOf(line, c);
-        if (!knownWord(codesOf(word, c, kF)) || knownWord(codesOf(word, c, kT)))
+        if (!knownWord(codesOf(word, c, kF)))
             continue;
-        OCN_CHAR record = *c;
-        record.next = nullptr;
-        OCN_CHAR_IMAGE img{};
-        const bool made = GetRecogCharData(page, &img, &record, nullptr, kPageSizeMode) != 0 && img.pixels &&
-            img.bits == 8;
-        const bool bare = made && bareStemShape({img.pixels, static_cast<size_t>(img.row_bytes) * img.height},
-                                                img.width, img.height, img.row_bytes, xh);
-        DUVAD_free(img.pixels);
-        if (bare)
+        const bool eitherWay = knownWord(codesOf(word, c, kT));
+        if (eitherWay && word.size() < kLeastEitherWayLetters)
+            continue;
+        const StemShape shape = stemOf(page, c, xh);
+        if (!shape.stem || shape.foot)
+            continue;
+        if (eitherWay && !footedTs)
+            footedTs = tsKeepTheirFeet(page, line);
+        // (a word the dictionary knows either way is told by the foot
+        // alone, and only on a line whose t's keep theirs: a worn f keeps
+        // the stub of its bar as a t does)
+        if (eitherWay ? *footedTs : !shape.bar)
             readFirstAs(c, kF);
     }
 }

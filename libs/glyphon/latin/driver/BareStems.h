@@ -20,11 +20,23 @@ namespace ocn {
 // twelfth of the x-height.
 bool bareStemShape(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight);
 
+// The measures bareStemShape asks of a character image: whether its middle
+// rows are a stem alone (no wider than two fifths of the x-height), and
+// whether its lower fifth (a t's foot) and its upper half (a t's bar, or
+// the stub of an f's) reach right of that stem by more than a twelfth of
+// the x-height.
+struct StemShape {
+    bool stem = false, foot = false, bar = false;
+};
+StemShape stemShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight);
+
 // On a page read from a worn enlargement: each t of the recognised line
 // that stands on the baseline, rises above the x-line by at least an
 // eighth of the x-height and is a bare stem reads as f, the t kept behind,
 // where the dictionary knows its word with the f and does not know it as
-// read. Other pages are left as they are.
+// read. Where it knows the word either way ("tor", "for"), a stem without
+// a foot (its bar's stub may be left) reads as f on a line whose other t's
+// mostly keep their feet. Other pages are left as they are.
 void readBareFStems(OCN_IMAGE* page, OCN_LINE* line);
 
 // A t whose bar the wear took keeps its stem and the foot that curls out
