@@ -28,9 +28,10 @@ constexpr int kLeastXHeight = 12;
 // Words of more characters than this are left (a longer one is a line the
 // cut ran together).
 constexpr size_t kLongestMendedWord = 20;
-// A mended word of fewer letters than this is not taken for known: the
-// dictionary knows "a" and "o" alone, and any two pieces may be read so.
-constexpr size_t kLeastMendedLetters = 2;
+// A mended word of one letter is taken for known only as the article: the
+// dictionary knows "o", "c" and "e" alone too, and any two pieces of a mark
+// or a speck may be read so.
+constexpr uint16_t kArticle = 'a';
 // The letters whose thin top and foot the wear takes, leaving two arcs.
 constexpr std::string_view kRoundLetters = "oace";
 // A run's characters stand at most this share of the x-height apart (at
@@ -160,8 +161,10 @@ std::vector<uint16_t> spelledWith(const std::vector<uint16_t>& word, size_t at, 
 
 bool knownMended(const std::vector<uint16_t>& codes)
 {
-    return static_cast<size_t>(std::count_if(codes.begin(), codes.end(), asciiLetter)) >= kLeastMendedLetters &&
-           ocn::knownWord(codes);
+    const auto letters = std::count_if(codes.begin(), codes.end(), asciiLetter);
+    if (letters == 1)
+        return std::count(codes.begin(), codes.end(), kArticle) == 1 && ocn::knownWord(codes);
+    return letters > 1 && ocn::knownWord(codes);
 }
 
 // Keeps in best the run read as one round letter, if the word is then known
