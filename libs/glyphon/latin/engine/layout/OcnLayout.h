@@ -127,7 +127,7 @@ int bMergeTwoLine(const OCN_LINE* l1, const OCN_LINE* l2, int dx, int dy);
 int detect_skew_angle_of_document(float* angle, OCN_LINE* first, const int16_t* param, int flag);
 int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, const int16_t* param);
 float ocn_get_skew_angle_of_interested_area(int votes);
-float ocn_calculate_skew_angle(const uint16_t* histogram, int need);
+float ocn_calculate_skew_angle(const uint32_t* histogram, int need);
 int DeskewSblk(int unused, OCN_BLOCK* block);
 int rotate_subblock(float angle, OCN_SUBBLOCK* sblk);
 int rotate_coordinate(const OCN_RECT* box, OCN_RECT* out, float c, float s, float C, float S, float D);

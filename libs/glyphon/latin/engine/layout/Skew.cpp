@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -37,10 +38,38 @@ constexpr int kLeastVotes = 12;
 // and the "are" above it); turned where its lines do not mix, it lost a
 // little of its thin letters to the turn for nothing.
 constexpr float kMixingDriftInCharacterHeights = 1.5f;
+// A line's bottoms are whole pixels, so over its width W its fit tells
+// apart only the angles one pixel in W apart: a word of 100 pixels (the
+// layout's lines are mostly single words here) cannot see half a degree,
+// which moves its bottoms by less than a pixel, and such words all voting
+// for exactly level outvote the whole page's half-degree tilt. So each
+// line's vote is also spread evenly over the tenths of a degree within one
+// pixel in W of its fit (a whole line of text over its own tenth and the
+// two beside it), and where those votes agree on a tilt the block is
+// levelled although its unspread votes found it level. (Spread votes
+// measuring every block moved the tilt of pages already levelled by a
+// tenth or so, for better and worse: photocopied pages tilted 1 degree
+// read worse.)
+// The rescue is for tilts too small for a word to see: from a degree on a
+// word of 100 pixels drifts by nearly two pixels and its own fit sees the
+// tilt. A spread measure beyond it (a page of short words and commas tilted
+// 0.4 degree once measured 4.5) is not taken.
+constexpr float kLargestUnseenDegrees = 1.0f;
+// Spread over at most this many tenths either side (a word of 20 pixels).
+constexpr int kWidestSpreadTenths = 30;
+// Each line puts about this many counts per vote into the histogram, so
+// that a vote spread widest still gives some 16 counts to each tenth.
+constexpr int kCountsPerVote = 1024;
+// The counts of one vote in the earlier unspread histogram (2 + 1 + 1): the
+// peak's window still gathers as large a share of all the counts.
+constexpr int kUnspreadCountsPerVote = 4;
 
 // Module state of one measurement and of the current turn.
-uint16_t angle_h[kBins];
-uint16_t angle_v[kBins];
+uint32_t angle_h[kBins];
+uint32_t angle_v[kBins];
+// The same votes spread over what each line's width can tell apart.
+uint32_t spread_h[kBins];
+uint32_t spread_v[kBins];
 float theta = 0.0f;
 
 struct Weight {
@@ -168,14 +197,33 @@ int ocn_statistics_of_word_skew_angle(const OCN_LINE* line, int16_t* votes, cons
     // cutting the tenths off would put every vote up to a tenth low and the
     // peak estimate with them.
     int i = static_cast<int>(std::lround(a * 10)) + 450;
-    uint16_t* h = wt.vertical ? angle_v : angle_h;
-    h[i] = static_cast<uint16_t>(h[i] + 2 * w);
-    h[i - 1] = static_cast<uint16_t>(h[i - 1] + w);
-    h[i + 1] = static_cast<uint16_t>(h[i + 1] + w);
+    float lo = pts.front().first, hi = lo;
+    for (auto [x, y] : pts) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    const float width = std::max(1.0f, hi - lo);
+    const int spread = std::clamp(static_cast<int>(std::lround(std::atan(1.0f / width) * kDegreesPerRadian * 10)), 1,
+                                  kWidestSpreadTenths);
+    const uint32_t share = static_cast<uint32_t>(kCountsPerVote * w / (2 * spread + 1));
+    uint32_t* wide = wt.vertical ? spread_v : spread_h;
+    for (int j = std::max(0, i - spread); j <= std::min(kBins - 1, i + spread); ++j)
+        wide[j] += share;
+    uint32_t* h = wt.vertical ? angle_v : angle_h;
+    h[i] += 2 * w;
+    h[i - 1] += w;
+    h[i + 1] += w;
     return w;
 }
 
-float ocn_calculate_skew_angle(const uint16_t* h, int need)
+namespace {
+
+// The angle of the histogram's peak: the weighted mean of the tenths round
+// its highest count that gather `need` counts. Of a run of equal highest
+// counts the first is the peak, or the run's middle when `middleOfRun` (in
+// the spread votes a level page's words all cover the same tenths about
+// level evenly, and their first would be a tilt of half a degree).
+float peakAngle(const uint32_t* h, int need, bool middleOfRun)
 {
     int p = 0;
     for (int i = 1; i < kBins; ++i)
@@ -183,6 +231,12 @@ float ocn_calculate_skew_angle(const uint16_t* h, int need)
             p = i;
     if (h[p] < 1)
         return 0.0f;
+    if (middleOfRun) {
+        int last = p;
+        while (last + 1 < kBins && h[last + 1] == h[p])
+            ++last;
+        p = (p + last) / 2;
+    }
     int lo = p, hi = p;
     long sum = h[p];
     while (sum < need && lo > 1 && hi < kBins - 2) {
@@ -200,6 +254,10 @@ float ocn_calculate_skew_angle(const uint16_t* h, int need)
     return (weighted / total - 450.0f) / 10.0f;
 }
 
+} // namespace
+
+float ocn_calculate_skew_angle(const uint32_t* h, int need) { return peakAngle(h, need, false); }
+
 float ocn_get_skew_angle_of_interested_area(int votes)
 {
     long sumH = 0, sumV = 0;
@@ -212,14 +270,43 @@ float ocn_get_skew_angle_of_interested_area(int votes)
     return -ocn_calculate_skew_angle(angle_v, votes);
 }
 
+namespace {
+
+// The skew from the spread votes, in the direction the unspread ones chose.
+float spreadSkewAngle(int votes)
+{
+    long sumH = 0, sumV = 0;
+    for (int i = 0; i < kBins; ++i) {
+        sumH += angle_h[i];
+        sumV += angle_v[i];
+    }
+    // The peak's window gathers as large a share of the counts as the
+    // unspread histogram's: a quarter of all.
+    const int need = votes * kCountsPerVote / kUnspreadCountsPerVote;
+    if (sumH > sumV)
+        return peakAngle(spread_h, need, true);
+    return -peakAngle(spread_v, need, true);
+}
+
+} // namespace
+
 int detect_skew_angle_of_document(float* angle, OCN_LINE* first, const int16_t* param, int /*flag*/)
 {
     std::memset(angle_h, 0, sizeof angle_h);
     std::memset(angle_v, 0, sizeof angle_v);
+    std::memset(spread_h, 0, sizeof spread_h);
+    std::memset(spread_v, 0, sizeof spread_v);
     int16_t votes = 0;
     for (OCN_LINE* l = first; l; l = l->next)
         ocn_statistics_of_word_skew_angle(l, &votes, param);
     float result = votes < kLeastVotes ? 0.0f : ocn_get_skew_angle_of_interested_area(votes);
+    // A block whose words, each too short to see its tilt, vote for level
+    // takes the tilt their spread votes agree on, once that is levelled.
+    if (votes >= kLeastVotes && std::fabs(result) < kLeastLevelledDegrees) {
+        const float agreed = spreadSkewAngle(votes);
+        if (std::fabs(agreed) >= kLeastLevelledDegrees && std::fabs(agreed) <= kLargestUnseenDegrees)
+            result = agreed;
+    }
     if (votes < kSureVotes && result != 0.0f) {
         long sumH = 0, sumV = 0;
         for (int i = 0; i < kBins; ++i) {

@@ -99,6 +99,64 @@ TEST_F(SkewTest, AnglesMeasuredFromLineBottoms)
     EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
 }
 
+// A sub-block of `lines` text lines across 1600 pixels, each laid out as
+// the layout first finds it, one record a word: ten words of two to five
+// letters 24 pixels apart (42 to 114 pixels wide), their bottoms on the text
+// line falling `slope` pixels per pixel to the right. The lines start at different fractions of a
+// pixel, as printed lines do, so their words round differently.
+OCN_SUBBLOCK* wordsBlock(int lines, double slope)
+{
+    OCN_SUBBLOCK* s = ocn_subblock_alloc();
+    s->box = {0, 0, 1800, static_cast<int16_t>(60 * lines + 100)};
+    OCN_LINE** tail = &s->line_list;
+    for (int l = 0; l < lines; ++l)
+        for (int word = 0; word < 10; ++word) {
+            OCN_LINE* line = ocn_line_alloc();
+            line->word_type = 1;
+            line->box = ocn::emptyRect();
+            OCN_CHAR** ct = &line->char_list;
+            const int letters = 2 + (word + l) % 4;
+            for (int i = 0; i < letters; ++i) {
+                const int left = 100 + 160 * word + 24 * i + 7 * l;
+                const int bottom = static_cast<int>(std::lround(100 + 60.37 * l + slope * left));
+                *ct = ocn_char_alloc();
+                (*ct)->box = {static_cast<int16_t>(left), static_cast<int16_t>(bottom - 20),
+                              static_cast<int16_t>(left + 19), static_cast<int16_t>(bottom)};
+                ocn::unite(line->box, (*ct)->box);
+                ct = &(*ct)->next;
+            }
+            *tail = line;
+            tail = &line->next;
+        }
+    return s;
+}
+
+// Words too short to see a small tilt each (their bottoms move by about a
+// pixel) still measure it together: the page's tilt, not level, and a
+// block tilted by less than the levelling's least stays as it lies.
+TEST_F(SkewTest, ShortWordsMeasureTheirLinesTiltTogether)
+{
+    struct Case {
+        double degrees;
+        float stored; // the block's skew_angle afterwards
+    };
+    const Case cases[] = {{0.6, 0.6f}, {-0.7, -0.7f}, {0.0, 0.0f}, {0.3, 0.0f}};
+    for (const Case& c : cases) {
+        OCN_SUBBLOCK* s = wordsBlock(14, std::tan(c.degrees / 57.296));
+        float angle = 99;
+        EXPECT_EQ(detect_skew_angle_of_document(&angle, s->line_list, s->param, 0), 100);
+        if (c.stored != 0.0f) {
+            EXPECT_NEAR(angle, c.degrees, 0.15) << c.degrees;
+        }
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->sblk_list = s;
+        EXPECT_EQ(DeskewSblk(0, block), 1);
+        EXPECT_NEAR(block->skew_angle, c.stored, 0.15) << c.degrees;
+        ocn_block_free(block);
+    }
+    EXPECT_EQ(live(), (Live{0, 0, 0, 0, 0}));
+}
+
 TEST_F(SkewTest, TurningBoxes)
 {
     struct Case {
