@@ -136,12 +136,6 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* stem, OCN_CHAR* arc
     return best;
 }
 
-void readAs(OCN_CHAR* c, uint16_t code)
-{
-    std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});
-    c->codes[0] = code;
-}
-
 } // namespace
 
 namespace ocn {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -104,6 +105,12 @@ std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR
     for (const OCN_CHAR* k : word)
         codes.push_back(k == at ? code : k->codes[0]);
     return codes;
+}
+
+void readAs(OCN_CHAR* c, uint16_t code)
+{
+    std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});
+    c->codes[0] = code;
 }
 
 } // namespace ocn

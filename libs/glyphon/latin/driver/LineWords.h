@@ -62,4 +62,7 @@ std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word);
 // The codes of the word with the character `at` read as `code` instead.
 std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code);
 
+// The character read as `code` alone, its other readings dropped.
+void readAs(OCN_CHAR* c, uint16_t code);
+
 } // namespace ocn

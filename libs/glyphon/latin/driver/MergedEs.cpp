@@ -280,12 +280,6 @@ Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* be
     return best;
 }
 
-void readAs(OCN_CHAR* c, uint16_t code)
-{
-    std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});
-    c->codes[0] = code;
-}
-
 } // namespace
 
 namespace ocn {

@@ -53,23 +53,6 @@ constexpr long kChangeWeight = 4;
 
 constexpr uint16_t kBlank = ' ';
 
-bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
-
-// The letter the worn set's class `code` reads as in a part's box: in a box
-// of the x-height an x-height letter, an i or a t (a capital of a small
-// letter's shape read as that small letter); in a taller or lower box any
-// other letter. 0 for none.
-int letterInBox(int code, bool xHeightBox)
-{
-    if (!asciiLetter(code))
-        return 0;
-    if (xHeightBox) {
-        if (const int small = ocn::letterOfHeight(code, false))
-            return small;
-        return code == 'i' || code == 't' ? code : 0;
-    }
-    return ocn::xHeightLetter(static_cast<uint32_t>(code)) ? 0 : code;
-}
 
 // Letters that are a stem alone, or a stem and a bar or a dot.
 bool stemLetter(uint16_t code)
@@ -130,7 +113,7 @@ Part readPart(OCN_IMAGE* page, const OCN_LINE* line, const OCN_CHAR& c, int left
         return p;
     const bool xHeightBox = ocn::standsWithinXHeight(line, &p.record);
     for (size_t k = 0; k < op.rankedCount && p.letters.size() < kReadingsPerPart; ++k) {
-        const int letter = letterInBox(op.ranked[k].code, xHeightBox);
+        const int letter = ocn::wornLetterInBox(op.ranked[k].code, xHeightBox);
         if (letter == 0 || op.ranked[k].distance > kNearEnough ||
             std::any_of(p.letters.begin(), p.letters.end(), [&](const auto& l) { return l.first == letter; }))
             continue;
@@ -323,7 +306,7 @@ std::vector<ocn::WornWordReading> othersOf(OCN_IMAGE* page, const OCN_LINE* line
         own = op.ranked[0].distance;
     const bool xHeightBox = ocn::standsWithinXHeight(line, c);
     for (size_t k = 0, taken = 0; k < op.rankedCount && taken < kReadingsPerPart; ++k) {
-        const int letter = letterInBox(op.ranked[k].code, xHeightBox);
+        const int letter = ocn::wornLetterInBox(op.ranked[k].code, xHeightBox);
         if (letter == 0)
             continue;
         ++taken;

@@ -58,21 +58,6 @@ constexpr size_t kMostLookups = 64;
 
 bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
-// The letter the worn set's class `code` reads as in the character's box:
-// in a box of the x-height an x-height letter, an i or a t (a capital of a
-// small letter's shape read as that small letter); in a taller or lower box
-// any other letter. 0 for none.
-int letterInBox(int code, bool xHeightBox)
-{
-    if (!asciiLetter(code))
-        return 0;
-    if (xHeightBox) {
-        if (const int small = ocn::letterOfHeight(code, false))
-            return small;
-        return code == 'i' || code == 't' ? code : 0;
-    }
-    return ocn::xHeightLetter(static_cast<uint32_t>(code)) ? 0 : code;
-}
 
 using Reading = ocn::WornWordReading;
 
@@ -109,14 +94,14 @@ CharacterReadings readingsOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c,
         out.others.push_back({static_cast<uint16_t>(letter), std::max(0, distance - out.own)});
     };
     for (size_t k = 0, taken = 0; k < op.rankedCount && taken < kReadingsPerCharacter; ++k)
-        if (const int letter = letterInBox(op.ranked[k].code, xHeightBox)) {
+        if (const int letter = ocn::wornLetterInBox(op.ranked[k].code, xHeightBox)) {
             add(letter, op.ranked[k].distance);
             ++taken;
         }
     // the structural recogniser's other readings, at their worn distance
     // (the farthest allowed when the set does not rank them)
     for (size_t q = 1; q < OCN_CODE_COUNT && c->codes[q]; ++q) {
-        const int letter = letterInBox(c->codes[q], xHeightBox);
+        const int letter = ocn::wornLetterInBox(c->codes[q], xHeightBox);
         const int d = op.distanceOf(letter);
         add(letter, d >= PENG_NO_DISTANCE ? out.own + kFarthest : d);
     }
@@ -409,6 +394,18 @@ std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
             return taken;
     }
     return {};
+}
+
+int wornLetterInBox(int code, bool xHeightBox)
+{
+    if (!asciiLetter(code))
+        return 0;
+    if (xHeightBox) {
+        if (const int small = letterOfHeight(code, false))
+            return small;
+        return code == 'i' || code == 't' ? code : 0;
+    }
+    return xHeightLetter(static_cast<uint32_t>(code)) ? 0 : code;
 }
 
 void rereadWornWords(OCN_IMAGE* page, OCN_LINE* line)

@@ -53,4 +53,10 @@ std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
 // them another known word). Other pages and lines are left as they are.
 void rereadWornWords(OCN_IMAGE* page, OCN_LINE* line);
 
+// The letter the worn set's class `code` reads as in a box: in a box of the
+// x-height an x-height letter, an i or a t (a capital of a small letter's
+// shape read as that small letter); in a taller or lower box any other
+// letter. 0 for none.
+int wornLetterInBox(int code, bool xHeightBox);
+
 } // namespace ocn

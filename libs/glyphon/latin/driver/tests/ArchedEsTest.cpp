@@ -17,19 +17,7 @@ namespace {
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class ArchedEsTest : public ocntest::WordListPassTest {
-protected:
-    void SetUp() override
-    {
-        ocntest::WordListPassTest::SetUp();
-        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    }
-    void TearDown() override
-    {
-        TerminateSpellingChecker();
-        ocntest::WordListPassTest::TearDown();
-    }
-};
+class ArchedEsTest : public ocntest::EnglishPassTest {};
 
 // The h and the e of a "the" as a worn C059 enlargement of the choose page
 // left them ('#' ink): the h's stem stands alone, its arch and leg run into

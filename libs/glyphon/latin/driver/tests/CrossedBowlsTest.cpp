@@ -17,19 +17,7 @@ namespace {
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class CrossedBowlsTest : public ocntest::WordListPassTest {
-protected:
-    void SetUp() override
-    {
-        ocntest::WordListPassTest::SetUp();
-        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    }
-    void TearDown() override
-    {
-        TerminateSpellingChecker();
-        ocntest::WordListPassTest::TearDown();
-    }
-};
+class CrossedBowlsTest : public ocntest::EnglishPassTest {};
 
 // A round bowl crossed by a bar, its mouth open to the right under it (an
 // e), and the same bowl closed all round with no bar (an o).

@@ -16,19 +16,7 @@ namespace {
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class JoinedAscendersTest : public ocntest::WordListPassTest {
-protected:
-    void SetUp() override
-    {
-        ocntest::WordListPassTest::SetUp();
-        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    }
-    void TearDown() override
-    {
-        TerminateSpellingChecker();
-        ocntest::WordListPassTest::TearDown();
-    }
-};
+class JoinedAscendersTest : public ocntest::EnglishPassTest {};
 
 // The t and the h of a "the" as a worn P052 enlargement of the choose page
 // joined them at their feet ('#' ink), read as an m.

@@ -8,6 +8,7 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/post/Spelling.h"
 #include "libs/glyphon/testkit/TextPage.h"
 
 #include <cstdint>
@@ -36,6 +37,22 @@ protected:
     {
         sandbox.write("dbs/wordlist/English/ssceam2.clx", "en_US\n");
         LetterPassTest::SetUp();
+    }
+};
+
+// The same with the English spelling checker open over that dictionary, as
+// a reading of an English page has it.
+class EnglishPassTest : public WordListPassTest {
+protected:
+    void SetUp() override
+    {
+        WordListPassTest::SetUp();
+        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
+    }
+    void TearDown() override
+    {
+        TerminateSpellingChecker();
+        WordListPassTest::TearDown();
     }
 };
 

@@ -18,19 +18,7 @@ namespace {
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class MergedEsTest : public ocntest::WordListPassTest {
-protected:
-    void SetUp() override
-    {
-        ocntest::WordListPassTest::SetUp();
-        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    }
-    void TearDown() override
-    {
-        TerminateSpellingChecker();
-        ocntest::WordListPassTest::TearDown();
-    }
-};
+class MergedEsTest : public ocntest::EnglishPassTest {};
 
 // The word of the line of ocntest::kWornMergedRE: a letter outlined before
 // the merged character, each read as given; with `rs`, three r's of the

@@ -17,19 +17,7 @@ namespace {
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class ScanGapCutsTest : public ocntest::WordListPassTest {
-protected:
-    void SetUp() override
-    {
-        ocntest::WordListPassTest::SetUp();
-        ASSERT_EQ(InitialSpellingChecker(sandbox.path("dbs/").c_str(), OCN_LANG_ENGLISH), 1);
-    }
-    void TearDown() override
-    {
-        TerminateSpellingChecker();
-        ocntest::WordListPassTest::TearDown();
-    }
-};
+class ScanGapCutsTest : public ocntest::EnglishPassTest {};
 
 // The merged r and e (ocntest::kWornMergedRE) after a letter outlined
 // before it, each read as given, on the strip readScannedWord makes.
