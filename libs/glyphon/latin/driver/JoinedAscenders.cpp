@@ -61,18 +61,6 @@ std::vector<int> cutColumns(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR& c, 
     return cuts;
 }
 
-// The codes of the word with c read as the two given.
-std::vector<uint16_t> withTwo(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* c, uint16_t a, uint16_t b)
-{
-    std::vector<uint16_t> codes;
-    for (const OCN_CHAR* k : word) {
-        codes.push_back(k == c ? a : k->codes[0]);
-        if (k == c)
-            codes.push_back(b);
-    }
-    return codes;
-}
-
 struct Cut {
     bool found = false;
     uint16_t first = 0, second = 0;
@@ -109,7 +97,7 @@ Cut bestCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before
                 // nearest letter is the one the word wants)
                 if (farther > kNearEnough || (knownAsRead && (i > 0 || j > 0)) ||
                     (best.found && farther >= best.farther) ||
-                    !ocn::knownWord(withTwo(word, c, firsts[i].first, seconds[j].first)))
+                    !ocn::knownWord(ocn::codesOf(word, c, firsts[i].first, seconds[j].first)))
                     continue;
                 best = {true, firsts[i].first, seconds[j].first, farther, left.record, right.record};
             }

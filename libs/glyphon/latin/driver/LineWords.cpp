@@ -107,6 +107,19 @@ std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR
     return codes;
 }
 
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t first,
+                              uint16_t second)
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(word.size() + 1);
+    for (const OCN_CHAR* k : word) {
+        codes.push_back(k == at ? first : k->codes[0]);
+        if (k == at)
+            codes.push_back(second);
+    }
+    return codes;
+}
+
 void readAs(OCN_CHAR* c, uint16_t code)
 {
     std::fill(std::begin(c->codes), std::end(c->codes), uint16_t{0});

@@ -62,6 +62,11 @@ std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word);
 // The codes of the word with the character `at` read as `code` instead.
 std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t code);
 
+// The codes of the word with the character `at` read as the two letters
+// `first` and `second` instead.
+std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* at, uint16_t first,
+                              uint16_t second);
+
 // The character read as `code` alone, its other readings dropped.
 void readAs(OCN_CHAR* c, uint16_t code);
 

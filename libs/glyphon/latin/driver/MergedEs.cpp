@@ -221,18 +221,6 @@ bool wideForItsReading(const OCN_LINE* line, const OCN_CHAR* c, int eWidth)
     return (width - eWidth) * kLoneExtraDen >= xh;
 }
 
-// The codes of the word with c read as the two given.
-std::vector<uint16_t> withTwo(const std::vector<OCN_CHAR*>& word, const OCN_CHAR* c, uint16_t a, uint16_t b)
-{
-    std::vector<uint16_t> codes;
-    for (const OCN_CHAR* k : word) {
-        codes.push_back(k == c ? a : k->codes[0]);
-        if (k == c)
-            codes.push_back(b);
-    }
-    return codes;
-}
-
 // Tries the cuts of c around an e's width left of its right side: the part
 // left of the cut alone, the part right of it as a whole e; keeps the cut
 // whose parts' letters make the word one the dictionary knows, the nearer
@@ -267,7 +255,7 @@ Cut bestWordCut(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* be
         };
         const auto letters = ocn::fittingWornLetters(left.worn, ocn::risesOverXLine(line, left.record));
         const auto known = std::find_if(letters.begin(), letters.end(), [&](const auto& l) {
-            return l.second <= kNearEnough && ocn::knownWord(withTwo(word, c, l.first, kE));
+            return l.second <= kNearEnough && ocn::knownWord(ocn::codesOf(word, c, l.first, kE));
         });
         int nearest = PENG_NO_DISTANCE;
         if (known != letters.end())
