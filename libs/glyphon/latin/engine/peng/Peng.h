@@ -172,9 +172,9 @@ struct NearestClass {
 };
 bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out);
 // The set in force forgets the images it measured: the worn set remembers
-// the vector of each image nearestClassOf or digitOpinionOf measured (the
-// same vector is measured again of the same image), from one call of this to
-// the next. A caller calls it where the images it measured before no longer
+// the vector of each image nearestClassOf or digitOpinionOf measured, and
+// the ranking or nearest class it gave (the same image measures and ranks
+// the same again), from one call of this to the next. A caller calls it where the images it measured before no longer
 // come again (a new line's letters).
 void forgetMeasures();
 // The distance of the nearest class of code to the image nearestClassOf (or

@@ -203,9 +203,14 @@ bool measureFinal(const uint8_t* pixels, int width, int height, int row_bytes)
 constexpr size_t kMostRememberedMeasures = 4096;
 
 // measureFinal, the vector taken from the set's memory where it remembers
-// the measure of the same image (its size and every byte of its rows).
-bool measureRemembered(const uint8_t* pixels, int width, int height, int row_bytes)
+// the measure of the same image (its size and every byte of its rows). The
+// image's entry in the memory goes to `entry` (nullptr when the set does not
+// remember it), valid until the memory is next added to or forgotten.
+bool measureRemembered(const uint8_t* pixels, int width, int height, int row_bytes,
+                       Database::Remembered** entry = nullptr)
 {
+    if (entry)
+        *entry = nullptr;
     Database& db = database();
     if (!db.remembersMeasures || !pixels || width < PENG_MIN_SIDE || height < PENG_MIN_SIDE ||
         width > PENG_MAX_SIDE || height > PENG_MAX_SIDE || row_bytes < (width + 7) / 8)
@@ -216,14 +221,19 @@ bool measureRemembered(const uint8_t* pixels, int width, int height, int row_byt
     image.append(reinterpret_cast<const char*>(pixels), static_cast<size_t>(row_bytes) * static_cast<size_t>(height));
     auto& fin = features().fin_vec;
     if (const auto known = db.measures.find(image); known != db.measures.end()) {
-        fin = known->second;
+        fin = known->second.vector;
+        if (entry)
+            *entry = &known->second;
         return true;
     }
     if (!measureFinal(pixels, width, height, row_bytes))
         return false;
     if (db.measures.size() >= kMostRememberedMeasures)
         db.measures.clear();
-    db.measures.emplace(std::move(image), fin);
+    Database::Remembered& made = db.measures[std::move(image)];
+    made.vector = fin;
+    if (entry)
+        *entry = &made;
     return true;
 }
 
@@ -289,9 +299,21 @@ bool evidenceOf(const uint8_t* pixels, int width, int height, int row_bytes, int
 
 bool digitOpinionOf(const uint8_t* pixels, int width, int height, int row_bytes, DigitOpinion& out)
 {
-    if (!measureRemembered(pixels, width, height, row_bytes))
+    Database::Remembered* remembered = nullptr;
+    if (!measureRemembered(pixels, width, height, row_bytes, &remembered))
         return false;
-    return digitOpinionOfMeasured(out);
+    // (an image ranked again: the passes of a worn page rank many of a
+    // line's letters several times)
+    if (remembered && remembered->ranked) {
+        out = remembered->opinion;
+        return out.digitCode != 0;
+    }
+    const bool digit = digitOpinionOfMeasured(out);
+    if (remembered) {
+        remembered->opinion = out;
+        remembered->ranked = true;
+    }
+    return digit;
 }
 
 namespace {
@@ -489,8 +511,19 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
 bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes, NearestClass& out)
 {
     const Database& db = database();
-    if (!measureRemembered(pixels, width, height, row_bytes))
+    Database::Remembered* remembered = nullptr;
+    if (!measureRemembered(pixels, width, height, row_bytes, &remembered))
         return false;
+    // (a ranking's nearest code is the nearest class's: the first of the
+    // nearest classes, as below)
+    if (remembered && remembered->ranked) {
+        out = {remembered->opinion.bestCode, remembered->opinion.bestDistance};
+        return true;
+    }
+    if (remembered && remembered->nearestKnown) {
+        out = remembered->nearest;
+        return true;
+    }
     out = NearestClass{};
     std::array<int, PENG_MAX_CLASSES> whole;
     const int classes = std::min(db.Loaded_eng, int{PENG_MAX_CLASSES});
@@ -502,6 +535,10 @@ bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes,
             out.distance = d;
             out.code = -db.recog_PEname[static_cast<size_t>(c)];
         }
+    }
+    if (remembered) {
+        remembered->nearest = out;
+        remembered->nearestKnown = true;
     }
     return true;
 }

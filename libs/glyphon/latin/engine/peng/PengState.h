@@ -31,11 +31,20 @@ struct Database {
     int UsePBA = 0, ExistExperts = 0;
     int ExpStart1 = 0, ExpNum1 = 0, ExpStart2 = 0, ExpNum2 = 0;
     int ExpTh1 = 0, ExpTh2 = 0, ExpTh11 = 0, ExpTh12 = 0, ExpTh13 = 0, ExpTh21 = 0, ExpTh22 = 0, ExpTh23 = 0;
-    // Whether the set remembers the vectors it measured of the images it
-    // ranks (the worn set: a worn page's passes rank the same letters again
-    // and again), and those vectors, by image, since forgetMeasures.
+    // What the set remembers of an image it measured: its vector, and once
+    // asked its ranking or else its nearest class (a ranking holds the
+    // nearest class too).
+    struct Remembered {
+        std::array<uint8_t, PENG_MAX_DIM> vector{};
+        bool ranked = false, nearestKnown = false;
+        DigitOpinion opinion;
+        NearestClass nearest;
+    };
+    // Whether the set remembers what it measured of the images it ranks (the
+    // worn set: a worn page's passes rank the same letters again and again),
+    // and that, by image, since forgetMeasures.
     bool remembersMeasures = false;
-    std::unordered_map<std::string, std::array<uint8_t, PENG_MAX_DIM>> measures;
+    std::unordered_map<std::string, Remembered> measures;
 };
 
 Database& database();

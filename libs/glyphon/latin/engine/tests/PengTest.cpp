@@ -712,18 +712,36 @@ TEST_F(Peng, TheWornSetReadsTheImagesItRemembersAsItMeasuresThem)
             peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, plain);
             ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, plainNearest));
             ASSERT_EQ(PENG_Use_Worn_Set(1), 1);
-            peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, worn);
-            ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, wornNearest));
-            const std::string of = folder + " image " + std::to_string(k);
-            EXPECT_EQ(worn.bestCode, plain.bestCode) << of;
-            EXPECT_EQ(worn.bestDistance, plain.bestDistance) << of;
-            ASSERT_EQ(worn.rankedCount, plain.rankedCount) << of;
-            for (size_t r = 0; r < plain.rankedCount; ++r) {
-                EXPECT_EQ(worn.ranked[r].code, plain.ranked[r].code) << of << " rank " << r;
-                EXPECT_EQ(worn.ranked[r].distance, plain.ranked[r].distance) << of << " rank " << r;
+            // The worn set also remembers the ranking or the nearest class it
+            // gave: each image is asked in one of two orders (n the nearest
+            // class, o the ranking, m the ranking of the image measured
+            // last), and every answer, remembered or not, must be the plain
+            // set's.
+            const std::string asks = k % 2 == 0 ? "onom" : "nnoonm";
+            for (size_t a = 0; a < asks.size(); ++a) {
+                const std::string of = folder + " image " + std::to_string(k) + " ask " + std::to_string(a);
+                if (asks[a] == 'n') {
+                    wornNearest = {};
+                    ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, wornNearest)) << of;
+                    EXPECT_EQ(wornNearest.code, plainNearest.code) << of;
+                    EXPECT_EQ(wornNearest.distance, plainNearest.distance) << of;
+                    continue;
+                }
+                worn = {};
+                if (asks[a] == 'o')
+                    peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, worn);
+                else
+                    peng::digitOpinionOfMeasured(worn);
+                EXPECT_EQ(worn.bestCode, plain.bestCode) << of;
+                EXPECT_EQ(worn.bestDistance, plain.bestDistance) << of;
+                EXPECT_EQ(worn.digitCode, plain.digitCode) << of;
+                EXPECT_EQ(worn.digitDistances, plain.digitDistances) << of;
+                ASSERT_EQ(worn.rankedCount, plain.rankedCount) << of;
+                for (size_t r = 0; r < plain.rankedCount; ++r) {
+                    EXPECT_EQ(worn.ranked[r].code, plain.ranked[r].code) << of << " rank " << r;
+                    EXPECT_EQ(worn.ranked[r].distance, plain.ranked[r].distance) << of << " rank " << r;
+                }
             }
-            EXPECT_EQ(wornNearest.code, plainNearest.code) << of;
-            EXPECT_EQ(wornNearest.distance, plainNearest.distance) << of;
             if (k == 3)
                 peng::forgetMeasures();
         }
