@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -151,41 +153,14 @@ bool smallLetterTaken(uint16_t code, int width, int xHeight)
     return code == 'm' || code == 'w' || width * kNarrowLetterDen <= xHeight * kNarrowLetterNum;
 }
 
-// The 8-connected pieces of ink of a character image (one byte a pixel):
-// each pixel's piece number (-1 paper) and each piece's pixel count.
-struct Pieces {
-    std::vector<int> of;
-    std::vector<int> size;
-};
+using Pieces = ocn::InkPieces;
 
 Pieces piecesOf(const OCN_CHAR_IMAGE& img)
 {
-    const int W = img.width, H = img.height;
-    Pieces p{std::vector<int>(static_cast<size_t>(W) * H, -1), {}};
-    auto ink = [&](int r, int c) { return img.pixels[static_cast<size_t>(r) * img.row_bytes + c] != 0; };
-    std::vector<int> todo;
-    for (int start = 0; start < W * H; ++start) {
-        if (p.of[static_cast<size_t>(start)] >= 0 || !ink(start / W, start % W))
-            continue;
-        const int id = static_cast<int>(p.size.size());
-        p.size.push_back(0);
-        p.of[static_cast<size_t>(start)] = id;
-        todo.assign(1, start);
-        while (!todo.empty()) {
-            const int at = todo.back();
-            todo.pop_back();
-            ++p.size.back();
-            for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int r = at / W + dr, c = at % W + dc;
-                    if (r < 0 || r >= H || c < 0 || c >= W || p.of[static_cast<size_t>(r) * W + c] >= 0 || !ink(r, c))
-                        continue;
-                    p.of[static_cast<size_t>(r) * W + c] = id;
-                    todo.push_back(r * W + c);
-                }
-        }
-    }
-    return p;
+    const size_t bytes = img.pixels && img.width > 0 && img.height > 0 && img.row_bytes >= img.width
+                             ? static_cast<size_t>(img.row_bytes) * img.height
+                             : 0;
+    return ocn::inkPiecesOf(std::span<const uint8_t>(img.pixels, bytes), img.width, img.height, img.row_bytes);
 }
 
 // Inks a stroke `thick` pixels across from (r0, c0) to (r1, c1).
@@ -221,27 +196,27 @@ bool bridgePieces(OCN_CHAR_IMAGE& img, int reach, int thick)
     const int W = img.width, H = img.height;
     bool bridged = false;
     for (const auto& [first, last] : {std::pair{0, H / 2 - 1}, std::pair{H / 2, H - 1}}) {
+        // Only the outline of each piece in the half: a pixel all of whose
+        // neighbours are of its piece and half has a neighbour nearer to
+        // any pixel of the other piece, so it is in no closest pair.
+        const auto inside = [&, first = first, last = last](int r, int c, int id) {
+            if (r == first || r == last || c == 0 || c == W - 1)
+                return false;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc)
+                    if (p.of[static_cast<size_t>(r + dr) * W + c + dc] != id)
+                        return false;
+            return true;
+        };
         std::vector<std::pair<int, int>> a, b;
         for (int r = first; r <= last; ++r)
             for (int c = 0; c < W; ++c) {
                 const int id = p.of[static_cast<size_t>(r) * W + c];
-                if (id == A)
-                    a.emplace_back(r, c);
-                else if (id == B)
-                    b.emplace_back(r, c);
+                if ((id == A || id == B) && !inside(r, c, id))
+                    (id == A ? a : b).emplace_back(r, c);
             }
-        int best = reach * reach + 1;
-        std::pair<int, int> from{}, to{};
-        for (const auto& u : a)
-            for (const auto& v : b) {
-                const int d = (u.first - v.first) * (u.first - v.first) + (u.second - v.second) * (u.second - v.second);
-                if (d < best) {
-                    best = d;
-                    from = u;
-                    to = v;
-                }
-            }
-        if (best <= reach * reach) {
+        if (const auto pair = ocn::closestPixels(a, b, reach)) {
+            const auto& [from, to] = *pair;
             drawStroke(img, from.first, from.second, to.first, to.second, thick);
             bridged = true;
         }
@@ -410,6 +385,140 @@ bool smallLetterReading(uint16_t code)
         return true;
     constexpr uint16_t kLatinOneLetters = 0xC0, kLatinOneEnd = 0x17F;
     return code >= kLatinOneLetters && code <= kLatinOneEnd && code != 0xD7 && code != 0xF7;
+}
+
+InkPieces inkPiecesOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+{
+    InkPieces p;
+    if (!holdsImage(pixels, width, height, rowBytes))
+        return p;
+    const size_t W = static_cast<size_t>(width), H = static_cast<size_t>(height);
+    p.of.assign(W * H, -1);
+    // Each row's runs of ink, labelled row by row: a run takes the label of
+    // every run of the row above it touches (a column apart at most, for the
+    // diagonal neighbours), the labels of one piece joined as one; then each
+    // piece is numbered where its first run comes, row by row, which is where
+    // its first pixel comes.
+    struct Run {
+        int row, first, last, label;
+    };
+    std::vector<Run> runs;
+    std::vector<int> parent;
+    const auto root = [&](int l) {
+        while (parent[static_cast<size_t>(l)] != l)
+            l = parent[static_cast<size_t>(l)] = parent[static_cast<size_t>(parent[static_cast<size_t>(l)])];
+        return l;
+    };
+    size_t above = 0, aboveEnd = 0;
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* row = pixels.data() + static_cast<size_t>(r) * rowBytes;
+        const size_t rowStart = runs.size();
+        for (int c = 0; c < width;) {
+            if (!row[c]) {
+                ++c;
+                continue;
+            }
+            const int first = c;
+            while (c < width && row[c])
+                ++c;
+            const int last = c - 1;
+            int label = -1;
+            // (the runs above that end left of this one's reach touch none of
+            // the runs after it either)
+            while (above < aboveEnd && runs[above].last < first - 1)
+                ++above;
+            for (size_t k = above; k < aboveEnd && runs[k].first <= last + 1; ++k) {
+                const int l = root(runs[k].label);
+                if (label >= 0 && l != label) {
+                    // (the later label joins the earlier: both are roots)
+                    parent[static_cast<size_t>(std::max(l, label))] = std::min(l, label);
+                    label = std::min(l, label);
+                } else if (label < 0) {
+                    label = l;
+                }
+            }
+            if (label < 0) {
+                label = static_cast<int>(parent.size());
+                parent.push_back(label);
+            }
+            runs.push_back({r, first, last, label});
+        }
+        above = rowStart;
+        aboveEnd = runs.size();
+    }
+    std::vector<int> number(parent.size(), -1);
+    for (const Run& run : runs) {
+        int& id = number[static_cast<size_t>(root(run.label))];
+        if (id < 0) {
+            id = static_cast<int>(p.size.size());
+            p.size.push_back(0);
+        }
+        p.size[static_cast<size_t>(id)] += run.last - run.first + 1;
+        std::fill_n(p.of.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(run.row) * W + run.first),
+                    run.last - run.first + 1, id);
+    }
+    return p;
+}
+
+std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>>
+closestPixels(std::span<const std::pair<int, int>> from, std::span<const std::pair<int, int>> to, int reach)
+{
+    // The pixels of `to` stand in order of rows: a pixel of `from` looks only
+    // at the rows of `to` nearer than the closest pair so far, and in each
+    // such row only at its columns nearer than that; a pair it passes over
+    // is no closer than the closest so far, so that the first of equally
+    // close pairs is the one taken, as in a look at every pair.
+    std::vector<size_t> rowStarts; // where each row of `to` starts, and its end
+    std::vector<int> rows;
+    for (size_t k = 0; k < to.size(); ++k)
+        if (k == 0 || to[k].first != to[k - 1].first) {
+            rowStarts.push_back(k);
+            rows.push_back(to[k].first);
+        }
+    rowStarts.push_back(to.size());
+    long best = static_cast<long>(reach) * reach + 1;
+    std::pair<int, int> a{}, b{};
+    // The least s with s * s at least n: a row or a column s or more away
+    // from a pixel holds no pixel nearer than sqrt(n).
+    const auto within = [](long n) {
+        long s = static_cast<long>(std::sqrt(static_cast<double>(n)));
+        while (s * s < n)
+            ++s;
+        while (s > 0 && (s - 1) * (s - 1) >= n)
+            --s;
+        return s;
+    };
+    for (const auto& u : from) {
+        // (the first row nearer than the closest so far)
+        const long firstRow = u.first - within(best) + 1;
+        for (size_t q = static_cast<size_t>(std::lower_bound(rows.begin(), rows.end(), firstRow) - rows.begin());
+             q < rows.size(); ++q) {
+            const long dr = rows[q] - u.first, rowPart = dr * dr;
+            if (rowPart >= best) {
+                if (dr > 0)
+                    break;
+                continue;
+            }
+            const auto rowBegin = to.begin() + static_cast<std::ptrdiff_t>(rowStarts[q]);
+            const auto rowEnd = to.begin() + static_cast<std::ptrdiff_t>(rowStarts[q + 1]);
+            // the row's first column nearer than the closest so far
+            auto v = std::lower_bound(rowBegin, rowEnd, u.second - within(best - rowPart) + 1,
+                                      [](const std::pair<int, int>& p, long c) { return p.second < c; });
+            for (; v != rowEnd; ++v) {
+                const long dc = v->second - u.second, d = rowPart + dc * dc;
+                if (d < best) {
+                    best = d;
+                    a = u;
+                    b = *v;
+                } else if (dc > 0) {
+                    break;
+                }
+            }
+        }
+    }
+    if (best > static_cast<long>(reach) * reach)
+        return std::nullopt;
+    return std::pair{a, b};
 }
 
 bool redrawLostArm(std::span<uint8_t> pixels, int width, int height, int rowBytes, int thick, bool twoVees)

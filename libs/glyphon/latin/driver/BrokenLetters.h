@@ -8,7 +8,10 @@
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace ocn {
 
@@ -16,6 +19,23 @@ namespace ocn {
 // baseline is a letter of that height (a c, an o, an n ..., or a t), so
 // that the piece may be a letter of its own.
 bool smallLetterReading(uint16_t code);
+
+// The 8-connected pieces of ink of a character's image (one byte a pixel,
+// nonzero ink): each pixel's piece number, row by row (-1 for paper), the
+// pieces numbered in the order their first pixels come row by row, and each
+// piece's pixel count. Empty when pixels does not hold the image.
+struct InkPieces {
+    std::vector<int> of;
+    std::vector<int> size;
+};
+InkPieces inkPiecesOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
+
+// Of the pixels (row, column) of `from` and of `to`, each in order of rows
+// and in a row of columns, the pair of one of each standing closest, no
+// farther than `reach` pixels apart; of equally close pairs the first, `from`
+// walked first and `to` within it. None when no pair stands within reach.
+std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>>
+closestPixels(std::span<const std::pair<int, int>> from, std::span<const std::pair<int, int>> to, int reach);
 
 // Draws again, `thick` pixels across, the thin arm of a worn v (or w) in a
 // character image (one byte a pixel) that holds its first stroke, leaning

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,18 +90,20 @@ TEST_F(BrokenLettersTest, ALetterBrokenInTwoIsReadAsOne)
     }
 }
 
-// The 8-connected pieces of ink of an image (one byte a pixel).
-int piecesIn(const std::vector<uint8_t>& pixels, int width, int height, int rowBytes)
+// The 8-connected pieces of ink of an image (one byte a pixel), by a plain
+// flood fill from each pixel row by row: each pixel's piece (-1 paper) and
+// each piece's pixel count.
+ocn::InkPieces plainPiecesOf(const std::vector<uint8_t>& pixels, int width, int height, int rowBytes)
 {
-    std::vector<bool> seen(pixels.size(), false);
-    int pieces = 0;
+    ocn::InkPieces p{std::vector<int>(static_cast<size_t>(width) * height, -1), {}};
     for (int start = 0; start < width * height; ++start) {
         const size_t at0 = static_cast<size_t>(start / width) * rowBytes + start % width;
-        if (seen[at0] || !pixels[at0])
+        if (p.of[static_cast<size_t>(start)] >= 0 || !pixels[at0])
             continue;
-        ++pieces;
+        const int id = static_cast<int>(p.size.size());
+        p.size.push_back(1);
         std::vector<std::pair<int, int>> todo{{start / width, start % width}};
-        seen[at0] = true;
+        p.of[static_cast<size_t>(start)] = id;
         while (!todo.empty()) {
             const auto [r, c] = todo.back();
             todo.pop_back();
@@ -108,15 +112,21 @@ int piecesIn(const std::vector<uint8_t>& pixels, int width, int height, int rowB
                     const int y = r + dr, x = c + dc;
                     if (y < 0 || y >= height || x < 0 || x >= width)
                         continue;
-                    const size_t at = static_cast<size_t>(y) * rowBytes + x;
-                    if (!seen[at] && pixels[at]) {
-                        seen[at] = true;
+                    int& of = p.of[static_cast<size_t>(y) * width + x];
+                    if (of < 0 && pixels[static_cast<size_t>(y) * rowBytes + x]) {
+                        of = id;
+                        ++p.size.back();
                         todo.emplace_back(y, x);
                     }
                 }
         }
     }
-    return pieces;
+    return p;
+}
+
+int piecesIn(const std::vector<uint8_t>& pixels, int width, int height, int rowBytes)
+{
+    return static_cast<int>(plainPiecesOf(pixels, width, height, rowBytes).size.size());
 }
 
 // Letters as a worn 300-dpi page gives them, a row a string ('#' ink): the
@@ -180,6 +190,113 @@ TEST(BrokenLetters, TheLostArmOfAVOrAW)
     EXPECT_FALSE(ocn::redrawLostArm(none, 0, 0, 0, kThick, false));
     std::vector<uint8_t> short_(8, 1);
     EXPECT_FALSE(ocn::redrawLostArm(short_, 4, 4, 4, kThick, false));
+}
+
+// The pieces of ink of an image are numbered as a flood fill from each pixel
+// row by row numbers them, each pixel and each piece's count alike: shapes
+// whose pieces meet only further down (a u, a v, two arms joining under a
+// later start), pieces touching only at a corner, and random speckle and
+// blots of many sizes, the bytes past each row's width inked.
+TEST(BrokenLetters, ThePiecesOfInkAreNumberedAsTheirFirstPixelsCome)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"u", {"#...#", "#...#", "#...#", ".###."}},
+        {"arms met under a later start", {"..#.....", "..#..#..", "#.#..#..", "#.####..", "#.......", "########"}},
+        {"corners", {"#.#.#", ".#.#.", "#...#", ".#.#."}},
+        {"apart", {"##..##", "......", "#....#"}},
+        {"blank", {"....", "...."}},
+        {"one pixel", {"#"}},
+    };
+    for (const Case& c : cases) {
+        const auto [pixels, width, height, rowBytes] = ocntest::charImageOf(c.rows);
+        const ocn::InkPieces got = ocn::inkPiecesOf(pixels, width, height, rowBytes);
+        const ocn::InkPieces plain = plainPiecesOf(pixels, width, height, rowBytes);
+        EXPECT_EQ(got.of, plain.of) << c.name;
+        EXPECT_EQ(got.size, plain.size) << c.name;
+    }
+    std::mt19937 random(7);
+    for (int k = 0; k < 200; ++k) {
+        const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 40);
+        const int rowBytes = width + static_cast<int>(random() % 3);
+        const unsigned inkShare = 1 + random() % 9; // in ten
+        std::vector<uint8_t> pixels(static_cast<size_t>(rowBytes) * height, 0);
+        for (int r = 0; r < height; ++r)
+            for (int x = 0; x < rowBytes; ++x)
+                pixels[static_cast<size_t>(r) * rowBytes + x] =
+                    x >= width ? 1 : static_cast<uint8_t>(random() % 10 < inkShare ? 1 + random() % 255 : 0);
+        const ocn::InkPieces got = ocn::inkPiecesOf(pixels, width, height, rowBytes);
+        const ocn::InkPieces plain = plainPiecesOf(pixels, width, height, rowBytes);
+        EXPECT_EQ(got.of, plain.of) << "image " << k << " " << width << "x" << height;
+        EXPECT_EQ(got.size, plain.size) << "image " << k << " " << width << "x" << height;
+    }
+    // an image its bytes do not hold has no pieces
+    const std::vector<uint8_t> short_(8, 1);
+    EXPECT_TRUE(ocn::inkPiecesOf(short_, 4, 4, 4).of.empty());
+    EXPECT_TRUE(ocn::inkPiecesOf(short_, 4, 2, 3).size.empty());
+}
+
+// The closest pixels of two pieces are the first of the closest pairs a look
+// at every pair finds, within the reach or none: pieces side by side, one
+// above the other, one round the other, pairs equally close (a grid), and
+// random pieces at every reach.
+TEST(BrokenLetters, TheClosestPixelsOfTwoPiecesAreTheFirstOfTheClosestPairs)
+{
+    using Pixels = std::vector<std::pair<int, int>>;
+    const auto everyPair = [](const Pixels& a, const Pixels& b, int reach) {
+        std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> best;
+        long bestD = static_cast<long>(reach) * reach + 1;
+        for (const auto& u : a)
+            for (const auto& v : b) {
+                const long dr = u.first - v.first, dc = u.second - v.second;
+                if (dr * dr + dc * dc < bestD) {
+                    bestD = dr * dr + dc * dc;
+                    best = std::pair{u, v};
+                }
+            }
+        return best;
+    };
+    const auto inRows = [](Pixels p) {
+        std::sort(p.begin(), p.end());
+        p.erase(std::unique(p.begin(), p.end()), p.end());
+        return p;
+    };
+    struct Case {
+        const char* name;
+        Pixels a, b;
+    };
+    std::vector<Case> cases = {
+        {"side by side", {{0, 0}, {1, 0}, {2, 1}}, {{0, 4}, {1, 5}, {2, 3}}},
+        {"above", {{0, 2}, {0, 3}}, {{5, 0}, {5, 2}, {6, 3}}},
+        {"round", {{3, 3}}, {{0, 0}, {0, 3}, {0, 6}, {3, 0}, {3, 6}, {6, 0}, {6, 3}, {6, 6}}},
+        {"none", {}, {{1, 1}}},
+    };
+    Pixels gridA, gridB;
+    for (int r = 0; r < 6; r += 2)
+        for (int c = 0; c < 6; c += 2) {
+            gridA.emplace_back(r, c);
+            gridB.emplace_back(r + 1, c + 1);
+        }
+    cases.push_back({"grid", gridA, gridB});
+    std::mt19937 random(11);
+    for (int k = 0; k < 150; ++k) {
+        Pixels a, b;
+        const int spread = 2 + static_cast<int>(random() % 30);
+        for (int n = static_cast<int>(random() % 60); n > 0; --n)
+            a.emplace_back(static_cast<int>(random() % spread), static_cast<int>(random() % spread));
+        for (int n = static_cast<int>(random() % 60); n > 0; --n)
+            b.emplace_back(static_cast<int>(random() % spread), static_cast<int>(random() % spread) + spread / 2);
+        cases.push_back({"random", inRows(a), inRows(b)});
+    }
+    for (size_t k = 0; k < cases.size(); ++k)
+        for (const int reach : {0, 1, 2, 3, 5, 8, 40}) {
+            const Case& c = cases[k];
+            EXPECT_EQ(ocn::closestPixels(c.a, c.b, reach), everyPair(c.a, c.b, reach))
+                << c.name << " " << k << " reach " << reach;
+        }
 }
 
 // The specks a photocopy leaves between the lines, cleared as the page's
