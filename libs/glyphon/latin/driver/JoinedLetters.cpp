@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -176,9 +179,46 @@ void templateLetters(const OCN_CHAR_IMAGE& img, int xHeight, int mode, Part& p)
     p.read = !p.letters.empty();
 }
 
+// The parts of the innermost RememberedParts living on this thread, none
+// while none lives.
+thread_local ocn::RememberedParts::Memory* tRemembered = nullptr;
+
+// Everything a part's reading depends on, as bytes: its image (size, bits
+// and pixels), its record as the image left it but for its links, the
+// whole character's first code, the code before the part, the line's
+// heights and top and the image mode.
+std::string partKey(const OCN_CHAR_IMAGE& img, const OCN_CHAR& record, uint16_t wholeCode, uint16_t prevCode,
+                    const int16_t (&metrics)[3], uint16_t lineTop, int mode)
+{
+    std::string key;
+    auto add = [&key](const auto&... values) {
+        (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    };
+    add(img.width, img.height, img.row_bytes, img.bits, record.box.left, record.box.top, record.box.right,
+        record.box.bottom, record.lang_mask, record.deskew_box.left, record.deskew_box.top, record.deskew_box.right,
+        record.deskew_box.bottom, record.overlap, record.shape_key, record.attr, record.char_type, record.confidence,
+        record.pass, record.ink, record.font_size, record.suspect, wholeCode, prevCode, metrics[0], metrics[1],
+        metrics[2], lineTop, mode);
+    key.append(reinterpret_cast<const char*>(record.codes), sizeof record.codes);
+    key.append(reinterpret_cast<const char*>(img.pixels), static_cast<size_t>(img.row_bytes) * img.height);
+    return key;
+}
+
 } // namespace
 
 namespace ocn {
+
+// The parts one RememberedParts remembers, by their key (partKey).
+struct RememberedParts::Memory {
+    std::unordered_map<std::string, CutPart> parts;
+};
+
+RememberedParts::RememberedParts() : memory_(std::make_unique<Memory>()), outer_(tRemembered)
+{
+    tRemembered = memory_.get();
+}
+
+RememberedParts::~RememberedParts() { tRemembered = outer_; }
 
 CutPart readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
                  OCN_CHAR* before, uint16_t prevCode, int mode)
@@ -196,7 +236,20 @@ CutPart readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_REC
         return p;
     }
     const int16_t metrics[3] = {line->x_height, line->cap_height, line->baseline};
-    FRE_RecogChar(&img, &p.record, prevCode, metrics, ocn::lineTopAt(line, &p.record), 1);
+    const uint16_t lineTop = ocn::lineTopAt(line, &p.record);
+    RememberedParts::Memory* memory = tRemembered && ocn::readingWornEnlargement() ? tRemembered : nullptr;
+    std::string key;
+    OCN_CPNT* const components = p.record.cpnt_list;
+    if (memory) {
+        key = partKey(img, p.record, whole.codes[0], prevCode, metrics, lineTop, mode);
+        if (const auto known = memory->parts.find(key); known != memory->parts.end()) {
+            DUVAD_free(img.pixels);
+            p = known->second;
+            p.record.cpnt_list = components;
+            return p;
+        }
+    }
+    FRE_RecogChar(&img, &p.record, prevCode, metrics, lineTop, 1);
     const bool one = p.record.next == nullptr;
     OCN_ResetCharList(&p.record.next);
     p.record.next = nullptr;
@@ -220,6 +273,9 @@ CutPart readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_REC
                             img.width, img.height, img.row_bytes) >= kBowlReach)
         p.letters.push_back(kE);
     DUVAD_free(img.pixels);
+    // (a reading that put components of its own in the record is read anew)
+    if (memory && p.record.cpnt_list == components)
+        memory->parts.emplace(std::move(key), p);
     return p;
 }
 

@@ -9,6 +9,7 @@
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,27 @@ struct CutPart {
     OCN_CHAR record{};
     bool read = false;
     std::vector<uint16_t> letters;
+};
+
+// While one lives, readPart remembers each part it reads on a page read from
+// a worn enlargement by everything its reading depends on (the part's image
+// and record, the letter before it, the line's heights and top, the image
+// mode and the whole character's reading), and gives a part it reads again
+// as it read it first: the passes of a worn line cut the same characters at
+// the same columns several times over. One lives for each line's passes;
+// the parts are forgotten with it.
+class RememberedParts {
+public:
+    RememberedParts();
+    ~RememberedParts();
+    RememberedParts(const RememberedParts&) = delete;
+    RememberedParts& operator=(const RememberedParts&) = delete;
+
+    struct Memory;
+
+private:
+    std::unique_ptr<Memory> memory_;
+    Memory* outer_;
 };
 
 // The part of character whole in box (levelled: its levelled box) read

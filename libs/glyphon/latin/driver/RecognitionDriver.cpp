@@ -643,6 +643,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
         --line->char_count;
     }
 
+    // (the parts the passes below cut a worn line's characters into, read
+    // once for all of them)
+    const ocn::RememberedParts parts;
     // Pass 4: letters the scan broke into pieces, read together.
     ocn::joinBrokenLetters(image, line);
     // Pass 4b: the letters a worn enlargement left in pieces, read together.

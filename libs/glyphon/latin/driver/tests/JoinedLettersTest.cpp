@@ -5,10 +5,13 @@
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
 #include "libs/glyphon/latin/engine/tests/EngineFixture.h"
+#include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
+#include "libs/glyphon/latin/fre/FreTrace.h"
 #include "libs/glyphon/latin/post/Spelling.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -475,6 +478,89 @@ TEST_F(JoinedLettersLineTest, TwoLettersCutWrongAreCutAgain)
     };
     EXPECT_EQ(readAfterCuts(kWornHo, kInkLeft, kInkTop, pieces, kLeft, kWidth, kLineTop, kLineBottom, 20, 31),
               "onschools,");
+}
+
+// A part of a worn line read again while the line's parts are remembered
+// (from the same record or a copy of it) is read as it was read first, the
+// recogniser not asked again; a part read after another letter, off a worn
+// enlargement, by another memory or once the memory is gone is read anew.
+// Every reading is the one read with nothing remembered.
+TEST_F(JoinedLettersLineTest, APartOfAWornLineReadAgainIsReadAsItWasFirst)
+{
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
+    // the h's leg and the o joined ("x)" as the segmenter cut them), on a
+    // strip of the scan from kLeft, kTop
+    constexpr int kLeft = 1880, kTop = 1213, kWidth = 100, kHeight = 60, kInkLeft = 1893, kInkTop = 1222;
+    constexpr int kLineTop = 1221, kLineBottom = 1264;
+    glyphon::testkit::BitPage bits(kWidth, kHeight);
+    ocntest::drawArt(bits, kWornHo, kInkLeft - kLeft, kInkTop - kTop);
+    OCN_CHAR* joined = ocn_char_alloc();
+    joined->box = joined->deskew_box = {1900 - kLeft, 1233 - kTop, 1934 - kLeft, 1253 - kTop};
+    joined->codes[0] = 'x';
+    const ocntest::LinePtr line =
+        ocntest::lineOf({joined}, {0, kLineTop - kTop, kWidth - 1, kLineBottom - kTop}, 20, 31);
+    line->cap_height = 31;
+    OCN_IMAGE image = ocntest::imageOf(bits, 300);
+    const OCN_RECT part{joined->box.left, joined->box.top, static_cast<int16_t>(joined->box.left + 23),
+                        joined->box.bottom};
+    // The part read from `whole`, and how many passes the recogniser ran.
+    const auto read = [&](const OCN_CHAR& whole, uint16_t prevCode) {
+        fre::PassTrace trace;
+        const fre::PassTraceScope tracing(trace);
+        const ocn::CutPart p = ocn::readPart(&image, line.get(), whole, part, part, nullptr, prevCode, 1);
+        return std::pair{p, trace.passes.size()};
+    };
+    const auto expectSame = [](const ocn::CutPart& got, const ocn::CutPart& plain, const char* what) {
+        EXPECT_TRUE(std::equal(std::begin(got.record.codes), std::end(got.record.codes), plain.record.codes)) << what;
+        EXPECT_EQ(std::memcmp(&got.record.box, &plain.record.box, sizeof got.record.box), 0) << what;
+        EXPECT_EQ(std::memcmp(&got.record.deskew_box, &plain.record.deskew_box, sizeof got.record.box), 0) << what;
+        EXPECT_EQ(got.record.confidence, plain.record.confidence) << what;
+        EXPECT_EQ(got.record.char_type, plain.record.char_type) << what;
+        EXPECT_EQ(got.record.attr, plain.record.attr) << what;
+        EXPECT_EQ(got.record.cpnt_list, plain.record.cpnt_list) << what;
+        EXPECT_EQ(got.record.next, nullptr) << what;
+        EXPECT_EQ(got.read, plain.read) << what;
+        EXPECT_EQ(got.letters, plain.letters) << what;
+    };
+    // the same character as another record
+    const OCN_CHAR other = *joined;
+    const ocn::WornEnlargementScope worn(true);
+    const auto [plain, plainPasses] = read(*joined, 'h');
+    const auto [plainAfterO, ignored] = read(*joined, 'o');
+    ASSERT_GT(plainPasses, 0u);
+    {
+        const ocn::RememberedParts remembered;
+        const auto [first, firstPasses] = read(*joined, 'h');
+        expectSame(first, plain, "first");
+        EXPECT_GT(firstPasses, 0u);
+        const auto [again, againPasses] = read(*joined, 'h');
+        expectSame(again, plain, "again");
+        EXPECT_EQ(againPasses, 0u);
+        const auto [copied, copiedPasses] = read(other, 'h');
+        expectSame(copied, plain, "another record");
+        EXPECT_EQ(copiedPasses, 0u);
+        const auto [afterO, afterOPasses] = read(*joined, 'o');
+        expectSame(afterO, plainAfterO, "after another letter");
+        EXPECT_GT(afterOPasses, 0u);
+        {
+            const ocn::RememberedParts inner;
+            const auto [innerFirst, innerPasses] = read(*joined, 'h');
+            expectSame(innerFirst, plain, "another memory");
+            EXPECT_GT(innerPasses, 0u);
+        }
+        const auto [outerAgain, outerPasses] = read(*joined, 'h');
+        expectSame(outerAgain, plain, "the first memory again");
+        EXPECT_EQ(outerPasses, 0u);
+        {
+            const ocn::WornEnlargementScope clean(false);
+            const auto [offWorn, offWornPasses] = read(*joined, 'h');
+            EXPECT_GT(offWornPasses, 0u);
+        }
+    }
+    const auto [forgotten, forgottenPasses] = read(*joined, 'h');
+    expectSame(forgotten, plain, "forgotten");
+    EXPECT_GT(forgottenPasses, 0u);
 }
 
 // The ink of a k and an s of a worn copy of a 10-point serif page at 300
