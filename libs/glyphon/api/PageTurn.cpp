@@ -43,12 +43,8 @@ constexpr int kWeightBits = 8;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 // The canvas of the turned page and the map from its pixels back to the
-// source's: source (u, v) of turned pixel (x, y) is
-// (u0 + x * c + y * s, v0 - x * s + y * c).
-struct TurnGeometry {
-    int width = 0, height = 0;
-    double c = 1, s = 0, u0 = 0, v0 = 0;
-};
+// source's (PageTurn.h).
+using glyphon::TurnGeometry;
 
 TurnGeometry geometryOf(int width, int height, double degrees)
 {
@@ -507,67 +503,27 @@ public:
         // Only pixels within one pixel of ink are carried: a turned pixel
         // they do not reach has paper all round its source point, and its
         // interpolated ink is paper already.
-        // Each row's ink grown a pixel across once, then added to the rows
-        // above, at and below it.
-        InkRows nearInk(ink.size() + 2 * rowBytes, uint8_t{0});
-        std::vector<uint8_t> across(rowBytes);
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* from = ink.data() + rowBytes * static_cast<size_t>(y);
-            for (size_t b = 0; b < rowBytes; ++b) {
-                const unsigned left = b > 0 ? from[b - 1] : 0u, right = b + 1 < rowBytes ? from[b + 1] : 0u;
-                across[b] = static_cast<uint8_t>(from[b] | from[b] << 1 | from[b] >> 1 | right >> 7 | left << 7);
-            }
-            for (int dy = 0; dy <= 2; ++dy) {
-                uint8_t* to = nearInk.data() + rowBytes * static_cast<size_t>(y + dy);
-                for (size_t b = 0; b < rowBytes; ++b)
-                    to[b] |= across[b];
-            }
-        }
-        // Tilted pixel (u, v) goes to (x, y) = ((u - u0) c - (v - v0) s,
-        // (u - u0) s + (v - v0) c), the turn's map from the canvas undone;
-        // stepped along each tilted row in fixed point, rounded to nearest.
-        // A finer fraction than the turn's own: a pixel a page away from the
-        // row's start lands within a thousandth of a pixel of its place.
-        constexpr int kCarryBits = 32;
-        const auto fixed = [](double position) {
-            return static_cast<int64_t>(std::llround(std::ldexp(position, kCarryBits)));
-        };
-        const int64_t half = int64_t{1} << (kCarryBits - 1);
-        const int64_t dx = fixed(g.c), dy = fixed(g.s);
-        for (int v = 0; v < height; ++v) {
-            const uint8_t* near = nearInk.data() + rowBytes * static_cast<size_t>(v + 1);
-            const uint8_t* inkRow = ink.data() + rowBytes * static_cast<size_t>(v);
-            const double dv = v - g.v0;
-            const int64_t x0 = fixed(-g.u0 * g.c - dv * g.s) + half, y0 = fixed(-g.u0 * g.s + dv * g.c) + half;
-            for (size_t b = 0; b < rowBytes; ++b) {
-                if (!near[b])
-                    continue;
-                // Each pixel near ink, leftmost in the top bit.
-                for (unsigned bits = near[b]; bits; bits &= bits - 1) {
-                    const int bit = 7 - std::countr_zero(bits);
-                    const int u = static_cast<int>(8 * b) + bit;
-                    if (u >= width)
-                        continue;
-                    const int64_t x = (x0 + u * dx) >> kCarryBits, y = (y0 + u * dy) >> kCarryBits;
-                    if (x < 0 || y < 0 || x >= g.width || y >= g.height)
-                        continue;
-                    InkRows& reached = inkRow[b] >> (7 - bit) & 1 ? byInk_ : byPaper_;
-                    reached[turnedRowBytes_ * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] |=
-                        static_cast<uint8_t>(0x80 >> (x % 8));
-                }
-            }
-        }
+        glyphon::carryNearInkPixels(ink, rowBytes, width, height, g, byInk_, byPaper_);
     }
 
     // Turned row y (1 ink, packed) with each pixel that tilted pixels of
     // one kind alone reach set to their ink.
     void carry(int y, uint8_t* row) const
     {
-        const size_t at = turnedRowBytes_ * static_cast<size_t>(y);
-        for (size_t b = 0; b < turnedRowBytes_; ++b) {
-            const uint8_t ink = byInk_[at + b], paper = byPaper_[at + b];
-            row[b] = static_cast<uint8_t>((row[b] & ~(paper & ~ink)) | (ink & ~paper));
+        const uint8_t* ink = byInk_.data() + turnedRowBytes_ * static_cast<size_t>(y);
+        const uint8_t* paper = byPaper_.data() + turnedRowBytes_ * static_cast<size_t>(y);
+        // Eight bytes at a time: each bit is its own.
+        size_t b = 0;
+        for (; b + sizeof(uint64_t) <= turnedRowBytes_; b += sizeof(uint64_t)) {
+            uint64_t i, p, r;
+            std::memcpy(&i, ink + b, sizeof i);
+            std::memcpy(&p, paper + b, sizeof p);
+            std::memcpy(&r, row + b, sizeof r);
+            r = (r & ~(p & ~i)) | (i & ~p);
+            std::memcpy(row + b, &r, sizeof r);
         }
+        for (; b < turnedRowBytes_; ++b)
+            row[b] = static_cast<uint8_t>((row[b] & ~(paper[b] & ~ink[b])) | (ink[b] & ~paper[b]));
     }
 
 private:
@@ -1029,6 +985,109 @@ void addPaperAndInkColours(const uint8_t* records, const uint8_t* grey, size_t w
     sums.ink[2] += inkBlue;
     sums.paperCount += paperCount;
     sums.inkCount += inkCount;
+}
+
+void carryNearInkPixels(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, const TurnGeometry& g,
+                        std::span<uint8_t> byInk, std::span<uint8_t> byPaper)
+{
+    const size_t w = static_cast<size_t>(std::max(width, 0)), h = static_cast<size_t>(std::max(height, 0));
+    const size_t turnedRowBytes = (static_cast<size_t>(std::max(g.width, 0)) + 7) / 8;
+    const size_t turnedBytes = turnedRowBytes * static_cast<size_t>(std::max(g.height, 0));
+    if (w == 0 || rowBytes < (w + 7) / 8 || ink.size() < rowBytes * h || byInk.size() < turnedBytes ||
+        byPaper.size() < turnedBytes)
+        return;
+    // Each row's ink, and its ink grown a pixel across, 64 pixels a word, the
+    // leftmost in the top bit; the words' bits past the row's bytes none.
+    constexpr size_t kWordBytes = sizeof(uint64_t);
+    constexpr int kWordPixels = 64;
+    const size_t words = (rowBytes + kWordBytes - 1) / kWordBytes;
+    std::vector<uint64_t> inkWords(words * h, 0), across(words * h, 0);
+    // Whether a row holds ink, rows -1 and h paper.
+    std::vector<uint8_t> inked(h + 2, 0);
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* from = ink.data() + rowBytes * y;
+        uint64_t* inkRow = inkWords.data() + words * y;
+        uint64_t any = 0;
+        for (size_t i = 0; i < words; ++i) {
+            const size_t bytes = std::min(kWordBytes, rowBytes - kWordBytes * i);
+            uint64_t word = 0;
+            if (bytes == kWordBytes && std::endian::native == std::endian::little) {
+                std::memcpy(&word, from + kWordBytes * i, kWordBytes);
+                word = __builtin_bswap64(word);
+            } else {
+                for (size_t b = 0; b < bytes; ++b)
+                    word |= uint64_t{from[kWordBytes * i + b]} << (8 * (kWordBytes - 1 - b));
+            }
+            inkRow[i] = word;
+            any |= word;
+        }
+        inked[y + 1] = any != 0;
+        if (any == 0)
+            continue;
+        uint64_t* out = across.data() + words * y;
+        for (size_t i = 0; i < words; ++i) {
+            const uint64_t here = inkRow[i], before = i > 0 ? inkRow[i - 1] : 0,
+                           after = i + 1 < words ? inkRow[i + 1] : 0;
+            out[i] = here | here << 1 | here >> 1 | before << 63 | after >> 63;
+        }
+        if (const size_t tail = rowBytes % kWordBytes)
+            out[words - 1] &= ~uint64_t{0} << (8 * (kWordBytes - tail));
+    }
+    // Tilted pixel (u, v) goes to (x, y) = ((u - u0) c - (v - v0) s,
+    // (u - u0) s + (v - v0) c), the turn's map from the canvas undone;
+    // stepped along each tilted row in fixed point, rounded to nearest. A
+    // finer fraction than the turn's own: a pixel a page away from the
+    // row's start lands within a thousandth of a pixel of its place.
+    constexpr int kCarryBits = 32;
+    const auto fixed = [](double position) {
+        return static_cast<int64_t>(std::llround(std::ldexp(position, kCarryBits)));
+    };
+    const int64_t half = int64_t{1} << (kCarryBits - 1);
+    const int64_t dx = fixed(g.c), dy = fixed(g.s);
+    // The pixels of a word past the page's width are none of its own.
+    const size_t lastWord = (w + kWordPixels - 1) / kWordPixels - 1;
+    const uint64_t lastWordPixels = w % kWordPixels ? ~uint64_t{0} << (kWordPixels - w % kWordPixels) : ~uint64_t{0};
+    for (size_t v = 0; v < h; ++v) {
+        if (!inked[v] && !inked[v + 1] && !inked[v + 2])
+            continue;
+        const uint64_t* here = across.data() + words * v;
+        const uint64_t* above = inked[v] ? here - words : nullptr;
+        const uint64_t* below = inked[v + 2] ? here + words : nullptr;
+        const uint64_t* inkRow = inkWords.data() + words * v;
+        const double dv = static_cast<double>(v) - g.v0;
+        const int64_t x0 = fixed(-g.u0 * g.c - dv * g.s) + half, y0 = fixed(-g.u0 * g.s + dv * g.c) + half;
+        auto placeOf = [&](int u) {
+            return std::pair<int64_t, int64_t>{(x0 + u * dx) >> kCarryBits, (y0 + u * dy) >> kCarryBits};
+        };
+        auto inside = [&](const std::pair<int64_t, int64_t>& at) {
+            return at.first >= 0 && at.second >= 0 && at.first < g.width && at.second < g.height;
+        };
+        auto mark = [&](std::span<uint8_t> reached, const std::pair<int64_t, int64_t>& at) {
+            reached[turnedRowBytes * static_cast<size_t>(at.second) + static_cast<size_t>(at.first) / 8] |=
+                static_cast<uint8_t>(0x80 >> (at.first % 8));
+        };
+        for (size_t i = 0; i <= lastWord && i < words; ++i) {
+            uint64_t near = here[i] | (above ? above[i] : 0) | (below ? below[i] : 0);
+            if (i == lastWord)
+                near &= lastWordPixels;
+            if (near == 0)
+                continue;
+            const int first = static_cast<int>(kWordPixels * i);
+            // A place is a straight line's in u: where the word's first and
+            // last pixels land inside the canvas, all between do.
+            const bool allInside = inside(placeOf(first + std::countl_zero(near))) &&
+                inside(placeOf(first + kWordPixels - 1 - std::countr_zero(near)));
+            for (const bool ofInk : {true, false}) {
+                uint64_t pixels = near & (ofInk ? inkRow[i] : ~inkRow[i]);
+                const std::span<uint8_t> reached = ofInk ? byInk : byPaper;
+                for (; pixels != 0; pixels &= pixels - 1) {
+                    const auto at = placeOf(first + kWordPixels - 1 - std::countr_zero(pixels));
+                    if (allInside || inside(at))
+                        mark(reached, at);
+                }
+            }
+        }
+    }
 }
 
 void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, std::span<uint8_t> grid,

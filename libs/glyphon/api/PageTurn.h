@@ -89,6 +89,25 @@ void addPaperAndInkColours(const uint8_t* records, const uint8_t* grey, size_t w
 void inkGridOf(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, std::span<uint8_t> grid,
                std::span<int> firstInk, std::span<int> lastInk);
 
+// A turn's canvas and its map from turned pixels back to the source's:
+// source (u, v) of turned pixel (x, y) is (u0 + x c + y s, v0 - x s + y c).
+struct TurnGeometry {
+    int width = 0, height = 0;
+    double c = 1, s = 0, u0 = 0, v0 = 0;
+};
+
+// Each pixel of a one-bit page (`ink`: 1 ink, leftmost pixel in the top bit,
+// `rowBytes` a row, the bits past `width` paper) that lies within one pixel
+// of ink, the eight around it included, carried through the turn `turn` to
+// the turned pixel nearest its place: its bit is set in `byInk` when the
+// pixel is ink, in `byPaper` when it is paper (packed rows of
+// (turn.width + 7) / 8 bytes, turn.height of them; bits already set stay).
+// A pixel carried off the canvas sets none. The place is stepped along each
+// row in 32-bit fixed point from the row's start, rounded to nearest.
+// Nothing is written where the sizes do not hold the page.
+void carryNearInkPixels(std::span<const uint8_t> ink, size_t rowBytes, int width, int height, const TurnGeometry& turn,
+                        std::span<uint8_t> byInk, std::span<uint8_t> byPaper);
+
 // Where turned row's pixel x comes from: source point (u + x du, v + x dv)
 // in 16-bit fixed point, the whole pixel above the fraction.
 struct TurnedRowSteps {

@@ -247,6 +247,93 @@ TEST(PageTurnRows, InkGridIsThePlainSpreadOfTheInkOnEveryPage)
             }
 }
 
+// The pixels a rough page's turn carries back are the plain rule's, pixel by
+// pixel: every pixel of the tilted page with ink in the nine around it,
+// carried to the turned pixel nearest its place (32-bit fixed point stepped
+// from each row's start), marked by ink or by paper. Pages of every width
+// around whole bytes and words (rows padded or not), ink at the first and
+// last columns and rows, lone dots, noise and all ink, turned both ways by
+// small and large angles, onto the whole canvas and onto a smaller one that
+// parts of the page miss on every side; the bits set before stay.
+TEST(PageTurnRows, CarriedPixelsAreThePlainRuleOnEveryPage)
+{
+    std::mt19937 random(41);
+    enum class Ink { Edges, Dots, Noise, All };
+    for (int width : {1, 7, 8, 9, 63, 64, 65, 127, 129, 300})
+        for (int height : {1, 3, 17})
+            for (const Ink kind : {Ink::Edges, Ink::Dots, Ink::Noise, Ink::All})
+                for (const double degrees : {0.5, -3.0, 5.0, -5.0, 30.0})
+                    for (const bool cropped : {false, true}) {
+                        const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8 + (kind == Ink::Noise ? 3 : 0);
+                        std::vector<uint8_t> ink(rowBytes * static_cast<size_t>(height), 0);
+                        auto inkAt = [&](int x, int y) {
+                            return x >= 0 && y >= 0 && x < width && y < height &&
+                                (ink[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] >> (7 - x % 8) &
+                                 1) != 0;
+                        };
+                        for (int y = 0; y < height; ++y)
+                            for (int x = 0; x < width; ++x) {
+                                const bool on = kind == Ink::All ? true
+                                    : kind == Ink::Edges         ? x == 0 || x == width - 1 || y == height - 1
+                                    : kind == Ink::Dots          ? random() % 97 == 0
+                                                                 : random() % 3 == 0;
+                                if (on)
+                                    ink[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] |=
+                                        static_cast<uint8_t>(0x80 >> (x % 8));
+                            }
+                        const double radians = degrees * M_PI / 180.0;
+                        glyphon::TurnGeometry turn;
+                        turn.c = std::cos(radians);
+                        turn.s = std::sin(radians);
+                        turn.width =
+                            static_cast<int>(std::ceil(std::abs(width * turn.c) + std::abs(height * turn.s))) + 1;
+                        turn.height =
+                            static_cast<int>(std::ceil(std::abs(width * turn.s) + std::abs(height * turn.c))) + 1;
+                        turn.u0 =
+                            (width - 1) / 2.0 - (turn.width - 1) / 2.0 * turn.c - (turn.height - 1) / 2.0 * turn.s;
+                        turn.v0 =
+                            (height - 1) / 2.0 + (turn.width - 1) / 2.0 * turn.s - (turn.height - 1) / 2.0 * turn.c;
+                        if (cropped) {
+                            turn.width = std::max(1, turn.width / 2);
+                            turn.height = std::max(1, turn.height / 2);
+                            turn.u0 += width / 4.0;
+                            turn.v0 += height / 4.0;
+                        }
+                        const size_t turnedRowBytes = (static_cast<size_t>(turn.width) + 7) / 8;
+                        std::vector<uint8_t> byInk(turnedRowBytes * static_cast<size_t>(turn.height));
+                        for (uint8_t& b : byInk)
+                            b = random() % 5 == 0 ? static_cast<uint8_t>(random()) : 0;
+                        std::vector<uint8_t> byPaper = byInk, plainInk = byInk, plainPaper = byInk;
+                        auto fixed = [](double p) { return static_cast<int64_t>(std::llround(std::ldexp(p, 32))); };
+                        for (int v = 0; v < height; ++v)
+                            for (int u = 0; u < width; ++u) {
+                                bool near = false;
+                                for (int dy = -1; dy <= 1; ++dy)
+                                    for (int dx = -1; dx <= 1; ++dx)
+                                        near = near || inkAt(u + dx, v + dy);
+                                if (!near)
+                                    continue;
+                                const int64_t rowX =
+                                    fixed(-turn.u0 * turn.c - (v - turn.v0) * turn.s) + (int64_t{1} << 31);
+                                const int64_t rowY =
+                                    fixed(-turn.u0 * turn.s + (v - turn.v0) * turn.c) + (int64_t{1} << 31);
+                                const int64_t x = (rowX + u * fixed(turn.c)) >> 32,
+                                              y = (rowY + u * fixed(turn.s)) >> 32;
+                                if (x < 0 || y < 0 || x >= turn.width || y >= turn.height)
+                                    continue;
+                                (inkAt(u, v) ? plainInk : plainPaper)[turnedRowBytes * static_cast<size_t>(y) +
+                                                                      static_cast<size_t>(x) / 8] |=
+                                    static_cast<uint8_t>(0x80 >> (x % 8));
+                            }
+                        glyphon::carryNearInkPixels(ink, rowBytes, width, height, turn, byInk, byPaper);
+                        SCOPED_TRACE(testing::Message()
+                                     << width << " x " << height << ", ink " << static_cast<int>(kind) << ", "
+                                     << degrees << " degrees" << (cropped ? ", cropped" : ""));
+                        ASSERT_EQ(byInk, plainInk);
+                        ASSERT_EQ(byPaper, plainPaper);
+                    }
+}
+
 // A turned row's ink shares are each the plain weighed mean of the four grid
 // bytes around its source point, on pages of ink alone at their edges, lone
 // dots amid paper a word or more apart, strokes, and noise, with rows that
