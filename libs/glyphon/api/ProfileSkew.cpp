@@ -44,9 +44,7 @@ constexpr double kPi = 3.14159265358979323846;
 // extent times the tangent's reach).
 constexpr double kMostGlanceDegrees = 45.0;
 
-struct Point {
-    int32_t x, y;
-};
+using Point = glyphon::EdgePixel;
 
 struct Search {
     double degrees = 0, sharpening = 0;
@@ -280,30 +278,8 @@ bool readBits(const PAGEIMG& image, std::vector<uint8_t>& bits)
 
 void collectEdges(KeptEdges& page)
 {
-    const int width = page.width, height = page.height;
-    const size_t rowBytes = static_cast<size_t>(page.rowBytes);
-    page.feet.clear();
-    page.sides.clear();
-    auto rowOf = [&](int y) { return page.bits.data() + rowBytes * static_cast<size_t>(y); };
-    auto black = [](const uint8_t* row, int x) { return (row[static_cast<size_t>(x) >> 3] >> (7 - (x & 7)) & 1) != 0; };
-    for (int y = 0; y < height; ++y) {
-        const bool first = y == 0, last = y + 1 >= height;
-        const uint8_t* here = rowOf(y);
-        const uint8_t* above = first ? here : rowOf(y - 1);
-        const uint8_t* below = last ? here : rowOf(y + 1);
-        for (int b = 0; b < (width + 7) / 8; ++b) {
-            if (here[static_cast<size_t>(b)] == 0)
-                continue;
-            for (int x = b * 8; x < std::min(width, b * 8 + 8); ++x) {
-                if (!black(here, x))
-                    continue;
-                if (first || last || !black(above, x) || !black(below, x))
-                    page.feet.push_back({x, y});
-                if (x == 0 || x + 1 >= width || !black(here, x - 1) || !black(here, x + 1))
-                    page.sides.push_back({x, y});
-            }
-        }
-    }
+    glyphon::profileEdgesOf(page.bits, static_cast<size_t>(page.rowBytes), page.width, page.height, page.feet,
+                            page.sides);
     auto thin = [](std::vector<Point>& points) {
         if (points.size() <= kMostPoints)
             return;
@@ -393,6 +369,63 @@ Search glanceAlong(const std::vector<Point>& points, bool rows, double mostDegre
 }  // namespace
 
 namespace glyphon {
+
+void profileEdgesOf(std::span<const uint8_t> bits, size_t rowBytes, int width, int height, std::vector<EdgePixel>& feet,
+                    std::vector<EdgePixel>& sides)
+{
+    feet.clear();
+    sides.clear();
+    if (width < 1 || height < 1 || rowBytes < (static_cast<size_t>(width) + 7) / 8 ||
+        bits.size() < rowBytes * static_cast<size_t>(height))
+        return;
+    // The page's pixels 64 to a word, the leftmost in the top bit, those
+    // past the width none: a word's edges are found at once.
+    constexpr size_t kWordPixels = 64, kWordBytes = sizeof(uint64_t);
+    const size_t words = (static_cast<size_t>(width) + kWordPixels - 1) / kWordPixels;
+    std::vector<uint64_t> pixels(words * static_cast<size_t>(height), 0);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = bits.data() + rowBytes * static_cast<size_t>(y);
+        uint64_t* to = pixels.data() + words * static_cast<size_t>(y);
+        for (size_t i = 0; i < words; ++i) {
+            const size_t bytes = std::min(kWordBytes, rowBytes - kWordBytes * i);
+            uint64_t word = 0;
+            if (bytes == kWordBytes && std::endian::native == std::endian::little) {
+                std::memcpy(&word, from + kWordBytes * i, kWordBytes);
+                word = __builtin_bswap64(word);
+            } else {
+                for (size_t b = 0; b < bytes; ++b)
+                    word |= uint64_t{from[kWordBytes * i + b]} << (8 * (kWordBytes - 1 - b));
+            }
+            to[i] = word;
+        }
+        if (const size_t tail = static_cast<size_t>(width) % kWordPixels)
+            to[words - 1] &= ~uint64_t{0} << (kWordPixels - tail);
+    }
+    // Each set bit of `edges` (word i of row y) as a point, left to right.
+    auto put = [&](std::vector<EdgePixel>& points, uint64_t edges, size_t i, int y) {
+        for (; edges != 0; edges &= ~(uint64_t{1} << 63 >> std::countl_zero(edges)))
+            points.push_back({static_cast<int32_t>(kWordPixels * i) + std::countl_zero(edges), y});
+    };
+    for (int y = 0; y < height; ++y) {
+        // The first and last rows' black pixels are all feet.
+        const bool first = y == 0, last = y + 1 >= height;
+        const uint64_t* here = pixels.data() + words * static_cast<size_t>(y);
+        const uint64_t* above = first ? nullptr : here - words;
+        const uint64_t* below = last ? nullptr : here + words;
+        for (size_t i = 0; i < words; ++i) {
+            const uint64_t black = here[i];
+            if (black == 0)
+                continue;
+            const uint64_t covered = above && below ? above[i] & below[i] : 0;
+            // Beside each pixel, the page's first and last columns with
+            // none beyond them.
+            const uint64_t left = black >> 1 | (i > 0 ? here[i - 1] << 63 : 0);
+            const uint64_t right = black << 1 | (i + 1 < words ? here[i + 1] >> 63 : 0);
+            put(feet, black & ~covered, i, y);
+            put(sides, black & ~(left & right), i, y);
+        }
+    }
+}
 
 double profileSharpness(std::span<const float> alongs, std::span<const float> acrosses, bool rows, double degrees,
                         int extent, std::vector<int32_t>& bins)

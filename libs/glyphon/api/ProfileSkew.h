@@ -55,5 +55,19 @@ namespace glyphon {
 double profileSharpness(std::span<const float> along, std::span<const float> across, bool rows, double degrees,
                         int extent, std::vector<int32_t>& bins);
 
+// A page's edge pixels as the search takes them, each list in the order of
+// the page's rows and, within a row, from left to right: `feet` the black
+// pixels with white above or below (every black pixel of the first and last
+// rows), `sides` those with white on the left or the right (every black
+// pixel of the first and last columns). `bits` holds the page's rows, 1
+// black, the leftmost pixel in the top bit, `rowBytes` a row; the bits past
+// `width` are none of the page's. Both lists are cleared first; nothing is
+// collected where the sizes do not hold the page.
+struct EdgePixel {
+    int32_t x, y;
+};
+void profileEdgesOf(std::span<const uint8_t> bits, size_t rowBytes, int width, int height, std::vector<EdgePixel>& feet,
+                    std::vector<EdgePixel>& sides);
+
 }  // namespace glyphon
 #endif

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -352,6 +353,61 @@ TEST(ProfileSkew, SharpnessIsThePlainProfilesSquaredCounts)
                               plain(along, across, rows, degrees, kExtent))
                         << n << " pixels, kind " << kind << (rows ? ", rows, " : ", columns, ") << degrees;
                 }
+}
+
+// The edges are the plain rule's, pixel by pixel and in the page's order:
+// pages of every width around whole bytes and words, one to a few rows,
+// all black, noise, and lone pixels at the first and last columns and at
+// words' edges, their rows padded with black past the width (none of the
+// page's).
+TEST(ProfileSkew, EdgesAreThePlainRulesInThePagesOrder)
+{
+    uint32_t seed = 29;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int width : {1, 2, 7, 8, 9, 63, 64, 65, 127, 128, 129, 300})
+        for (int height : {1, 2, 3, 9})
+            for (int kind = 0; kind < 3; ++kind) {
+                const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8 + static_cast<size_t>(kind);
+                std::vector<uint8_t> bits(rowBytes * static_cast<size_t>(height), 0xFF);
+                std::vector<uint8_t> black(static_cast<size_t>(width) * height);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const bool on = kind == 0 ? true
+                            : kind == 1           ? next() % 2 == 0
+                                                  : x == 0 || x == width - 1 || x % 64 == 63 || x % 64 == 0;
+                        black[static_cast<size_t>(y) * width + x] = on;
+                        if (!on)
+                            bits[rowBytes * static_cast<size_t>(y) + static_cast<size_t>(x) / 8] &=
+                                static_cast<uint8_t>(~(0x80 >> (x % 8)));
+                    }
+                auto at = [&](int x, int y) {
+                    return x >= 0 && y >= 0 && x < width && y < height && black[static_cast<size_t>(y) * width + x];
+                };
+                std::vector<std::pair<int, int>> plainFeet, plainSides;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        if (!at(x, y))
+                            continue;
+                        if (y == 0 || y == height - 1 || !at(x, y - 1) || !at(x, y + 1))
+                            plainFeet.emplace_back(x, y);
+                        if (x == 0 || x == width - 1 || !at(x - 1, y) || !at(x + 1, y))
+                            plainSides.emplace_back(x, y);
+                    }
+                std::vector<glyphon::EdgePixel> feet{{-1, -1}}, sides{{-1, -1}};
+                glyphon::profileEdgesOf(bits, rowBytes, width, height, feet, sides);
+                auto pairs = [](const std::vector<glyphon::EdgePixel>& points) {
+                    std::vector<std::pair<int, int>> out;
+                    for (const glyphon::EdgePixel& p : points)
+                        out.emplace_back(p.x, p.y);
+                    return out;
+                };
+                SCOPED_TRACE(testing::Message() << width << " x " << height << ", kind " << kind);
+                EXPECT_EQ(pairs(feet), plainFeet);
+                EXPECT_EQ(pairs(sides), plainSides);
+            }
 }
 
 } // namespace
