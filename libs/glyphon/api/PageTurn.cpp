@@ -899,6 +899,9 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
         constexpr uint64_t kPaperRunDarkness = ~uint64_t{0}, kEachByte = 0x0101010101010101ull;
         const uint64_t paperRecords = uint64_t{recordOf[kPaperDarkness]} << 32 | recordOf[kPaperDarkness];
         const uint64_t paperGreys = kEachByte * greyOf[kPaperDarkness];
+        // Which runs of the row of records hold paper from an earlier row
+        // still: most runs are paper row after row, and are not written again.
+        std::vector<uint8_t> paperHeld(w / kPaperRun, 0);
         auto fillRow = [&]<bool kNoting>(const uint8_t* darkness, uint8_t* records, uint8_t* grey) {
             const uint32_t* const colours = recordOf.data();
             const uint8_t* const greys = greyOf.data();
@@ -910,16 +913,22 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
                         grey[x] = greys[level];
                 }
             };
+            uint8_t* const held = paperHeld.data();
             size_t x = 0;
             for (; x + kPaperRun <= w; x += kPaperRun) {
                 uint64_t run;
                 std::memcpy(&run, darkness + x, sizeof run);
+                uint8_t& isHeld = held[x / kPaperRun];
                 if (run != kPaperRunDarkness) {
                     fill(x, x + kPaperRun);
+                    isHeld = 0;
                     continue;
                 }
-                for (size_t k = 0; k < kPaperRun; k += 2)
-                    std::memcpy(records + (x + k) * kColourPixelBytes, &paperRecords, sizeof paperRecords);
+                if (!isHeld) {
+                    for (size_t k = 0; k < kPaperRun; k += 2)
+                        std::memcpy(records + (x + k) * kColourPixelBytes, &paperRecords, sizeof paperRecords);
+                    isHeld = 1;
+                }
                 if constexpr (kNoting)
                     std::memcpy(grey + x, &paperGreys, sizeof paperGreys);
             }
