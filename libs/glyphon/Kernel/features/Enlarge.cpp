@@ -7,8 +7,10 @@
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/OcrRuntime.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -212,11 +214,16 @@ void Smooth_Edge(const uint8_t* src, int srcWidth, int srcRows, uint8_t* dst, in
     legs(g.n, g.tv, g.sv, g.uv);
     for (g.x = 2; g.x <= srcWidth - 3; ++g.x) {
         for (g.y = 2; g.y <= srcRows - 3; ++g.y) {
+            // A white pixel is only patched at a corner between a black
+            // neighbour across and one down: without both it stays white.
+            const bool black = dot(g.x, g.y) != 0;
+            if (!black && !((dot(g.x - 1, g.y) || dot(g.x + 1, g.y)) && (dot(g.x, g.y - 1) || dot(g.x, g.y + 1))))
+                continue;
             g.buffx1 = static_cast<int>(static_cast<float>(g.x) * g.m);
             g.buffx2 = static_cast<int>(static_cast<float>(g.x) * g.m + g.ul);
             g.buffy1 = static_cast<int>(static_cast<float>(g.y) * g.n);
             g.buffy2 = static_cast<int>(static_cast<float>(g.y) * g.n + g.vl);
-            if (dot(g.x, g.y))
+            if (black)
                 b();
             else
                 w();
@@ -272,17 +279,21 @@ int get_enlarged_image(const OCR_PAGE_IMAGE* page, int left, int top, int right,
     std::memset(dst, 0, static_cast<size_t>(DW * DH));
     Smooth_Edge(src, W, H, dst, DW, DH);
 
+    // The first and last columns holding black in the character's rows,
+    // the rows gone through in the order they lie.
+    std::vector<uint8_t> columnBlack(static_cast<size_t>(DW), 0);
+    for (int r = 2 * k; r < 2 * k + k * h; ++r) {
+        const uint8_t* line = dst + r * DW;
+        for (int c = 0; c < DW; ++c)
+            columnBlack[static_cast<size_t>(c)] |= line[c];
+    }
     int first = -1, last = -1;
-    for (int c = 0; c < DW; ++c) {
-        int count = 0;
-        for (int r = 2 * k; r < 2 * k + k * h; ++r)
-            count += dst[r * DW + c];
-        if (count) {
+    for (int c = 0; c < DW; ++c)
+        if (columnBlack[static_cast<size_t>(c)]) {
             if (first < 0)
                 first = c;
             last = c;
         }
-    }
     if (first < 0 || first >= last) {
         OCR_free(src);
         OCR_free(dst);
