@@ -610,7 +610,7 @@ QX_ZEL_TAG* turnedAndBlurredAgain(QX_ZEL_TAG* image, const TurnGeometry& g, InkR
                                   const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried);
 QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, InkRows& ink,
                                      const OCR_BLURRED_ONE_BIT& found, bool mended, const CarriedBack* carried);
-void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* blueGreenRed, uint8_t* grey);
+void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* grey);
 
 // The working memory a turn of a blurred one-bit page takes: the grey and its
 // ink a byte a pixel, the ink's grid, the turned ink and which tilted pixels
@@ -647,14 +647,12 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
     InkRows ink;
     const size_t rowBytes = (w + 7) / 8;
     const bool colour = image->mode == kColourMode;
-    std::vector<uint8_t> colourRow, blueGreenRed;
+    std::vector<uint8_t> colourRow;
     try {
         grey.resize(pixels + 16);
         inkBytes.resize(pixels);
-        if (colour) {
+        if (colour)
             colourRow.resize(w * kColourPixelBytes + 16);
-            blueGreenRed.resize(w * 3 + 16);
-        }
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -665,7 +663,7 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
             continue;
         }
         ACC_qxZelGetHorLine(image, 0, width - 1, y, colourRow.data());
-        greyOfColourRow(colourRow.data(), width, blueGreenRed.data(), to);
+        greyOfColourRow(colourRow.data(), width, to);
     }
     OCR_BLURRED_ONE_BIT found{};
     if (OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, image->xResolution, inkBytes.data(), &found) != 1)
@@ -805,11 +803,10 @@ constexpr int kPaperDarkness = kDarknessLevels - 1;
 constexpr size_t kChannels = 3;
 
 // The grey of one colour row as the loader makes it (the binarizer's
-// weights): the pixels' pad, red, green, blue put blue, green, red first.
-void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* blueGreenRed, uint8_t* grey)
+// weights), straight from the records (pad, red, green, blue).
+void greyOfColourRow(const uint8_t* padRedGreenBlue, int width, uint8_t* grey)
 {
-    glyphon::blueGreenRedOfRecords(padRedGreenBlue, blueGreenRed, static_cast<size_t>(std::max(width, 0)));
-    ConvertColorImageToGray(blueGreenRed, grey, static_cast<int>(8 * kChannels), width);
+    ConvertColorRecordsToGray(padRedGreenBlue, grey, width);
 }
 
 // The mean colours (red, green, blue) of a colour page's paper, where its
@@ -822,11 +819,11 @@ std::optional<PaperAndInk> paperAndInkOf(QX_ZEL_TAG* image, const OCR_BLURRED_ON
 {
     const int width = image->width, height = image->height;
     const size_t w = static_cast<size_t>(width);
-    std::vector<uint8_t> colourRow(w * kColourPixelBytes + 16), blueGreenRed(w * kChannels + 16), grey(w + 16);
+    std::vector<uint8_t> colourRow(w * kColourPixelBytes + 16), grey(w + 16);
     glyphon::PaperAndInkSums sums;
     for (int y = 0; y < height; y += kColourLevelsRowStep) {
         ACC_qxZelGetHorLine(image, 0, width - 1, y, colourRow.data());
-        greyOfColourRow(colourRow.data(), width, blueGreenRed.data(), grey.data());
+        greyOfColourRow(colourRow.data(), width, grey.data());
         glyphon::addPaperAndInkColours(colourRow.data(), grey.data(), w, found.paper, found.ink, sums);
     }
     if (sums.paperCount == 0 || sums.inkCount == 0)
@@ -875,11 +872,10 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
         std::array<uint8_t, kDarknessLevels> greyOf{};
         const size_t w = static_cast<size_t>(g.width);
         if (noting) {
-            std::vector<uint8_t> records(kDarknessLevels * kColourPixelBytes + 16),
-                blueGreenRed(kDarknessLevels * kChannels + 16);
+            std::vector<uint8_t> records(kDarknessLevels * kColourPixelBytes + 16);
             for (size_t level = 0; level < kDarknessLevels; ++level)
                 std::memcpy(records.data() + level * kColourPixelBytes, colourOf[level].data(), kColourPixelBytes);
-            greyOfColourRow(records.data(), kDarknessLevels, blueGreenRed.data(), greyOf.data());
+            greyOfColourRow(records.data(), kDarknessLevels, greyOf.data());
             turnedGrey.resize(w * static_cast<size_t>(g.height));
         }
         // Each darkness's record as one word, and the rows written through
