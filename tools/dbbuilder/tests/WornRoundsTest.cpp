@@ -29,7 +29,8 @@ constexpr std::u32string_view kRoundLetters = U"oace";
 // Serif (a face held out of every set), in three wears, read as a worn
 // enlargement with the dictionary. With the halves left apart the three
 // pages read 88 of their 162 round letters right in 162 edits; read whole,
-// 94 in 155.
+// 94 in 155; with the word search reading the halves too (beside the
+// other faults of a word they alone do not make known), 96 in 153.
 TEST_F(WornWordsTest, RoundLettersInHalvesReadWhole) {
   const std::string text =
       "the doors of the old school stood open and a good road ran along the coast to\n"
@@ -57,8 +58,8 @@ TEST_F(WornWordsTest, RoundLettersInHalvesReadWhole) {
     std::printf("wear %u: %d of %d round letters right so far, %zu edits; %s\n", seed, roundsRight, rounds, pageEdits,
                 std::string(t.text.begin(), t.text.end()).c_str());
   }
-  EXPECT_GE(roundsRight, 93);
-  EXPECT_LE(edits, 158u);
+  EXPECT_GE(roundsRight, 95);
+  EXPECT_LE(edits, 155u);
 }
 
 }  // namespace

@@ -93,22 +93,31 @@ bool halvesRun(const OCN_LINE* line, const std::vector<OCN_CHAR*>& word, size_t 
     return half;
 }
 
+// A letter a part may be and the worn set's distance of the part from it.
+struct PartLetter {
+    uint16_t code = 0;
+    int distance = kNearEnough;
+};
+
 // The letters a part may be: the structural recogniser's readings of it
-// (readPart), then the worn set's nearest letters of the x-height within
+// (readPart; at the worn set's distance where the set ranks them, else at
+// kNearEnough), then the worn set's nearest letters of the x-height within
 // kNearEnough. `part.record` holds the part's box with the run's
 // components.
-std::vector<uint16_t> lettersOf(OCN_IMAGE* page, const ocn::CutPart& part, OCN_CHAR* before)
+std::vector<PartLetter> lettersOf(OCN_IMAGE* page, const ocn::CutPart& part, OCN_CHAR* before)
 {
-    std::vector<uint16_t> letters;
+    std::vector<PartLetter> letters;
     if (part.read)
         for (const uint16_t code : part.letters)
             if (ocn::letterOfHeight(code, false))
-                letters.push_back(code);
+                letters.push_back({code, kNearEnough});
     OCN_CHAR record = part.record;
     OCN_CHAR_IMAGE img{};
     peng::DigitOpinion op;
     if (GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.width > 1 && img.height > 1 &&
         ocn::templateOpinionOf(img, op)) {
+        for (PartLetter& l : letters)
+            l.distance = std::min(kNearEnough, op.distanceOf(l.code));
         size_t taken = 0;
         for (size_t k = 0; k < op.rankedCount && taken < kWornReadings; ++k) {
             if (op.ranked[k].distance > kNearEnough)
@@ -117,8 +126,8 @@ std::vector<uint16_t> lettersOf(OCN_IMAGE* page, const ocn::CutPart& part, OCN_C
             if (code == 0)
                 continue;
             ++taken;
-            if (std::find(letters.begin(), letters.end(), code) == letters.end())
-                letters.push_back(static_cast<uint16_t>(code));
+            if (std::none_of(letters.begin(), letters.end(), [&](const PartLetter& l) { return l.code == code; }))
+                letters.push_back({static_cast<uint16_t>(code), op.ranked[k].distance});
         }
     }
     DUVAD_free(img.pixels);
@@ -130,7 +139,7 @@ std::vector<uint16_t> lettersOf(OCN_IMAGE* page, const ocn::CutPart& part, OCN_C
 // replaces) and the letters it may be.
 struct ReadPart {
     OCN_CHAR record{};
-    std::vector<uint16_t> letters;
+    std::vector<PartLetter> letters;
 };
 
 ReadPart readRunPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_RECT box, OCN_RECT levelled,
@@ -140,14 +149,22 @@ ReadPart readRunPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN
     return {part.record, lettersOf(page, part, before)};
 }
 
-// A mend of a word: its run of `n` characters from `at` read as the letters
-// of `parts` (one or two), the readings' and the cut's place in their
-// orders summed in `reach`.
-struct Mend {
-    size_t at = 0, n = 0;
-    std::vector<OCN_CHAR> parts;
-    int reach = 0;
-};
+using Mend = ocn::RoundMend;
+
+// The mend of the run into the parts' records, each read as its letter.
+Mend mendOf(size_t at, size_t n, const std::vector<const ReadPart*>& parts, const std::vector<PartLetter>& letters,
+            int reach)
+{
+    Mend m{at, n, {}, reach, 0};
+    for (size_t p = 0; p < parts.size(); ++p) {
+        OCN_CHAR record = parts[p]->record;
+        std::fill(std::begin(record.codes), std::end(record.codes), uint16_t{0});
+        record.codes[0] = letters[p].code;
+        m.parts.push_back(record);
+        m.distance = std::max(m.distance, letters[p].distance);
+    }
+    return m;
+}
 
 // The codes of the word with its `n` characters from `at` read as `codes`.
 std::vector<uint16_t> spelledWith(const std::vector<uint16_t>& word, size_t at, size_t n,
@@ -167,28 +184,18 @@ bool knownMended(const std::vector<uint16_t>& codes)
     return letters > 1 && ocn::knownWord(codes);
 }
 
-// Keeps in best the run read as one round letter, if the word is then known
-// and it reaches less far than best.
-void tryWhole(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_CHAR* before,
-              const std::vector<uint16_t>& word, size_t at, size_t n, Mend& best, bool& found)
+// Adds to `out` the run read as one round letter, each of its readings.
+void addWhole(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_CHAR* before, size_t at, size_t n,
+              std::vector<Mend>& out)
 {
     const int xh = line->x_height, width = widthOf(whole.deskew_box);
     if (width * kRoundLeastDen < xh * kRoundLeastNum || width * kRoundMostDen > xh * kRoundMostNum)
         return;
     const ReadPart part =
         readRunPart(page, line, whole, whole.box, whole.deskew_box, before, before ? before->codes[0] : 0);
-    for (size_t i = 0; i < part.letters.size(); ++i) {
-        const int reach = static_cast<int>(i * kMostCuts);
-        if (found && reach >= best.reach)
-            return;
-        if (!roundLetter(part.letters[i]) || !knownMended(spelledWith(word, at, n, {part.letters[i]})))
-            continue;
-        best = {at, n, {part.record}, reach};
-        std::fill(std::begin(best.parts[0].codes), std::end(best.parts[0].codes), uint16_t{0});
-        best.parts[0].codes[0] = part.letters[i];
-        found = true;
-        return;
-    }
+    for (size_t i = 0; i < part.letters.size(); ++i)
+        if (roundLetter(part.letters[i].code))
+            out.push_back(mendOf(at, n, {&part}, {part.letters[i]}, static_cast<int>(i * kMostCuts)));
 }
 
 // Whether column `cut` of the joined box cuts through one of the run's
@@ -199,10 +206,10 @@ bool throughACharacter(std::span<OCN_CHAR* const> run, const OCN_CHAR& whole, in
     return std::any_of(run.begin(), run.end(), [&](const OCN_CHAR* c) { return c->box.left < x && x < c->box.right; });
 }
 
-// Keeps in best the run cut in two letters, one of them round, if the word
-// is then known and the cut reaches less far than best.
-void tryCut(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR& whole, OCN_CHAR* before,
-            const std::vector<uint16_t>& word, size_t at, Mend& best, bool& found)
+// Adds to `out` the run cut in two letters, one of them round, each cut
+// and reading of its parts.
+void addCuts(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN_CHAR& whole, OCN_CHAR* before,
+             size_t at, std::vector<Mend>& out)
 {
     const int xh = line->x_height, width = widthOf(whole.deskew_box);
     if (width * kPairLeastDen < xh * kPairLeastNum || width * kPairMostDen > xh * kPairMostNum)
@@ -219,40 +226,55 @@ void tryCut(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OCN
         if (left.letters.empty())
             continue;
         const ReadPart right = readRunPart(page, line, whole, boxes.right, boxes.rightLevelled, before,
-                                           left.letters.front());
+                                           left.letters.front().code);
         const bool leftRound = widthOf(boxes.leftLevelled) * kRoundLeastDen >= xh * kRoundLeastNum;
         const bool rightRound = widthOf(boxes.rightLevelled) * kRoundLeastDen >= xh * kRoundLeastNum;
-        for (size_t sum = 0; sum + 2 <= left.letters.size() + right.letters.size(); ++sum) {
-            const int reach = static_cast<int>(sum * kMostCuts + q);
-            if (found && reach >= best.reach)
-                break;
-            bool taken = false;
-            for (size_t i = 0; i <= sum && i < left.letters.size() && !taken; ++i) {
+        for (size_t sum = 0; sum + 2 <= left.letters.size() + right.letters.size(); ++sum)
+            for (size_t i = 0; i <= sum && i < left.letters.size(); ++i) {
                 const size_t j = sum - i;
                 if (j >= right.letters.size())
                     continue;
-                const uint16_t a = left.letters[i], b = right.letters[j];
-                if (!(roundLetter(a) && leftRound) && !(roundLetter(b) && rightRound))
+                const PartLetter a = left.letters[i], b = right.letters[j];
+                if (!(roundLetter(a.code) && leftRound) && !(roundLetter(b.code) && rightRound))
                     continue;
-                if (!knownMended(spelledWith(word, at, run.size(), {a, b})))
-                    continue;
-                best = {at, run.size(), {left.record, right.record}, reach};
-                for (size_t p = 0; p < 2; ++p)
-                    std::fill(std::begin(best.parts[p].codes), std::end(best.parts[p].codes), uint16_t{0});
-                best.parts[0].codes[0] = a;
-                best.parts[1].codes[0] = b;
-                found = taken = true;
+                out.push_back(mendOf(at, run.size(), {&left, &right}, {a, b}, static_cast<int>(sum * kMostCuts + q)));
             }
-            if (taken)
-                break;
-        }
     }
 }
 
-// Puts the mend into the line: the run becomes its first letter, which
-// keeps the run's components, and a second letter after it where there are
-// two.
-void apply(OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const Mend& mend)
+
+} // namespace
+
+namespace ocn {
+
+std::vector<RoundMend> roundMendsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
+                                    OCN_CHAR* before)
+{
+    std::vector<RoundMend> mends;
+    for (size_t at = 0; at < word.size(); ++at)
+        for (size_t n = kMostRunPieces - 1; n <= kMostRunPieces && at + n <= word.size(); ++n) {
+            if (!halvesRun(line, word, at, n))
+                continue;
+            const std::span<OCN_CHAR* const> run(word.data() + at, n);
+            OCN_CHAR* prev = at > 0 ? word[at - 1] : before;
+            ChainedComponents chain(run);
+            OCN_CHAR whole = *run.front();
+            whole.cpnt_list = chain.head();
+            whole.next = run.back()->next;
+            for (const OCN_CHAR* c : run) {
+                whole.box = unionOf(whole.box, c->box);
+                whole.deskew_box = unionOf(whole.deskew_box, c->deskew_box);
+                whole.overlap = whole.overlap || c->overlap;
+            }
+            addWhole(page, line, whole, prev, at, n, mends);
+            addCuts(page, line, run, whole, prev, at, mends);
+        }
+    // (the nearest first; of equal reach the one found first)
+    std::stable_sort(mends.begin(), mends.end(), [](const RoundMend& a, const RoundMend& b) { return a.reach < b.reach; });
+    return mends;
+}
+
+void putRoundMend(OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const RoundMend& mend)
 {
     OCN_CHAR* second = nullptr;
     if (mend.parts.size() > 1 && !(second = ocn_char_alloc()))
@@ -262,7 +284,7 @@ void apply(OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const Mend& mend)
     first.next = nullptr;
     first.cpnt_list = nullptr;
     first.overlap = 0;
-    ocn::joinRun(line, run, first);
+    joinRun(line, run, first);
     if (!second)
         return;
     OCN_CHAR* c = run.front();
@@ -273,10 +295,6 @@ void apply(OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const Mend& mend)
     c->next = second;
     ++line->char_count;
 }
-
-} // namespace
-
-namespace ocn {
 
 void joinRoundHalves(OCN_IMAGE* page, OCN_LINE* line)
 {
@@ -292,28 +310,15 @@ void joinRoundHalves(OCN_IMAGE* page, OCN_LINE* line)
         const std::vector<uint16_t> codes = codesOf(word);
         if (knownWord(codes))
             return;
-        Mend best;
-        bool found = false;
-        for (size_t at = 0; at < word.size(); ++at)
-            for (size_t n = kMostRunPieces - 1; n <= kMostRunPieces && at + n <= word.size(); ++n) {
-                if (!halvesRun(line, word, at, n))
-                    continue;
-                const std::span<OCN_CHAR* const> run(word.data() + at, n);
-                OCN_CHAR* prev = at > 0 ? word[at - 1] : before;
-                ChainedComponents chain(run);
-                OCN_CHAR whole = *run.front();
-                whole.cpnt_list = chain.head();
-                whole.next = run.back()->next;
-                for (const OCN_CHAR* c : run) {
-                    whole.box = unionOf(whole.box, c->box);
-                    whole.deskew_box = unionOf(whole.deskew_box, c->deskew_box);
-                    whole.overlap = whole.overlap || c->overlap;
-                }
-                tryWhole(page, line, whole, prev, codes, at, n, best, found);
-                tryCut(page, line, run, whole, prev, codes, at, best, found);
+        for (const RoundMend& m : roundMendsOf(page, line, word, before)) {
+            std::vector<uint16_t> letters;
+            for (const OCN_CHAR& p : m.parts)
+                letters.push_back(p.codes[0]);
+            if (knownMended(spelledWith(codes, m.at, m.n, letters))) {
+                putRoundMend(line, word, m);
+                return;
             }
-        if (found)
-            apply(line, word, best);
+        }
     });
 }
 

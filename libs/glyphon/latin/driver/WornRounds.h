@@ -8,7 +8,36 @@
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace ocn {
+
+// A mend of a word's run of halves: its `n` characters from `at` read as
+// the letters of `parts` (one or two records, each its part's box read as
+// its codes[0]); `reach` the readings' and the cut's places in their
+// orders summed, `distance` the worn set's distance of the farthest part
+// from its letter (at most the near-enough bound).
+struct RoundMend {
+    size_t at = 0, n = 0;
+    std::vector<OCN_CHAR> parts;
+    int reach = 0;
+    int distance = 0;
+};
+
+// The mends the word's runs of two or three characters may take, each run
+// that may hold the halves of a round letter (of the x-height, standing as
+// close as a letter's pieces, one no wider than a half) read as one round
+// letter or cut in two letters one of them round, the nearest first (least
+// reach): the word is not asked of the dictionary. `before` is the
+// character ahead of the word.
+std::vector<RoundMend> roundMendsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
+                                    OCN_CHAR* before);
+
+// Puts the mend into the line: the run becomes its first letter, which
+// keeps the run's components, and a second letter after it where there are
+// two.
+void putRoundMend(OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const RoundMend& mend);
 
 // On a page read from the enlargement of a worn coarse scan (a worn
 // enlargement not read at its own scale) with the worn set loaded: in each

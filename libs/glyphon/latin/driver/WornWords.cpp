@@ -7,6 +7,7 @@
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/driver/WornPieces.h"
+#include "libs/glyphon/latin/driver/WornRounds.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -55,6 +57,9 @@ constexpr size_t kMostChoices = 1024;
 // than 24, and most words no spelling mends are asked of all of them, so
 // that more would cost each page more time than it mends.
 constexpr size_t kMostLookups = 64;
+// Two neighbouring pieces are read joined as one letter (as the first
+// join reads them).
+constexpr size_t kWornPieces = 2;
 
 bool asciiLetter(int code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
 
@@ -186,8 +191,8 @@ private:
         heap_.push_back(std::move(c));
         std::push_heap(heap_.begin(), heap_.end(), dearer);
     }
-    // The choice's spelling; false when a join reaches past the word or
-    // over a character that changes too.
+    // The choice's spelling; false when a reading of several pieces reaches
+    // past the word or over a character that changes too.
     bool spell(const Choice& c, std::vector<uint16_t>& codes, std::vector<int>& taken) const
     {
         codes.clear();
@@ -198,12 +203,17 @@ private:
                 continue;
             }
             const Reading& r = reading(k, c.at[k]);
-            if (r.join >= 0 && (k + 1 >= first_.size() || c.at[k + 1] != 0))
+            const size_t pieces = static_cast<size_t>(std::max(1, r.pieces));
+            if (k + pieces > first_.size())
                 return false;
+            for (size_t q = 1; q < pieces; ++q)
+                if (c.at[k + q] != 0)
+                    return false;
             codes.push_back(r.code);
+            if (r.then != 0)
+                codes.push_back(r.then);
             taken[k] = order_[k][static_cast<size_t>(c.at[k] - 1)];
-            if (r.join >= 0)
-                ++k;
+            k += pieces - 1;
         }
         return true;
     }
@@ -238,23 +248,34 @@ int charactersNoWordHolds(const std::vector<uint16_t>& codes)
     return held;
 }
 
+// Whether a reading of one of the characters before the one at `k` stands
+// for it too (pieces read joined).
+bool takenInBefore(const std::vector<std::vector<Reading>>& others, size_t k)
+{
+    for (size_t b = k >= ocn::kMostRunPieces ? k - (ocn::kMostRunPieces - 1) : 0; b < k && b < others.size(); ++b)
+        if (std::any_of(others[b].begin(), others[b].end(),
+                        [&](const Reading& r) { return b + static_cast<size_t>(std::max(1, r.pieces)) > k; }))
+            return true;
+    return false;
+}
+
 // Whether every spelling of the word holds a character no word holds, so
 // that none is ever asked of the dictionary: a mark inside the word that has
-// no other reading and that no join of the character before it takes in,
+// no other reading and that no join of the characters before it takes in,
 // with letters before and after it that stay letters (every reading of the
 // word's characters being a letter).
 bool everySpellingHoldsAMark(const std::vector<uint16_t>& first, const std::vector<std::vector<Reading>>& others)
 {
     for (const std::vector<Reading>& readings : others)
-        if (std::any_of(readings.begin(), readings.end(), [](const Reading& r) { return !asciiLetter(r.code); }))
+        if (std::any_of(readings.begin(), readings.end(),
+                        [](const Reading& r) { return !asciiLetter(r.code) || (r.then != 0 && !asciiLetter(r.then)); }))
             return false;
     const auto letter = [](uint16_t c) { return asciiLetter(c); };
     for (size_t k = 1; k + 1 < first.size(); ++k) {
         const uint16_t c = first[k];
         if (asciiLetter(c) || c == '\'' || c == '-' || (k < others.size() && !others[k].empty()))
             continue;
-        if (k - 1 < others.size() &&
-            std::any_of(others[k - 1].begin(), others[k - 1].end(), [](const Reading& r) { return r.join >= 0; }))
+        if (takenInBefore(others, k))
             continue;
         const auto at = first.begin() + static_cast<std::ptrdiff_t>(k);
         if (std::any_of(first.begin(), at, letter) && std::any_of(at + 1, first.end(), letter))
@@ -312,6 +333,41 @@ bool takeSuggestion(const std::vector<OCN_CHAR*>& word, const std::vector<std::v
     return true;
 }
 
+// A mend of several characters that a spelling of the word may take (the
+// characters it stands for and the letters it reads them as are in its
+// reading): how it is put into the line.
+struct WordMend {
+    std::function<void()> put;
+};
+
+// The least of the characters' own distances from `first` on (none when
+// one of them is not read).
+int leastOwn(const std::vector<int>& own, size_t first, size_t pieces)
+{
+    int least = PENG_NO_DISTANCE;
+    for (size_t k = first; k < first + pieces; ++k) {
+        if (own[k] >= PENG_NO_DISTANCE)
+            return PENG_NO_DISTANCE;
+        least = std::min(least, own[k]);
+    }
+    return least;
+}
+
+// Offers the spelling a mend reading `pieces` characters from `first` as
+// `code` (and `then` after it), at the worn distance `distance`: as the
+// word's own readings are bounded, at most kFarthest above the least of the
+// pieces' own distances, and at that difference.
+void offer(std::vector<std::vector<Reading>>& options, std::vector<WordMend>& mends, const std::vector<int>& own,
+           size_t first, size_t pieces, uint16_t code, uint16_t then, int distance, std::function<void()> put)
+{
+    const int ref = leastOwn(own, first, pieces);
+    if (ref >= PENG_NO_DISTANCE || distance > ref + kFarthest)
+        return;
+    options[first].push_back({code, std::max(0, distance - ref), static_cast<int>(mends.size()),
+                              static_cast<int>(pieces), then});
+    mends.push_back({std::move(put)});
+}
+
 // Reads the word as post-processing's suggestion or the cheapest spelling
 // the dictionary knows; false when neither is within the bounds.
 bool reread(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word, OCN_CHAR* before)
@@ -331,14 +387,20 @@ bool reread(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
         own[k] = r.own;
         options[k] = std::move(r.others);
     }
+    // Two neighbouring pieces read joined as one letter, and a run of two or
+    // three characters that holds the halves of a round letter read as that
+    // letter or as two letters one of them round: each is one change.
+    std::vector<WordMend> mends;
     const std::vector<ocn::WornWordJoin> joins = ocn::wornJoinsOfWord(page, line, word, before);
-    for (size_t j = 0; j < joins.size(); ++j) {
-        const ocn::WornWordJoin& w = joins[j];
-        const int ref = std::min(own[w.first], own[w.first + 1]);
-        if (ref >= PENG_NO_DISTANCE || w.distance > ref + kFarthest)
-            continue;
-        options[w.first].push_back({w.record.codes[0], std::max(0, w.distance - ref), static_cast<int>(j)});
-    }
+    for (const ocn::WornWordJoin& w : joins)
+        offer(options, mends, own, w.first, kWornPieces, w.record.codes[0], 0, w.distance, [&line, &word, &w] {
+            const std::array<OCN_CHAR*, kWornPieces> run{word[w.first], word[w.first + 1]};
+            ocn::joinRun(line, run, w.record);
+        });
+    const std::vector<ocn::RoundMend> rounds = ocn::roundMendsOf(page, line, word, before);
+    for (const ocn::RoundMend& m : rounds)
+        offer(options, mends, own, m.at, m.n, m.parts.front().codes[0], m.parts.size() > 1 ? m.parts[1].codes[0] : 0,
+              m.distance, [&line, &word, &m] { ocn::putRoundMend(line, word, m); });
     std::vector<int> taken;
     {
         // (the dictionary held for the word's spellings only: post-processing
@@ -357,17 +419,15 @@ bool reread(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
     // here: a word no spelling mends is left to post-processing as it is.)
     if (takeSuggestion(word, options, mostChanges))
         return true;
-    // single characters first, then the joins from the last back, so that
-    // the earlier pieces stay where the word has them
+    // single characters first, then the mends from the last back, so that
+    // the earlier characters stay where the word has them
     for (size_t k = 0; k < n; ++k)
         if (taken[k] >= 0 && options[k][static_cast<size_t>(taken[k])].join < 0)
             ocn::readFirstAs(word[k], options[k][static_cast<size_t>(taken[k])].code);
     for (size_t k = n; k-- > 0;)
         if (taken[k] >= 0)
-            if (const int j = options[k][static_cast<size_t>(taken[k])].join; j >= 0) {
-                const std::array<OCN_CHAR*, 2> run{word[k], word[k + 1]};
-                ocn::joinRun(line, run, joins[static_cast<size_t>(j)].record);
-            }
+            if (const int j = options[k][static_cast<size_t>(taken[k])].join; j >= 0)
+                mends[static_cast<size_t>(j)].put();
     return true;
 }
 

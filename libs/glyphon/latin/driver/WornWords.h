@@ -15,19 +15,25 @@ namespace ocn {
 
 // A reading a word's character may take instead of its first: its code and
 // its cost (the worn set's distance above the first reading's); `join` the
-// caller's join of this character and the next read as the one letter, or
-// -1 for this character alone.
+// caller's mend this reading stands for (pieces read joined, a character
+// cut in two), or -1 for this character alone read as another letter;
+// `pieces` the number of the word's characters from this one the reading
+// stands for (two or three pieces joined); `then` a second letter it spells
+// after `code` (a character cut in two, pieces read as two letters), 0 for
+// none.
 struct WornWordReading {
     uint16_t code = 0;
     int cost = 0;
     int join = -1;
+    int pieces = 1;
+    uint16_t then = 0;
 };
 
 // The cheapest spelling `known` takes of a word read as `first`, each
 // character read as its first reading or one of its `others`, at most
 // `mostChanges` of them changed: the reading taken at each character (its
-// index in others, -1 for the first reading and for the second character of
-// a join). Of equally cheap spellings the one of fewer changes. The
+// index in others, -1 for the first reading and for the later characters a
+// reading of several pieces stands for). Of equally cheap spellings the one of fewer changes. The
 // spellings are made cheapest first and only the cheapest few dozen are
 // asked of `known`; a spelling that still holds a character no word holds (a
 // mark inside the word, a capital after a small letter) is not asked. Empty
@@ -42,7 +48,8 @@ std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
 // spelling it knows, each character as its first reading or one of the few
 // letters of its box the worn set (or the structural recogniser's other
 // readings) finds nearest, neighbouring pieces joined as the first join
-// would read them. Where such a spelling is found and post-processing's own
+// would read them, a run of the halves of a round letter read whole or in
+// two letters as the round halves' mend reads it. Where such a spelling is found and post-processing's own
 // suggestion for the word is one the changed characters' readings reach, the
 // suggestion is taken instead (post-processing would have made it, and the
 // cheapest spelling is often another known word: "tho" for its "the").

@@ -19,19 +19,23 @@ std::string spelled(const std::string& first, const std::vector<std::vector<ocn:
     std::string out;
     for (size_t k = 0; k < taken.size(); ++k) {
         if (taken[k] < 0) {
-            // (the second piece of a join is read in the join)
-            if (k == 0 || taken[k - 1] < 0 || others[k - 1][static_cast<size_t>(taken[k - 1])].join < 0)
-                out += first[k];
+            out += first[k];
             continue;
         }
-        out += static_cast<char>(others[k][static_cast<size_t>(taken[k])].code);
+        const ocn::WornWordReading& r = others[k][static_cast<size_t>(taken[k])];
+        out += static_cast<char>(r.code);
+        if (r.then != 0)
+            out += static_cast<char>(r.then);
+        // (the later pieces of a join are read in the join)
+        k += static_cast<size_t>(r.pieces) - 1;
     }
     return out;
 }
 
 TEST(WornWords, TheCheapestKnownSpellingWithinItsChanges)
 {
-    const std::set<std::string> dictionary = {"wakes", "tell", "toil", "must", "from", "brooms", "lake"};
+    const std::set<std::string> dictionary = {"wakes", "tell", "toil", "must", "from", "brooms", "lake", "doors",
+                                              "cost"};
     auto known = [&](const std::vector<uint16_t>& c) { return dictionary.count(std::string(c.begin(), c.end())) > 0; };
     using R = ocn::WornWordReading;
     struct Case {
@@ -45,21 +49,32 @@ TEST(WornWords, TheCheapestKnownSpellingWithinItsChanges)
         {"two faults in one word", "wukcs", {{}, {{'a', 40}, {'o', 10}}, {}, {{'e', 0}}, {}}, 3, "wakes"},
         {"the cheaper of two known spellings", "te1l", {{}, {{'o', 300}}, {{'l', 500}, {'i', 300}}, {}}, 3, "tell"},
         {"of equal cost the fewer changes", "te1l", {{}, {{'o', 0}}, {{'l', 0}, {'i', 0}}, {}}, 3, "tell"},
-        {"two pieces joined as one letter", "rnust", {{{'m', 200, 0}}, {}, {}, {}, {}}, 2, "must"},
-        {"a join and a letter", "fnorn", {{}, {{'r', 100}}, {}, {{'m', 50, 1}}, {}}, 2, "from"},
+        {"two pieces joined as one letter", "rnust", {{{'m', 200, 0, 2}}, {}, {}, {}, {}}, 2, "must"},
+        {"a join and a letter", "fnorn", {{}, {{'r', 100}}, {}, {{'m', 50, 1, 2}}, {}}, 2, "from"},
         {"more faults than its changes", "bntums", {{}, {{'r', 0}}, {{'o', 0}}, {{'o', 0}}, {}, {}}, 2, ""},
-        {"a join past the word's end", "rnus", {{}, {}, {}, {{'t', 0, 0}}}, 3, ""},
+        {"a join past the word's end", "rnus", {{}, {}, {}, {{'t', 0, 0, 2}}}, 3, ""},
         {"no reading makes it known", "Westmere", {{{'V', 0}}, {{'c', 0}}, {}, {}, {}, {}, {}, {}}, 3, ""},
         {"no other readings", "lake", {{}, {}, {}, {}}, 3, ""},
         {"a mark inside that no reading changes", "la;ke", {{{'i', 0}}, {}, {}, {{'c', 0}}, {}}, 3, ""},
-        {"a mark inside that a join takes in", "l,ake", {{{'l', 100, 0}}, {}, {}, {}, {}}, 2, "lake"},
+        {"a mark inside that a join takes in", "l,ake", {{{'l', 100, 0, 2}}, {}, {}, {}, {}}, 2, "lake"},
         {"a mark inside that a reading changes", "l@ke", {{}, {{'a', 900}}, {}, {}}, 2, "lake"},
+        // pieces read as two letters (the halves of round letters)
+        {"two pieces read as two letters", "cist", {{}, {{'o', 200, 0, 2, 's'}}, {}, {}}, 1, "cost"},
+        {"three pieces read as two letters", "dlw1rs", {{}, {{'o', 300, 0, 3, 'o'}}, {}, {}, {}, {}}, 1, "doors"},
+        {"three pieces and a letter", "dlw1ns", {{}, {{'o', 300, 0, 3, 'o'}}, {}, {}, {{'r', 100}}, {}}, 2, "doors"},
+        {"three pieces past the word's end", "cxo", {{}, {{'o', 0, 0, 3, 's'}}, {}}, 3, ""},
+        {"three pieces read as one letter", "rniust", {{{'m', 200, 0, 3}}, {{'x', 0}}, {}, {}, {}, {}}, 2, "must"},
+        {"a mark inside that three pieces take in", "li,ke", {{{'l', 100, 0, 3, 'a'}}, {}, {}, {}, {}}, 2, "lake"},
     };
     for (const Case& c : cases) {
         const std::vector<int> taken = ocn::cheapestKnownSpelling(codes(c.first), c.others, c.mostChanges, known);
         EXPECT_EQ(taken.empty() ? std::string() : spelled(c.first, c.others, taken), c.read) << c.name;
         if (!taken.empty()) {
             EXPECT_EQ(taken.size(), c.first.size()) << c.name;
+            // (the later pieces a reading stands for take no reading of their own)
+            for (size_t k = 0; k < taken.size(); ++k)
+                for (int q = 1; taken[k] >= 0 && q < c.others[k][static_cast<size_t>(taken[k])].pieces; ++q)
+                    EXPECT_LT(taken[k + static_cast<size_t>(q)], 0) << c.name;
         }
     }
     // A spelling that keeps a mark inside the word is no word: it is not
