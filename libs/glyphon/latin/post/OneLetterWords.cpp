@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,33 @@ constexpr int kConfirmedBelow = 5;
 // (j, k, q, x, z), which together make under 2 % of its letters and would
 // cost a fifth of the dictionary's look-ups.
 constexpr std::string_view kTriedLetters = "etaoinshrdlcumwfgypbv";
+// The small letters a photocopy's wear leaves in a shape read as this one,
+// often read sure, likeliest first: a t whose bar wore to a stub, an r whose
+// arm wore to a knob and an l whose top broke off read i; a t and a k whose
+// arms wore thin read l; a p whose bowl opened at the stem reads r; an r,
+// an e, an f or an a whose arm, bar, hook or bowl wore away reads t; a b
+// whose bowl opened at the foot reads h; an e whose bar wore off reads o;
+// an o opened at the top reads a. A letter read sure is tried only as
+// these, and a word one of them makes is named by the shape as by an
+// alternative the recogniser offered. Empty for the other letters.
+std::string_view wornFromLetters(uint16_t reading)
+{
+    switch (reading) {
+    case 'i': return "trl";
+    case 'l': return "tk";
+    case 'r': return "p";
+    case 't': return "refa";
+    case 'h': return "b";
+    case 'o': return "e";
+    case 'a': return "o";
+    default: return {};
+    }
+}
+// How a place of the word is tried: not at all, as any letter, or as the
+// letters that wear to its shape alone.
+constexpr char16_t kNotTried = u'0';
+constexpr char16_t kAnyLetter = u'1';
+constexpr char16_t kWornFromOnly = u'2';
 // A word the page reads this often, the same each time, is a name or a
 // term the dictionary lacks, not a misreading.
 constexpr int kRepeatedAsRead = 2;
@@ -221,24 +249,34 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
         chars.push_back(x);
     if (static_cast<int>(chars.size()) < len)
         return 0;
+    // How each place is tried: a letter read sure only as the letters that
+    // wear to its shape, an unsure one (or the odd place) as any letter.
+    std::u16string tried;
+    for (int p = 0; p < len; ++p) {
+        const bool sure = chars[static_cast<size_t>(p)]->confidence >= kSureConfidence;
+        const bool wornShape = !wornFromLetters(read[static_cast<size_t>(p)]).empty();
+        tried.push_back(odd >= 0        ? (p == odd ? kAnyLetter : kNotTried)
+                            : !sure     ? kAnyLetter
+                            : wornShape ? kWornFromOnly
+                                        : kNotTried);
+    }
     // The places tried name the search with the word: a word read the same
     // again on the page (or in the next pass) is not searched twice.
     std::u16string key = read;
     key.push_back(u'\0');
-    for (int p = 0; p < len; ++p)
-        key.push_back(odd >= 0 ? (p == odd ? u'1' : u'0')
-                               : (chars[static_cast<size_t>(p)]->confidence >= kSureConfidence ? u'0' : u'1'));
+    key += tried;
     if (const auto it = scope->searched_.find(key); it != scope->searched_.end()) {
         found = it->second;
     } else {
         for (int p = 0; p < len; ++p) {
-            if (key[static_cast<size_t>(len + 1 + p)] != u'1')
+            const char16_t how = tried[static_cast<size_t>(p)];
+            if (how == kNotTried)
                 continue;
             const uint16_t was = read[static_cast<size_t>(p)];
             // A capital starting the word stays a capital; elsewhere letters are small.
             const bool capital = p == 0 && isCapital(was);
             std::u16string w = read;
-            for (const char small : kTriedLetters) {
+            for (const char small : how == kAnyLetter ? kTriedLetters : wornFromLetters(was)) {
                 const auto letter = static_cast<char16_t>(capital ? small - 'a' + 'A' : small);
                 if (letter == was)
                     continue;
@@ -249,32 +287,51 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
         }
         scope->searched_.emplace(std::move(key), found);
     }
-    auto offeredLetter = [&](const std::pair<std::u16string, int>& f) {
-        return altIndex(chars[static_cast<size_t>(f.second)], f.first[static_cast<size_t>(f.second)]) > 0;
-    };
-    if (found.empty())
-        return 0;
     // The recogniser's own alternative for the changed letter names the word
     // first; else the one word found (a short word's confirmed by the page);
-    // else, among a few, the word the page reads most often elsewhere.
-    std::vector<size_t> offered;
-    for (size_t k = 0; k < found.size(); ++k)
-        if (offeredLetter(found[k]))
-            offered.push_back(k);
-    std::vector<std::pair<int, size_t>> byPage;
-    for (size_t k = 0; k < found.size(); ++k)
-        byPage.emplace_back(readCount(scope->counts_, found[k].first), k);
-    std::sort(byPage.begin(), byPage.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-    size_t chosen = 0;
-    if (offered.size() == 1)
-        chosen = offered[0];
-    else if (found.size() == 1 && (len >= kConfirmedBelow || byPage[0].first > 0))
-        chosen = 0;
-    else if (found.size() > 1 && found.size() <= static_cast<size_t>(kMostChoicesByPage) && byPage[0].first > 0 &&
-             byPage[0].first > byPage[1].first)
-        chosen = byPage[0].second;
-    else
+    // else, among a few, the word the page reads most often elsewhere. `byShape`
+    // takes a letter that wears to the shape read for an offered one, but a
+    // short word named so alone must be read elsewhere on the page too.
+    auto pick = [&](const std::vector<size_t>& among, bool byShape) -> std::optional<size_t> {
+        if (among.empty())
+            return std::nullopt;
+        std::vector<size_t> offered;
+        for (const size_t k : among) {
+            const auto p = static_cast<size_t>(found[k].second);
+            const uint16_t letter = found[k].first[p];
+            const bool shape = byShape &&
+                wornFromLetters(read[p]).find(static_cast<char>(letter)) != std::string_view::npos &&
+                (len >= kConfirmedBelow || readCount(scope->counts_, found[k].first) > 0);
+            if (altIndex(chars[p], letter) > 0 || shape)
+                offered.push_back(k);
+        }
+        std::vector<std::pair<int, size_t>> byPage;
+        for (const size_t k : among)
+            byPage.emplace_back(readCount(scope->counts_, found[k].first), k);
+        std::sort(byPage.begin(), byPage.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        if (offered.size() == 1)
+            return offered[0];
+        if (among.size() == 1 && (len >= kConfirmedBelow || byPage[0].first > 0))
+            return among[0];
+        if (among.size() > 1 && among.size() <= static_cast<size_t>(kMostChoicesByPage) && byPage[0].first > 0 &&
+            byPage[0].first > byPage[1].first)
+            return byPage[0].second;
+        return std::nullopt;
+    };
+    // The places read unsure first, as the recogniser offered them; only
+    // where they name no word, every place by the shapes letters wear to.
+    std::vector<size_t> unsure, every;
+    for (size_t k = 0; k < found.size(); ++k) {
+        every.push_back(k);
+        if (tried[static_cast<size_t>(found[k].second)] == kAnyLetter)
+            unsure.push_back(k);
+    }
+    std::optional<size_t> picked = pick(unsure, false);
+    if (!picked)
+        picked = pick(every, true);
+    if (!picked)
         return 0;
+    const size_t chosen = *picked;
     std::fill(std::begin(e->cand_rows[3]), std::end(e->cand_rows[3]), 0);
     std::copy(e->codes, e->codes + n, e->cand_rows[3]);
     std::copy(found[chosen].first.begin(), found[chosen].first.end(), e->cand_rows[3] + from);

@@ -55,7 +55,10 @@ private:
 
 // Row 3 and 1 when the entry's word, unknown to the dictionary, becomes a
 // dictionary word by one letter and the page's evidence names which; else 0
-// and the entry as it was. Only inside a scope of an English page.
+// and the entry as it was. The letters read unsure are tried first, as any
+// letter; only where they name no word, the letters read sure too, each as
+// the letters whose worn strokes read as it, and the shape names the word.
+// Only inside a scope of an English page.
 int oneLetterSuggest(OCN_WORD_CHECK* e);
 
 // The words held out of the first checking pass for a mark inside them

@@ -27,6 +27,9 @@ class WordPost : public ocntest::EngineTest {
     }
 };
 
+// The confidence of a letter the recogniser had no doubt about.
+constexpr int16_t kSure = 100;
+
 // One word, its letters 12 wide and 2 apart (`gapAfter` overrides single
 // gaps), with alternatives per position.
 OCN_LINE* wordPostWord(const std::string& w, const std::vector<std::u16string>& alternatives = {},
@@ -155,7 +158,6 @@ TEST_F(WordPost, ABlockIsProcessedWithItsProgressReported)
 // letter, when nothing on the page speaks against it.
 TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
 {
-    constexpr int16_t kSure = 100;
     const struct {
         const char* read;
         std::vector<std::u16string> alternatives;
@@ -173,8 +175,21 @@ TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
         {"proterts", {u"", u"", u"", u"", u"", u"c"}, "protects"},
         {"proterts", {}, "proterts"},
         {"fnrms", {}, "fnrms"},
-        // letters the recogniser was sure of are not doubted
+        // letters the recogniser was sure of are not doubted, but as the
+        // letters whose worn strokes read as them: a p's opened bowl as r,
+        // a b's as h, an r's lost arm as t, a t's lost bar as l
         {"alreadv", {}, "alreadv", kSure},
+        {"peorle", {}, "people", kSure},
+        {"climhs", {}, "climbs", kSure},
+        {"lectute", {}, "lecture", kSure},
+        {"converled", {}, "converted", kSure},
+        // a short word one worn shape away stays unless the page reads it
+        {"ath", {}, "ath", kSure},
+        // of words one letter away, the one a worn shape reaches
+        {"sione", {}, "stone"},
+        {"converled", {}, "converted"},
+        // the recogniser's alternative before a worn shape
+        {"sione", {u"", u"h"}, "shone"},
         // numbers, ordinals, names and abbreviations stay as read
         {"7nd", {}, "7nd"},
         {"AlreadV", {}, "AlreadV"},
@@ -267,16 +282,23 @@ TEST_F(WordPost, ThePageAsReadGuardsTheOneLetterRepair)
         const char* second;
         const char* wantFirst;
         const char* wantSecond;
+        int16_t confidence = 0; // of the first line's letters
     } cases[] = {
         {"alreadv", "alreadv", "alreadv", "alreadv"},
         {"alreadv", "house", "already", "house"},
         {"sm7ll", "small", "small", "small"},
         {"sm7ll", "smell", "smell", "smell"},
+        // a short word read sure one worn shape from a word the page reads
+        // elsewhere takes it; from none, it stays
+        {"fiom", "from", "from", "from", kSure},
+        {"fiom", "house", "fiom", "house", kSure},
     };
     for (const auto& c : cases) {
         OCN_BLOCK* block = ocn_block_alloc();
         block->sblk_list = ocn_subblock_alloc();
         OCN_LINE* one = wordPostWord(c.first);
+        for (OCN_CHAR* x = one->char_list; x; x = x->next)
+            x->confidence = c.confidence;
         one->next = wordPostWord(c.second);
         block->sblk_list->line_list = one;
         EXPECT_EQ(PerformPostProcess(0, block, 1), 1);
