@@ -175,13 +175,15 @@ inline const OCN_CHAR* charAt(const OCN_BLOCK* block, const glyphon::testkit::Gl
   return got;
 }
 
-// Reads the worn page as the engine reads a coarse one-bit scan: enlarged
-// from its worn pixels, with the engine's templates in `folder`; with
-// `asWorn` unset the engine reads the enlarged page as it reads any other.
-// `notches` is what the page's load noted of its edges (a clean page's
-// none).
-inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::string& folder, bool asWorn = true,
-                          double notches = kWornNotches) {
+// Reads the page of `scanDpi` as the engine reads a worn one-bit scan, with
+// the engine's templates in `folder`: with `ownScale` unset enlarged from
+// its worn pixels (with `asWorn` unset the engine then reads the enlarged
+// page as it reads any other), with it set read again from its pixels
+// blurred and darkened at their own scale, as a page whose first reading
+// came back in pieces is. `notches` is what the page's load noted of its
+// edges (a clean page's none).
+inline Tally readScanAsWorn(const glyphon::testkit::TextPage& tp, const std::string& folder, int scanDpi,
+                            bool ownScale, bool asWorn, double notches) {
   Tally t;
   const glyphon::testkit::BitPage& bp = tp.page;
   PAGEINFO page{};
@@ -192,7 +194,7 @@ inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::strin
   k.wWidthByte = static_cast<uint16_t>((bp.width + 7) / 8);
   k.bFiBit = 1;
   k.wXReso = k.wYReso = 300;
-  k.wScanXReso = k.wScanYReso = kScanDpi;
+  k.wScanXReso = k.wScanYReso = static_cast<uint16_t>(scanDpi);
   k.nBinHandle = mem_create_bank("wornpage", k.wWidthByte, bp.height);
   EXPECT_GT(k.nBinHandle, 0);
   if (k.nBinHandle <= 0) return t;
@@ -200,17 +202,18 @@ inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::strin
     mem_store_bank(k.nBinHandle, y, const_cast<uint8_t*>(bp.bits.data()) + static_cast<size_t>(y) * bp.rowBytes, 1);
   NoteBitPageNotches(k.nBinHandle, notches);
   ocn::EnlargedGreyPage enlarged;
-  const bool made = enlarged.make(&page);
+  const bool made = ownScale ? enlarged.makeWornAtOwnScale(&page) : enlarged.make(&page);
   NoteBitPageNotches(0, 0);
   EXPECT_TRUE(made);
   t.worn = enlarged.worn();
+  const double enlargement = ownScale ? 1.0 : kEnlargement;
   if (made && QX_InitialDUVADSystem(55, folder.c_str()) == 1) {
     OCN_PAGE_IMAGE view = enlarged.view();
     OCN_BLOCK* block = ocn_block_alloc();
     block->box = {0, 0, static_cast<int16_t>(view.width - 1), static_cast<int16_t>(view.height - 1)};
     bool read = false;
     {
-      ocn::WornEnlargementScope worn(asWorn && enlarged.worn());
+      ocn::WornEnlargementScope worn(asWorn && enlarged.worn(), ownScale);
       read = OCN_ProcessBlock(0x10000 | 0x100, &view, block, OCN_LANG_ENGLISH) == 1;
     }
     EXPECT_TRUE(read);
@@ -224,10 +227,10 @@ inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::strin
         previous = nullptr;
         continue;
       }
-      g.left = static_cast<int>(std::lround(g.left * kEnlargement));
-      g.right = static_cast<int>(std::lround(g.right * kEnlargement));
-      g.top = static_cast<int>(std::lround(g.top * kEnlargement));
-      g.bottom = static_cast<int>(std::lround(g.bottom * kEnlargement));
+      g.left = static_cast<int>(std::lround(g.left * enlargement));
+      g.right = static_cast<int>(std::lround(g.right * enlargement));
+      g.top = static_cast<int>(std::lround(g.top * enlargement));
+      g.bottom = static_cast<int>(std::lround(g.bottom * enlargement));
       ++t.letters;
       t.readAt += static_cast<char32_t>(ocntest::codeReadAt(block, g));
       t.right += t.readAt.back() == g.code;
@@ -241,6 +244,24 @@ inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::strin
   }
   mem_free_bank(k.nBinHandle);
   return t;
+}
+
+// Reads the worn page as the engine reads a coarse one-bit scan: enlarged
+// from its worn pixels, with the engine's templates in `folder`; with
+// `asWorn` unset the engine reads the enlarged page as it reads any other.
+// `notches` is what the page's load noted of its edges (a clean page's
+// none).
+inline Tally readWornPage(const glyphon::testkit::TextPage& tp, const std::string& folder, bool asWorn = true,
+                          double notches = kWornNotches) {
+  return readScanAsWorn(tp, folder, kScanDpi, false, asWorn, notches);
+}
+
+// Reads the worn one-bit page of 300 dpi as the engine reads it again when
+// its first reading came back in pieces: from its pixels blurred and
+// darkened at their own scale, with the engine's templates in `folder`.
+inline Tally readWornPageAtOwnScale(const glyphon::testkit::TextPage& tp, const std::string& folder) {
+  constexpr int kOwnScaleDpi = 300;
+  return readScanAsWorn(tp, folder, kOwnScaleDpi, true, true, kWornNotches);
 }
 
 }  // namespace wornpages

@@ -738,8 +738,8 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     ocn::dropMiddleSpecks(line);
     // Pass 12: the a's, o's and w's a worn copy parted or blotted, read as other marks.
     ocn::readPartedLetters(image, line);
-    // Pass 12b: the words of a worn enlargement that hold several faults,
-    // read again as the nearest spelling the dictionary knows.
+    // Pass 12b: the words of a worn enlargement, or of a worn page read again at its own scale, that hold
+    // several faults, read again as the nearest spelling the dictionary knows.
     ocn::rereadWornWords(image, line);
     return 1;
 }

@@ -470,8 +470,7 @@ int wornLetterInBox(int code, bool xHeightBox)
 
 void rereadWornWords(OCN_IMAGE* page, OCN_LINE* line)
 {
-    if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement() ||
-        readingWornPageAtOwnScale())
+    if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement())
         return;
     peng::WornSetScope wornSet;
     if (!wornSet.inForce())

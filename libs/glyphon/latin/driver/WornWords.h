@@ -42,8 +42,10 @@ std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
                                        const std::vector<std::vector<WornWordReading>>& others, int mostChanges,
                                        const std::function<bool(const std::vector<uint16_t>&)>& known);
 
-// On a page read from the enlargement of a worn coarse scan (a worn
-// enlargement not read at its own scale) with the worn set loaded: each
+// On a page read from the enlargement of a worn coarse scan, or a worn
+// page read again at its own scale (its letters read with the same worn
+// set: the hairlines of a light face lost at 300 dpi leave its words with
+// as many faults), with the worn set loaded: each
 // word of the line the dictionary does not know is read as the cheapest
 // spelling it knows, each character as its first reading or one of the few
 // letters of its box the worn set (or the structural recogniser's other
