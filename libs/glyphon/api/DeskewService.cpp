@@ -391,6 +391,40 @@ QX_ZEL_TAG* finelyTurned(QX_ZEL_TAG* image, double degrees)
     return out;
 }
 
+// The fine turn that undoes a measured skew (radians as the measuring hands
+// them out), in the measuring's own degrees per radian: the service's pi of
+// 3.14 would turn every page 0.05 % too far (0.002 degree at 4, enough to
+// join the letters of a worn page's small type that a pixel-exact turn keeps
+// apart).
+double fineTurnDegreesOf(float skew) { return -(static_cast<double>(skew) * static_cast<double>(kDegreesPerRadian)); }
+
+// `tilted` turned by `degrees` in fractions of a degree: a grey or colour
+// page made from a one-bit page is turned as that one-bit page, other grey
+// and colour pages interpolated, one-bit pages by their interpolated ink
+// (PageTurn.h), the others by the nearest pixel. `mayTakeKept`: the one-bit
+// page the loader kept of `tilted` (OCR_KeptBlurredOneBit) is its own, found
+// already when it was measured (finding it again would cost the page's
+// deblur twice). Null when the page is too large to turn in memory or a
+// record cannot be made.
+QX_ZEL_TAG* finelyTurnedPage(QX_ZEL_TAG* tilted, double degrees, bool mayTakeKept)
+{
+    OCR_BLURRED_ONE_BIT found{};
+    const uint8_t* asFound = nullptr;
+    const uint8_t* kept =
+        mayTakeKept ? OCR_KeptBlurredOneBit(tilted->width, tilted->height, &found, &asFound) : nullptr;
+    QX_ZEL_TAG* rotated =
+        kept ? OCR_TurnedKeptBlurredBitImage(tilted, degrees, kFineTurnBytes, kept, asFound, &found) : nullptr;
+    if (!rotated)
+        rotated = OCR_TurnedBlurredBitImage(tilted, degrees, kFineTurnBytes);
+    if (!rotated)
+        rotated = OCR_SmoothlyTurnedImage(tilted, degrees, kFineTurnBytes);
+    if (!rotated)
+        rotated = OCR_SmoothlyTurnedBitImage(tilted, degrees, kFineTurnBytes);
+    if (!rotated)
+        rotated = finelyTurned(tilted, degrees);
+    return rotated;
+}
+
 // Turns the working copy by the orientation's quarter turns (exact, through
 // the imaging library) and then by the measured skew (radians as the
 // measuring hands them out), in fractions of a degree: a page tilted 0.8
@@ -399,12 +433,8 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, float skew, QX_ZEL_T
 {
     const float cx = static_cast<float>(working->width) / 2.0f;
     const float cy = static_cast<float>(working->height) / 2.0f;
-    // A fine turn undoes the tilt the measuring found, in its own degrees
-    // per radian: the service's pi of 3.14 would turn every page 0.05 % too
-    // far (0.002 degree at 4, enough to join the letters of a worn page's
-    // small type that a pixel-exact turn keeps apart). The whole-degree turn
-    // keeps the service's own angle.
-    const double skewDegrees = -(static_cast<double>(skew) * static_cast<double>(kDegreesPerRadian));
+    // The whole-degree turn keeps the service's own angle.
+    const double skewDegrees = fineTurnDegreesOf(skew);
     const double wholeSkewDegrees = -(static_cast<double>(skew) * 180.0 / kPi);
     if (std::abs(skewDegrees) < kLeastSkewDegrees)
         return ACC_qxLpmRotateImage(working, rotated, cx, cy, static_cast<int>(quarterDegrees), 255, 255, 255,
@@ -420,27 +450,9 @@ int turnUpright(QX_ZEL_TAG* working, double quarterDegrees, float skew, QX_ZEL_T
             return status;
         }
     }
-    // A grey or colour page made from a one-bit page is turned as that
-    // one-bit page, other grey and colour pages interpolated, one-bit pages
-    // by their interpolated ink (PageTurn.h), the others by the nearest pixel.
-    QX_ZEL_TAG* tilted = quartered ? quartered : working;
     // The measuring found the one-bit page under an upright grey or colour
-    // page's blur already: finding it again would cost the page's deblur
-    // twice.
-    OCR_BLURRED_ONE_BIT found{};
-    const uint8_t* asFound = nullptr;
-    const uint8_t* kept =
-        quartered ? nullptr : OCR_KeptBlurredOneBit(tilted->width, tilted->height, &found, &asFound);
-    *rotated = kept ? OCR_TurnedKeptBlurredBitImage(tilted, skewDegrees, kFineTurnBytes, kept, asFound, &found)
-                    : nullptr;
-    if (!*rotated)
-        *rotated = OCR_TurnedBlurredBitImage(tilted, skewDegrees, kFineTurnBytes);
-    if (!*rotated)
-        *rotated = OCR_SmoothlyTurnedImage(tilted, skewDegrees, kFineTurnBytes);
-    if (!*rotated)
-        *rotated = OCR_SmoothlyTurnedBitImage(tilted, skewDegrees, kFineTurnBytes);
-    if (!*rotated)
-        *rotated = finelyTurned(tilted, skewDegrees);
+    // page's blur already, not that of its quarter turn.
+    *rotated = finelyTurnedPage(quartered ? quartered : working, skewDegrees, !quartered);
     if (quartered)
         ACC_qxZelRelease(quartered);
     if (*rotated)
@@ -549,6 +561,22 @@ int DUDOTerm(void)
     lpPageInfo = nullptr;
     DUDO_free_database_and_working_buffer();
     return 1;
+}
+
+float OCR_MeasurePageSkew(PAGEINFO* page)
+{
+    float skew = 0.0f;
+    if (page)
+        measureSkew(page, &skew);
+    return skew;
+}
+
+QX_ZEL_TAG* OCR_LevelledScanImage(QX_ZEL_TAG* image, float skew, double* degrees)
+{
+    const double turn = fineTurnDegreesOf(skew);
+    if (degrees)
+        *degrees = turn;
+    return image && image->width > 0 && image->height > 0 ? finelyTurnedPage(image, turn, true) : nullptr;
 }
 
 int GetImageRotaAngel(int16_t, QX_ZEL_TAG* image, float* skew)
@@ -675,33 +703,6 @@ int SaveScanImageToFile(FSSpec source, QX_ZEL_TAG* image, int savedType, FSRef* 
     status = FSPathMakeRef(target.c_str(), &made, nullptr);
     if (status == noErr && result)
         *result = made;
-    return status;
-}
-
-int deskewImage(FSRef source, FSRef* result, int, int savedType)
-{
-    if (lpDocu)
-        return OCR_DESKEW_ERR_RECOGNITION_OPEN;
-    FSSpec spec;
-    int status = FSPathMakeSpec(source.path, &spec);
-    if (status != noErr)
-        return status;
-    DUDOInit(kEnglish);
-    FSSpec zelTemp = GetDsZELTempFolder();
-    const bool started = ACC_qxZelInit(zelTemp.path[0] ? &zelTemp : nullptr) == 0;
-    QX_ZEL_TAG* image = nullptr;
-    status = ACC_qxOpenFile(&spec, &image, nullptr, 0, 0, nullptr);
-    if (status == 0 && image) {
-        image = RotateScanImage(image, kEnglish, 1, 1, 0);
-        status = image ? SaveScanImageToFile(spec, image, savedType, result) : memFullErr;
-        ACC_qxZelRelease(image);
-    } else if (status == 0) {
-        status = 4021;
-    }
-    DUDOTerm();
-    // The imaging library is stopped only when this call started it.
-    if (started)
-        ACC_qxZelTerm();
     return status;
 }
 

@@ -44,6 +44,16 @@ int DUDOTerm(void);
 // when the turn failed. With both measure flags clear the input itself.
 QX_ZEL_TAG* RotateScanImage(QX_ZEL_TAG* image, int16_t language, uint8_t measureSkew, uint8_t measureOrientation,
                             uint8_t rotateWorkingCopy);
+// The skew of the page loaded in `page` in radians, measured as the deskew
+// entry measures a page (GetImageRotaAngel); 0 when nothing could be
+// measured. The page is only read.
+float OCR_MeasurePageSkew(PAGEINFO* page);
+// `image` (kept) turned level by `skew` (radians as measured) as the deskew
+// entry turns a page's skew, in fractions of a degree, onto a canvas that
+// holds the whole turned page; *degrees (when not null) receives the turn
+// (PageTurn.h: positive clockwise). Null when the page is too large to turn
+// in memory or a record cannot be made.
+QX_ZEL_TAG* OCR_LevelledScanImage(QX_ZEL_TAG* image, float skew, double* degrees);
 // Skew in radians (0 when nothing could be measured); 0.
 int GetImageRotaAngel(int16_t language, QX_ZEL_TAG* image, float* skew);
 // Orientation 0 to 3, or -1 when undecided; 0.

@@ -3231,19 +3231,27 @@ int AccLoadImageFile(QX_ZEL_TAG* record)
     return storeRows(page, image, std::move(rows), rowSize, height, invert, std::move(greyOfColour));
 }
 
-int vzImageOpen(FSSpec* file)
+QX_ZEL_TAG* OCR_OpenPageImage(FSSpec* file)
 {
     if (!file)
-        return 0;
+        return nullptr;
     QX_ZEL_TAG* record = nullptr;
     const int status = ACC_qxOpenFile(file, &record, nullptr, 0, 0, nullptr);
-    int result = 0;
     if (record && status == 0 && bitsForMode(record->mode) != 0 && record->width <= OCR_MAX_PAGE_WIDTH &&
-        record->xResolution <= OCR_MAX_PAGE_DPI && record->yResolution <= OCR_MAX_PAGE_DPI) {
-        result = AccLoadImageFile(record);
-    }
+        record->xResolution <= OCR_MAX_PAGE_DPI && record->yResolution <= OCR_MAX_PAGE_DPI)
+        return record;
     if (record)
         ACC_qxZelRelease(record);
+    return nullptr;
+}
+
+int vzImageOpen(FSSpec* file)
+{
+    QX_ZEL_TAG* record = OCR_OpenPageImage(file);
+    if (!record)
+        return 0;
+    const int result = AccLoadImageFile(record);
+    ACC_qxZelRelease(record);
     return result;
 }
 

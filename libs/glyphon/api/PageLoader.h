@@ -21,6 +21,9 @@ enum { OCR_MAX_PAGE_WIDTH = 7200, OCR_MAX_PAGE_DPI = 600 };
 // than 16-bit grey, which is reduced to 8 bits; wider than 7,200 pixels; a
 // resolution above 600 dpi). 1-bit pages keep white padding past their width.
 int vzImageOpen(FSSpec* file);
+// The image record vzImageOpen loads (release it with ACC_qxZelRelease), or
+// null when the file cannot be opened or is refused as vzImageOpen refuses it.
+QX_ZEL_TAG* OCR_OpenPageImage(FSSpec* file);
 // Clears the specks of the rows of a one-bit page (ink 1, leftmost pixel in
 // the top bit, rowBytes each) and closes its cut strokes as the loader
 // clears and closes those of a one-bit page loaded at `dpi`.

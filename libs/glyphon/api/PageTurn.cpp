@@ -46,19 +46,30 @@ constexpr int kWeightOne = 1 << kWeightBits;
 // source's (PageTurn.h).
 using glyphon::TurnGeometry;
 
-TurnGeometry geometryOf(int width, int height, double degrees)
+// The turn by `degrees` of a page of width x height onto a canvas of
+// canvasWidth x canvasHeight, centre on centre.
+TurnGeometry geometryOnCanvas(int width, int height, double degrees, int canvasWidth, int canvasHeight)
 {
     TurnGeometry g;
     const double radians = degrees * M_PI / 180.0;
     g.c = std::cos(radians);
     g.s = std::sin(radians);
-    g.width = static_cast<int>(std::ceil(std::abs(width * g.c) + std::abs(height * g.s)));
-    g.height = static_cast<int>(std::ceil(std::abs(width * g.s) + std::abs(height * g.c)));
+    g.width = canvasWidth;
+    g.height = canvasHeight;
     const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
     const double ox = (g.width - 1) / 2.0, oy = (g.height - 1) / 2.0;
     g.u0 = cx - ox * g.c - oy * g.s;
     g.v0 = cy + ox * g.s - oy * g.c;
     return g;
+}
+
+TurnGeometry geometryOf(int width, int height, double degrees)
+{
+    const double radians = degrees * M_PI / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    return geometryOnCanvas(width, height, degrees,
+                            static_cast<int>(std::ceil(std::abs(width * c) + std::abs(height * s))),
+                            static_cast<int>(std::ceil(std::abs(width * s) + std::abs(height * c))));
 }
 
 // The canvas of geometryOf one pixel wider or taller where the turned page's
@@ -67,14 +78,9 @@ TurnGeometry geometryOf(int width, int height, double degrees)
 // carried to a pixel of the canvas, not to the edge between two.
 TurnGeometry latticeKeptGeometryOf(int width, int height, double degrees)
 {
-    TurnGeometry g = geometryOf(width, height, degrees);
-    g.width += (g.width - width) & 1;
-    g.height += (g.height - height) & 1;
-    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
-    const double ox = (g.width - 1) / 2.0, oy = (g.height - 1) / 2.0;
-    g.u0 = cx - ox * g.c - oy * g.s;
-    g.v0 = cy + ox * g.s - oy * g.c;
-    return g;
+    const TurnGeometry g = geometryOf(width, height, degrees);
+    return geometryOnCanvas(width, height, degrees, g.width + ((g.width - width) & 1),
+                            g.height + ((g.height - height) & 1));
 }
 
 // A grey image whose palette entry i is grey i (or none): only then do
@@ -532,6 +538,31 @@ private:
     InkRows byInk_, byPaper_;
 };
 
+// A one-bit page's ink as the loader holds it: 1 ink, (width + 7) / 8 bytes
+// a row, the bits past the width paper. False when memory runs out.
+bool readInk(QX_ZEL_TAG* image, InkRows& ink)
+{
+    const int width = image->width, height = image->height;
+    const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+    const int paperBit = paperBitOf(image);
+    std::vector<uint8_t> packed;
+    try {
+        packed.resize(std::max(rowBytes, static_cast<size_t>(std::max(image->rowBytes, 0))) + 16);
+        ink.resize(rowBytes * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const auto lastMask = static_cast<uint8_t>(width % 8 ? 0xFF00 >> (width % 8) : 0xFF);
+    for (int y = 0; y < height; ++y) {
+        ACC_qxZelGetHorLine(image, 0, width - 1, y, packed.data());
+        uint8_t* to = ink.data() + rowBytes * static_cast<size_t>(y);
+        for (size_t b = 0; b < rowBytes; ++b)
+            to[b] = paperBit ? static_cast<uint8_t>(~packed[b]) : packed[b];
+        to[rowBytes - 1] &= lastMask;
+    }
+    return true;
+}
+
 // The canvas a one-bit page's ink (1 ink, rowBytes a row) is turned onto,
 // and its pixels to carry back when its edges are as rough as the loader's
 // roughest pages' (OCR_BitPageLooksVeryRough).
@@ -557,22 +588,9 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
     if (gridWidth * gridHeight + 3 * rowBytes * static_cast<size_t>(height) + mostTurnedPixels / 4 > mostBytes)
         return nullptr;
     const int paperBit = paperBitOf(image);
-    // The page's ink as the loader holds it: 1 ink, the bits past the width paper.
     InkRows ink;
-    std::vector<uint8_t> packed(std::max(rowBytes, static_cast<size_t>(std::max(image->rowBytes, 0))) + 16);
-    try {
-        ink.resize(rowBytes * static_cast<size_t>(height));
-    } catch (const std::bad_alloc&) {
+    if (!readInk(image, ink))
         return nullptr;
-    }
-    const auto lastMask = static_cast<uint8_t>(width % 8 ? 0xFF00 >> (width % 8) : 0xFF);
-    for (int y = 0; y < height; ++y) {
-        ACC_qxZelGetHorLine(image, 0, width - 1, y, packed.data());
-        uint8_t* to = ink.data() + rowBytes * static_cast<size_t>(y);
-        for (size_t b = 0; b < rowBytes; ++b)
-            to[b] = paperBit ? static_cast<uint8_t>(~packed[b]) : packed[b];
-        to[rowBytes - 1] &= lastMask;
-    }
     // A very rough page has its pixels carried back (CarriedBack), onto a
     // canvas that keeps the source's lattice.
     std::optional<CarriedBack> carried;
@@ -960,6 +978,13 @@ QX_ZEL_TAG* turnedAndBlurredInColour(QX_ZEL_TAG* image, const TurnGeometry& g, I
 
 namespace glyphon {
 
+std::array<double, 2> pointBeforeTurn(int width, int height, int turnedWidth, int turnedHeight, double degrees,
+                                      double x, double y)
+{
+    const TurnGeometry g = geometryOnCanvas(width, height, degrees, turnedWidth, turnedHeight);
+    return {g.u0 + x * g.c + y * g.s, g.v0 - x * g.s + y * g.c};
+}
+
 void addPaperAndInkColours(const uint8_t* records, const uint8_t* grey, size_t width, int paperLevel, int inkLevel,
                            PaperAndInkSums& sums)
 {
@@ -1290,6 +1315,17 @@ void inkOfTurnedRow(const TurnedShareRows& rows, size_t width, std::span<uint8_t
 }
 
 }  // namespace glyphon
+
+extern "C" int OCR_TurnCarriesBitsBack(QX_ZEL_TAG* image)
+{
+    if (!image || image->mode != 1 || image->width < 1 || image->height < 1)
+        return 0;
+    InkRows ink;
+    if (!readInk(image, ink))
+        return 0;
+    return OCR_BitPageLooksVeryRough(ink.data(), static_cast<int>((image->width + 7) / 8), image->width,
+                                     image->height);
+}
 
 extern "C" QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {

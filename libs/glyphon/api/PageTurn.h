@@ -36,6 +36,12 @@ QX_ZEL_TAG* OCR_SmoothlyTurnedImage(QX_ZEL_TAG* image, double degrees, size_t mo
 // working memory or a record that cannot be made.
 QX_ZEL_TAG* OCR_SmoothlyTurnedBitImage(QX_ZEL_TAG* image, double degrees, size_t mostBytes);
 
+// 1 when OCR_SmoothlyTurnedBitImage carries the pixels of the one-bit page
+// `image` (mode 1) back to where they go, its edges as rough as a worn
+// scan's; 0 when it interpolates them (or for another mode, or when memory
+// runs out).
+int OCR_TurnCarriesBitsBack(QX_ZEL_TAG* image);
+
 // An 8-bit grey page (mode 4, its palette none or the plain grey ramp) that
 // the page loader reads as a blurred one-bit page, turned as that one-bit
 // page is by OCR_SmoothlyTurnedBitImage and blurred again as it was, grey in
@@ -66,6 +72,13 @@ QX_ZEL_TAG* OCR_TurnedKeptBlurredBitImage(QX_ZEL_TAG* image, double degrees, siz
 #include <span>
 
 namespace glyphon {
+
+// Where point (x, y) of a page of `width` x `height` pixels turned by
+// `degrees` onto a canvas of `turnedWidth` x `turnedHeight` (centre on
+// centre, as every turn here and the deskew entry's turn make it) lies on
+// the page before the turn: {x, y} there, in pixels.
+std::array<double, 2> pointBeforeTurn(int width, int height, int turnedWidth, int turnedHeight, double degrees,
+                                      double x, double y);
 
 // The colours of a colour page's paper and ink summed over sampled rows.
 struct PaperAndInkSums {

@@ -10,6 +10,7 @@
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/RecognitionState.h"
+#include "libs/glyphon/api/TiltedScan.h"
 #include "platform/events/Log.h"
 
 #include <algorithm>
@@ -244,10 +245,14 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
     if (services.UpdateErasedRegion)
         services.UpdateErasedRegion(page);
 
+    // A page scanned tilted is read from its image turned level, and what
+    // is read put back where it stands on the scan.
+    glyphon::ScanTurn turn;
     for (int i = 0; i < doc->wPageCount; ++i) {
         doc->wCurPage = static_cast<uint16_t>(i);
         Read_Page(doc, i, page);
-        if (vzImageOpen(&image) != 1) {
+        const glyphon::ImageRecord scan(OCR_OpenPageImage(&image));
+        if (!scan || AccLoadImageFile(scan.get()) != 1) {
             // Recognising an empty page would answer an empty result as a
             // success: the caller learns that the page could not be read.
             doc->wPageCount = static_cast<uint16_t>(doc->wPageCount - 1);
@@ -262,14 +267,18 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
         set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, MaxDataType);
         progress(callback, 50);
         OCR_TakeSelectionAttributes(page);
+        turn = glyphon::levelTiltedScan(page, scan.get());
         const int r = services.ProcessSinglePage ? services.ProcessSinglePage(page, kProcessThroughRecognition) : 0;
         progress(callback, 70);
         if (r != 0) {
             Save_Page(doc, i, page);
         } else {
             Read_Page(doc, i, page);
-            if (page->PageImg.nBinHandle <= 0 && page->szImageFile[0])
+            // The scan itself, as it lies, when its image is loaded again.
+            if (page->PageImg.nBinHandle <= 0 && page->szImageFile[0]) {
                 vzLoadImageFile(page->szImageFile);
+                turn = {};
+            }
         }
         BackupDocumentInfo(doc);
         if (r == 0)
@@ -297,10 +306,16 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
         return 0;
     }
     pageResult->kImageSpec = image;
-    pageResult->kImageWidth = page->PageImg.wWidth;
-    pageResult->kImageHeight = page->PageImg.wHeight;
-    if (!page->lpBlock || vzTransferPageInfoIntoResultInfo(page, pageResult) == 0)
+    pageResult->kImageWidth = turn.turned() ? turn.scanWidth : page->PageImg.wWidth;
+    pageResult->kImageHeight = turn.turned() ? turn.scanHeight : page->PageImg.wHeight;
+    glyphon::putReadingOnScan(page, turn);
+    if (!page->lpBlock || vzTransferPageInfoIntoResultInfo(page, pageResult) == 0) {
         ExpectIntoResultInfo(page, pageResult);
+        // The whole page is the scan, not the levelled canvas.
+        IMAGEINFOREC* whole = pageResult->kImageInfo ? pageResult->kImageInfo->kImageList : nullptr;
+        if (whole && turn.turned())
+            whole->kRect = {1, 1, cut16(turn.scanHeight), cut16(turn.scanWidth)};
+    }
     pageResult->kNextPage = resultInfo->kPageList;
     resultInfo->kPageList = pageResult;
     ++resultInfo->kPageCount;

@@ -1,7 +1,9 @@
 #include "libs/glyphon/api/PageTurn.h"
 
 #include "libs/glyphon/Kernel/preprocess/GrayImage.h"
+#include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/TiltedScan.h"
 
 #include "libs/glyphon/testkit/TextPage.h"
 #include "tools/testkit/Sandbox.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -826,6 +829,138 @@ TEST_F(PageTurn, WornPageTiltedPixelByPixelComesBackWithItsLetters)
         }
         EXPECT_LE(differing * kInkPerDifferingPixel, inkPixels) << differing << " of " << inkPixels << " differ";
     }
+}
+
+// The boxes of the pieces of ink (8-connected) of a page, a byte a pixel.
+std::vector<OCR_COORDINATE> inkBoxesOf(const std::vector<uint8_t>& ink, int width, int height)
+{
+    std::vector<OCR_COORDINATE> boxes;
+    std::vector<uint8_t> seen(ink.size(), 0);
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start) {
+        if (!ink[static_cast<size_t>(start)] || seen[static_cast<size_t>(start)])
+            continue;
+        OCR_COORDINATE box{width, height, -1, -1};
+        seen[static_cast<size_t>(start)] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width, y = at / width;
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    const size_t next = static_cast<size_t>(ny) * width + nx;
+                    if (nx >= 0 && ny >= 0 && nx < width && ny < height && ink[next] && !seen[next]) {
+                        seen[next] = 1;
+                        stack.push_back(static_cast<int>(next));
+                    }
+                }
+        }
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+// Marks on a page come back to their places through the turn undone: the
+// box of each mark's ink on the turned page, its corners turned back as the
+// reading of a tilted scan puts what it read on the levelled page back on
+// the scan, holds the mark on the page and reaches past it no further than
+// the box of a turned square reaches past the square, for the one-bit and
+// the grey turn and the deskew entry's, tilted either way. A turn about
+// another centre or the other way round puts the marks' boxes tens of
+// pixels off in the page's corners.
+TEST_F(PageTurn, MarksOnTheTurnedPageGoBackToTheirPlaces)
+{
+    constexpr int kWidth = 640, kHeight = 480, kSide = 12, kDpi = 300;
+    // Turned ink may end up to a pixel short of or past the mark's edge.
+    constexpr int kEdgeSlack = 1;
+    const std::array<std::array<int, 2>, 5> marks = {{{40, 30}, {580, 40}, {320, 240}, {50, 430}, {600, 440}}};
+    std::vector<uint8_t> ink(static_cast<size_t>(kWidth) * kHeight, 0);
+    for (const auto& [left, top] : marks)
+        for (int y = top; y < top + kSide; ++y)
+            for (int x = left; x < left + kSide; ++x)
+                ink[static_cast<size_t>(y) * kWidth + x] = 1;
+    enum class Turn { oneBit, grey, deskewEntry };
+    for (double degrees : {0.5, -1.0, 3.0, -4.0, 10.0})
+        for (Turn kind : {Turn::oneBit, Turn::grey, Turn::deskewEntry}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees, turn " << static_cast<int>(kind));
+            const glyphon::ImageRecord page(kind == Turn::grey ? nullptr : bitsOf(ink, kWidth, kHeight, kDpi));
+            glyphon::ImageRecord grey;
+            if (kind == Turn::grey) {
+                QX_ZEL_TAG* made = nullptr;
+                ASSERT_EQ(ACC_qxZelCreate(&made, kGreyMode, kWidth, kHeight, kDpi, kDpi, nullptr), 0);
+                grey.reset(made);
+                std::vector<uint8_t> row(kWidth + 16);
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int x = 0; x < kWidth; ++x)
+                        row[static_cast<size_t>(x)] = ink[static_cast<size_t>(y) * kWidth + x] ? 0 : 255;
+                    ACC_qxZelPutHorLine(made, 0, kWidth - 1, y, row.data());
+                }
+            }
+            glyphon::ScanTurn turn{degrees, kWidth, kHeight, 0, 0};
+            glyphon::ImageRecord turned;
+            if (kind == Turn::oneBit)
+                turned.reset(OCR_SmoothlyTurnedBitImage(page.get(), degrees, size_t{1} << 28));
+            else if (kind == Turn::grey)
+                turned.reset(OCR_SmoothlyTurnedImage(grey.get(), degrees, size_t{1} << 28));
+            else
+                turned.reset(OCR_LevelledScanImage(page.get(), static_cast<float>(-degrees / 57.296), &turn.degrees));
+            ASSERT_TRUE(turned);
+            EXPECT_NEAR(turn.degrees, degrees, 1e-4);
+            turn.turnedWidth = turned->width;
+            turn.turnedHeight = turned->height;
+            std::vector<uint8_t> turnedInk;
+            if (kind == Turn::grey) {
+                std::vector<uint8_t> row(static_cast<size_t>(turned->width) + 16);
+                for (int y = 0; y < turned->height; ++y) {
+                    ACC_qxZelGetHorLine(turned.get(), 0, turned->width - 1, y, row.data());
+                    for (int x = 0; x < turned->width; ++x)
+                        turnedInk.push_back(row[static_cast<size_t>(x)] < 128 ? 1 : 0);
+                }
+            } else {
+                turnedInk = inkOfBits(turned.get());
+            }
+            const std::vector<OCR_COORDINATE> boxes = inkBoxesOf(turnedInk, turned->width, turned->height);
+            ASSERT_EQ(boxes.size(), marks.size());
+            const double radians = degrees * M_PI / 180.0;
+            const double spread = std::abs(std::cos(radians)) + std::abs(std::sin(radians));
+            const int reach = static_cast<int>(std::ceil(kSide * (spread * spread - 1) / 2)) + kEdgeSlack;
+            for (const OCR_COORDINATE& box : boxes) {
+                const OCR_COORDINATE onScan = glyphon::scanBoxOf(box, turn);
+                const auto mark = std::find_if(marks.begin(), marks.end(), [&](const std::array<int, 2>& m) {
+                    return onScan.left <= m[0] + kEdgeSlack && onScan.top <= m[1] + kEdgeSlack &&
+                           onScan.right >= m[0] + kSide - 1 - kEdgeSlack &&
+                           onScan.bottom >= m[1] + kSide - 1 - kEdgeSlack;
+                });
+                ASSERT_NE(mark, marks.end()) << "box " << onScan.left << ", " << onScan.top << " - " << onScan.right
+                                             << ", " << onScan.bottom << " holds no mark";
+                const int left = (*mark)[0], top = (*mark)[1];
+                EXPECT_GE(onScan.left, left - reach);
+                EXPECT_GE(onScan.top, top - reach);
+                EXPECT_LE(onScan.right, left + kSide - 1 + reach);
+                EXPECT_LE(onScan.bottom, top + kSide - 1 + reach);
+            }
+        }
+}
+
+// Without a turn a box stays as it is; a box of the levelled page's corner
+// beyond the scan comes back inside it.
+TEST(TiltedScan, ABoxWithoutATurnStaysAndOneOffTheScanComesBackInside)
+{
+    const OCR_COORDINATE box{10, 20, 30, 40};
+    const OCR_COORDINATE same = glyphon::scanBoxOf(box, {});
+    EXPECT_EQ(same.left, 10);
+    EXPECT_EQ(same.top, 20);
+    EXPECT_EQ(same.right, 30);
+    EXPECT_EQ(same.bottom, 40);
+    const glyphon::ScanTurn turn{5.0, 400, 300, 425, 334};
+    const OCR_COORDINATE corner = glyphon::scanBoxOf({0, 0, 424, 333}, turn);
+    EXPECT_EQ(corner.left, 0);
+    EXPECT_EQ(corner.top, 0);
+    EXPECT_EQ(corner.right, 399);
+    EXPECT_EQ(corner.bottom, 299);
 }
 
 } // namespace smooth_turn_test

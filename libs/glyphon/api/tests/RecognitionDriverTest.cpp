@@ -12,6 +12,7 @@
 #include "libs/glyphon/api/KernelSdk.h"
 #include "libs/glyphon/api/tests/WhiteBitmap.h"
 #include "libs/glyphon/latin/LatinGlue.h"
+#include "libs/glyphon/testkit/TextPage.h"
 #include "libs/zelaccel/ZelAccel.h"
 #include "libs/glyphon/api/tests/LoggedLines.h"
 
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -478,6 +480,94 @@ TEST_F(RecognitionDriver, CharactersOfATiltedLineTakeTheLinesOwnHeightWhereTheLi
         const TEXTCHARREC* last = line->kCharList->kNextChar;
         EXPECT_EQ(c.vertical ? last->kRect.top : last->kRect.left, 2000) << c.name << ": along the line its own place";
         EXPECT_EQ(c.vertical ? last->kRect.bottom : last->kRect.right, 2040) << c.name;
+    }
+}
+
+// A worn page scanned tilted is read from its image turned level: the
+// kernel lays out the levelled page (wider and taller than the scan, holding
+// all of it), and what it reads there comes back on the scan. The page keeps
+// the scan's size, a line across the levelled page comes back as the box
+// around the slanting line on the scan, inside its block's, and its
+// characters take the line's own height where the line stands. An upright
+// page, and a tilted one-bit page whose edges are smooth, are read as they
+// lie, their rectangles as read.
+TEST_F(RecognitionDriver, ATiltedPageIsReadLevelledAndWhatItReadsComesBackOnTheScan)
+{
+    namespace tk = glyphon::testkit;
+    constexpr int kLineHalfHeight = 20, kLineInset = 100;
+    struct Scan {
+        double tilt;
+        bool worn;
+    };
+    for (const Scan scanned : {Scan{0.0, true}, Scan{3.0, true}, Scan{-2.0, true}, Scan{3.0, false}}) {
+        const double tilt = scanned.tilt;
+        SCOPED_TRACE(testing::Message() << "tilted " << tilt << (scanned.worn ? ", worn" : ", clean"));
+        tk::TextOptions o;
+        o.font = tk::Font::LiberationSerif;
+        o.pointSize = 12;
+        o.width = 1200;
+        o.height = 500;
+        o.margin = 100;
+        auto text = tk::renderText(tk::sampleParagraph(40, 7), o);
+        ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+        if (scanned.worn)
+            tk::wearAsOfficeScan(text->page, 5);
+        text->page = tk::rotatePage(text->page, tilt);
+        const std::string scan = sandbox.write("tilted.bmp", resulttest::minIsBlackBitmap(text->page, text->page.width));
+        std::snprintf(image_.path, sizeof image_.path, "%s", scan.c_str());
+        int seenWidth = 0, seenHeight = 0;
+        OCR_COORDINATE read{};
+        buildTree = [&](PAGEINFO* page) {
+            seenWidth = page->PageImg.wWidth;
+            seenHeight = page->PageImg.wHeight;
+            const int middle = seenHeight / 2;
+            read = {kLineInset, middle - kLineHalfHeight, seenWidth - 1 - kLineInset, middle + kLineHalfHeight};
+            OCR_CHAR* first = character({read.left, read.top, read.left + 30, read.bottom}, {'a'});
+            OCR_CHAR* last = character({read.right - 30, read.top, read.right, read.bottom}, {'b'});
+            hang(page, {blk(false, {sub(read, 1, {line(read, {first, last})})})});
+        };
+        PAGEINFOREC* page = recognise(3);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->kImageWidth, static_cast<uint32_t>(text->page.width)) << "the scan's size";
+        EXPECT_EQ(page->kImageHeight, static_cast<uint32_t>(text->page.height));
+        const std::vector<TEXTBLOCKREC*> blocks = textBlocksOf(page);
+        ASSERT_EQ(blocks.size(), 1u);
+        const TEXTLINEREC* line = blocks[0]->kLineList;
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->kCharCount, 2u);
+        const RESULTRECT r = line->kRect;
+        if (tilt == 0.0 || !scanned.worn) {
+            EXPECT_EQ(seenWidth, text->page.width) << "the scan itself is read";
+            EXPECT_EQ(seenHeight, text->page.height);
+            EXPECT_EQ(r.left, read.left);
+            EXPECT_EQ(r.top, read.top);
+            EXPECT_EQ(r.right, read.right);
+            EXPECT_EQ(r.bottom, read.bottom);
+            continue;
+        }
+        EXPECT_GT(seenWidth, text->page.width) << "the levelled page holds the whole scan";
+        EXPECT_GT(seenHeight, text->page.height);
+        // The slanting line's box: as tall as the line climbs along its
+        // length, a few pixels either way for the tilt as measured.
+        const double radians = tilt * M_PI / 180.0;
+        const double length = read.right - read.left, height = read.bottom - read.top;
+        EXPECT_NEAR(r.bottom - r.top, length * std::abs(std::sin(radians)) + height * std::cos(radians), 5.0);
+        EXPECT_NEAR(r.right - r.left, length * std::cos(radians) + height * std::abs(std::sin(radians)), 5.0);
+        EXPECT_GE(r.left, 0);
+        EXPECT_GE(r.top, 0);
+        EXPECT_LT(r.right, text->page.width);
+        EXPECT_LT(r.bottom, text->page.height);
+        const RESULTRECT b = blocks[0]->kRect;
+        EXPECT_TRUE(b.left <= r.left && b.top <= r.top && r.right <= b.right && r.bottom <= b.bottom)
+            << "the line inside its block";
+        for (const TEXTCHARREC* ch = line->kCharList; ch; ch = ch->kNextChar) {
+            EXPECT_EQ(ch->kRect.bottom - ch->kRect.top, 2 * kLineHalfHeight) << "the line's own height";
+            EXPECT_NEAR((ch->kRect.top + ch->kRect.bottom) / 2.0, (r.top + r.bottom) / 2.0, 1.0)
+                << "where the line stands";
+            EXPECT_TRUE(r.left <= ch->kRect.left && ch->kRect.right <= r.right) << "along the line, inside it";
+        }
+        const TEXTCHARREC* last = line->kCharList->kNextChar;
+        EXPECT_GT(last->kRect.left, line->kCharList->kRect.right) << "the characters in their order";
     }
 }
 

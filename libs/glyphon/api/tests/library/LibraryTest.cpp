@@ -1311,6 +1311,137 @@ TEST_F(GlyphonLibrary, ShortTiltedParagraphsReadLineByLine)
     ::unsetenv("SUITE_PREFIX");
 }
 
+// What a reading of a tilted scan says and where: its text a line per line,
+// and how many of its characters stand on their glyphs on the scan.
+struct PlacedReading {
+    int recognised = -1, gotResult = -1;
+    std::string text;
+    uint32_t width = 0, height = 0;  // the page the records give
+    size_t placed = 0, characters = 0;  // characters, and those on a glyph
+    // Lines whose rectangle leaves its block's, or a character's box its line's.
+    size_t strays = 0;
+};
+
+// The page at `image` read in English. A character stands on a glyph when
+// its middle across the line lies on the glyph and the glyph's middle down
+// inside the line's rectangle, whatever it was read as: on a tilted scan
+// each line's characters share one band (the line's own height where the
+// line stands), so only the line's rectangle holds them all down the page.
+PlacedReading readPlaced(MainEntry entry, const std::string& image, const std::vector<glyphon::testkit::GlyphBox>& glyphs)
+{
+    constexpr int16_t kEnglish = 3;
+    OpenReading read = openReading(entry, image, kEnglish);
+    PlacedReading r;
+    r.recognised = read.recognised;
+    r.gotResult = read.gotResult;
+    auto holds = [](const RESULTRECT& outer, const RESULTRECT& inner) {
+        return outer.left <= inner.left && inner.right <= outer.right && outer.top <= inner.top &&
+               inner.bottom <= outer.bottom;
+    };
+    if (read.gotResult == 0 && read.head.kPageList && read.head.kPageList->kTextInfo) {
+        r.width = read.head.kPageList->kImageWidth;
+        r.height = read.head.kPageList->kImageHeight;
+        for (const TEXTBLOCKREC* b = read.head.kPageList->kTextInfo->kBlockList; b; b = b->kNextBlock)
+            for (const TEXTLINEREC* l = b->kLineList; l; l = l->kNextLine) {
+                r.strays += !holds(b->kRect, l->kRect);
+                for (const TEXTCHARREC* c = l->kCharList; c; c = c->kNextChar) {
+                    r.text.append(reinterpret_cast<const char*>(c->kCode), c->kCodeLength);
+                    if (c->kCodeLength != 1 || c->kCode[0] <= ' ')
+                        continue;
+                    ++r.characters;
+                    r.strays += c->kRect.left < l->kRect.left || c->kRect.right > l->kRect.right;
+                    const int across = (c->kRect.left + c->kRect.right) / 2;
+                    r.placed += std::any_of(glyphs.begin(), glyphs.end(), [&](const glyphon::testkit::GlyphBox& g) {
+                        const int x = (g.left + g.right) / 2, y = (g.top + g.bottom) / 2;
+                        return g.code != U' ' && l->kRect.top <= y && y <= l->kRect.bottom && g.left <= across &&
+                               across <= g.right && x >= l->kRect.left && x <= l->kRect.right;
+                    });
+                }
+                r.text += '\n';
+            }
+    }
+    closeReading(entry, read);
+    return r;
+}
+
+// A worn page scanned tilted and read as it lies is read from its image
+// turned level, as the deskew entry turns it: it reads as its twin put
+// through that entry first, and what it reads comes back on the scan, nearly
+// every character on its own glyph, each line inside its block and each
+// character inside its line. Read as it lay, such a page read its thin
+// strokes worse than its levelled twin. One-bit worn office scans and a
+// blurred grey one, tilted from half a degree to five, and a clean one-bit
+// page, which is read as it lies, its characters on their glyphs all the
+// same; in a face no database reads.
+TEST_F(GlyphonLibrary, ATiltedScanReadsAsItsDeskewedTwinWithItsCharactersOnTheirGlyphs)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    auto deskew = reinterpret_cast<DeskewEntry>(dlsym(handle_, "deskewImage"));
+    ASSERT_NE(deskew, nullptr) << dlerror();
+    constexpr int kDpi = 300;
+    constexpr int kTiffSavedType = 1;
+    constexpr int16_t kEnglish = 3, kFinish = 3;
+    // At least this share of the characters read stands on a glyph.
+    constexpr double kLeastPlaced = 0.95;
+    enum class Scan { worn, wornGrey, clean };
+    struct Tilt {
+        double degrees;
+        Scan scan;
+    };
+    const Tilt tilts[] = {{0.5, Scan::worn},     {-1.0, Scan::worn}, {3.0, Scan::worn},
+                          {-4.0, Scan::worn},    {5.0, Scan::wornGrey}, {-3.0, Scan::clean}};
+    int page = 0;
+    for (const Tilt& t : tilts) {
+        SCOPED_TRACE(testing::Message() << "tilted " << t.degrees << ", scan " << static_cast<int>(t.scan));
+        tk::TextOptions o;
+        o.font = tk::Font::LiberationSerif;
+        o.pointSize = 10;
+        o.dpi = kDpi;
+        o.width = 1700;
+        o.height = 700;
+        o.margin = 150;
+        auto text = tk::renderText(tk::sampleParagraph(60, 50 + page), o);
+        ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+        if (t.scan != Scan::clean)
+            tk::wearAsOfficeScan(text->page, 60 + page);
+        const tk::BitPage tilted = tk::rotatePage(text->page, t.degrees);
+        std::vector<tk::GlyphBox> glyphs;
+        for (const tk::GlyphBox& g : text->glyphs)
+            glyphs.push_back(tk::rotateBox(g, text->page.width, text->page.height, t.degrees));
+        const std::string bmp = t.scan == Scan::wornGrey ? softGreyBitmap(tilted, kDpi, 0.7, 4, 3)
+                                                         : resulttest::minIsBlackBitmap(tilted, tilted.width);
+        const std::string name = "tilted" + std::to_string(page++);
+        const PlacedReading asScanned = readPlaced(entry, sandbox.write(name + ".bmp", bmp), glyphs);
+        // The deskew entry refuses to run while a recognition is open.
+        int16_t finished = 0;
+        entry(kFinish, nullptr, &finished);
+        ASSERT_EQ(asScanned.recognised, 0);
+        ASSERT_EQ(asScanned.gotResult, 0);
+        EXPECT_EQ(asScanned.width, static_cast<uint32_t>(tilted.width)) << "the scan's own size";
+        EXPECT_EQ(asScanned.height, static_cast<uint32_t>(tilted.height));
+        EXPECT_GT(asScanned.characters, 100u) << asScanned.text;
+        EXPECT_GE(static_cast<double>(asScanned.placed), kLeastPlaced * static_cast<double>(asScanned.characters))
+            << asScanned.placed << " of " << asScanned.characters << " characters on a glyph";
+        EXPECT_EQ(asScanned.strays, 0u);
+        if (t.scan == Scan::clean)
+            continue;
+
+        FSRef source{}, levelled{};
+        std::snprintf(source.path, sizeof source.path, "%s", sandbox.write(name + "-twin.bmp", bmp).c_str());
+        testing::internal::CaptureStdout();
+        const int deskewed = deskew(source, &levelled, kEnglish, kTiffSavedType);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(deskewed, 0);
+        const PlacedReading twin = readPlaced(entry, levelled.path, {});
+        entry(kFinish, nullptr, &finished);
+        ASSERT_EQ(twin.recognised, 0);
+        EXPECT_EQ(asScanned.text, twin.text);
+    }
+    ::unsetenv("SUITE_PREFIX");
+}
+
 TEST(GlyphonLibraryExports, OnlyMainDeskewImageAndOcrProcessLeaveTheLibrary)
 {
     auto run = suite::test::runProgram("/usr/bin/nm", {"-D", "--defined-only", "--format=posix", GLYPHON_LIBRARY_FILE});
