@@ -252,6 +252,7 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
         doc->wCurPage = static_cast<uint16_t>(i);
         Read_Page(doc, i, page);
         const glyphon::ImageRecord scan(OCR_OpenPageImage(&image));
+        glyphon::ScanOneBitKept kept(scan.get());
         if (!scan || AccLoadImageFile(scan.get()) != 1) {
             // Recognising an empty page would answer an empty result as a
             // success: the caller learns that the page could not be read.
@@ -267,7 +268,7 @@ int vzDoRecognize(FSSpec image, OCR_PROGRESS_PROC callback)
         set_attribute(OCR_ATTR_DATA_TYPE, page->Attri, MaxDataType);
         progress(callback, 50);
         OCR_TakeSelectionAttributes(page);
-        turn = glyphon::levelTiltedScan(page, scan.get());
+        turn = glyphon::levelTiltedScan(page, scan.get(), kept);
         const int r = services.ProcessSinglePage ? services.ProcessSinglePage(page, kProcessThroughRecognition) : 0;
         progress(callback, 70);
         if (r != 0) {

@@ -11,25 +11,33 @@ namespace glyphon {
 
 namespace {
 
-// The loader keeps what the turn of a grey page made from a one-bit page
-// needs: the turn notes the turned one-bit page, and the load of the
-// levelled image that follows takes it as turned instead of deblurring the
-// levelled grey again, as the reading of the deskew entry's page does.
-struct TurnedOneBitNoted {
-    TurnedOneBitNoted() { OCR_KeepBlurredOneBit(1); }
-    ~TurnedOneBitNoted() { OCR_KeepBlurredOneBit(0); }
-    TurnedOneBitNoted(const TurnedOneBitNoted&) = delete;
-    TurnedOneBitNoted& operator=(const TurnedOneBitNoted&) = delete;
-};
-
 constexpr int kOneBitMode = 1;
 
 bool hasArea(const OCR_COORDINATE& c) { return c.right >= c.left && c.bottom >= c.top; }
 
 }  // namespace
 
-ScanTurn levelTiltedScan(PAGEINFO* page, QX_ZEL_TAG* scan)
+ScanOneBitKept::ScanOneBitKept(const QX_ZEL_TAG* scan)
+    : keeping_(scan && OCR_TurnedOneBitNoted(scan->width, scan->height) != 1)
 {
+    if (keeping_)
+        OCR_KeepBlurredOneBit(1);
+}
+
+void ScanOneBitKept::stop()
+{
+    if (keeping_)
+        OCR_KeepBlurredOneBit(0);
+    keeping_ = false;
+}
+
+ScanTurn levelTiltedScan(PAGEINFO* page, QX_ZEL_TAG* scan, ScanOneBitKept& kept)
+{
+    // Whatever comes, the levelled page is loaded without keeping.
+    struct Stop {
+        ScanOneBitKept& kept;
+        ~Stop() { kept.stop(); }
+    } const stop{kept};
     // Regions chosen on the scan would stand elsewhere on the levelled page.
     if (!page || !scan || page->nSelRgn > 0)
         return {};
@@ -41,11 +49,8 @@ ScanTurn levelTiltedScan(PAGEINFO* page, QX_ZEL_TAG* scan)
     if (scan->mode == kOneBitMode && OCR_TurnCarriesBitsBack(scan) != 1)
         return {};
     ScanTurn turn;
-    ImageRecord levelled;
-    {
-        const TurnedOneBitNoted noted;
-        levelled.reset(OCR_LevelledScanImage(scan, skew, &turn.degrees));
-    }
+    const ImageRecord levelled(OCR_LevelledScanImage(scan, skew, &turn.degrees));
+    kept.stop();
     if (!levelled)
         return {};
     if (AccLoadImageFile(levelled.get()) != 1) {

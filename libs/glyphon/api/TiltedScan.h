@@ -31,6 +31,27 @@ struct ScanTurn {
     bool turned() const { return turnedWidth > 0 && turnedHeight > 0; }
 };
 
+// While it keeps, the page loader keeps the one-bit page it finds under a
+// grey or colour scan's blur as it loads the scan (OCR_KeepBlurredOneBit):
+// the turn of a tilted scan starts from it instead of deblurring the scan a
+// second time, and notes the turned one-bit page for the load of the
+// levelled image, which takes it as turned instead of deblurring that
+// again, as the reading of the deskew entry's page does. It does not keep
+// for a scan the deskew entry's turn noted already: its load takes that
+// note, which keeping would drop.
+class ScanOneBitKept {
+public:
+    // Made before `scan` is loaded.
+    explicit ScanOneBitKept(const QX_ZEL_TAG* scan);
+    ~ScanOneBitKept() { stop(); }
+    ScanOneBitKept(const ScanOneBitKept&) = delete;
+    ScanOneBitKept& operator=(const ScanOneBitKept&) = delete;
+    void stop();
+
+private:
+    bool keeping_ = false;
+};
+
 // Measures the page loaded in `page` from `scan` (the image it was loaded
 // from, set up for recognition); when it is tilted by
 // kLeastLevelledTiltDegrees or more, loads the levelled image in its place.
@@ -45,7 +66,9 @@ struct ScanTurn {
 // 2.4 % levelled). The turn made; none for a page read as it lies (upright,
 // smooth-edged one-bit, with regions chosen on the scan, or one that cannot
 // be turned or loaded levelled: the scan stays loaded).
-ScanTurn levelTiltedScan(PAGEINFO* page, QX_ZEL_TAG* scan);
+// `kept`, made before the scan was loaded, stops keeping before the
+// levelled image is loaded (and in any case before this returns).
+ScanTurn levelTiltedScan(PAGEINFO* page, QX_ZEL_TAG* scan, ScanOneBitKept& kept);
 
 // The box on the scan of `box` on the levelled page: its corners turned
 // back, their bounding box, inside the scan. `box` itself without a turn.
