@@ -62,8 +62,8 @@ private:
 // interpolated turn of the whole page (tilted clean pages of the milestone
 // set: 0.13 % as they lie, 0.23 % levelled), while a worn scan's rough
 // edges, which its levelling smooths over, read far better carried back
-// (worn office scans tilted a degree: 3.0 to 6.0 % as they lie, 0.7 to
-// 2.4 % levelled). The turn made; none for a page read as it lies (upright,
+// (worn office scans tilted a degree: 0.75 to 5.96 % as they lie, 0.71 to
+// 2.38 % levelled). The turn made; none for a page read as it lies (upright,
 // smooth-edged one-bit, with regions chosen on the scan, or one that cannot
 // be turned or loaded levelled: the scan stays loaded).
 // `kept`, made before the scan was loaded, stops keeping before the
