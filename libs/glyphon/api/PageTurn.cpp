@@ -12,6 +12,7 @@
 #include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/TwoLevelPage.h"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,9 @@ constexpr int kGreyMode = 4, kColourMode = 8;
 constexpr int kColourPixelBytes = 4;
 // Entries of a grey palette.
 constexpr int kGreyLevels = 256;
+// The blur a one-bit page saved as two grey levels is written back with: so
+// narrow that every turned pixel takes one of the two levels again.
+constexpr double kTwoLevelBlur = 0.05;
 
 // Interpolation weights in fixed point: the fraction of the way from one
 // source pixel to the next in 1/kWeightOne steps.
@@ -683,7 +688,35 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
         ACC_qxZelGetHorLine(image, 0, width - 1, y, colourRow.data());
         greyOfColourRow(colourRow.data(), width, to);
     }
+    // Turned as the one-bit page itself is (turnedBits).
+    const auto turnedAsOneBit = [&](const OCR_BLURRED_ONE_BIT& levels) -> QX_ZEL_TAG* {
+        std::optional<CarriedBack> carried;
+        TurnGeometry g;
+        try {
+            g = carryingGeometry(ink, rowBytes, width, height, degrees, carried);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+        return colour ? turnedAndBlurredInColour(image, g, ink, levels, false, carried ? &*carried : nullptr)
+                      : turnedAndBlurredAgain(image, g, ink, levels, false, carried ? &*carried : nullptr);
+    };
     OCR_BLURRED_ONE_BIT found{};
+    // A one-bit page saved as grey (a scanner's grey mode on a lineart page)
+    // is read by the loader as the one-bit page it is, so it is turned as
+    // that page and written back in its own two levels: interpolated as grey
+    // its edges would take a blur the loader then binarizes (a worn page
+    // tilted 0.4 degree read 6.08 % so, 2.30 % as a one-bit file).
+    if (!colour) {
+        if (auto twoLevel = glyphon::oneBitOfTwoLevelPage(std::span<const uint8_t>(grey.data(), pixels), width, width,
+                                                          height, 8, static_cast<int>(rowBytes))) {
+            const auto [darkest, lightest] = std::minmax_element(grey.begin(), grey.begin() + static_cast<long>(pixels));
+            found = {*lightest, *darkest, kTwoLevelBlur};
+            grey = {};
+            inkBytes = {};
+            ink = std::move(*twoLevel);
+            return turnedAsOneBit(found);
+        }
+    }
     if (OCR_OneBitOfBlurredGrey(grey.data(), width, width, height, image->xResolution, inkBytes.data(), &found) != 1)
         return nullptr;
     try {
@@ -703,16 +736,7 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
         }
     }
     inkBytes = {};
-    // Turned as the one-bit page itself is (turnedBits).
-    std::optional<CarriedBack> carried;
-    TurnGeometry g;
-    try {
-        g = carryingGeometry(ink, rowBytes, width, height, degrees, carried);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    return colour ? turnedAndBlurredInColour(image, g, ink, found, false, carried ? &*carried : nullptr)
-                  : turnedAndBlurredAgain(image, g, ink, found, false, carried ? &*carried : nullptr);
+    return turnedAsOneBit(found);
 }
 
 // The one-bit page under a page's blur (`ink`, packed, 1 ink, used up;

@@ -661,6 +661,63 @@ TEST_F(PageTurn, GreyOfAOneBitPageIsTurnedAsThatOneBitPage)
         }
 }
 
+// A one-bit page saved as two grey levels (a scanner's grey mode on a
+// lineart page) is turned as that one-bit page and comes back in its own two
+// levels, ink where the one-bit page's turn puts ink: the loader reads it as
+// that turned page. Interpolated as grey, its edges took a blur the loader
+// then binarized, and a worn page tilted 0.4 degree read three times as many
+// characters wrong as the same page saved as one bit.
+TEST_F(PageTurn, AOneBitPageSavedAsTwoGreyLevelsIsTurnedAsThatOneBitPage)
+{
+    constexpr int kWidth = 400, kHeight = 240, kDpi = 300;
+    const std::vector<uint8_t> ink = strokePage(kWidth, kHeight);
+    QX_ZEL_TAG* bits = bitsOf(ink, kWidth, kHeight, kDpi);
+    // Ink and paper levels: black on white, and a grey scan's own two.
+    for (const auto& [inkLevel, paperLevel] : {std::pair{0, 255}, std::pair{40, 221}}) {
+        QX_ZEL_TAG* image = nullptr;
+        ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, kWidth, kHeight, kDpi, kDpi, nullptr), 0);
+        std::vector<uint8_t> row(static_cast<size_t>(kWidth) + 16, 0);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x)
+                row[static_cast<size_t>(x)] =
+                    static_cast<uint8_t>(ink[static_cast<size_t>(y) * kWidth + x] ? inkLevel : paperLevel);
+            ACC_qxZelPutHorLine(image, 0, kWidth - 1, y, row.data());
+        }
+        for (const double degrees : {0.4, -1.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "levels " << inkLevel << "/" << paperLevel << ", " << degrees
+                                            << " degrees");
+            QX_ZEL_TAG* turned = OCR_TurnedBlurredBitImage(image, degrees, size_t{1} << 30);
+            ASSERT_NE(turned, nullptr) << "turned as a one-bit page";
+            EXPECT_EQ(turned->mode, kGreyMode) << "the page keeps its mode";
+            QX_ZEL_TAG* turnedBits = OCR_SmoothlyTurnedBitImage(bits, degrees, size_t{1} << 30);
+            ASSERT_NE(turnedBits, nullptr);
+            ASSERT_EQ(turned->width, turnedBits->width);
+            ASSERT_EQ(turned->height, turnedBits->height);
+            const int w = turned->width, h = turned->height;
+            const std::vector<uint8_t> want = inkOfBits(turnedBits);
+            std::vector<uint8_t> grey(static_cast<size_t>(w) + 16);
+            size_t black = 0, otherLevels = 0, differing = 0;
+            for (int y = 0; y < h; ++y) {
+                ACC_qxZelGetHorLine(turned, 0, w - 1, y, grey.data());
+                for (int x = 0; x < w; ++x) {
+                    const int level = grey[static_cast<size_t>(x)];
+                    const uint8_t wanted = want[static_cast<size_t>(y) * w + x];
+                    black += wanted;
+                    otherLevels += level != inkLevel && level != paperLevel;
+                    differing += (level == inkLevel) != (wanted != 0);
+                }
+            }
+            EXPECT_GT(black, ink.size() / 50) << "the strokes are there";
+            EXPECT_EQ(otherLevels, 0u) << "every pixel one of the page's two levels";
+            EXPECT_EQ(differing, 0u) << "ink where the one-bit page's turn puts it";
+            ACC_qxZelRelease(turned);
+            ACC_qxZelRelease(turnedBits);
+        }
+        ACC_qxZelRelease(image);
+    }
+    ACC_qxZelRelease(bits);
+}
+
 // The ink of a page (1 a pixel, width a row) mended as the loader mends a
 // one-bit page at 300 dpi before it reads it.
 std::vector<uint8_t> mendedAsLoaded(std::vector<uint8_t> ink, int width, int height)
