@@ -299,10 +299,9 @@ bool reaches(const OCN_CHAR* c, const std::vector<Reading>& others, uint16_t cod
         std::any_of(others.begin(), others.end(), [&](const Reading& r) { return r.join < 0 && r.code == code; });
 }
 
-// Post-processing's own suggestion for the word, taken where each changed
-// character's own readings (`options`, each character's others) reach it
-// and no more characters change than the search may change: true when it
-// was taken.
+// Post-processing's own suggestion for the word, taken where the search
+// may take it (suggestionWithinReadings, each character's own readings its
+// `options`): true when it was taken.
 bool takeSuggestion(const std::vector<OCN_CHAR*>& word, const std::vector<std::vector<Reading>>& options,
                     int mostChanges)
 {
@@ -319,17 +318,15 @@ bool takeSuggestion(const std::vector<OCN_CHAR*>& word, const std::vector<std::v
     // (a suggestion that splits or joins characters is no reading of them)
     if (suggested.size() != inner.size())
         return false;
-    std::vector<size_t> changed;
-    for (size_t k = 0; k < inner.size(); ++k)
-        if (suggested[k] != inner[k]->codes[0])
-            changed.push_back(k);
-    if (changed.empty() || static_cast<int>(changed.size()) > mostChanges)
+    std::vector<uint16_t> read;
+    for (const OCN_CHAR* c : inner)
+        read.push_back(c->codes[0]);
+    const auto reachedAt = [&](size_t k, uint16_t code) { return reaches(word[lo + k], options[lo + k], code); };
+    if (!ocn::suggestionWithinReadings(read, suggested, mostChanges, reachedAt))
         return false;
-    for (const size_t k : changed)
-        if (!reaches(word[lo + k], options[lo + k], suggested[k]))
-            return false;
-    for (const size_t k : changed)
-        ocn::readFirstAs(word[lo + k], suggested[k]);
+    for (size_t k = 0; k < inner.size(); ++k)
+        if (suggested[k] != read[k])
+            ocn::readFirstAs(word[lo + k], suggested[k]);
     return true;
 }
 
@@ -454,6 +451,25 @@ std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
             return taken;
     }
     return {};
+}
+
+bool suggestionWithinReadings(const std::vector<uint16_t>& read, const std::vector<uint16_t>& suggested,
+                              int mostChanges, const std::function<bool(size_t, uint16_t)>& reaches)
+{
+    if (suggested.size() != read.size())
+        return false;
+    int changes = 0;
+    for (size_t k = 0; k < read.size(); ++k) {
+        if (suggested[k] == read[k])
+            continue;
+        ++changes;
+        // (a mark no letter's reading reaches: post-processing reads it as
+        // the letter its word wants)
+        const bool mark = !asciiLetter(read[k]);
+        if (mark ? !asciiLetter(suggested[k]) : !reaches(k, suggested[k]))
+            return false;
+    }
+    return changes > 0 && changes <= mostChanges;
 }
 
 int wornLetterInBox(int code, bool xHeightBox)

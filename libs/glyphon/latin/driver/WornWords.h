@@ -7,6 +7,7 @@
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -41,6 +42,16 @@ struct WornWordReading {
 std::vector<int> cheapestKnownSpelling(const std::vector<uint16_t>& first,
                                        const std::vector<std::vector<WornWordReading>>& others, int mostChanges,
                                        const std::function<bool(const std::vector<uint16_t>&)>& known);
+
+// Whether the search may take post-processing's suggestion `suggested`
+// for a word read as `read` (both without the word's outer marks): as many
+// characters as the word, at least one and at most `mostChanges` of them
+// changed, each changed letter to one of its own readings (`reaches(k,
+// code)`: the structural recogniser's others or the worn set's nearest),
+// each changed mark inside the word, which no letter's reading reaches, to
+// a letter.
+bool suggestionWithinReadings(const std::vector<uint16_t>& read, const std::vector<uint16_t>& suggested,
+                              int mostChanges, const std::function<bool(size_t, uint16_t)>& reaches);
 
 // On a page read from the enlargement of a worn coarse scan, or a worn
 // page read again at its own scale (its letters read with the same worn

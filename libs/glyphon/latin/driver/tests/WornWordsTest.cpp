@@ -98,4 +98,32 @@ TEST(WornWords, TheCheapestKnownSpellingWithinItsChanges)
     ocn::rereadWornWords(nullptr, nullptr);
 }
 
+TEST(WornWords, PostProcessingsSuggestionWithinTheWordsReadings)
+{
+    // the readings each character reaches, by its place in the word
+    const std::vector<std::string> reachable = {"", "e", "ea", "", "", ""};
+    auto reaches = [&](size_t k, uint16_t code) {
+        return k < reachable.size() && reachable[k].find(static_cast<char>(code)) != std::string::npos;
+    };
+    struct Case {
+        const char* name;
+        std::string read, suggested;
+        int mostChanges;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a letter to one of its readings", "thc", "the", 2, true},
+        {"a letter to a letter it does not reach", "thc", "thy", 2, false},
+        {"a mark inside the word to a letter", "rea;on", "reason", 2, true},
+        {"a mark and a letter, each to what it may be", "tc;t", "test", 2, true},
+        {"more changes than the search may make", "tc;t", "test", 1, false},
+        {"a mark to another mark", "rea;on", "rea-on", 2, false},
+        {"a suggestion of another length", "thc", "these", 3, false},
+        {"no change", "the", "the", 2, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ocn::suggestionWithinReadings(codes(c.read), codes(c.suggested), c.mostChanges, reaches), c.taken)
+            << c.name;
+}
+
 } // namespace
