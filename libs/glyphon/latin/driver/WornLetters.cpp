@@ -13,6 +13,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -139,6 +140,23 @@ bool standsWithinXHeight(const OCN_LINE* line, const OCN_CHAR* c)
     return std::abs(top - (line->baseline - xh)) <= slack && std::abs(foot - line->baseline) <= slack;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Each byte with its bits in the other order: the lanes of a row's pixels
+// come first pixel lowest, the template image's bits first pixel highest.
+constexpr std::array<uint8_t, 256> kBitsReversed = [] {
+    std::array<uint8_t, 256> reversed{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            if (b >> k & 1u)
+                reversed[b] = static_cast<uint8_t>(reversed[b] | 0x80u >> k);
+    return reversed;
+}();
+
+} // namespace
+#endif
+
 bool templateImageOf(const OCN_CHAR_IMAGE& img, TemplateImage& out)
 {
     if (!img.pixels || img.width <= 0 || img.height <= 0 || img.width > PENG_MAX_SIDE || img.height > PENG_MAX_SIDE)
@@ -166,9 +184,18 @@ bool templateImageOf(const OCN_CHAR_IMAGE& img, TemplateImage& out)
             const __m128i paper = _mm_setzero_si128();
             for (; x + kAtOnce <= img.width; x += kAtOnce) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-                for (unsigned inked = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paper))) & kLanes;
-                     inked != 0; inked &= inked - 1)
-                    ink(x + std::countr_zero(inked));
+                const unsigned inked = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, paper))) & kLanes;
+                if (inked == 0)
+                    continue;
+                // (where the sixteen start a byte of the row, their ink is
+                // two whole bytes, the first pixel in the top bit)
+                if ((x + left) % 8 == 0) {
+                    to[(x + left) / 8] |= kBitsReversed[inked & 0xFF];
+                    to[(x + left) / 8 + 1] |= kBitsReversed[inked >> 8];
+                    continue;
+                }
+                for (unsigned rest = inked; rest != 0; rest &= rest - 1)
+                    ink(x + std::countr_zero(rest));
             }
         }
 #endif
