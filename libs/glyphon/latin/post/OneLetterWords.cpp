@@ -62,6 +62,9 @@ std::string_view wornFromLetters(uint16_t reading)
 constexpr char16_t kNotTried = u'0';
 constexpr char16_t kAnyLetter = u'1';
 constexpr char16_t kWornFromOnly = u'2';
+// A British ending counts after at least this many letters: "hour", "four"
+// and "your" are no -or words.
+constexpr size_t kShortestBritishStem = 2;
 // A word the page reads this often, the same each time, is a name or a
 // term the dictionary lacks, not a misreading.
 constexpr int kRepeatedAsRead = 2;
@@ -116,7 +119,7 @@ bool proseMark(uint16_t c)
         c == '-';
 }
 
-bool knownWord(std::u16string_view w)
+bool inDictionary(std::u16string_view w)
 {
     // the repair asks thousands of short words a page: no allocation for them
     std::array<uint16_t, kLongestRepaired + 1> small{};
@@ -130,6 +133,44 @@ bool knownWord(std::u16string_view w)
     z[w.size()] = 0;
     const int r = QX_CheckWord(z);
     return r == 2 || r == 4;
+}
+
+// The American spelling of a word spelled the British way, by its ending
+// (its plural's too): -our as -or (harbour), -tre and -bre as -ter and -ber
+// (metres, fibre), -mme as -m (programme); empty for other words. The
+// dictionary is American: without this, prose in British spelling holds
+// words it lacks, which the repair would make other words of ("metres" as
+// "metros") or leave unmended ("har6our").
+std::u16string americanOf(std::u16string_view w)
+{
+    std::u16string a(w);
+    const bool plural = a.size() > 1 && a.back() == u's';
+    if (plural)
+        a.pop_back();
+    auto endsIn = [&](std::u16string_view ending) {
+        return a.size() >= ending.size() + kShortestBritishStem &&
+            std::u16string_view(a).substr(a.size() - ending.size()) == ending;
+    };
+    if (endsIn(u"our"))
+        a.erase(a.size() - 2, 1);
+    else if (endsIn(u"tre") || endsIn(u"bre"))
+        std::swap(a[a.size() - 2], a[a.size() - 1]);
+    else if (endsIn(u"mme"))
+        a.resize(a.size() - 2);
+    else
+        return {};
+    if (plural)
+        a.push_back(u's');
+    return a;
+}
+
+// Whether the dictionary knows the word, in its American spelling too.
+bool knownWord(std::u16string_view w)
+{
+    if (inDictionary(w))
+        return true;
+    const std::u16string american = americanOf(w);
+    return !american.empty() && inDictionary(american);
 }
 
 int readCount(const PageWordsScope::Counts& counts, const std::u16string& w)
@@ -251,15 +292,17 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
         return 0;
     // How each place is tried: a letter read sure only as the letters that
     // wear to its shape, an unsure one (or the odd place) as any letter.
+    auto howTried = [&](int p) {
+        const uint16_t k = read[static_cast<size_t>(p)];
+        if (odd >= 0)
+            return p != odd ? kNotTried : kAnyLetter;
+        if (chars[static_cast<size_t>(p)]->confidence < kSureConfidence)
+            return kAnyLetter;
+        return wornFromLetters(k).empty() ? kNotTried : kWornFromOnly;
+    };
     std::u16string tried;
-    for (int p = 0; p < len; ++p) {
-        const bool sure = chars[static_cast<size_t>(p)]->confidence >= kSureConfidence;
-        const bool wornShape = !wornFromLetters(read[static_cast<size_t>(p)]).empty();
-        tried.push_back(odd >= 0        ? (p == odd ? kAnyLetter : kNotTried)
-                            : !sure     ? kAnyLetter
-                            : wornShape ? kWornFromOnly
-                                        : kNotTried);
-    }
+    for (int p = 0; p < len; ++p)
+        tried.push_back(howTried(p));
     // The places tried name the search with the word: a word read the same
     // again on the page (or in the next pass) is not searched twice.
     std::u16string key = read;

@@ -199,6 +199,12 @@ TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
         // known words stay
         {"people", {}, "people"},
         {"smell", {}, "smell"},
+        // British spellings are words: they stay, and a worn letter mends to them
+        {"metres", {}, "metres"},
+        {"neighbours", {}, "neighbours"},
+        {"har6our", {}, "harbour"},
+        {"kilometrcs", {}, "kilometres"},
+        {"progr\x7fmme", {}, "programme"},
     };
     for (const auto& c : cases) {
         OCN_LINE* line = wordPostWord(c.read, c.alternatives);
