@@ -41,7 +41,8 @@ constexpr std::string_view kTriedLetters = "etaoinshrdlcumwfgypbv";
 // arms wore thin read l; a p whose bowl opened at the stem reads r; an r,
 // an e, an f or an a whose arm, bar, hook or bowl wore away reads t; a b
 // whose bowl opened at the foot reads h; an e whose bar wore off reads o;
-// an o opened at the top reads a. A letter read sure is tried only as
+// an o opened at the top reads a; a T whose bar's left half wore away
+// reads 7. A letter read sure is tried only as
 // these, and a word one of them makes is named by the shape as by an
 // alternative the recogniser offered. Empty for the other letters.
 std::string_view wornFromLetters(uint16_t reading)
@@ -54,6 +55,7 @@ std::string_view wornFromLetters(uint16_t reading)
     case 'h': return "b";
     case 'o': return "e";
     case 'a': return "o";
+    case '7': return "T";
     default: return {};
     }
 }
@@ -266,7 +268,8 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
     // mark, an unread character, a capital inside the word) is the worn
     // letter; a word of letters alone may have it anywhere. Two such places,
     // a second capital (a name, an abbreviation) or a leading digit (a
-    // number, an ordinal) leave the word as it stands.
+    // number, an ordinal) leave the word as it stands, but for a leading digit
+    // a worn capital reads as, which is tried as that capital alone.
     int odd = -1;
     int capitals = 0;
     for (int i = 0; i < len; ++i) {
@@ -274,7 +277,7 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
         capitals += isCapital(k) ? 1 : 0;
         if (isLetter(k) && !(i > 0 && isCapital(k)))
             continue;
-        if (odd >= 0 || k == ' ' || (i == 0 && isDigit(k)))
+        if (odd >= 0 || k == ' ' || (i == 0 && isDigit(k) && wornFromLetters(k).empty()))
             return 0;
         odd = i;
     }
@@ -291,11 +294,12 @@ int oneLetterSuggest(OCN_WORD_CHECK* e)
     if (static_cast<int>(chars.size()) < len)
         return 0;
     // How each place is tried: a letter read sure only as the letters that
-    // wear to its shape, an unsure one (or the odd place) as any letter.
+    // wear to its shape, an unsure one (or the odd place) as any letter, a
+    // leading digit only as the capital worn to it.
     auto howTried = [&](int p) {
         const uint16_t k = read[static_cast<size_t>(p)];
         if (odd >= 0)
-            return p != odd ? kNotTried : kAnyLetter;
+            return p != odd ? kNotTried : p == 0 && isDigit(k) ? kWornFromOnly : kAnyLetter;
         if (chars[static_cast<size_t>(p)]->confidence < kSureConfidence)
             return kAnyLetter;
         return wornFromLetters(k).empty() ? kNotTried : kWornFromOnly;

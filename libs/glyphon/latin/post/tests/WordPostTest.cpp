@@ -298,6 +298,10 @@ TEST_F(WordPost, ThePageAsReadGuardsTheOneLetterRepair)
         // elsewhere takes it; from none, it stays
         {"fiom", "from", "from", "from", kSure},
         {"fiom", "house", "fiom", "house", kSure},
+        // a T worn to a 7 at the start of a word
+        {"7he", "The", "The", "The", kSure},
+        {"7he", "house", "7he", "house", kSure},
+        {"7th", "The", "7th", "The", kSure},
     };
     for (const auto& c : cases) {
         OCN_BLOCK* block = ocn_block_alloc();
