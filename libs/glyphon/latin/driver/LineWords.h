@@ -29,7 +29,10 @@ private:
 
 // The characters of the line's word that holds c, in order (none when the
 // line does not hold c): words end at a blank or at a gap of more than a
-// third of the x-height.
+// third of the x-height. On a worn scan's enlargement (WornScanScope) a gap
+// the scan measures is a word space where it is one on the scan instead:
+// as wide as a share of the x-height there (the gap after a letter whose
+// right arm the wear may take is measured on the enlargement).
 std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c);
 
 // Hands each word of the line in turn to mend(word, before), before being

@@ -1117,6 +1117,8 @@ std::vector<ColumnRun> wornScanPaperColumns(const OCN_RECT& box)
     return wornScanRead ? scanPaperColumnsOf(*wornScanRead, box) : std::vector<ColumnRun>{};
 }
 
+double wornScanAcross() { return wornScanRead && wholeScan(*wornScanRead) ? wornScanRead->across : 0.0; }
+
 int wornScanGap(const OCN_RECT& left, const OCN_RECT& right)
 {
     return wornScanRead ? scanGapOf(*wornScanRead, left, right) : kNoScanGap;

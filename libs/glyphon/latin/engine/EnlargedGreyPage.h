@@ -137,6 +137,9 @@ constexpr int kNoScanGap = std::numeric_limits<int>::min();
 int wornScanGap(const OCN_RECT& left, const OCN_RECT& right);
 // The same on the scan given.
 int scanGapOf(const WornScan& scan, const OCN_RECT& left, const OCN_RECT& right);
+// The scan pixels per pixel of the enlargement across, of the worn scan
+// being read (WornScanScope); 0 when none is.
+double wornScanAcross();
 // A run of columns of the enlargement, first to last.
 struct ColumnRun {
     int first = 0, last = -1;
