@@ -3,7 +3,9 @@
 #include "libs/glyphon/latin/driver/InkBox.h"
 #include "libs/glyphon/latin/driver/LineLetters.h"
 #include "libs/glyphon/latin/driver/LineWords.h"
+#include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
+#include "libs/glyphon/latin/driver/WornLetters.h"
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr uint16_t kT = 't', kF = 'f', kL = 'L';
+constexpr uint16_t kT = 't', kF = 'f', kL = 'L', kOpening = '(', kClosing = ')';
 // Lines of a lower x-height are too coarse to tell a foot from a serif.
 constexpr int kLeastXHeight = 12;
 // The stem: the rows from kStemFrom to kStemTo of the ink's height, where
@@ -60,6 +62,37 @@ bool tallStem(const OCN_LINE* line, const OCN_CHAR* c)
     const int rowTop = ocn::lineTopAt(line, c);
     const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
     return std::abs(foot - line->baseline) * kFootSlackDen <= xh && (line->baseline - xh - top) * kLeastRiseDen >= xh;
+}
+
+// Whether character c stands on the baseline, its foot not under it (a
+// parenthesis reaches under it, even worn), and rises above the x-line as a
+// t's stem does.
+bool curvedStem(const OCN_LINE* line, const OCN_CHAR* c)
+{
+    const int xh = line->x_height;
+    const int rowTop = ocn::lineTopAt(line, c);
+    const int top = c->box.top - rowTop, foot = c->box.bottom - rowTop;
+    return foot <= line->baseline && (line->baseline - foot) * kFootSlackDen <= xh &&
+        (line->baseline - xh - top) * kLeastRiseDen >= xh;
+}
+
+// Whether the code is a Latin letter of the plain alphabet.
+bool latinLetter(uint16_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
+
+// The worn set's nearest ascender letter to character c's image (0 for none).
+int nearestTallLetter(OCN_IMAGE* page, const OCN_CHAR* c, OCN_CHAR* before)
+{
+    OCN_CHAR record = *c;
+    record.next = nullptr;
+    OCN_CHAR_IMAGE img{};
+    peng::DigitOpinion op;
+    const bool read =
+        GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && ocn::templateOpinionOf(img, op);
+    DUVAD_free(img.pixels);
+    if (!read)
+        return 0;
+    const auto letters = ocn::fittingWornLetters(op, true);
+    return letters.empty() ? 0 : letters.front().first;
 }
 
 // The shape of character c's stem, read from its image at the page's size.
@@ -178,6 +211,35 @@ void readBarlessTs(OCN_LINE* line)
             continue;
         const std::vector<OCN_CHAR*> word = wordOf(line, c);
         if (knownWord(codesOf(word, c, kT)) && !knownWord(codesOf(word)))
+            readFirstAs(c, kT);
+    }
+}
+
+} // namespace ocn
+
+namespace ocn {
+
+void readCurvedTs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    if (!page || !line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
+        return;
+    peng::WornSetScope wornSet;
+    if (!wornSet.inForce())
+        return;
+    OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
+        if ((c->codes[0] != kOpening && c->codes[0] != kClosing) || !curvedStem(line, c))
+            continue;
+        const std::vector<OCN_CHAR*> word = wordOf(line, c);
+        const auto at = std::find(word.begin(), word.end(), c);
+        if (at == word.end())
+            continue;
+        // (a mark with no letter beside it in its word is left: "1971),")
+        const bool letterBefore = at != word.begin() && latinLetter((*(at - 1))->codes[0]);
+        const bool letterAfter = at + 1 != word.end() && latinLetter((*(at + 1))->codes[0]);
+        if ((!letterBefore && !letterAfter) || !knownWord(codesOf(word, c, kT)))
+            continue;
+        if (nearestTallLetter(page, c, before) == kT)
             readFirstAs(c, kT);
     }
 }

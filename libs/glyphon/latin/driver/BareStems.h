@@ -48,4 +48,16 @@ void readBareFStems(OCN_IMAGE* page, OCN_LINE* line);
 // are left as they are.
 void readBarlessTs(OCN_LINE* line);
 
+// A worn t whose bar the wear took and whose foot the darkening ran into
+// its stem is a stroke bowed to the right, read as a parenthesis ("(he",
+// "i(", "a("). But a parenthesis reaches under the baseline, where the t
+// stands on it. On a page read from a worn enlargement, on lines of an
+// x-height of at least 12: each parenthesis of the recognised line with a
+// letter beside it in its word, standing on the baseline with its foot not
+// under it and rising above the x-line by at least an eighth of the
+// x-height, reads as t, the parenthesis kept behind, where the dictionary
+// knows its word with the t and the worn set finds the t the nearest
+// ascender letter to its ink. Other pages and lines are left as they are.
+void readCurvedTs(OCN_IMAGE* page, OCN_LINE* line);
+
 } // namespace ocn

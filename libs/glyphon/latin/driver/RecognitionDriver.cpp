@@ -705,6 +705,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     // Pass 8q: the round letters a worn enlargement parted into halves, each read with its neighbour, read whole
     // again where only that makes a word.
     ocn::joinRoundHalves(image, line);
+    // Pass 8r: the t's of a worn enlargement, their bars worn away and their feet run into their stems, read as
+    // parentheses.
+    ocn::readCurvedTs(image, line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.
