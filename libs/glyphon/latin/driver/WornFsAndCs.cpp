@@ -39,6 +39,15 @@ constexpr int kMostFWidthNum = 1, kMostFWidthDen = 1;
 // r is a bare stem there, a serif's column or two at most.
 constexpr int kArmRowsDen = 5;
 constexpr int kArmReachNum = 1, kArmReachDen = 5;
+// An f whose hook the wear took whole keeps its bar: on a worn page of a
+// light face read at its own scale a stem as tall as the f's, bare at its
+// top, with the bar reaching right of it at least this share of the
+// x-height (three to five columns of nineteen to twenty-one; a fifth of
+// it left a third of them r's) in the rows from an eighth of the x-height
+// over the small letters' top to a quarter of it under it, where an l's
+// stem is bare but for a column of its edge.
+constexpr int kBarReachNum = 1, kBarReachDen = 8;
+constexpr int kBarAboveDen = 8, kBarBelowDen = 4;
 // The left stroke's middle rows run from this share of the ink's height to
 // this one; its foot is the lowest quarter of the rows, its top the first
 // kTopRows rows.
@@ -120,9 +129,12 @@ bool measure(const OCN_LINE* line, LineMeasures& m)
     return m.xHeight > 0;
 }
 
-// What the image of an r says it is: f, c, t or r; with onlyTs, t or r.
+// Which letters an r's image may be read as besides the r.
+enum class Readings { fsCsAndTs, fsAndTs, onlyTs };
+
+// What the image of an r says it is, of the letters `readings` names.
 uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* before, const LineMeasures& m,
-                  bool onlyTs)
+                  Readings readings)
 {
     const bool tall = m.span > 0 && onBaseline(line, c) &&
         widthOf(c->box) * kMostFWidthDen <= m.xHeight * kMostFWidthNum &&
@@ -135,11 +147,15 @@ uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* 
     if (GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && img.bits == 8 && img.pixels &&
         img.height >= kLeastRows && img.width > 0 && img.row_bytes >= img.width) {
         const std::span<const uint8_t> pixels{img.pixels, static_cast<size_t>(img.row_bytes) * img.height};
-        const ocn::RShape whole = ocn::rShapeOf(pixels, img.width, img.height, img.row_bytes);
-        if (onlyTs)
+        const ocn::RShape whole = ocn::rShapeOf(pixels, img.width, img.height, img.row_bytes, m.xHeight);
+        if (readings == Readings::onlyTs)
             letter = kR;
-        else if (tall && whole.unbroken && whole.armReach * kArmReachDen >= m.xHeight * kArmReachNum)
+        else if (tall && whole.unbroken &&
+                 (whole.armReach * kArmReachDen >= m.xHeight * kArmReachNum ||
+                  whole.barReach * kBarReachDen >= m.xHeight * kBarReachNum))
             letter = kF;
+        else if (readings == Readings::fsAndTs)
+            letter = kR;
         else if (!wide && ocn::roundAsC(whole, m.xHeight))
             letter = kC;
         else if (wide) {
@@ -167,7 +183,7 @@ uint16_t letterOf(OCN_IMAGE* page, const OCN_LINE* line, OCN_CHAR* c, OCN_CHAR* 
 
 namespace ocn {
 
-RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes)
+RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight)
 {
     RShape s;
     if (width <= 0 || height <= 0 || rowBytes < width ||
@@ -213,6 +229,12 @@ RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowB
             footLeft = std::min(footLeft, starts[static_cast<size_t>(r)]);
     }
     s.footInset = footLeft - left;
+    if (xHeight > 0) {
+        const int smallTop = bottom - xHeight + 1;
+        for (int r = std::max(top, smallTop - xHeight / kBarAboveDen);
+             r <= std::min(bottom, smallTop + xHeight / kBarBelowDen); ++r)
+            s.barReach = std::max(s.barReach, ends[static_cast<size_t>(r)] - right);
+    }
     int topLeft = width;
     for (int r = top; r < top + kTopRows && r <= bottom; ++r)
         if (starts[static_cast<size_t>(r)] >= 0)
@@ -250,8 +272,8 @@ bool readsRsOf(const OCN_IMAGE* page, const OCN_LINE* line, LineMeasures& m)
 }
 
 // The r's of the line read as what their images say (letterOf), the
-// dictionary deciding; with onlyTs only as t's.
-void readRs(OCN_IMAGE* page, OCN_LINE* line, bool onlyTs)
+// dictionary deciding; only as the letters `readings` names.
+void readRs(OCN_IMAGE* page, OCN_LINE* line, Readings readings)
 {
     LineMeasures m;
     if (!readsRsOf(page, line, m))
@@ -276,7 +298,7 @@ void readRs(OCN_IMAGE* page, OCN_LINE* line, bool onlyTs)
         std::vector<uint16_t> letters(word.size(), 0);
         for (size_t k = 0; k < word.size(); ++k)
             if (word[k]->codes[0] == kR)
-                letters[k] = letterOf(page, line, word[k], k ? word[k - 1] : before, m, onlyTs);
+                letters[k] = letterOf(page, line, word[k], k ? word[k - 1] : before, m, readings);
         // The t's of one word are judged together first: two r's hooked as
         // t's ("rhar") may make a word the dictionary knows only together,
         // where one of them alone makes another it knows ("thar") and
@@ -321,9 +343,15 @@ void readRs(OCN_IMAGE* page, OCN_LINE* line, bool onlyTs)
 
 namespace ocn {
 
-void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line) { readRs(page, line, readingWornPageAtOwnScale()); }
+void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    readRs(page, line, readingWornPageAtOwnScale() ? Readings::fsAndTs : Readings::fsCsAndTs);
+}
 
-void readHookedTs(OCN_IMAGE* page, OCN_LINE* line) { readRs(page, line, true); }
+void readHookedTs(OCN_IMAGE* page, OCN_LINE* line)
+{
+    readRs(page, line, readingWornPageAtOwnScale() ? Readings::fsAndTs : Readings::onlyTs);
+}
 
 std::vector<OCN_CHAR*> hookedTsOf(OCN_IMAGE* page, const OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
                                   OCN_CHAR* before)
@@ -333,7 +361,7 @@ std::vector<OCN_CHAR*> hookedTsOf(OCN_IMAGE* page, const OCN_LINE* line, const s
     if (!readsRsOf(page, line, m))
         return ts;
     for (size_t k = 0; k < word.size(); ++k)
-        if (word[k]->codes[0] == kR && letterOf(page, line, word[k], k ? word[k - 1] : before, m, true) == kT)
+        if (word[k]->codes[0] == kR && letterOf(page, line, word[k], k ? word[k - 1] : before, m, Readings::onlyTs) == kT)
             ts.push_back(word[k]);
     return ts;
 }

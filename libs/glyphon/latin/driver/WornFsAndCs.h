@@ -34,10 +34,15 @@ struct RShape {
     // rows begin at their leftmost (below 0 where a serif reaches out left
     // of it).
     int footInset = 0;
+    // How far right of the stroke's middle rows the rows about the small
+    // letters' top reach (an f's bar), when the x-height is given: from an
+    // eighth of it over their top, the ink's foot standing on the
+    // baseline, to a quarter of it under it.
+    int barReach = 0;
     // Whether every row from the ink's top down holds ink.
     bool unbroken = false;
 };
-RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes);
+RShape rShapeOf(std::span<const uint8_t> pixels, int width, int height, int rowBytes, int xHeight = 0);
 
 // Whether an image of that shape, on a line of small letters `xHeight`
 // rows high, is a round c: its top left empty for at least an eighth of
@@ -55,7 +60,8 @@ bool hookedAsT(const RShape& shape, int xHeight);
 // Reads as f every r of a recognised line that stands on the baseline, is
 // no wider than the line's small letters are high and rises from their top
 // at least half the way to the top of its ascenders (b, d, h, k), its ink
-// unbroken and its top reaching right of its stem at least a fifth of the
+// unbroken and its top, or its bar about the small letters' top (the hook
+// worn away whole), reaching right of its stem at least a fifth of the
 // x-height (the stub of a hook or an arm, where an l is a bare stem); and
 // as c every r whose image is round as a c (roundAsC), or, where the r is
 // as wide as two letters, the part right of one of its thin columns is.
@@ -66,13 +72,15 @@ bool hookedAsT(const RShape& shape, int xHeight);
 // t's and not as read ("rhar" is "that", though "thar" is a word too). The
 // r stays the second reading. Lines with fewer than five small letters, and
 // the pages read from a worn enlargement, are left; of a worn page read
-// again at its own scale only the t's are read.
+// again at its own scale only the f's and t's are read.
 void readWornFsAndCs(OCN_IMAGE* page, OCN_LINE* line);
 
 // Reads as t every r hooked as a t, as readWornFsAndCs does, on the pages
 // it reads: for the r's that a later cut of two touching letters made (a
 // t's bar touching the h after it, "th" read as one letter, cut again as
-// "rh").
+// "rh"); on a worn page read again at its own scale the f's too, as
+// readWornFsAndCs reads them there (a worn f touching the r after it, cut
+// again as "rr").
 void readHookedTs(OCN_IMAGE* page, OCN_LINE* line);
 
 // The characters of the word (`before` the one ahead of it) read as r

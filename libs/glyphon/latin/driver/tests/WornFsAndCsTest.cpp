@@ -34,6 +34,24 @@ const Shape kWornF = {"....####..", "..########", "..########", ".#########", "#
                       ".####.....", "#####.....", "#####.....", "#####.....", ".###......", ".###......",
                       ".###......", ".###......", ".###......", ".###......", ".###......", ".###......",
                       ".###......", ".###......", ".###......", "#####.....", "#####....."};
+// An f whose hook the wear took whole, as a worn light face leaves it: a
+// bare stem as tall as the ascenders, its bar reaching out right of it at
+// the small letters' top; and the same stem with only a column of the bar
+// left on its right, as an l's stem is.
+const Shape kHooklessF = [] {
+    Shape s(24, ".####.....");
+    s[0] = "..##......";
+    for (size_t row : {6u, 7u, 8u})
+        s[row] = "#########.";
+    s[22] = s[23] = "######....";
+    return s;
+}();
+const Shape kBarStubStem = [] {
+    Shape s = kHooklessF;
+    for (size_t row : {6u, 7u, 8u})
+        s[row] = "######....";
+    return s;
+}();
 // A c whose thin top and foot the wear broke: a thick top end over a
 // round left side.
 const Shape kWornC = {"....#.........", "....######....", "...########...", ".####...###...", ".###.....#####",
@@ -174,6 +192,10 @@ TEST_F(WornFsAndCsTest, AnRShapedAsAWornFOrCReadsAsIt)
     const Shape brokenF = withGap(kWornF, 3);
     const Case cases[] = {
         {"an f whose hook the wear took", "rrom", 0, kWornF, 1, 0, "from"},
+        {"an f whose hook the wear took whole, its bar kept", "rrom", 0, kHooklessF, 1, 0, "from"},
+        {"the same where both readings are words", "or", 1, kHooklessF, 1, 0, "of"},
+        {"a stem with a column of a bar", "or", 1, kBarStubStem, 1, 0, "or"},
+        {"the bar's stem below the baseline", "or", 1, kHooklessF, 1, 5, "or"},
         {"the same where both readings are words", "or", 1, kWornF, 1, 0, "of"},
         {"a worn c", "conrert", 3, kWornC, 1, 0, "concert"},
         {"a worn c after a broken e", "lcrture", 2, kCAfterBrokenE, 1, 0, "lccture"},
@@ -202,9 +224,10 @@ TEST_F(WornFsAndCsTest, AnRShapedAsAWornFOrCReadsAsIt)
     ocn::readWornFsAndCs(nullptr, nullptr);
 }
 
-// On a worn page read again at its own scale only the t's read so, by the
-// pass after the recogniser and by the pass after the cut of touching
-// letters alike; on a worn page read enlarged from a coarse scan, whose
+// On a worn page read again at its own scale only the t's and f's read so,
+// by the pass after the recogniser and by the pass after the cut of
+// touching letters alike (the cut parts the f of a worn "fr" from the r it
+// touched); on a worn page read enlarged from a coarse scan, whose
 // darkening rounds and lengthens its letters' feet, none; on other pages
 // the later pass reads the t's alone.
 TEST_F(WornFsAndCsTest, WhichPagesReadTheirRsAsWhatTheirShapesSay)
@@ -218,8 +241,8 @@ TEST_F(WornFsAndCsTest, WhichPagesReadTheirRsAsWhatTheirShapesSay)
     const Case cases[] = {
         {"a page as it lies", false, false, ocn::readWornFsAndCs, "the", "from"},
         {"a page as it lies, after the cut", false, false, ocn::readHookedTs, "the", "rrom"},
-        {"a worn page read again at its own scale", true, true, ocn::readWornFsAndCs, "the", "rrom"},
-        {"the same, after the cut", true, true, ocn::readHookedTs, "the", "rrom"},
+        {"a worn page read again at its own scale", true, true, ocn::readWornFsAndCs, "the", "from"},
+        {"the same, after the cut", true, true, ocn::readHookedTs, "the", "from"},
         {"a worn enlargement", true, false, ocn::readWornFsAndCs, "rhe", "rrom"},
         {"a worn enlargement, after the cut", true, false, ocn::readHookedTs, "rhe", "rrom"},
     };
