@@ -179,6 +179,11 @@ void templateLetters(const OCN_CHAR_IMAGE& img, int xHeight, int mode, Part& p)
     p.read = !p.letters.empty();
 }
 
+// A line's memory of parts holds at most this many (a worn line's passes
+// read a few hundred to a few thousand; a line the cut ran together is not
+// let grow without end).
+constexpr size_t kMostRememberedParts = 4096;
+
 // The parts of the innermost RememberedParts living on this thread, none
 // while none lives.
 thread_local ocn::RememberedParts::Memory* tRemembered = nullptr;
@@ -274,7 +279,7 @@ CutPart readPart(OCN_IMAGE* page, OCN_LINE* line, const OCN_CHAR& whole, OCN_REC
         p.letters.push_back(kE);
     DUVAD_free(img.pixels);
     // (a reading that put components of its own in the record is read anew)
-    if (memory && p.record.cpnt_list == components)
+    if (memory && p.record.cpnt_list == components && memory->parts.size() < kMostRememberedParts)
         memory->parts.emplace(std::move(key), p);
     return p;
 }
