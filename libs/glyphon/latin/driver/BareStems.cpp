@@ -5,7 +5,6 @@
 #include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
-#include "libs/glyphon/latin/driver/WornLetters.h"
 
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
@@ -78,22 +77,6 @@ bool curvedStem(const OCN_LINE* line, const OCN_CHAR* c)
 
 // Whether the code is a Latin letter of the plain alphabet.
 bool latinLetter(uint16_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
-
-// The worn set's nearest ascender letter to character c's image (0 for none).
-int nearestTallLetter(OCN_IMAGE* page, const OCN_CHAR* c, OCN_CHAR* before)
-{
-    OCN_CHAR record = *c;
-    record.next = nullptr;
-    OCN_CHAR_IMAGE img{};
-    peng::DigitOpinion op;
-    const bool read =
-        GetRecogCharData(page, &img, &record, before, kPageSizeMode) != 0 && ocn::templateOpinionOf(img, op);
-    DUVAD_free(img.pixels);
-    if (!read)
-        return 0;
-    const auto letters = ocn::fittingWornLetters(op, true);
-    return letters.empty() ? 0 : letters.front().first;
-}
 
 // The shape of character c's stem, read from its image at the page's size.
 ocn::StemShape stemOf(OCN_IMAGE* page, const OCN_CHAR* c, int xHeight)
@@ -223,9 +206,6 @@ void readCurvedTs(OCN_IMAGE* page, OCN_LINE* line)
 {
     if (!page || !line || !readingWornEnlargement() || line->x_height < kLeastXHeight)
         return;
-    peng::WornSetScope wornSet;
-    if (!wornSet.inForce())
-        return;
     OCN_CHAR* before = nullptr;
     for (OCN_CHAR* c = line->char_list; c; before = c, c = c->next) {
         if ((c->codes[0] != kOpening && c->codes[0] != kClosing) || !curvedStem(line, c))
@@ -239,7 +219,7 @@ void readCurvedTs(OCN_IMAGE* page, OCN_LINE* line)
         const bool letterAfter = at + 1 != word.end() && latinLetter((*(at + 1))->codes[0]);
         if ((!letterBefore && !letterAfter) || !knownWord(codesOf(word, c, kT)))
             continue;
-        if (nearestTallLetter(page, c, before) == kT)
+        if (nearestWornLetter(page, *c, before, true) == kT)
             readFirstAs(c, kT);
     }
 }

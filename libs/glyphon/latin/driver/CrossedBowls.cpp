@@ -3,6 +3,7 @@
 #include "libs/glyphon/latin/driver/FirstReading.h"
 #include "libs/glyphon/latin/driver/LineWords.h"
 #include "libs/glyphon/latin/driver/LostBars.h"
+#include "libs/glyphon/latin/driver/MergedEs.h"
 #include "libs/glyphon/latin/driver/RecognitionDriver.h"
 #include "libs/glyphon/latin/driver/WornLetters.h"
 #include "libs/glyphon/latin/engine/DuvadRuntime.h"
@@ -49,7 +50,10 @@ void readCrossedBowlsAsEs(OCN_IMAGE* page, OCN_LINE* line)
         if ((c->codes[0] != kO && c->codes[0] != kC) || !standsWithinXHeight(line, c))
             continue;
         const std::vector<OCN_CHAR*> word = wordOf(line, c);
-        if (word.empty() || !knownWord(codesOf(word, c, kE)) || !barred(page, c, before))
+        // (a bowl whose bar the wear took as well is told by the worn set:
+        // its e lies nearer than its o)
+        if (word.empty() || !knownWord(codesOf(word, c, kE)) ||
+            (!barred(page, c, before) && nearestWornLetter(page, *c, before, false) != kE))
             continue;
         readFirstAs(c, kE);
     }

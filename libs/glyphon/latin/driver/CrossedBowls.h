@@ -10,9 +10,10 @@ namespace ocn {
 
 // On a page read from a worn enlargement: each o or c of the recognised
 // line standing within the x-height whose image is crossed by a bar with a
-// mouth under it (LostBars' crossedByBar) reads as e, its reading kept
-// behind, where the word is then one the dictionary knows. Other pages are
-// left as they are.
+// mouth under it (LostBars' crossedByBar), or whose nearest letter of the
+// x-height in the worn set is an e (the wear took the bar too), reads as e,
+// its reading kept behind, where the word is then one the dictionary knows.
+// Other pages are left as they are.
 void readCrossedBowlsAsEs(OCN_IMAGE* page, OCN_LINE* line);
 
 } // namespace ocn

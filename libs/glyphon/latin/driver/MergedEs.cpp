@@ -324,6 +324,16 @@ std::vector<std::pair<uint16_t, int>> fittingWornLetters(const peng::DigitOpinio
     return out;
 }
 
+int nearestWornLetter(OCN_IMAGE* page, const OCN_CHAR& c, OCN_CHAR* before, bool tall)
+{
+    peng::WornSetScope wornSet;
+    if (!page || !wornSet.inForce())
+        return 0;
+    const WornPart part = readWornPart(page, c, c.box, c.deskew_box, before, nullptr);
+    const auto letters = part.wornRead ? fittingWornLetters(part.worn, tall) : std::vector<std::pair<uint16_t, int>>{};
+    return letters.empty() ? 0 : letters.front().first;
+}
+
 int eWidthOf(const OCN_LINE* line)
 {
     const int lineE = usualWidth(line, kE, nullptr);

@@ -77,6 +77,11 @@ int levelledColumn(const OCN_CHAR& c, int x);
 // the x-line or within it), with their distances, nearest first.
 std::vector<std::pair<uint16_t, int>> fittingWornLetters(const peng::DigitOpinion& op, bool tall);
 
+// The worn set's nearest letter of a part's height (above the x-line or
+// within it) to character c's image as it stands, `before` the character
+// ahead of it; 0 for none, or where no worn set is loaded.
+int nearestWornLetter(OCN_IMAGE* page, const OCN_CHAR& c, OCN_CHAR* before, bool tall);
+
 // The width of an e on the line: its own e's usual width, or the x-height's
 // share where it has too few of them.
 int eWidthOf(const OCN_LINE* line);

@@ -17,7 +17,7 @@ namespace {
 
 // The engine with the English dictionary beside it, as an installation has
 // it.
-class CrossedBowlsTest : public ocntest::EnglishPassTest {};
+class CrossedBowlsTest : public ocntest::EnglishPassTest { };
 
 // A round bowl crossed by a bar, its mouth open to the right under it (an
 // e), and the same bowl closed all round with no bar (an o).
@@ -75,6 +75,38 @@ TEST_F(CrossedBowlsTest, ACrossedBowlReadAsAnOOrACIsAnEWhereTheWordWantsIt)
         EXPECT_EQ(readAs(w), w.truth) << w.name;
     EXPECT_EQ(readAs(words[0], false), "tho") << "another page";
     ocn::readCrossedBowlsAsEs(nullptr, nullptr);
+}
+
+// The e of a "the" as a worn P052 enlargement of the choose page left it
+// ('#' ink), read as o: the wear took its bar as well, and no bar crosses
+// its bowl.
+const std::vector<std::string> kBarlessE = {
+    "............###.....", "...........######...", "..####....########..", ".######....########.",
+    ".######....########.", ".######.....#######.", ".######......######.", ".######......#######",
+    ".#####.......#######", ".#####.......#######", ".#####.......######.", ".#####.......#####..",
+    ".######......#####..", ".#######.......#....", ".#######............", ".########...........",
+    ".########.....##....", "#################...", ".#################..", "..################..",
+    "...###############..", "....#############...", ".....###########...."};
+
+// That word, its t and h outlined and read as given, the e read `bowl`.
+ocntest::ScannedWord barlessWord(const char* name, uint16_t bowl, const char* truth)
+{
+    // (the word's line: its top and bottom rows, x-height, cap height and
+    // baseline)
+    ocntest::ScannedWord w{name, &kBarlessE, 60, 475, 464, 509, 23, 33, 35, {}, truth};
+    w.pieces = {{'t', 23, 471, 36, 498, false}, {'h', 38, 465, 57, 497, false}, {bowl, 60, 475, 79, 497, false}};
+    return w;
+}
+
+TEST_F(CrossedBowlsTest, ABowlTheWornSetFindsNearestAnEIsAnEWhereTheWordWantsIt)
+{
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
+    EXPECT_EQ(readAs(barlessWord("the read tho", 'o', "the")), "the");
+    EXPECT_EQ(readAs(barlessWord("the read thc", 'c', "the")), "the");
+    // the worn set finds a round bowl nearest an o
+    EXPECT_EQ(readAs(bowlWord("a round bowl", kRoundBowl, "tho", 2, "tho")), "tho");
+    EXPECT_EQ(readAs(barlessWord("another page", 'o', "tho"), false), "tho");
 }
 
 } // namespace
