@@ -12,6 +12,7 @@
 #include "libs/glyphon/Kernel/PageMemory.h"
 #include "libs/glyphon/Kernel/preprocess/GrayImage.h"
 #include "libs/glyphon/api/PageLoader.h"
+#include "libs/glyphon/api/BitRowWords.h"
 #include "libs/glyphon/api/TwoLevelPage.h"
 
 #include <algorithm>
@@ -1061,20 +1062,10 @@ void carryNearInkPixels(std::span<const uint8_t> ink, size_t rowBytes, int width
     for (size_t y = 0; y < h; ++y) {
         const uint8_t* from = ink.data() + rowBytes * y;
         uint64_t* inkRow = inkWords.data() + words * y;
+        glyphon::wordsOfBitRow(from, rowBytes, inkRow, words);
         uint64_t any = 0;
-        for (size_t i = 0; i < words; ++i) {
-            const size_t bytes = std::min(kWordBytes, rowBytes - kWordBytes * i);
-            uint64_t word = 0;
-            if (bytes == kWordBytes && std::endian::native == std::endian::little) {
-                std::memcpy(&word, from + kWordBytes * i, kWordBytes);
-                word = __builtin_bswap64(word);
-            } else {
-                for (size_t b = 0; b < bytes; ++b)
-                    word |= uint64_t{from[kWordBytes * i + b]} << (8 * (kWordBytes - 1 - b));
-            }
-            inkRow[i] = word;
-            any |= word;
-        }
+        for (size_t i = 0; i < words; ++i)
+            any |= inkRow[i];
         inked[y + 1] = any != 0;
         if (any == 0)
             continue;

@@ -13,6 +13,7 @@
 #include "libs/glyphon/api/ProfileSkew.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
+#include "libs/glyphon/api/BitRowWords.h"
 
 #include <algorithm>
 #include <bit>
@@ -380,24 +381,13 @@ void profileEdgesOf(std::span<const uint8_t> bits, size_t rowBytes, int width, i
         return;
     // The page's pixels 64 to a word, the leftmost in the top bit, those
     // past the width none: a word's edges are found at once.
-    constexpr size_t kWordPixels = 64, kWordBytes = sizeof(uint64_t);
+    constexpr size_t kWordPixels = 64;
     const size_t words = (static_cast<size_t>(width) + kWordPixels - 1) / kWordPixels;
     std::vector<uint64_t> pixels(words * static_cast<size_t>(height), 0);
     for (int y = 0; y < height; ++y) {
         const uint8_t* from = bits.data() + rowBytes * static_cast<size_t>(y);
         uint64_t* to = pixels.data() + words * static_cast<size_t>(y);
-        for (size_t i = 0; i < words; ++i) {
-            const size_t bytes = std::min(kWordBytes, rowBytes - kWordBytes * i);
-            uint64_t word = 0;
-            if (bytes == kWordBytes && std::endian::native == std::endian::little) {
-                std::memcpy(&word, from + kWordBytes * i, kWordBytes);
-                word = __builtin_bswap64(word);
-            } else {
-                for (size_t b = 0; b < bytes; ++b)
-                    word |= uint64_t{from[kWordBytes * i + b]} << (8 * (kWordBytes - 1 - b));
-            }
-            to[i] = word;
-        }
+        wordsOfBitRow(from, rowBytes, to, words);
         if (const size_t tail = static_cast<size_t>(width) % kWordPixels)
             to[words - 1] &= ~uint64_t{0} << (kWordPixels - tail);
     }
