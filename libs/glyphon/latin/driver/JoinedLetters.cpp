@@ -562,14 +562,7 @@ void tryRunCuts(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& c
 {
     const std::span<OCN_CHAR* const> run(chars.data() + at, n);
     ocn::ChainedComponents chain(run);
-    OCN_CHAR whole = *run.front();
-    whole.cpnt_list = chain.head();
-    whole.next = run.back()->next;
-    for (const OCN_CHAR* c : run) {
-        whole.box = unionBox(whole.box, c->box);
-        whole.deskew_box = unionBox(whole.deskew_box, c->deskew_box);
-        whole.overlap = whole.overlap || c->overlap;
-    }
+    OCN_CHAR whole = ocn::wholeOfRun(run, chain);
     const int mode = ocn::lineImageMode(line);
     OCN_CHAR measured = whole;
     const std::vector<int> cuts = cutColumnsOf(page, line, measured, before);

@@ -29,6 +29,23 @@ ChainedComponents::~ChainedComponents()
     }
 }
 
+OCN_CHAR wholeOfRun(std::span<OCN_CHAR* const> run, const ChainedComponents& chain)
+{
+    const auto unite = [](const OCN_RECT& a, const OCN_RECT& b) {
+        return OCN_RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                        std::max(a.bottom, b.bottom)};
+    };
+    OCN_CHAR whole = *run.front();
+    whole.cpnt_list = chain.head();
+    whole.next = run.back()->next;
+    for (const OCN_CHAR* c : run) {
+        whole.box = unite(whole.box, c->box);
+        whole.deskew_box = unite(whole.deskew_box, c->deskew_box);
+        whole.overlap = whole.overlap || c->overlap;
+    }
+    return whole;
+}
+
 void joinRun(OCN_LINE* line, std::span<OCN_CHAR* const> run, const OCN_CHAR& joined)
 {
     OCN_CHAR* first = run.front();

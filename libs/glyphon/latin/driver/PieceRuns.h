@@ -33,6 +33,12 @@ private:
     int count_ = 0;
 };
 
+// The run read as one character while `chain` (of the same run) lives: the
+// first character's record with the chained components, the boxes of the
+// whole run, overlapping where any of it does, followed by what follows the
+// run.
+OCN_CHAR wholeOfRun(std::span<OCN_CHAR* const> run, const ChainedComponents& chain);
+
 // Puts the run's later characters' components into its first and frees
 // them; the first takes the joined reading (its box, codes and measures).
 void joinRun(OCN_LINE* line, std::span<OCN_CHAR* const> run, const OCN_CHAR& joined);

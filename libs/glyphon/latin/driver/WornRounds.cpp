@@ -62,11 +62,6 @@ constexpr int kPageSizeMode = 1;
 int widthOf(const OCN_RECT& r) { return r.right - r.left + 1; }
 int heightOf(const OCN_RECT& r) { return r.bottom - r.top + 1; }
 
-OCN_RECT unionOf(const OCN_RECT& a, const OCN_RECT& b)
-{
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
 bool roundLetter(uint16_t code) { return code < 0x80 && kRoundLetters.find(static_cast<char>(code)) != kRoundLetters.npos; }
 
 bool asciiLetter(uint16_t code) { return (code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z'); }
@@ -258,14 +253,7 @@ std::vector<RoundMend> roundMendsOf(OCN_IMAGE* page, OCN_LINE* line, const std::
             const std::span<OCN_CHAR* const> run(word.data() + at, n);
             OCN_CHAR* prev = at > 0 ? word[at - 1] : before;
             ChainedComponents chain(run);
-            OCN_CHAR whole = *run.front();
-            whole.cpnt_list = chain.head();
-            whole.next = run.back()->next;
-            for (const OCN_CHAR* c : run) {
-                whole.box = unionOf(whole.box, c->box);
-                whole.deskew_box = unionOf(whole.deskew_box, c->deskew_box);
-                whole.overlap = whole.overlap || c->overlap;
-            }
+            OCN_CHAR whole = wholeOfRun(run, chain);
             addWhole(page, line, whole, prev, at, n, mends);
             addCuts(page, line, run, whole, prev, at, mends);
         }
