@@ -342,11 +342,9 @@ int SpellingCheck(OCN_WORD_CHECK* e, uint32_t /*mask*/)
 {
     if (!e)
         return 0;
-    // An unread character is asked as the word's code for one: as a 0 it
-    // would end the word there, and "f@milies" would be asked as "f".
     std::vector<uint16_t> w;
     for (const OCN_CHAR* c = e->char_list; c; c = c->next)
-        w.push_back(code(c) != 0 ? code(c) : kUnreadCode);
+        w.push_back(code(c));
     w.push_back(0);
     if (check(w) == 2) {
         e->spelled_ok = 1;

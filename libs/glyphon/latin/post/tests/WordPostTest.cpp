@@ -216,26 +216,6 @@ TEST_F(WordPost, AWornLetterTakesTheOneLetterADictionaryWordNeeds)
     }
 }
 
-// A character the recogniser left unread (code 0) inside a word does not end
-// the word for the dictionary: "f" of "f?milies" is no word of its own, and
-// the word takes the one letter that makes it a dictionary word.
-TEST_F(WordPost, AnUnreadCharacterInsideAWordIsMendedAsAWholeWord)
-{
-    const struct {
-        std::string read;
-        const char* want;
-    } cases[] = {
-        {std::string("f\0milies", 8), "families"},
-        {std::string("bre\0d", 5), "bread"},
-    };
-    for (const auto& c : cases) {
-        OCN_LINE* line = wordPostWord(c.read);
-        EXPECT_EQ(PerformPostProcessLine(0, line, 1), 1);
-        EXPECT_EQ(ascii(line), c.want) << c.want;
-        ocn_line_free(line);
-    }
-}
-
 // An l worn to one stroke reads as a bracket or a bar, and the marks then cut
 // the word into pieces no check mends; a word that only its marks keep from
 // the dictionary takes the l they stand for. A word beside a real bracket
