@@ -128,18 +128,9 @@ void cutJoinedAscenders(OCN_IMAGE* page, OCN_LINE* line)
             continue;
         // The character keeps its components; the second letter is a
         // character of its own after it.
-        OCN_CHAR* second = ocn_char_alloc();
+        OCN_CHAR* second = cutInTwo(line, c, cut.left, cut.first, cut.right, cut.second);
         if (!second)
             return;
-        *second = cut.right;
-        readAs(second, cut.second);
-        second->overlap = 0;
-        second->next = c->next;
-        c->box = cut.left.box;
-        c->deskew_box = cut.left.deskew_box;
-        readAs(c, cut.first);
-        c->next = second;
-        ++line->char_count;
         c = second;
     }
 }

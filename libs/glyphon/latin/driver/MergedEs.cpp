@@ -340,6 +340,24 @@ int eWidthOf(const OCN_LINE* line)
     return lineE > 0 ? lineE : line->x_height * kEWidthNum / kEWidthDen;
 }
 
+OCN_CHAR* cutInTwo(OCN_LINE* line, OCN_CHAR* c, const OCN_CHAR& left, uint16_t first, const OCN_CHAR& right,
+                   uint16_t second)
+{
+    OCN_CHAR* after = ocn_char_alloc();
+    if (!after)
+        return nullptr;
+    *after = right;
+    readAs(after, second);
+    after->overlap = 0;
+    after->next = c->next;
+    c->box = left.box;
+    c->deskew_box = left.deskew_box;
+    readAs(c, first);
+    c->next = after;
+    ++line->char_count;
+    return after;
+}
+
 void cutMergedEs(OCN_IMAGE* page, OCN_LINE* line)
 {
     if (!page || !line || line->x_height < kLeastXHeight || lineImageMode(line) != 1 || !readingWornEnlargement())
@@ -394,18 +412,9 @@ void cutMergedEsOfWords(OCN_IMAGE* page, OCN_LINE* line)
             continue;
         // The character keeps its components (the e's ink among them); the
         // e is a character of its own after it.
-        OCN_CHAR* second = ocn_char_alloc();
+        OCN_CHAR* second = cutInTwo(line, c, cut.left, cut.letter, cut.right, kE);
         if (!second)
             return;
-        *second = cut.right;
-        readAs(second, kE);
-        second->overlap = 0;
-        second->next = c->next;
-        c->box = cut.left.box;
-        c->deskew_box = cut.left.deskew_box;
-        readAs(c, cut.letter);
-        c->next = second;
-        ++line->char_count;
         c = second;
     }
 }

@@ -86,4 +86,10 @@ int nearestWornLetter(OCN_IMAGE* page, const OCN_CHAR& c, OCN_CHAR* before, bool
 // share where it has too few of them.
 int eWidthOf(const OCN_LINE* line);
 
+// Character c cut in two: it keeps its components and takes `left`'s boxes,
+// read as `first`; a character of its own after it takes `right`, read as
+// `second`. The new character, or null (nothing changed) when memory runs out.
+OCN_CHAR* cutInTwo(OCN_LINE* line, OCN_CHAR* c, const OCN_CHAR& left, uint16_t first, const OCN_CHAR& right,
+                   uint16_t second);
+
 } // namespace ocn
