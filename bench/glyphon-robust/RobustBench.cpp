@@ -37,7 +37,7 @@
 //                                        says (for a profiler); through
 //                                        deskewImage first when
 //                                        GLYPHON_ROBUST_DESKEW is set
-//   GLYPHON_ROBUST_SCANS=choose|study|prove
+//   GLYPHON_ROBUST_SCANS=choose|study|office|prove
 //                                        instead, office pages scanned in one
 //                                        bit (small serif type, photocopy
 //                                        wear, rough edges), then made grey
@@ -52,8 +52,12 @@
 //                                        engine's measures on, the "study"
 //                                        ones (light old-style faces, thin
 //                                        hairlines, small x-height) to choose
-//                                        on beside them, the "prove"
-//                                        ones to show them on. Each picture's
+//                                        on beside them, the "office" ones
+//                                        (the common faces of office
+//                                        letters, whose hairlines a
+//                                        photocopy loses) to choose on
+//                                        too, the "prove" ones to show
+//                                        them on. Each picture's
 //                                        time is also given over its bitonal
 //                                        page's (read just before it) and as
 //                                        Tesseract's time over the engine's,
@@ -366,6 +370,15 @@ const ScanFace kProveFaces[] = {{"Gentium", Font::Gentium, 9, 201},
 // Light old-style faces (small x-height, thin hairlines) with seeds of their
 // own, to choose on beside the first set: the kind whose worn strokes break
 // first, which the first set's rounder faces do not show.
+// The faces office letters are most often set in, with seeds of their own,
+// to choose on beside the others: at these sizes the wear takes their
+// hairlines whole (a T's bar, an e's bar, the joins of b and d), which the
+// first set's heavier hairlines survive.
+const ScanFace kOfficeFaces[] = {{"URW Bookman", Font::URWBookman, 9, 401},
+                                 {"Roboto Slab", Font::RobotoSlab, 8, 402},
+                                 {"PT Serif Caption", Font::PTSerifCaption, 8, 403},
+                                 {"DejaVu Serif", Font::DejaVuSerif, 8, 404},
+                                 {"Liberation Serif", Font::LiberationSerif, 9, 405}};
 const ScanFace kStudyFaces[] = {{"EB Garamond", Font::EBGaramond, 10, 301},
                                 {"Cardo", Font::Cardo, 9, 302},
                                 {"Old Standard", Font::OldStandard, 8, 303},
@@ -581,7 +594,7 @@ void runScanFace(const ScanFace& face, const std::u32string& corpus, const std::
     fs::remove_all(referenceFolder, ec);
 }
 
-// The scan set named by GLYPHON_ROBUST_SCANS ("choose", "study" or "prove"), each
+// The scan set named by GLYPHON_ROBUST_SCANS ("choose", "study", "office" or "prove"), each
 // face in a process of its own; the means over all its pictures at the end.
 void runScans(const std::string& set, const std::u32string& corpus, const std::string& folder)
 {
@@ -589,9 +602,10 @@ void runScans(const std::string& set, const std::u32string& corpus, const std::s
         std::printf("tilted pictures read as scanned, without deskewImage\n");
     std::printf("%-17s %-12s %6s %7s %7s %7s %7s %7s %7s\n", "face", "variant", "chars", "CER %", "Tess %", "s read",
                 "s Tess", "x bitn", "Tess x");
-    const std::span<const ScanFace> faces = set == "prove"   ? std::span<const ScanFace>(kProveFaces)
-                                            : set == "study" ? std::span<const ScanFace>(kStudyFaces)
-                                                             : std::span<const ScanFace>(kChooseFaces);
+    const std::span<const ScanFace> faces = set == "prove"    ? std::span<const ScanFace>(kProveFaces)
+                                            : set == "study"  ? std::span<const ScanFace>(kStudyFaces)
+                                            : set == "office" ? std::span<const ScanFace>(kOfficeFaces)
+                                                              : std::span<const ScanFace>(kChooseFaces);
     ScanTotals all;
     for (const ScanFace& face : faces) {
         int pipeEnds[2];
