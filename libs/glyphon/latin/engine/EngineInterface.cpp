@@ -169,35 +169,20 @@ struct Enlarged {
     }
 };
 
-// A page scanned much finer than the recognisers' resolution is laid out and
-// read reduced to it by area: its type then has the sizes the recognisers,
-// the layout's measures and the word rules are made for, its strokes the
-// width of the same type scanned at that resolution, and its rough edges
-// and specks are averaged away (a worn 400-dpi office page read at its own
-// resolution loses several times the characters it does reduced). Up to the
-// finest resolution a scanner gives text at; a page claiming more is read as
-// it lies.
+// The recognisers' resolution, which a finer page is read reduced to
+// (ReadReductionOf).
 constexpr int kReadResolution = 300;
-constexpr int kReducedFromResolution = 350;
-constexpr int kMostReducedResolution = 1200;
 
 struct ReadResolution {
     std::vector<uint8_t> pixels;
     OCN_IMAGE img{};
     double across = 1.0, down = 1.0;
 
-    static double factorOf(int dpi)
-    {
-        return dpi >= kReducedFromResolution && dpi <= kMostReducedResolution
-                   ? static_cast<double>(dpi) / kReadResolution
-                   : 1.0;
-    }
-
     // The page reduced and the block's rectangle with it; false (nothing
     // changed) when the page is read as it lies.
     bool make(const OCN_IMAGE& page, OCN_BLOCK* block)
     {
-        const double a = factorOf(page.x_dpi), d = factorOf(page.y_dpi);
+        const double a = ReadReductionOf(page.x_dpi), d = ReadReductionOf(page.y_dpi);
         const int w = static_cast<int>(page.width / a), h = static_cast<int>(page.height / d);
         if ((a == 1.0 && d == 1.0) || w < 1 || h < 1)
             return false;

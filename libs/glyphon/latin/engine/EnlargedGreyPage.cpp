@@ -1,5 +1,7 @@
 #include "libs/glyphon/latin/engine/EnlargedGreyPage.h"
 
+#include "libs/glyphon/latin/engine/PageImageOps.h"
+
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/preprocess/Binarizer.h"
 #include "libs/glyphon/Kernel/preprocess/BitPageWear.h"
@@ -33,7 +35,8 @@ constexpr int kLeastEnlargedResolution = 100;
 constexpr int kEnlargedBelowResolution = 250;
 // A worn one-bit scan from there up to below kOwnScaleBelowResolution is
 // read at its own scale; one the first reading found in pieces is cut again
-// from its blurred and darkened pixels (makeWornAtOwnScale).
+// from its blurred and darkened pixels (makeWornAtOwnScale). A finer one is
+// cut again reduced, as the engine reads it.
 constexpr int kLeastOwnScaleResolution = kEnlargedBelowResolution;
 constexpr int kOwnScaleBelowResolution = 450;
 // The engine's rectangles are 16-bit: an enlarged page stays inside them.
@@ -92,16 +95,20 @@ std::vector<uint8_t> greyOfBits(const PAGEIMG& k)
 }
 
 // The rows of a one-bit page: its bank's, those its load noted for its
-// enlargement, or (foundWidth x foundHeight) the one-bit page the load of a
-// grey page found under its enlarged grey.
+// enlargement, (foundWidth x foundHeight) the one-bit page the load of a
+// grey page found under its enlarged grey, or rows held in memory (`held`,
+// rowBytes each).
 struct BitRows {
     int binHandle = 0;
     int rowBytes = 0;
     bool noted = false;
     int foundWidth = 0, foundHeight = 0;
+    const uint8_t* held = nullptr;
     const uint8_t* operator()(size_t y) const
     {
         const int row = static_cast<int>(y);
+        if (held)
+            return held + y * static_cast<size_t>(rowBytes);
         if (foundWidth > 0)
             return GreyPageEnlargedOneBitRowOf(binHandle, foundWidth, foundHeight, row);
         return noted ? BitPageRowForEnlargementOf(binHandle, row, rowBytes)
@@ -522,6 +529,52 @@ std::vector<uint8_t> cutWornFoundOneBit(const PAGEIMG& k, int W, int H)
     return cutWornPage(found, page, grey, W, H);
 }
 
+// The page of a worn scan k finer than the recognisers' resolution, which
+// the engine reads reduced to it (ReadReductionOf): its one-bit page reduced
+// so by area, then cut as a worn one-bit scan of that size is (rows of
+// (w + 7) / 8 bytes, w x h the reduced size); empty when k is read as it
+// lies or memory runs out. Blurred at the fine page's own scale, the stubs
+// of its hairlines lie twice as far apart in its pixels as the blur
+// reaches, and its reduction read as many characters wrong as the page not
+// cut again (a worn Liberation Serif page resampled to 600 dpi 26 and 34 in
+// 100, its 300-dpi scan cut again 20).
+std::vector<uint8_t> cutWornReducedPage(const PAGEIMG& k, int& w, int& h)
+{
+    const double across = ReadReductionOf(k.wXReso), down = ReadReductionOf(k.wYReso);
+    if (across <= 1.0 || down <= 1.0)
+        return {};
+    w = static_cast<int>(k.wWidth / across);
+    h = static_cast<int>(k.wHeight / down);
+    if (w < 1 || h < 1)
+        return {};
+    std::vector<uint8_t> fine = rowsOfPage(k, bitRowsOf(k), k.wWidthByte);
+    if (fine.empty())
+        return {};
+    PAGEIMG reduced = k;
+    reduced.wWidth = static_cast<uint16_t>(w);
+    reduced.wHeight = static_cast<uint16_t>(h);
+    reduced.wWidthByte = static_cast<uint16_t>((w + 7) / 8);
+    reduced.wXReso = reduced.wYReso = kReadResolution;
+    std::vector<uint8_t> bits;
+    try {
+        bits.assign(static_cast<size_t>(h) * reduced.wWidthByte, 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    const OCN_IMAGE from{k.wWidth, k.wHeight, k.wWidthByte, 1, k.wXReso, k.wYReso, fine.data()};
+    OCN_IMAGE to{reduced.wWidth, reduced.wHeight, reduced.wWidthByte, 1, kReadResolution, kReadResolution,
+                 bits.data()};
+    if (ReduceRecongImage(&from, &to, across, down) != 1)
+        return {};
+    BitRows rows;
+    rows.rowBytes = reduced.wWidthByte;
+    rows.held = bits.data();
+    const std::vector<uint8_t> grey = wornGreyOfBits(reduced, rows);
+    if (grey.empty())
+        return {};
+    return cutWornPage(reduced, bits, grey, w, h);
+}
+
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
 // grey at its centre on the source, from the four source pixels around it.
 // Each source row is interpolated across once and kept while the enlarged
@@ -910,9 +963,18 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
     // worn grey page's one-bit image 0.003 to 0.03 of its edge, read 63 to
     // 172 pieces in 1000), and the pieces of its first reading alone tell.
     if (ownScale) {
-        if (dpi < kLeastOwnScaleResolution || finest >= kOwnScaleBelowResolution || k.nBinHandle <= 0 ||
+        if (dpi < kLeastOwnScaleResolution || k.nBinHandle <= 0 ||
             (oneBit && BitPageNotchesOf(k.nBinHandle) < kWornPageNotches))
             return false;
+        // A finer page is cut again where the engine reads it: reduced.
+        if (finest >= kOwnScaleBelowResolution) {
+            int w = 0, h = 0;
+            pixels_ = cutWornReducedPage(k, w, h);
+            if (pixels_.empty())
+                return false;
+            takeSize(k, w, h, true);
+            return true;
+        }
     } else if (scale <= 1.0 || finest >= kEnlargedBelowResolution) {
         return false;
     }

@@ -56,7 +56,9 @@ public:
     // from the one-bit image its load made of it, however worn its load
     // found that image; a coarse grey scan whose load found the one-bit page
     // under its enlarged grey (a one-bit scan resampled coarser), from that
-    // page, at the enlargement's size. false, nothing built, for any other
+    // page, at the enlargement's size; a scan from kOwnScaleBelowResolution
+    // that the engine reads reduced (ReadReductionOf), from its one-bit page
+    // reduced so, at the reduced size. false, nothing built, for any other
     // page.
     bool makeWornAtOwnScale(const PAGEINFO* page);
     bool made() const { return !pixels_.empty(); }
@@ -66,7 +68,8 @@ public:
     bool worn() const { return made() && worn_; }
     OCN_PAGE_IMAGE view();
     // The page's pixels per pixel of the enlarged page, across and down
-    // (below 1).
+    // (below 1; above 1 for the own-scale page of a page the engine reads
+    // reduced).
     double across() const { return across_; }
     double down() const { return down_; }
     // A rectangle of the page in the enlarged page's pixels.

@@ -775,9 +775,14 @@ bool readBlockTree(OCN_PAGE_IMAGE* image, const OCR_BLOCK* block, unsigned mask,
         engine->box = enlarged->enlarged(engine->box);
     }
     const int result = OCN_ProcessBlock(blockFlagsOf(block->attri), image, engine, mask);
-    // The reading of an enlarged page comes back in the page's pixels.
-    if (result == 1 && enlarged)
-        ReduceCoordBy(engine, enlarged->across(), enlarged->down());
+    // The reading of an enlarged page (or of a fine page's reduced one)
+    // comes back in the page's pixels.
+    if (result == 1 && enlarged) {
+        if (enlarged->across() > 1.0 || enlarged->down() > 1.0)
+            ExpandCoordBy(engine, enlarged->across(), enlarged->down());
+        else
+            ReduceCoordBy(engine, enlarged->across(), enlarged->down());
+    }
     return result == 1;
 }
 

@@ -263,6 +263,24 @@ void halvedRow(const uint8_t* top, const uint8_t* bottom, int bytes, int cells, 
 } // namespace
 
 
+// A page scanned much finer than the recognisers' resolution is laid out and
+// read reduced to it by area: its type then has the sizes the recognisers,
+// the layout's measures and the word rules are made for, its strokes the
+// width of the same type scanned at that resolution, and its rough edges
+// and specks are averaged away (a worn 400-dpi office page read at its own
+// resolution loses several times the characters it does reduced). Up to the
+// finest resolution a scanner gives text at; a page claiming more is read as
+// it lies.
+constexpr int kReadResolution = 300;
+constexpr int kReducedFromResolution = 350;
+constexpr int kMostReducedResolution = 1200;
+
+extern "C" double ReadReductionOf(int dpi)
+{
+    return dpi >= kReducedFromResolution && dpi <= kMostReducedResolution ? static_cast<double>(dpi) / kReadResolution
+                                                                          : 1.0;
+}
+
 extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double across, double down)
 {
     if (!src || !dst || !src->pixels || !dst->pixels || !(across >= 1.0) || !(down >= 1.0) || src->width == 0 ||

@@ -21,6 +21,10 @@ int ResizeRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, int factor);
 // half of that area, so strokes keep their width divided by the factor. 1,
 // or 0 for a factor below 1, a missing image or no memory.
 int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double across, double down);
+// The factor by which a page of this resolution is laid out and read
+// reduced to the recognisers' resolution: the resolution over theirs for a
+// page scanned much finer, else 1 (read as it lies).
+double ReadReductionOf(int dpi);
 // Clears every black pixel too weakly supported by its row and the two rows
 // below; 1 (0 for a missing image).
 int ProcessImageDataErosion(OCN_IMAGE* image);

@@ -1552,3 +1552,81 @@ TEST_F(GlyphonLibrary, WornTiltedScanStraightenedReadsAsTheUprightScan)
             << tilts[i].name << ", " << upright << " misread upright of " << want.size();
     ::unsetenv("SUITE_PREFIX");
 }
+
+// A worn one-bit office scan saved finer with its grey kept (each of its
+// pixels a square of the finer page's, softened as a scanner's grey mode
+// softens it) reads as the scan itself, its characters on their glyphs at
+// the finer page's size: the engine reads such a page reduced to the scan's
+// resolution, and when that reading comes back in pieces it is read again
+// from that reduced page blurred and darkened, as the scan's own would be.
+// Not read again (or read again blurred at the fine page's own scale, where
+// the stubs of the hairlines the wear cut lie too far apart to meet), such a
+// page read twice as many characters wrong as its scan.
+TEST_F(GlyphonLibrary, AWornScanSavedFinerInGreyReadsAsTheScanItself)
+{
+    namespace tk = glyphon::testkit;
+    MainEntry entry = nullptr;
+    ASSERT_NO_FATAL_FAILURE(startReading(entry));
+    constexpr int kDpi = 300;
+    constexpr int16_t kFinish = 3;
+    // The grey's softening, in pixels of the scan.
+    constexpr double kScanPixelsBlur = 0.5;
+    // At least this share of the characters read stands on a glyph.
+    constexpr double kLeastPlaced = 0.95;
+    // The finer page misreads at most this share of the characters more
+    // than the scan does.
+    constexpr double kMostExtraErrorsShare = 0.01;
+    tk::TextOptions o;
+    o.font = tk::Font::LiberationSerif;
+    o.pointSize = 9;
+    o.dpi = kDpi;
+    o.width = 1700;
+    o.height = 800;
+    o.margin = 150;
+    auto text = tk::renderText(tk::sampleParagraph(70, 71), o);
+    ASSERT_TRUE(text) << "Liberation Serif is not installed (scripts/deps.sh installs it)";
+    tk::wearAsOfficeScan(text->page, 71);
+    std::u32string want;
+    for (const tk::GlyphBox& g : text->glyphs)
+        want += g.code;
+    int16_t finished = 0;
+    const PlacedReading scan = readPlaced(
+        entry, sandbox.write("scan.bmp", resulttest::minIsBlackBitmap(text->page, text->page.width)), text->glyphs);
+    entry(kFinish, nullptr, &finished);
+    ASSERT_EQ(scan.recognised, 0);
+    const size_t scanErrors = glyphon::testkit::editDistance(want, inkedCharacters(scan.text));
+    {
+        // Saved at 600 dpi.
+        constexpr int factor = 2;
+        tk::BitPage fine(text->page.width * factor, text->page.height * factor);
+        for (int y = 0; y < fine.height; ++y)
+            for (int x = 0; x < fine.width; ++x)
+                if (text->page.get(x / factor, y / factor))
+                    fine.set(x, y);
+        std::vector<tk::GlyphBox> glyphs = text->glyphs;
+        for (tk::GlyphBox& g : glyphs) {
+            g.left *= factor;
+            g.top *= factor;
+            g.right = g.right * factor + factor - 1;
+            g.bottom = g.bottom * factor + factor - 1;
+        }
+        const std::string bmp = resulttest::greyBitmap(tk::blurredGrey(fine, kScanPixelsBlur * factor), fine.width,
+                                                       fine.height, kDpi * factor, 0, 255);
+        const PlacedReading read =
+            readPlaced(entry, sandbox.write("fine" + std::to_string(factor) + ".bmp", bmp), glyphs);
+        entry(kFinish, nullptr, &finished);
+        ASSERT_EQ(read.recognised, 0);
+        EXPECT_EQ(read.width, static_cast<uint32_t>(fine.width)) << "the finer page's own size";
+        EXPECT_EQ(read.height, static_cast<uint32_t>(fine.height));
+        const size_t errors = glyphon::testkit::editDistance(want, inkedCharacters(read.text));
+        EXPECT_LE(static_cast<double>(errors),
+                  static_cast<double>(scanErrors) + kMostExtraErrorsShare * static_cast<double>(want.size()))
+            << errors << " characters misread against the scan's " << scanErrors << " of " << want.size() << "\n"
+            << read.text;
+        EXPECT_GT(read.characters, 100u) << read.text;
+        EXPECT_GE(static_cast<double>(read.placed), kLeastPlaced * static_cast<double>(read.characters))
+            << read.placed << " of " << read.characters << " characters on a glyph";
+        EXPECT_EQ(read.strays, 0u);
+    }
+    ::unsetenv("SUITE_PREFIX");
+}

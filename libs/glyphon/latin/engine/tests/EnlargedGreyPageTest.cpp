@@ -79,6 +79,12 @@ public:
     GreyScan(const GreyScan&) = delete;
     GreyScan& operator=(const GreyScan&) = delete;
     const PAGEINFO* page() const { return &page_; }
+    // The page held as an image of this resolution, as the load of a page
+    // scanned finer than the recognisers read holds it.
+    void holdAt(int dpi)
+    {
+        page_.PageImg.wXReso = page_.PageImg.wYReso = static_cast<uint16_t>(dpi);
+    }
     // The page's binary bank, made for a grey or colour scan (its load
     // makes one for every page).
     int binaryBank()
@@ -489,6 +495,77 @@ TEST_F(EnlargedGreyPageTest, WornPagesAboutTheReadingResolutionAreCutAgainAtThei
         ASSERT_EQ(view.height, 120u);
         EXPECT_EQ(own.across(), 1.0);
         EXPECT_TRUE(std::equal(oneBitPage.begin(), oneBitPage.end(), view.pixels)) << "as the one-bit scan's";
+    }
+}
+
+// A worn scan finer than the recognisers' resolution, which the engine lays
+// out and reads reduced to it, is cut again where the engine reads it: its
+// one-bit page reduced by area to the recognisers' resolution, cut as a worn
+// one-bit scan of that size is (pixel for pixel the 300-dpi scan's own page
+// when the fine page is that scan's pixels made squares), in a frame whose
+// pixels stand for the fine page's squares. A page finer than the engine
+// reduces, and a smooth one-bit page, are not cut again.
+TEST_F(EnlargedGreyPageTest, AFinePageIsCutAgainReducedAsTheEngineReadsIt)
+{
+    constexpr int kWidth = 160, kHeight = 120;
+    const std::vector<Rect> ink = {{40, 30, 41, 39}, {46, 30, 47, 39}, {42, 30, 42, 30},
+                                   {45, 30, 45, 30}, {42, 39, 42, 39}, {45, 39, 45, 39}};
+    constexpr double kWornNotches = 0.06, kSmoothNotches = 0.01;
+    std::vector<uint8_t> scanPage;
+    {
+        GreyScan scan(kWidth, kHeight, 1, 300, 300, ink);
+        NoteBitPageNotches(scan.page()->PageImg.nBinHandle, kWornNotches);
+        ocn::EnlargedGreyPage own;
+        const bool made = own.makeWornAtOwnScale(scan.page());
+        NoteBitPageNotches(0, 0);
+        ASSERT_TRUE(made);
+        const OCN_PAGE_IMAGE view = own.view();
+        scanPage.assign(view.pixels, view.pixels + static_cast<size_t>(view.height) * view.row_bytes);
+    }
+    struct Case {
+        const char* name;
+        int bits, factor, dpi;
+        double notches;
+        bool made;
+    };
+    const Case cases[] = {
+        {"grey at 600 dpi", 8, 2, 600, 0, true},
+        {"colour at 600 dpi", 24, 2, 600, 0, true},
+        {"grey at 1200 dpi", 8, 4, 1200, 0, true},
+        {"worn one bit at 600 dpi", 1, 2, 600, kWornNotches, true},
+        {"smooth one bit at 600 dpi", 1, 2, 600, kSmoothNotches, false},
+        {"grey at 1500 dpi, read as it lies", 8, 5, 1500, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Rect> fineInk;
+        for (const Rect& r : ink)
+            fineInk.push_back({r.left * c.factor, r.top * c.factor, (r.right + 1) * c.factor - 1,
+                               (r.bottom + 1) * c.factor - 1});
+        GreyScan scan(kWidth * c.factor, kHeight * c.factor, c.bits, c.dpi, c.dpi, fineInk);
+        scan.holdAt(c.dpi);
+        NoteBitPageNotches(scan.page()->PageImg.nBinHandle, c.notches);
+        ocn::EnlargedGreyPage own;
+        const bool made = own.makeWornAtOwnScale(scan.page());
+        NoteBitPageNotches(0, 0);
+        EXPECT_EQ(made, c.made);
+        if (!made)
+            continue;
+        EXPECT_TRUE(own.worn());
+        const OCN_PAGE_IMAGE view = own.view();
+        ASSERT_EQ(static_cast<int>(view.width), kWidth);
+        ASSERT_EQ(static_cast<int>(view.height), kHeight);
+        EXPECT_DOUBLE_EQ(own.across(), c.factor);
+        EXPECT_DOUBLE_EQ(own.down(), c.factor);
+        EXPECT_TRUE(std::equal(scanPage.begin(), scanPage.end(), view.pixels)) << "as the 300-dpi scan's";
+        // A box of the fine page lands on the squares it covers, and back.
+        const OCN_RECT r = own.enlarged({static_cast<int16_t>(40 * c.factor), static_cast<int16_t>(30 * c.factor),
+                                         static_cast<int16_t>(48 * c.factor - 1),
+                                         static_cast<int16_t>(40 * c.factor - 1)});
+        EXPECT_EQ(r.left, 40);
+        EXPECT_EQ(r.top, 30);
+        EXPECT_EQ(r.right, 47);
+        EXPECT_EQ(r.bottom, 39);
     }
 }
 
