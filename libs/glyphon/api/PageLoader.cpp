@@ -76,6 +76,9 @@ struct TurnedOneBit {
     std::vector<uint8_t, glyphon::PageRowAllocator<uint8_t>> grey;  // width bytes a row
 };
 TurnedOneBit turnedOneBit;
+// Whether the page last loaded was stored as the page a turn noted
+// (OCR_LoadedTurnedOneBit).
+bool loadedAsTurned = false;
 
 uint16_t pageResolution(int dpi) { return static_cast<uint16_t>(dpi <= 300 ? 300 : dpi); }
 // The resolution the file gave, kept beside the raised one for the readers
@@ -1801,6 +1804,7 @@ bool storeBlurredOneBit(const PAGEIMG& image, const PageBytes& rows, int rowByte
             keepOneBit(*keep, bits, bitRowBytes, width, height, {page.paper, page.darkestInk, page.blur});
         for (int y = 0; y < height; ++y)
             mem_store_bank(image.nBinHandle, y, bits.data() + static_cast<size_t>(y) * bitRowBytes, 1);
+        loadedAsTurned = asTurned;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -2522,6 +2526,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
     keptOneBit.bits.clear();
     keptOneBit.asFound.clear();
     const TurnedOneBit turned = std::exchange(turnedOneBit, TurnedOneBit{});
+    loadedAsTurned = false;
 
     // A one-bit scan saved as grey or colour (a scanner's grey mode on a
     // lineart page, a fax converter, an editor) is read as the one-bit page
@@ -2618,6 +2623,7 @@ static int storeRows(PAGEINFO* page, PAGEIMG image, PageBytes rows, int rowBytes
 
 int vzLoadImageFile(const char* path)
 {
+    loadedAsTurned = false;
     PAGEINFO* page = lpPageInfo;
     if (!page || !path)
         return 0;
@@ -2876,6 +2882,8 @@ int OCR_TurnedOneBitNoted(int width, int height)
 {
     return !turnedOneBit.ink.empty() && turnedOneBit.width == width && turnedOneBit.height == height ? 1 : 0;
 }
+
+int OCR_LoadedTurnedOneBit(void) { return loadedAsTurned ? 1 : 0; }
 
 const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT* found, const uint8_t** asFound)
 {
@@ -3152,6 +3160,7 @@ const uint8_t* OneBitRowBlur::greyRow(int* y)
 
 int AccLoadImageFile(QX_ZEL_TAG* record)
 {
+    loadedAsTurned = false;
     PAGEINFO* page = lpPageInfo;
     if (!page || !record || record->width < 1 || record->height < 1 || record->width > OCR_MAX_PAGE_WIDTH ||
         record->height > 65535)

@@ -70,6 +70,10 @@ const uint8_t* OCR_KeptBlurredOneBit(int width, int height, OCR_BLURRED_ONE_BIT*
 // 1 while a turned grey page of `width` x `height` pixels is noted for the
 // next load (glyphon::noteTurnedOneBit), 0 otherwise.
 int OCR_TurnedOneBitNoted(int width, int height);
+// 1 when the page last loaded into lpPageInfo was stored as the turned one-bit
+// page a turn noted (its grey rows the noted ones byte for byte: the page the
+// deskew entry levelled, read back as that entry saved it), 0 otherwise.
+int OCR_LoadedTurnedOneBit(void);
 // The blur the loader judges a grey page's by: the one-bit ink (one byte a
 // pixel, width a row, 1 for ink) blurred by a Gaussian of `blur` pixels
 // out to three, written as grey levels from `paper` to `inkLevel` into

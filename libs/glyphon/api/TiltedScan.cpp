@@ -41,6 +41,11 @@ ScanTurn levelTiltedScan(PAGEINFO* page, QX_ZEL_TAG* scan, ScanOneBitKept& kept)
     // Regions chosen on the scan would stand elsewhere on the levelled page.
     if (!page || !scan || page->nSelRgn > 0)
         return {};
+    // The page a turn levelled, loaded as that turn made it (the deskew
+    // entry's page read back from its file): measured again it measures
+    // level, at the cost of a whole measure.
+    if (OCR_LoadedTurnedOneBit() == 1)
+        return {};
     const float skew = OCR_MeasurePageSkew(page);
     if (!(std::abs(skew) * 180.0 / M_PI >= kLeastLevelledTiltDegrees))
         return {};

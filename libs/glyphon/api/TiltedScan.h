@@ -63,7 +63,10 @@ private:
 // set: 0.13 % as they lie, 0.23 % levelled), while a worn scan's rough
 // edges, which its levelling smooths over, read far better carried back
 // (worn office scans tilted a degree: 0.75 to 5.96 % as they lie, 0.71 to
-// 2.38 % levelled). The turn made; none for a page read as it lies (upright,
+// 2.38 % levelled). A page the loader stored as the turned one-bit page a
+// turn noted (OCR_LoadedTurnedOneBit: the deskew entry's levelled page read
+// back as it saved it) is not measured: that turn levelled it. The turn
+// made; none for a page read as it lies (upright, levelled already,
 // smooth-edged one-bit, with regions chosen on the scan, or one that cannot
 // be turned or loaded levelled: the scan stays loaded).
 // `kept`, made before the scan was loaded, stops keeping before the

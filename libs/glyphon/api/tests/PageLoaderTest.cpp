@@ -1,6 +1,8 @@
 #include "libs/glyphon/api/PageLoader.h"
 #include "libs/glyphon/api/BmpReader.h"
+#include "libs/glyphon/api/DeskewService.h"
 #include "libs/glyphon/api/PageTurn.h"
+#include "libs/glyphon/api/TiltedScan.h"
 
 #include "libs/glyphon/Kernel/MemBank.h"
 #include "libs/glyphon/Kernel/RecordPool.h"
@@ -1651,8 +1653,10 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
 
         ASSERT_EQ(vzImageOpen(&file), 1);
         EXPECT_EQ(OCR_TurnedOneBitNoted(tw, th), 0) << "the note outlived the load";
+        EXPECT_EQ(OCR_LoadedTurnedOneBit(), 1) << "the page was not taken as the turn noted it";
         const Ink noted = bankOf(tw, th);
         ASSERT_EQ(vzImageOpen(&file), 1);
+        EXPECT_EQ(OCR_LoadedTurnedOneBit(), 0) << "the page read afresh was answered as the turned page";
         const int offFresh = differing(noted, bankOf(tw, th));
         if (c.deblurredExactly)
             EXPECT_EQ(offFresh, 0) << "the noted page differs from the page found afresh under the blur";
@@ -1726,12 +1730,94 @@ TEST_F(ImageRecordLoading, TurnedGreyPageReadBackIsTheTurnedOneBitPageOnlyAsTheT
             ACC_qxZelRelease(saved);
         }
         ASSERT_EQ(vzImageOpen(&file), 1);
+        EXPECT_EQ(OCR_LoadedTurnedOneBit(), 0) << "the changed file was answered as the turned page";
         const Ink changed = bankOf(tw, th);
         ASSERT_EQ(vzImageOpen(&file), 1);
         EXPECT_EQ(differing(changed, bankOf(tw, th)), 0) << "the changed file was read as the page the turn noted";
         EXPECT_GE(differing(changed, noted), kPaintedSide * kPaintedSide) << "the painted ink is not on the page read";
         ACC_qxZelRelease(image);
     }
+    mRecognizeLanguage = before;
+}
+
+// The page the deskew entry levelled, read back from its file as the entry
+// saved it, is read as it lies without measuring its skew again; read once
+// more (the turn's note gone with the first load), it is a scan like any
+// other: measured and, the measure finding it tilted, levelled. Grey and
+// colour pages alike.
+int skewMeasures = 0;
+constexpr float kMeasuredTiltRadians = 0.05f;
+int countedSkew(PAGEINFO*, const OCR_COORDINATE*, float* angle, int)
+{
+    ++skewMeasures;
+    *angle = kMeasuredTiltRadians;
+    return 1;
+}
+
+TEST_F(ImageRecordLoading, LevelledPageReadBackIsNotMeasuredAgain)
+{
+    constexpr int kDpi = 300, kGreyMode = 4, kTiffFormat = 5;
+    constexpr int16_t kEnglish = 3;
+    constexpr double kBlur = 0.7, kDegrees = 3.0;
+    constexpr size_t kTurnMemory = size_t{1} << 30;
+    const int16_t before = mRecognizeLanguage;
+    mRecognizeLanguage = kEnglish;
+    const OCR_DESKEW_DETECTORS counting{countedSkew, nullptr, nullptr, nullptr, nullptr};
+    OCR_SetDeskewDetectors(&counting);
+    const int width = kCloseLettersWidth, height = kCloseLettersHeight;
+    const auto soft = blurredGrey(closeLetters(), kBlur);
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour ? "colour" : "grey");
+        QX_ZEL_TAG* image = nullptr;
+        if (colour) {
+            image = colourScanOf(soft, kDpi);
+        } else {
+            ASSERT_EQ(ACC_qxZelCreate(&image, kGreyMode, width, height, kDpi, kDpi, nullptr), 0);
+            for (int y = 0; y < height; ++y) {
+                std::vector<uint8_t> row(soft[static_cast<size_t>(y)]);
+                row.resize(row.size() + 4, 255);
+                ACC_qxZelPutHorLine(image, 0, width - 1, y, row.data());
+            }
+        }
+        ASSERT_NE(image, nullptr);
+        // Measured and turned as the deskew entry measures and turns it.
+        OCR_KeepBlurredOneBit(1);
+        ASSERT_EQ(AccLoadImageFile(image), 1);
+        OCR_BLURRED_ONE_BIT levels{};
+        const uint8_t* asFound = nullptr;
+        const uint8_t* kept = OCR_KeptBlurredOneBit(width, height, &levels, &asFound);
+        QX_ZEL_TAG* turned =
+            kept ? OCR_TurnedKeptBlurredBitImage(image, kDegrees, kTurnMemory, kept, asFound, &levels) : nullptr;
+        OCR_KeepBlurredOneBit(0);
+        ACC_qxZelRelease(image);
+        ASSERT_NE(turned, nullptr) << "not turned as a blurred one-bit page";
+        FSSpec file;
+        FSPathMakeSpec(sandbox.path(colour ? "levelled-colour.tiff" : "levelled.tiff").c_str(), &file);
+        ASSERT_EQ(ACC_qxSaveFile(&file, turned, kTiffFormat, nullptr, nullptr, 0, 100, nullptr), 0);
+        const int tw = turned->width, th = turned->height;
+        ACC_qxZelRelease(turned);
+        // Read as the recognition reads a scan.
+        auto readBack = [&]() {
+            const glyphon::ImageRecord scan(OCR_OpenPageImage(&file));
+            EXPECT_NE(scan, nullptr);
+            if (!scan)
+                return glyphon::ScanTurn{};
+            glyphon::ScanOneBitKept keeping(scan.get());
+            EXPECT_EQ(AccLoadImageFile(scan.get()), 1);
+            skewMeasures = 0;
+            return glyphon::levelTiltedScan(page_, scan.get(), keeping);
+        };
+        const glyphon::ScanTurn asSaved = readBack();
+        EXPECT_EQ(skewMeasures, 0) << "the levelled page was measured again";
+        EXPECT_FALSE(asSaved.turned());
+        EXPECT_EQ(page_->PageImg.wWidth, tw);
+        EXPECT_EQ(page_->PageImg.wHeight, th);
+        const glyphon::ScanTurn again = readBack();
+        EXPECT_EQ(skewMeasures, 1) << "the page read afresh was not measured";
+        EXPECT_TRUE(again.turned()) << "the page measured tilted was not levelled";
+        EXPECT_EQ(again.scanWidth, tw);
+    }
+    OCR_SetDeskewDetectors(nullptr);
     mRecognizeLanguage = before;
 }
 
