@@ -18,12 +18,21 @@ namespace {
 constexpr size_t kHeadSize = 6; // wCode, wCheck, wThreshold in the file
 constexpr size_t kGroupRecord = 16;
 
+// The file's bytes, read a block at a time: the deskew entry loads these
+// databases on every call, and taken a character at a time their reading
+// cost as much as the rest of the entry's start.
+constexpr std::streamsize kReadBlockBytes = std::streamsize{1} << 16;
+
 bool readFile(const char* path, std::vector<uint8_t>& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    bytes.clear();
+    std::vector<char> block(static_cast<size_t>(kReadBlockBytes));
+    const auto* from = reinterpret_cast<const uint8_t*>(block.data());
+    while (in.read(block.data(), kReadBlockBytes) || in.gcount() > 0)
+        bytes.insert(bytes.end(), from, from + in.gcount());
     return !in.bad();
 }
 

@@ -284,6 +284,39 @@ TEST_F(VarozEngine, BadFilesGiveNoSubEngine)
     }
 }
 
+// Database files longer than the block they are read in come in whole: a
+// template file just short of it, exactly its size, just past it and several
+// times it loads with its last entry (the bytes read last) as written; the
+// file one byte too long is still refused.
+TEST_F(VarozEngine, FilesLongerThanAReadBlockLoadWhole)
+{
+    // A group of two-value entries: 8 bytes of head, 16 of group, 8 an entry.
+    constexpr size_t kBlockBytes = size_t{1} << 16, kHeadAndGroup = 8 + 16, kEntryBytes = 6 + 2;
+    constexpr size_t kWholeBlockEntries = (kBlockBytes - kHeadAndGroup) / kEntryBytes;
+    static_assert(kHeadAndGroup + kWholeBlockEntries * kEntryBytes == kBlockBytes);
+    const size_t entryCounts[] = {kWholeBlockEntries - 1, kWholeBlockEntries, kWholeBlockEntries + 1, 3 * kWholeBlockEntries};
+    for (const size_t count : entryCounts) {
+        SCOPED_TRACE(testing::Message() << count << " entries");
+        Group group{"PUAC", std::vector<Template>(count - 1, at('A', 0, 0))};
+        group.entries.push_back(at('Z', 200, 200));
+        Db db(sandbox, "long" + std::to_string(count));
+        db.write({group}, 2);
+        ASSERT_EQ(suite::test::readAll(db.folder + "/pc120p2.dbs").size(), kHeadAndGroup + count * kEntryBytes);
+        ASSERT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 1);
+        const _tagTU_ENCR_DBS& dbs = P_TuEncrDbs[1];
+        ASSERT_EQ(dbs.nEntries, count);
+        const auto* last = reinterpret_cast<const _tagTU_ENTRY*>(dbs.lpEntries + (count - 1) * dbs.nStride);
+        EXPECT_EQ(last->wCode, 'Z');
+        EXPECT_EQ(last->lpFeature[0], 200);
+        EXPECT_EQ(last->lpFeature[1], 200);
+        FreeEngine();
+        const std::string path = db.folder + "/pc120p2.dbs";
+        sandbox.write(path.substr(sandbox.root().size() + 1), suite::test::readAll(path) + "x");
+        EXPECT_EQ(CreateEngine(db.folder.c_str(), 0x20054), 0) << "a byte too long";
+        FreeEngine();
+    }
+}
+
 // Groups with a gap in their entry numbers are refused as well.
 TEST_F(VarozEngine, GroupsMustNumberTheirEntriesWithoutGaps)
 {
