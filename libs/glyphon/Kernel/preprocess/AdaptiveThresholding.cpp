@@ -22,6 +22,30 @@ AT_QUADE_INFO AT_QuadeInfo = {};
 
 namespace binarizer {
 
+void labelDifferences(const int16_t* diff, int count, int seed, int normal, uint8_t* labels)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: "at least the level" as "above the level less
+    // one", each lane's labels ORed (a seed is part of an object too).
+    static_assert((kSeedLabel & kObjectLabel) == kObjectLabel, "a seed's label holds an object's");
+    constexpr int kAtOnce = 16, kHalf = 8;
+    const __m128i belowSeed = _mm_set1_epi16(static_cast<int16_t>(seed - 1));
+    const __m128i belowNormal = _mm_set1_epi16(static_cast<int16_t>(normal - 1));
+    const __m128i seedLabel = _mm_set1_epi16(kSeedLabel), objectLabel = _mm_set1_epi16(kObjectLabel);
+    auto labelsOf = [&](const int16_t* at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        return _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi16(v, belowSeed), seedLabel),
+                            _mm_and_si128(_mm_cmpgt_epi16(v, belowNormal), objectLabel));
+    };
+    for (; x + kAtOnce <= count; x += kAtOnce)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(labels + x),
+                         _mm_packus_epi16(labelsOf(diff + x), labelsOf(diff + x + kHalf)));
+#endif
+    for (; x < count; ++x)
+        labels[x] = diff[x] >= seed ? kSeedLabel : diff[x] >= normal ? kObjectLabel : kGroundLabel;
+}
+
 namespace {
 
 enum { CELL_EMPTY = 1, CELL_SPARSE = 2, CELL_OCCUPIED = 4, CELL_FULL = 8 };
@@ -186,8 +210,7 @@ void CalculateThrsholdAccordingToDensityOfObject(AT_CONTEXT* c, int16_t** diff, 
     for (int y = 1; y < height - 1; ++y) {
         const int16_t* d = diff[y];
         uint8_t* l = &label[static_cast<size_t>(y) * width];
-        for (int x = 1; x < width - 1; ++x)
-            l[x] = d[x] >= seed ? 3 : d[x] >= normal ? 1 : 0;
+        labelDifferences(d + 1, width - 2, seed, normal, l + 1);
     }
 
     if (ExportContent == 2) {

@@ -124,6 +124,21 @@ void PaperOfLightPixels(uint8_t** mean, uint8_t** share, int width, int height, 
 // the sample (X, Y) being gray[2 Y][2 X]; answers how many were added.
 long long CountDepthsBelowPaper(uint8_t** gray, uint8_t** paper, int width, int height, long long* count);
 
+// One row of a page cut from the paper: pixel x of `grey` (width pixels)
+// lies d below halfPaper[x / 2], the paper's level of its sample; it is ink
+// (0) where d is at least `least` (1 to 256), else faint (128) where
+// bridgeDepth is above 0 and d at least that, else paper (255), into `out`
+// (which may be `grey` itself).
+void cutRowFromPaper(const uint8_t* grey, const uint8_t* halfPaper, int width, int least, int bridgeDepth,
+                     uint8_t* out);
+
+// The labels the ink analysis grows its objects from, one per difference
+// of a row (count of them): kSeedLabel where it is at least `seed`, else
+// kObjectLabel where at least `normal`, else kGroundLabel. Odd labels are
+// the objects' pixels.
+constexpr uint8_t kGroundLabel = 0, kObjectLabel = 1, kSeedLabel = 3;
+void labelDifferences(const int16_t* diff, int count, int seed, int normal, uint8_t* labels);
+
 // A page cut from the paper holds ink (0), paper (255) and faint pixels
 // (128): short of the cut but deep enough to bridge a cut stroke. Each faint
 // pixel inside the page's border that bridges ink across it (left and

@@ -691,7 +691,7 @@ int Despeckle(uint8_t** matrix, int width, int height)
     // and y while row y is rewritten. A white pixel none of whose eight
     // neighbours is white turns black, a black one all of whose neighbours
     // are white turns white; the rest keep their value. Every pixel of a row
-    // is decided the same branch-free way, which the compiler vectorises.
+    // is decided the same branch-free way.
     constexpr uint8_t kWhite = 255, kBlack = 0;
     std::vector<uint8_t> above(matrix[0], matrix[0] + width);
     std::vector<uint8_t> current(static_cast<size_t>(width));
@@ -701,7 +701,42 @@ int Despeckle(uint8_t** matrix, int width, int height)
         const uint8_t* up = above.data();
         const uint8_t* mid = current.data();
         const uint8_t* down = matrix[y + 1];
-        for (int x = 1; x < width - 1; ++x) {
+        int x = 1;
+#if defined(__SSE2__)
+        // Sixteen pixels at a time, each lane the rule below; a stretch
+        // whose pixels and neighbours are all white (most of a page) keeps
+        // its pixels as they are.
+        constexpr int kPixelsAtOnce = 16, kAllLanes = 0xFFFF;
+        const __m128i white = _mm_set1_epi8(static_cast<char>(kWhite));
+        const __m128i black = _mm_setzero_si128();
+        auto at = [](const uint8_t* from, int i) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        };
+        for (; x + kPixelsAtOnce < width; x += kPixelsAtOnce) {
+            const __m128i v = at(mid, x);
+            const __m128i upLeft = at(up, x - 1), upMid = at(up, x), upRight = at(up, x + 1);
+            const __m128i left = at(mid, x - 1), right = at(mid, x + 1);
+            const __m128i downLeft = at(down, x - 1), downMid = at(down, x), downRight = at(down, x + 1);
+            const __m128i all =
+                _mm_and_si128(_mm_and_si128(_mm_and_si128(upLeft, upMid), _mm_and_si128(upRight, left)),
+                              _mm_and_si128(_mm_and_si128(right, downLeft), _mm_and_si128(downMid, downRight)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(all, v), white)) == kAllLanes)
+                continue;
+            auto isWhite = [&white](__m128i a) { return _mm_cmpeq_epi8(a, white); };
+            const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(isWhite(upLeft), isWhite(upMid)),
+                                                          _mm_or_si128(isWhite(upRight), isWhite(left))),
+                                             _mm_or_si128(_mm_or_si128(isWhite(right), isWhite(downLeft)),
+                                                          _mm_or_si128(isWhite(downMid), isWhite(downRight))));
+            const __m128i allWhite = _mm_cmpeq_epi8(all, white);
+            const __m128i toWhite = _mm_and_si128(_mm_cmpeq_epi8(v, black), allWhite);
+            const __m128i toBlack = _mm_andnot_si128(any, _mm_cmpeq_epi8(v, white));
+            if (_mm_movemask_epi8(_mm_or_si128(toWhite, toBlack)) == 0)
+                continue;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                             _mm_or_si128(_mm_andnot_si128(_mm_or_si128(toWhite, toBlack), v), toWhite));
+        }
+#endif
+        for (; x < width - 1; ++x) {
             const uint8_t v = mid[x];
             const bool allWhite = (up[x - 1] & up[x] & up[x + 1] & mid[x - 1] & mid[x + 1] & down[x - 1] & down[x]
                                    & down[x + 1])

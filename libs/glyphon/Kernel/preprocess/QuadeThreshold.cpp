@@ -366,6 +366,41 @@ int nextMarked(const uint8_t* row, int x, int end)
 
 } // namespace
 
+void cutRowFromPaper(const uint8_t* grey, const uint8_t* halfPaper, int width, int least, int bridgeDepth, uint8_t* out)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen pixels at a time: each one's depth below its paper, 0 for a
+    // pixel at or above it (the bounds are at least 1, so such a pixel is
+    // paper either way), compared with the bounds as unsigned bytes; a bound
+    // past the deepest a byte holds is met by none.
+    static_assert(kInk == 0, "ink is what the lanes cleared leave");
+    constexpr int kPixelsAtOnce = 16, kDeepestByte = 255;
+    const bool inkMet = least <= kDeepestByte;
+    const bool faintMet = bridgeDepth > 0 && bridgeDepth <= kDeepestByte;
+    const __m128i inkBound = _mm_set1_epi8(static_cast<char>(inkMet ? least : kDeepestByte));
+    const __m128i faintBound = _mm_set1_epi8(static_cast<char>(faintMet ? bridgeDepth : kDeepestByte));
+    const __m128i none = _mm_setzero_si128();
+    const __m128i paper = _mm_set1_epi8(static_cast<char>(kPaper));
+    const __m128i paperToFaint = _mm_set1_epi8(static_cast<char>(kPaper ^ kFaint));
+    auto atLeast = [](__m128i depth, __m128i bound) { return _mm_cmpeq_epi8(_mm_max_epu8(depth, bound), depth); };
+    for (; x + kPixelsAtOnce <= width; x += kPixelsAtOnce) {
+        // The paper of each sample spread to its two pixels.
+        const __m128i half = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(halfPaper + x / 2));
+        const __m128i depth =
+            _mm_subs_epu8(_mm_unpacklo_epi8(half, half), _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x)));
+        const __m128i ink = inkMet ? atLeast(depth, inkBound) : none;
+        const __m128i faint = faintMet ? atLeast(depth, faintBound) : none;
+        const __m128i level = _mm_xor_si128(paper, _mm_and_si128(faint, paperToFaint));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_andnot_si128(ink, level));
+    }
+#endif
+    for (; x < width; ++x) {
+        const int d = static_cast<int>(halfPaper[x >> 1]) - static_cast<int>(grey[x]);
+        out[x] = d >= least ? kInk : bridgeDepth > 0 && d >= bridgeDepth ? kFaint : kPaper;
+    }
+}
+
 // Marking a pixel bridged changes no other pixel's decision: a bridged
 // pixel is as faint as before and not ink.
 void bridgeCutStrokes(uint8_t** out, int width, int height)
@@ -386,7 +421,26 @@ void bridgeCutStrokes(uint8_t** out, int width, int height)
         }
     for (int y = 0; y < height; ++y) {
         uint8_t* const row = out[y];
-        for (int x = nextMarked(row, 0, width); x < width; x = nextMarked(row, x + 1, width))
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen at a time, those without a faint pixel left as they are:
+        // faint ones turn paper, bridged ones ink (every bit cleared).
+        static_assert(kInk == 0, "ink is what the lanes cleared leave");
+        constexpr int kPixelsAtOnce = 16;
+        const __m128i faintLanes = _mm_set1_epi8(static_cast<char>(kFaint));
+        const __m128i bridgedLanes = _mm_set1_epi8(static_cast<char>(kBridged));
+        const __m128i paperLanes = _mm_set1_epi8(static_cast<char>(kPaper));
+        for (; x + kPixelsAtOnce <= width; x += kPixelsAtOnce) {
+            auto* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i v = _mm_loadu_si128(at);
+            const __m128i faintOnes = _mm_cmpeq_epi8(v, faintLanes);
+            const __m128i decided = _mm_or_si128(faintOnes, _mm_cmpeq_epi8(v, bridgedLanes));
+            if (_mm_movemask_epi8(decided) == 0)
+                continue;
+            _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(decided, v), _mm_and_si128(faintOnes, paperLanes)));
+        }
+#endif
+        for (x = nextMarked(row, x, width); x < width; x = nextMarked(row, x + 1, width))
             if (row[x] == kFaint || row[x] == kBridged)
                 row[x] = row[x] == kBridged ? kInk : kPaper;
     }
@@ -398,10 +452,8 @@ namespace {
 // pixel loop below for it): a pixel is ink when it lies at least
 // `paperThreshold` below the paper around it, and below it at all, except in
 // large objects, which keep the window's mean and the analysis's threshold.
-// Decided a row at a time, the paper spread to every pixel of the row and
-// the pixels compared in one pass that the compiler vectorises; the few
-// pixels of large objects are decided first, since `out` may be the grey
-// page itself.
+// Decided a row at a time (cutRowFromPaper); the few pixels of large objects
+// are decided first, since `out` may be the grey page itself.
 void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** threshold, uint8_t** category, int width,
                   int height, int n, int paperThreshold, int bridgeDepth, uint8_t** out)
 {
@@ -410,12 +462,10 @@ void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** thres
     constexpr int kDeepest = 255;
     const int least = std::clamp(paperThreshold, 1, kDeepest + 1);
     const int halfWidth = (width + 1) / 2;
-    std::vector<uint8_t> paperRow(2 * static_cast<size_t>(halfWidth));
     std::vector<int> largeAt;
     std::vector<uint8_t> largeOut;
     for (int y = 0; y < height; ++y) {
         const uint8_t* g = gray[y];
-        const uint8_t* p = paper[y >> 1];
         const uint8_t* t = threshold[y >> 1];
         const uint8_t* c = category[y >> 1];
         uint8_t* o = out[y];
@@ -432,21 +482,7 @@ void cutFromPaper(uint8_t** gray, uint8_t** bg, uint8_t** paper, uint8_t** thres
                 largeOut.push_back(d >= t[X] && d > 0 ? kInk : kPaper);
             }
         }
-        uint8_t* spread = paperRow.data();
-        for (int X = 0; X < halfWidth; ++X) {
-            spread[2 * X] = p[X];
-            spread[2 * X + 1] = p[X];
-        }
-        if (bridgeDepth > 0) {
-            // Short of the cut but this deep: faint, for bridgeCutStrokes.
-            for (int x = 0; x < width; ++x) {
-                const int d = static_cast<int>(spread[x]) - static_cast<int>(g[x]);
-                o[x] = d >= least ? kInk : d >= bridgeDepth ? kFaint : kPaper;
-            }
-        } else {
-            for (int x = 0; x < width; ++x)
-                o[x] = static_cast<int>(spread[x]) - static_cast<int>(g[x]) >= least ? kInk : kPaper;
-        }
+        cutRowFromPaper(g, paper[y >> 1], width, least, bridgeDepth, o);
         for (size_t i = 0; i < largeAt.size(); ++i)
             o[largeAt[i]] = largeOut[i];
     }

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,40 @@ TEST_F(AdaptiveAnalysis, PagesOfFewerThanThreeCellsAreThresholded)
         EXPECT_EQ(AdaptiveThresholding(diff.get(), p.width, p.height, 300, thr.get(), cat.get()), 1)
             << p.width << "x" << p.height;
     }
+}
+
+// Rows of differences of every count around the sixteen labelled at a
+// time, negative ones and those at and beside both levels among them,
+// against each difference labelled plainly: a seed at the seed's level or
+// above, else an object's pixel at the other's, else ground; levels in
+// either order, and a seed's of 0 (every difference from 0 on a seed).
+TEST(AdaptiveLabels, EachDifferenceIsLabelledByTheLevelsItReaches)
+{
+    struct Levels {
+        int seed, normal;
+    };
+    const Levels levels[] = {{0, 0}, {1, 0}, {50, 20}, {20, 50}, {30, 30}, {255, 255}, {200, 1}};
+    const int counts[] = {0, 1, 15, 16, 17, 31, 32, 33, 50};
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> anyDifference(-300, 300);
+    for (const Levels& l : levels)
+        for (int count : counts) {
+            std::vector<int16_t> diff(static_cast<size_t>(count));
+            for (int16_t& d : diff) {
+                const int near[] = {anyDifference(random), l.seed, l.seed - 1, l.normal, l.normal - 1, -1};
+                d = static_cast<int16_t>(near[random() % std::size(near)]);
+            }
+            std::vector<uint8_t> labels(diff.size() + 1, 99);
+            binarizer::labelDifferences(diff.data(), count, l.seed, l.normal, labels.data());
+            for (size_t x = 0; x < diff.size(); ++x) {
+                const uint8_t want = diff[x] >= l.seed     ? binarizer::kSeedLabel
+                                     : diff[x] >= l.normal ? binarizer::kObjectLabel
+                                                           : binarizer::kGroundLabel;
+                ASSERT_EQ(labels[x], want) << "levels " << l.seed << ", " << l.normal << ", count " << count
+                                           << ", at " << x << " (" << diff[x] << ")";
+            }
+            EXPECT_EQ(labels.back(), 99) << "written past the row, count " << count;
+        }
 }
 
 // Strokes and one large block on a noisy ground: the block is a large object

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -408,6 +410,49 @@ TEST(BinarizerBridges, EveryFaintPixelIsDecidedOnThePageAsItWas)
                                                       << " % faint, at " << x << ", " << y;
                 }
         }
+}
+
+// Rows of every width around the row cut's sixteen-pixel steps, with greys
+// above, at and below their paper, against each pixel decided plainly from
+// its depth below the paper of its sample: each pair of bounds, the
+// greatest (256, met by no pixel) and no bridging (0) among them, both
+// into a row of its own and over the grey row itself.
+TEST(BinarizerRowCut, EachPixelIsInkFaintOrPaperByItsDepthBelowItsSamplesPaper)
+{
+    constexpr uint8_t kInk = 0, kPaper = 255, kFaint = 128;
+    struct Bounds {
+        int least, bridgeDepth;
+    };
+    const Bounds bounds[] = {{1, 0}, {1, 1}, {40, 12}, {12, 40}, {128, 1}, {255, 254}, {256, 0}, {256, 200}};
+    const int widths[] = {1, 2, 15, 16, 17, 31, 32, 33, 47, 70};
+    std::mt19937 random(9);
+    std::uniform_int_distribution<int> level(0, 255);
+    for (const Bounds& b : bounds)
+        for (int width : widths)
+            for (bool inPlace : {false, true}) {
+                std::vector<uint8_t> paper(static_cast<size_t>(width + 1) / 2), grey(static_cast<size_t>(width));
+                for (uint8_t& p : paper)
+                    p = static_cast<uint8_t>(level(random));
+                for (size_t x = 0; x < grey.size(); ++x) {
+                    // Near the bounds below the paper as often as anywhere.
+                    const int p = paper[x / 2];
+                    const int near[] = {level(random),         p,    p - b.least, p - b.least + 1, p - b.bridgeDepth,
+                                        p - b.bridgeDepth + 1, p + 1};
+                    grey[x] = static_cast<uint8_t>(std::clamp(near[random() % std::size(near)], 0, 255));
+                }
+                const std::vector<uint8_t> was = grey;
+                std::vector<uint8_t> own(grey.size(), 77);
+                uint8_t* out = inPlace ? grey.data() : own.data();
+                binarizer::cutRowFromPaper(grey.data(), paper.data(), width, b.least, b.bridgeDepth, out);
+                for (size_t x = 0; x < was.size(); ++x) {
+                    const int d = paper[x / 2] - was[x];
+                    const uint8_t want = d >= b.least             ? kInk
+                        : b.bridgeDepth > 0 && d >= b.bridgeDepth ? kFaint
+                                                                  : kPaper;
+                    ASSERT_EQ(out[x], want) << "bounds " << b.least << ", " << b.bridgeDepth << ", width " << width
+                                            << (inPlace ? " in place" : "") << ", at " << x;
+                }
+            }
 }
 
 TEST_F(Binarizer, EachScriptCutsGreyStrokesAtItsOwnShare)

@@ -359,41 +359,49 @@ TEST_F(GrayImageOps, DespeckleFlipsOnlyIsolatedPixels)
 // pixel decided from a copy of the page as it was.
 TEST_F(GrayImageOps, DespeckleDecidesEveryPixelOnThePageAsItWas)
 {
-    const int w = 37, h = 23;
+    // Widths around the sixteen pixels decided at a time, and a page of
+    // white with rare specks, whose long white stretches are passed whole.
+    const int widths[] = {37, 3, 4, 17, 18, 19, 34, 35, 66};
+    const int h = 23;
     struct Mix {
         const char* name;
         std::vector<uint8_t> values;
     };
+    std::vector<uint8_t> specked(40, 255);
+    specked[0] = 0;
     const Mix mixes[] = {{"black and white", {0, 255}},
                          {"mostly white", {0, 255, 255, 255, 255, 255}},
                          {"mostly black", {0, 0, 0, 0, 0, 255}},
-                         {"with grey", {0, 1, 128, 254, 255}}};
+                         {"with grey", {0, 1, 128, 254, 255}},
+                         {"white with specks", specked}};
     std::mt19937 random(7);
-    for (const Mix& mix : mixes) {
-        for (int round = 0; round < 20; ++round) {
-            MatrixHolder<uint8_t> m(h, w);
-            std::vector<std::vector<uint8_t>> was(h, std::vector<uint8_t>(w));
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    m.get()[y][x] = was[y][x] = mix.values[random() % mix.values.size()];
-            ASSERT_EQ(Despeckle(m.get(), w, h), 1);
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    uint8_t expected = was[y][x];
-                    if (y > 0 && x > 0 && y + 1 < h && x + 1 < w) {
-                        int white = 0;
-                        for (int dy = -1; dy <= 1; ++dy)
-                            for (int dx = -1; dx <= 1; ++dx)
-                                white += (dy != 0 || dx != 0) && was[y + dy][x + dx] == 255;
-                        if (expected == 255 && white == 0)
-                            expected = 0;
-                        else if (expected == 0 && white == 8)
-                            expected = 255;
+    for (const int w : widths)
+        for (const Mix& mix : mixes) {
+            for (int round = 0; round < 20; ++round) {
+                MatrixHolder<uint8_t> m(h, w);
+                std::vector<std::vector<uint8_t>> was(h, std::vector<uint8_t>(w));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        m.get()[y][x] = was[y][x] = mix.values[random() % mix.values.size()];
+                ASSERT_EQ(Despeckle(m.get(), w, h), 1);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        uint8_t expected = was[y][x];
+                        if (y > 0 && x > 0 && y + 1 < h && x + 1 < w) {
+                            int white = 0;
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    white += (dy != 0 || dx != 0) && was[y + dy][x + dx] == 255;
+                            if (expected == 255 && white == 0)
+                                expected = 0;
+                            else if (expected == 0 && white == 8)
+                                expected = 255;
+                        }
+                        ASSERT_EQ(m.get()[y][x], expected)
+                            << mix.name << " width " << w << " round " << round << " at " << x << "," << y;
                     }
-                    ASSERT_EQ(m.get()[y][x], expected) << mix.name << " round " << round << " at " << x << "," << y;
-                }
+            }
         }
-    }
 }
 
 TEST_F(GrayImageOps, ComplementAndGlobalMeanStayInsideTheImage)
