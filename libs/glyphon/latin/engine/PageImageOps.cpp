@@ -321,7 +321,7 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
             }
         };
         ReducedRow ink(static_cast<size_t>(w + 1)), nextInk(static_cast<size_t>(w + 1));
-        constexpr int kCellsPerByte = 8;
+        constexpr int kCellsPerByte = 8, kPaperBytesAtOnce = 8;
         std::vector<double> rowInk(static_cast<size_t>(w + 1), 0.0);
         std::vector<uint8_t> touched(static_cast<size_t>(w + 1), 0);
         std::vector<int> touchedCells;
@@ -359,6 +359,14 @@ extern "C" int ReduceRecongImage(const OCN_IMAGE* src, OCN_IMAGE* dst, double ac
             const uint8_t* row = src->pixels + static_cast<size_t>(y) * src->row_bytes;
             touchedCells.clear();
             for (int b = 0; b < sourceBytes; ++b) {
+                // Paper, most of a row, is passed eight bytes at a time.
+                if (uint64_t eight = 0; b + kPaperBytesAtOnce <= sourceBytes) {
+                    std::memcpy(&eight, row + b, sizeof eight);
+                    if (eight == 0) {
+                        b += kPaperBytesAtOnce - 1;
+                        continue;
+                    }
+                }
                 // The byte's inked pixels in order, first the top bit.
                 for (unsigned bits = row[b]; bits != 0;) {
                     const int k = std::countl_zero(static_cast<uint8_t>(bits));

@@ -355,9 +355,14 @@ TEST(PageImageOps, ReductionAtInexactFactorsSumsTheInkInThePagesOrder)
     struct Case {
         double across, down;
         int width, height;
+        // A page of a few narrow columns of ink between long stretches of
+        // paper, as a text page's rows hold them, moving along from row to
+        // row, so that ink comes at every byte after a stretch of paper.
+        bool sparse = false;
     };
-    const Case cases[] = {{4.0 / 3, 4.0 / 3, 83, 41}, {2.0, 2.0, 65, 30}, {4.0 / 3, 2.0, 70, 37},
-                          {2.0, 4.0 / 3, 9, 44},       {1.0, 5.0 / 3, 33, 25}, {7.0 / 3, 1.0, 130, 12}};
+    const Case cases[] = {
+        {4.0 / 3, 4.0 / 3, 83, 41}, {2.0, 2.0, 65, 30},      {4.0 / 3, 2.0, 70, 37},           {2.0, 4.0 / 3, 9, 44},
+        {1.0, 5.0 / 3, 33, 25},     {7.0 / 3, 1.0, 130, 12}, {4.0 / 3, 4.0 / 3, 403, 21, true}};
     std::mt19937 random(400);
     for (const Case& c : cases) {
         const int W = c.width, H = c.height;
@@ -366,7 +371,8 @@ TEST(PageImageOps, ReductionAtInexactFactorsSumsTheInkInThePagesOrder)
         std::uniform_int_distribution<int> kind(0, 3);
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                if (kind(random) == 0 || (x / 3 + y / 5) % 4 == 0)
+                if (c.sparse ? (x + 13 * y) % 97 < 5 && kind(random) != 0
+                             : kind(random) == 0 || (x / 3 + y / 5) % 4 == 0)
                     src.set(x, y);
         // The cell a pixel starts in and its share there (the rest in the next).
         auto split = [](int i, int cells, double f) {
