@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -1101,15 +1102,18 @@ bool wholeScan(const WornScan& scan)
         scan.bits.size() >= scan.rowBytes * scan.height;
 }
 
-// The scan pixel an enlarged pixel's centre falls on, across and down.
-long scanColumn(const WornScan& scan, int x)
+// The scan pixel an enlarged pixel's centre falls on, across and down
+// (the whole part of a rectangle's side on the scan, taken down: four for
+// every gap of a worn line measured).
+long scanPixelOf(int at, double scale, size_t size)
 {
-    return std::clamp<long>(std::lround(std::floor((x + 0.5) * scan.across)), 0, static_cast<long>(scan.width) - 1);
+    const double on = (at + 0.5) * scale;
+    long whole = static_cast<long>(on);
+    whole -= static_cast<double>(whole) > on;
+    return std::clamp<long>(whole, 0, static_cast<long>(size) - 1);
 }
-long scanRow(const WornScan& scan, int y)
-{
-    return std::clamp<long>(std::lround(std::floor((y + 0.5) * scan.down)), 0, static_cast<long>(scan.height) - 1);
-}
+long scanColumn(const WornScan& scan, int x) { return scanPixelOf(x, scan.across, scan.width); }
+long scanRow(const WornScan& scan, int y) { return scanPixelOf(y, scan.down, scan.height); }
 
 // Whether scan column x holds ink in rows y0 to y1.
 bool scanColumnInked(const WornScan& scan, long x, long y0, long y1)
@@ -1122,24 +1126,93 @@ bool scanColumnInked(const WornScan& scan, long x, long y0, long y1)
 
 } // namespace
 
+namespace {
+
+constexpr long kBitsPerByte = 8;
+// Bytes of a scan row whose columns are looked at together.
+constexpr long kWindowBytes = 8;
+constexpr long kWindowBits = kWindowBytes * kBitsPerByte;
+
+// The ink of scan rows y0 to y1 (y0 <= y1) in the kWindowBytes bytes of
+// each row from byte `at` on, the first column in the top bit: a column
+// holds ink in those rows where any row does. Bytes past a row's end are
+// the next row's (or 0 past the scan's last byte), for the caller to mask.
+uint64_t scanWindowInk(const WornScan& scan, long at, long y0, long y1)
+{
+    // (a word of each row: every word gap of a worn line is measured from
+    // its ink; the rows near the scan's last byte take what it holds)
+    const bool whole =
+        static_cast<size_t>(y1) * scan.rowBytes + static_cast<size_t>(at + kWindowBytes) <= scan.bits.size();
+    uint64_t ink = 0;
+    const uint8_t* bits = scan.bits.data();
+    size_t offset = static_cast<size_t>(y0) * scan.rowBytes + static_cast<size_t>(at);
+    if (whole) {
+        for (long y = y0; y <= y1; ++y, offset += scan.rowBytes) {
+            uint64_t row;
+            std::memcpy(&row, bits + offset, sizeof row);
+            ink |= row;
+        }
+    } else {
+        for (long y = y0; y <= y1; ++y, offset += scan.rowBytes) {
+            uint64_t row = 0;
+            std::memcpy(&row, bits + offset, std::min(sizeof row, scan.bits.size() - offset));
+            ink |= row;
+        }
+    }
+    if constexpr (std::endian::native == std::endian::little)
+        ink = __builtin_bswap64(ink);
+    return ink;
+}
+
+// The bits of a window's columns lo to hi (0 the first column, in the top
+// bit).
+uint64_t windowColumns(long lo, long hi)
+{
+    return (~uint64_t{0} >> lo) & (~uint64_t{0} << (kWindowBits - 1 - hi));
+}
+
+// The last scan column from `from` down to `to` that holds ink in rows y0 to
+// y1, -1 when none does.
+long lastInkedScanColumn(const WornScan& scan, long from, long to, long y0, long y1)
+{
+    if (from < to || y0 > y1)
+        return -1;
+    for (long end = from / kBitsPerByte; end >= to / kBitsPerByte; end -= kWindowBytes) {
+        const long start = std::max(to / kBitsPerByte, end - kWindowBytes + 1), first = start * kBitsPerByte;
+        const long lo = std::max(to, first) - first, hi = std::min(from, (end + 1) * kBitsPerByte - 1) - first;
+        const uint64_t ink = scanWindowInk(scan, start, y0, y1) & windowColumns(lo, hi);
+        if (ink != 0)
+            return first + kWindowBits - 1 - std::countr_zero(ink);
+    }
+    return -1;
+}
+
+// The first scan column from `from` up to `to` that holds ink in rows y0 to
+// y1, -1 when none does.
+long firstInkedScanColumn(const WornScan& scan, long from, long to, long y0, long y1)
+{
+    if (from > to || y0 > y1)
+        return -1;
+    for (long start = from / kBitsPerByte; start <= to / kBitsPerByte; start += kWindowBytes) {
+        const long end = std::min(to / kBitsPerByte, start + kWindowBytes - 1), first = start * kBitsPerByte;
+        const long lo = std::max(from, first) - first, hi = std::min(to, (end + 1) * kBitsPerByte - 1) - first;
+        const uint64_t ink = scanWindowInk(scan, start, y0, y1) & windowColumns(lo, hi);
+        if (ink != 0)
+            return first + std::countl_zero(ink);
+    }
+    return -1;
+}
+
+} // namespace
+
 int scanGapOf(const WornScan& scan, const OCN_RECT& left, const OCN_RECT& right)
 {
     if (!wholeScan(scan))
         return kNoScanGap;
-    long last = -1;
-    for (long x = scanColumn(scan, left.right), y0 = scanRow(scan, left.top), y1 = scanRow(scan, left.bottom);
-         x >= scanColumn(scan, left.left); --x)
-        if (scanColumnInked(scan, x, y0, y1)) {
-            last = x;
-            break;
-        }
-    long first = -1;
-    for (long x = scanColumn(scan, right.left), y0 = scanRow(scan, right.top), y1 = scanRow(scan, right.bottom);
-         x <= scanColumn(scan, right.right); ++x)
-        if (scanColumnInked(scan, x, y0, y1)) {
-            first = x;
-            break;
-        }
+    const long last = lastInkedScanColumn(scan, scanColumn(scan, left.right), scanColumn(scan, left.left),
+                                          scanRow(scan, left.top), scanRow(scan, left.bottom));
+    const long first = firstInkedScanColumn(scan, scanColumn(scan, right.left), scanColumn(scan, right.right),
+                                            scanRow(scan, right.top), scanRow(scan, right.bottom));
     if (last < 0 || first < 0)
         return kNoScanGap;
     return static_cast<int>(first - last - 1);

@@ -387,6 +387,76 @@ TEST_F(EnlargedGreyPageTest, AWornPagesGapsAreMeasuredOnItsScan)
     EXPECT_EQ(ocn::scanGapOf(plain.scan(), {0, 0, 10, 10}, {20, 0, 30, 10}), ocn::kNoScanGap);
 }
 
+// The gap on a scan is the plain rule's: the scan columns under each
+// rectangle (each enlarged pixel on the scan pixel its centre falls on)
+// looked at one by one, pixel by pixel down its rows, the last inked one
+// of the left rectangle and the first of the right. Scans of sparse and
+// dense ink whose widths end inside a byte (with ink in the bits past the
+// width), rows wider than the scan, and rectangles that reach past the
+// scan's sides, lie in one byte, start past their end or hold no row.
+TEST(WornScanGaps, TheGapOnTheScanIsThePlainColumnRule)
+{
+    struct Scan {
+        size_t width, height, rowBytes;
+        double across, down, ink; // the chance of ink in each pixel
+    };
+    const Scan scans[] = {
+        {61, 40, 8, 0.667, 0.667, 0.02}, {61, 40, 8, 0.667, 0.667, 0.3}, {100, 33, 16, 0.5, 0.75, 0.05},
+        {17, 12, 3, 1.0, 1.0, 0.1},      {64, 20, 8, 0.33, 0.33, 0.03},
+    };
+    std::mt19937 random(7);
+    for (const Scan& s : scans) {
+        std::vector<uint8_t> bits(s.rowBytes * s.height);
+        std::bernoulli_distribution inked(s.ink);
+        for (size_t i = 0; i < bits.size() * 8; ++i)
+            if (inked(random))
+                bits[i / 8] = static_cast<uint8_t>(bits[i / 8] | 0x80u >> (i % 8));
+        const ocn::WornScan scan{bits, s.rowBytes, s.width, s.height, s.across, s.down};
+        auto scanOf = [](double scale, int at, size_t size) {
+            return std::clamp<long>(static_cast<long>(std::floor((at + 0.5) * scale)), 0, static_cast<long>(size) - 1);
+        };
+        auto columnInked = [&](long x, const OCN_RECT& r) {
+            for (long y = scanOf(s.down, r.top, s.height); y <= scanOf(s.down, r.bottom, s.height); ++y)
+                if (bits[static_cast<size_t>(y) * s.rowBytes + static_cast<size_t>(x) / 8] >> (7 - x % 8) & 1)
+                    return true;
+            return false;
+        };
+        auto plainGap = [&](const OCN_RECT& left, const OCN_RECT& right) {
+            long last = -1, first = -1;
+            for (long x = scanOf(s.across, left.right, s.width); x >= scanOf(s.across, left.left, s.width) && last < 0;
+                 --x)
+                if (columnInked(x, left))
+                    last = x;
+            for (long x = scanOf(s.across, right.left, s.width);
+                 x <= scanOf(s.across, right.right, s.width) && first < 0; ++x)
+                if (columnInked(x, right))
+                    first = x;
+            return last < 0 || first < 0 ? ocn::kNoScanGap : static_cast<int>(first - last - 1);
+        };
+        const int enlargedWidth = static_cast<int>(static_cast<double>(s.width) / s.across);
+        const int enlargedHeight = static_cast<int>(static_cast<double>(s.height) / s.down);
+        std::uniform_int_distribution<int> column(-4, enlargedWidth + 4), row(-4, enlargedHeight + 4);
+        std::uniform_int_distribution<int> span(-2, 40);
+        int gaps = 0;
+        for (int trial = 0; trial < 400; ++trial) {
+            OCN_RECT left{}, right{};
+            for (OCN_RECT* r : {&left, &right}) {
+                r->left = static_cast<int16_t>(column(random));
+                r->right = static_cast<int16_t>(r->left + span(random));
+                r->top = static_cast<int16_t>(row(random));
+                r->bottom = static_cast<int16_t>(r->top + span(random) / 2);
+            }
+            const int want = plainGap(left, right);
+            gaps += want != ocn::kNoScanGap;
+            ASSERT_EQ(ocn::scanGapOf(scan, left, right), want)
+                << s.width << "x" << s.height << " ink " << s.ink << " trial " << trial << ": " << left.left << ","
+                << left.top << "-" << left.right << "," << left.bottom << " to " << right.left << "," << right.top
+                << "-" << right.right << "," << right.bottom;
+        }
+        EXPECT_GT(gaps, 20) << s.width << "x" << s.height << " ink " << s.ink << ": the cases measure gaps";
+    }
+}
+
 // The columns of paper a worn scan keeps under a rectangle of its
 // enlargement: three bars, two and one scan pixels apart, and a speck under
 // the gap between the first two.
