@@ -177,6 +177,19 @@ bool nearestClassOf(const uint8_t* pixels, int width, int height, int row_bytes,
 // the same again), from one call of this to the next. A caller calls it where the images it measured before no longer
 // come again (a new line's letters).
 void forgetMeasures();
+// While alive, the classes are summed one block of positions at a time on
+// every processor, not two where it can: the sums are the same either way,
+// which the tests show by asking for both.
+class NarrowSumsScope {
+public:
+    NarrowSumsScope();
+    ~NarrowSumsScope();
+    NarrowSumsScope(const NarrowSumsScope&) = delete;
+    NarrowSumsScope& operator=(const NarrowSumsScope&) = delete;
+
+private:
+    bool before_;
+};
 // The distance of the nearest class of code to the image nearestClassOf (or
 // digitOpinionOf) measured last, when it is below bound; some value at or
 // above bound when no class of code comes that near.

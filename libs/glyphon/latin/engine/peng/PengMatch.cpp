@@ -15,9 +15,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace peng {
 namespace {
+
+// While a NarrowSumsScope is alive.
+bool narrowSumsAsked = false;
 
 // Bytes one sum-of-differences instruction takes.
 constexpr int kSadLanes = 16;
@@ -375,6 +381,60 @@ constexpr std::array<BlockSums, sizeof...(Blocks)> blockSums(std::index_sequence
 // sumOfBlocks and sumsOfBlocks of each number of blocks, 0 to kMostBlocks.
 constexpr std::array<BlockSum, kMostBlocks + 1> kBlockSum = blockSum(std::make_index_sequence<kMostBlocks + 1>{});
 constexpr std::array<BlockSums, kMostBlocks + 1> kBlockSums = blockSums(std::make_index_sequence<kMostBlocks + 1>{});
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PENG_WIDE_SUMS 1
+// sumsOfBlocks with two blocks to an instruction, on processors that sum 32
+// bytes at once: the classes of the worn set are summed for every image a
+// worn page's passes rank, and half the instructions sum them. The sum of
+// each class is the same as the narrow one's, a pair of blocks summed at a
+// time and an odd last block alone.
+using WideSums = void (*)(const uint8_t*, const uint8_t*, size_t, int, int*);
+template <size_t Blocks, size_t... P>
+[[gnu::target("avx2")]] void wideSumsOf(const uint8_t* measured, const uint8_t* templates, size_t stride, int count,
+                                        int* out, std::index_sequence<P...>)
+{
+    constexpr size_t kPairBytes = 2 * kSadLanes, kPairs = sizeof...(P);
+    // (one more than the pairs: a vector of one block has none)
+    [[maybe_unused]] const __m256i pairs[kPairs + 1] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(measured + P * kPairBytes))...,
+                                       _mm256_setzero_si256()};
+    const __m128i odd = Blocks % 2 == 1
+                            ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(measured + kPairs * kPairBytes))
+                            : _mm_setzero_si128();
+    for (int c = 0; c < count; ++c) {
+        const uint8_t* t = templates + static_cast<size_t>(c) * stride;
+        __m256i total = _mm256_setzero_si256();
+        ((total = _mm256_add_epi64(
+              total, _mm256_sad_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + P * kPairBytes)), pairs[P]))),
+         ...);
+        __m128i half = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+        if constexpr (Blocks % 2 == 1)
+            half = _mm_add_epi64(
+                half, _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + kPairs * kPairBytes)), odd));
+        // Each half holds the sum of its bytes' differences.
+        out[c] = _mm_cvtsi128_si32(half) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(half, half));
+    }
+}
+template <size_t Blocks>
+void wideSums(const uint8_t* measured, const uint8_t* templates, size_t stride, int count, int* out)
+{
+    wideSumsOf<Blocks>(measured, templates, stride, count, out, std::make_index_sequence<Blocks / 2>{});
+}
+template <size_t... Blocks>
+constexpr std::array<WideSums, sizeof...(Blocks)> wideSumsTable(std::index_sequence<Blocks...>)
+{
+    return {&wideSums<Blocks>...};
+}
+constexpr std::array<WideSums, kMostBlocks + 1> kWideSums = wideSumsTable(std::make_index_sequence<kMostBlocks + 1>{});
+
+// Whether the classes are summed two blocks at a time here: where the
+// processor can, unless a NarrowSumsScope is alive.
+bool wideSumsInForce()
+{
+    static const bool can = __builtin_cpu_supports("avx2");
+    return can && !narrowSumsAsked;
+}
+#endif
 #endif
 
 // The whole-vector distance of each class to the measured image when it is
@@ -398,6 +458,10 @@ public:
                 blocks_.block[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(measured_ + b * kSadLanes));
             sum_ = kBlockSum[stride / kSadLanes];
             sums_ = kBlockSums[stride / kSadLanes];
+#if defined(PENG_WIDE_SUMS)
+            if (wideSumsInForce())
+                wide_ = kWideSums[stride / kSadLanes];
+#endif
         }
 #endif
     }
@@ -411,7 +475,12 @@ public:
         const int summed = db_.ENG_T_DIM <= 0 ? 0 : std::min(count, withTemplates_);
 #if defined(__SSE2__)
         if (sums_) {
-            sums_(blocks_, db_.templates.data(), static_cast<size_t>(db_.templateStride), summed, out.data());
+#if defined(PENG_WIDE_SUMS)
+            if (wide_)
+                wide_(measured_, db_.templates.data(), static_cast<size_t>(db_.templateStride), summed, out.data());
+            else
+#endif
+                sums_(blocks_, db_.templates.data(), static_cast<size_t>(db_.templateStride), summed, out.data());
             std::fill(out.begin() + summed, out.begin() + count, db_.ENG_T_DIM <= 0 ? 0 : int{PENG_NO_DISTANCE});
             return;
         }
@@ -442,6 +511,9 @@ private:
     MeasuredBlocks blocks_{};
     BlockSum sum_ = nullptr;
     BlockSums sums_ = nullptr;
+#endif
+#if defined(PENG_WIDE_SUMS)
+    WideSums wide_ = nullptr;
 #endif
 };
 
@@ -555,6 +627,9 @@ int codeDistanceBelow(int code, int bound)
 }
 
 void forgetMeasures() { database().measures.clear(); }
+
+NarrowSumsScope::NarrowSumsScope() : before_(narrowSumsAsked) { narrowSumsAsked = true; }
+NarrowSumsScope::~NarrowSumsScope() { narrowSumsAsked = before_; }
 
 int DigitOpinion::distanceOf(int code) const
 {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -515,15 +516,23 @@ TEST_F(Peng, EveryClassDistanceIsTheSumOfEachPositionsDifference)
         const std::string folder = "digits" + std::to_string(D) + "/";
         ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db), folder).c_str()), 1);
         const Bits img = ring(20, 24);
-        peng::DigitOpinion op;
-        ASSERT_TRUE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op));
-        // (a class as far as PENG_NO_DISTANCE or farther counts as none: of
-        // 192 positions, the far changes lie that far)
-        for (int d = 0; d < 10; ++d)
-            EXPECT_EQ(op.digitDistances[static_cast<size_t>(d)],
-                      std::min(expected[static_cast<size_t>(d)], int{PENG_NO_DISTANCE}))
-                << D << " " << d;
-        EXPECT_EQ(op.digitCode, '0');
+        // Summed two blocks at a time where the processor can, and one at a
+        // time.
+        for (const bool narrow : {false, true}) {
+            std::optional<peng::NarrowSumsScope> oneBlockAtATime;
+            if (narrow)
+                oneBlockAtATime.emplace();
+            const std::string how = narrow ? " one block at a time" : "";
+            peng::DigitOpinion op;
+            ASSERT_TRUE(peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, op)) << D << how;
+            // (a class as far as PENG_NO_DISTANCE or farther counts as none:
+            // of 192 positions, the far changes lie that far)
+            for (int d = 0; d < 10; ++d)
+                EXPECT_EQ(op.digitDistances[static_cast<size_t>(d)],
+                          std::min(expected[static_cast<size_t>(d)], int{PENG_NO_DISTANCE}))
+                    << D << " " << d << how;
+            EXPECT_EQ(op.digitCode, '0') << D << how;
+        }
         PENG_Term_System();
     }
 }
@@ -611,63 +620,68 @@ TEST_F(Peng, OpinionOfManyClassesIsTheOneTheirWholeDistancesGive)
     db.codes.push_back(static_cast<int16_t>(-'z'));
     db.templates.push_back(db.templates[20]);
     ASSERT_EQ(PENG_Init_System(0, write(peng::databaseFiles(db), "many/").c_str()), 1);
-    for (const Bits& img : {ring(20, 24), ring(22, 25), bar(20, 24), cross(20, 24), cross(12, 30)}) {
-        const auto seen = measure(img, kGrids);
-        const peng::DigitOpinion want = opinionSummedWhole({seen.begin(), seen.begin() + D}, db);
-        const std::string of = std::to_string(img.w) + "x" + std::to_string(img.h);
-        auto expectWanted = [&](const peng::DigitOpinion& got, const char* how) {
-            EXPECT_EQ(got.bestCode, want.bestCode) << of << how;
-            EXPECT_EQ(got.bestDistance, want.bestDistance) << of << how;
-            EXPECT_EQ(got.digitCode, want.digitCode) << of << how;
-            EXPECT_EQ(got.digitDistance, want.digitDistance) << of << how;
-            EXPECT_EQ(got.digitDistances, want.digitDistances) << of << how;
-            ASSERT_EQ(got.rankedCount, want.rankedCount) << of << how;
-            for (size_t k = 0; k < want.rankedCount; ++k) {
-                EXPECT_EQ(got.ranked[k].code, want.ranked[k].code) << of << how << " rank " << k;
-                EXPECT_EQ(got.ranked[k].distance, want.ranked[k].distance) << of << how << " rank " << k;
+    // Summed two blocks at a time where the processor can, and one at a time.
+    for (const bool narrow : {false, true})
+        for (const Bits& img : {ring(20, 24), ring(22, 25), bar(20, 24), cross(20, 24), cross(12, 30)}) {
+            std::optional<peng::NarrowSumsScope> oneBlockAtATime;
+            if (narrow)
+                oneBlockAtATime.emplace();
+            const auto seen = measure(img, kGrids);
+            const peng::DigitOpinion want = opinionSummedWhole({seen.begin(), seen.begin() + D}, db);
+            const std::string of = std::to_string(img.w) + "x" + std::to_string(img.h) + (narrow ? " narrow" : "");
+            auto expectWanted = [&](const peng::DigitOpinion& got, const char* how) {
+                EXPECT_EQ(got.bestCode, want.bestCode) << of << how;
+                EXPECT_EQ(got.bestDistance, want.bestDistance) << of << how;
+                EXPECT_EQ(got.digitCode, want.digitCode) << of << how;
+                EXPECT_EQ(got.digitDistance, want.digitDistance) << of << how;
+                EXPECT_EQ(got.digitDistances, want.digitDistances) << of << how;
+                ASSERT_EQ(got.rankedCount, want.rankedCount) << of << how;
+                for (size_t k = 0; k < want.rankedCount; ++k) {
+                    EXPECT_EQ(got.ranked[k].code, want.ranked[k].code) << of << how << " rank " << k;
+                    EXPECT_EQ(got.ranked[k].distance, want.ranked[k].distance) << of << how << " rank " << k;
+                }
+            };
+            peng::DigitOpinion got;
+            peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, got);
+            expectWanted(got, "");
+            // The nearest class alone, and each code's own distance asked below
+            // a bound: exact below it, at or above it otherwise.
+            peng::NearestClass nearest;
+            ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, nearest)) << of;
+            EXPECT_EQ(nearest.code, want.bestCode) << of;
+            EXPECT_EQ(nearest.distance, want.bestDistance) << of;
+            for (const char code : codes + "z") {
+                int whole = PENG_NO_DISTANCE;
+                for (size_t c = 0; c < db.templates.size(); ++c) {
+                    if (-db.codes[c] != code)
+                        continue;
+                    int d = 0;
+                    for (int p = 0; p < D; ++p)
+                        d += std::abs(int{seen[static_cast<size_t>(p)]} - int{db.templates[c][static_cast<size_t>(p)]});
+                    whole = std::min(whole, d);
+                }
+                for (const int bound : {whole - 1, whole, whole + 1, want.bestDistance + 1, int{PENG_NO_DISTANCE}}) {
+                    const int below = peng::codeDistanceBelow(code, bound);
+                    if (whole < bound)
+                        EXPECT_EQ(below, whole) << of << " " << code << " below " << bound;
+                    else
+                        EXPECT_GE(below, bound) << of << " " << code << " below " << bound;
+                }
             }
-        };
-        peng::DigitOpinion got;
-        peng::digitOpinionOf(img.px.data(), img.w, img.h, img.stride, got);
-        expectWanted(got, "");
-        // The nearest class alone, and each code's own distance asked below
-        // a bound: exact below it, at or above it otherwise.
-        peng::NearestClass nearest;
-        ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, nearest)) << of;
-        EXPECT_EQ(nearest.code, want.bestCode) << of;
-        EXPECT_EQ(nearest.distance, want.bestDistance) << of;
-        for (const char code : codes + "z") {
-            int whole = PENG_NO_DISTANCE;
-            for (size_t c = 0; c < db.templates.size(); ++c) {
-                if (-db.codes[c] != code)
-                    continue;
-                int d = 0;
-                for (int p = 0; p < D; ++p)
-                    d += std::abs(int{seen[static_cast<size_t>(p)]} - int{db.templates[c][static_cast<size_t>(p)]});
-                whole = std::min(whole, d);
-            }
-            for (const int bound : {whole - 1, whole, whole + 1, want.bestDistance + 1, int{PENG_NO_DISTANCE}}) {
-                const int below = peng::codeDistanceBelow(code, bound);
-                if (whole < bound)
-                    EXPECT_EQ(below, whole) << of << " " << code << " below " << bound;
-                else
-                    EXPECT_GE(below, bound) << of << " " << code << " below " << bound;
-            }
+            // Ranked without measuring again, after the nearest class and the
+            // codes' distances were asked of the image, and after another image
+            // was measured and this one again by its nearest class.
+            peng::DigitOpinion measured;
+            EXPECT_TRUE(peng::digitOpinionOfMeasured(measured)) << of;
+            expectWanted(measured, " measured");
+            const Bits other = cross(16, 16);
+            peng::DigitOpinion otherOpinion;
+            peng::digitOpinionOf(other.px.data(), other.w, other.h, other.stride, otherOpinion);
+            ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, nearest)) << of;
+            peng::DigitOpinion again;
+            EXPECT_TRUE(peng::digitOpinionOfMeasured(again)) << of;
+            expectWanted(again, " measured again");
         }
-        // Ranked without measuring again, after the nearest class and the
-        // codes' distances were asked of the image, and after another image
-        // was measured and this one again by its nearest class.
-        peng::DigitOpinion measured;
-        EXPECT_TRUE(peng::digitOpinionOfMeasured(measured)) << of;
-        expectWanted(measured, " measured");
-        const Bits other = cross(16, 16);
-        peng::DigitOpinion otherOpinion;
-        peng::digitOpinionOf(other.px.data(), other.w, other.h, other.stride, otherOpinion);
-        ASSERT_TRUE(peng::nearestClassOf(img.px.data(), img.w, img.h, img.stride, nearest)) << of;
-        peng::DigitOpinion again;
-        EXPECT_TRUE(peng::digitOpinionOfMeasured(again)) << of;
-        expectWanted(again, " measured again");
-    }
 }
 
 TEST_F(Peng, TheWornSetReadsTheImagesItRemembersAsItMeasuresThem)
