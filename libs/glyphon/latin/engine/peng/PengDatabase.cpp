@@ -177,8 +177,11 @@ int load(const std::string& dir, Database& target, const char* bankName)
     const int C = i16At(*word, 2);
     if (C < 1 || C > PENG_MAX_CLASSES || word->size() != static_cast<size_t>(4 + 2 * C))
         return -1;
-    for (int k = 0; k < C; ++k)
+    for (int k = 0; k < C; ++k) {
         fresh.recog_PEname[static_cast<size_t>(k)] = i16At(*word, static_cast<size_t>(4 + 2 * k));
+        if (const int code = -fresh.recog_PEname[static_cast<size_t>(k)]; code >= '0' && code <= '9')
+            fresh.digitClasses.push_back(k);
+    }
 
     if (!parameters(dir + "info_big.ini", D, C, fresh))
         return -1;

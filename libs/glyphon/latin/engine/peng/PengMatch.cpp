@@ -526,18 +526,31 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
     std::array<int, PENG_MAX_CLASSES> whole;
     const int classes = std::min(db.Loaded_eng, int{PENG_MAX_CLASSES});
     ClassDistances(db).all(classes, whole);
-    auto& ranked = out.ranked;
-    // A class at or beyond this distance changes nothing below but its
-    // digit's distance: not the ranks (its code's own, when ranked, is no
-    // farther than the last, and the nearest is the first). It changes only
-    // with the ranks, and nearly every class lies beyond it.
-    int beyondRanks = std::numeric_limits<int>::max();
-    for (int c = 0; c < classes; ++c) {
+    // Each digit's distance (its nearest class's) and the nearest digit, the
+    // first of equally near ones.
+    for (const int c : db.digitClasses) {
+        if (c >= classes)
+            break;
         const int d = whole[static_cast<size_t>(c)];
         const int code = -db.recog_PEname[static_cast<size_t>(c)];
-        const bool digit = code >= '0' && code <= '9';
-        if (d >= beyondRanks && (!digit || d >= out.digitDistances[static_cast<size_t>(code - '0')]))
-            continue;
+        int& own = out.digitDistances[static_cast<size_t>(code - '0')];
+        own = std::min(own, d);
+        if (d < out.digitDistance) {
+            out.digitDistance = d;
+            out.digitCode = code;
+        }
+    }
+    auto& ranked = out.ranked;
+    // A class at or beyond this distance changes nothing below: not the
+    // nearest (no farther than the last rank), not the ranks (its code's
+    // own, when ranked, is no farther than the last). It changes only with
+    // the ranks, and nearly every class lies beyond it.
+    int beyondRanks = std::numeric_limits<int>::max();
+    auto rank = [&](int c) {
+        const int d = whole[static_cast<size_t>(c)];
+        if (d >= beyondRanks)
+            return;
+        const int code = -db.recog_PEname[static_cast<size_t>(c)];
         if (d < out.bestDistance) {
             out.bestDistance = d;
             out.bestCode = code;
@@ -568,15 +581,21 @@ bool digitOpinionOfMeasured(DigitOpinion& out)
             std::swap(ranked[at - 1], ranked[at]);
         if (out.rankedCount == ranked.size())
             beyondRanks = ranked.back().distance;
-        if (!digit)
+    };
+    int c = 0;
+#if defined(__SSE2__)
+    // Four classes at a time passed over while all lie beyond the ranks.
+    constexpr int kAtOnce = 4;
+    for (; c + kAtOnce <= classes; c += kAtOnce) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(whole.data() + c));
+        if (_mm_movemask_epi8(_mm_cmplt_epi32(d, _mm_set1_epi32(beyondRanks))) == 0)
             continue;
-        int& own = out.digitDistances[static_cast<size_t>(code - '0')];
-        own = std::min(own, d);
-        if (d < out.digitDistance) {
-            out.digitDistance = d;
-            out.digitCode = code;
-        }
+        for (int k = c; k < c + kAtOnce; ++k)
+            rank(k);
     }
+#endif
+    for (; c < classes; ++c)
+        rank(c);
     return out.digitCode != 0;
 }
 

@@ -24,6 +24,8 @@ struct Database {
     int Loaded_eng = 0;               // C
     int ENG_T_DIM = 0;                // D
     std::array<int32_t, PENG_CODE_TABLE> recog_PEname{};
+    // The classes of the digit codes '0' to '9', in class order.
+    std::vector<int> digitClasses;
     std::array<float, PENG_MAX_DIM> eng_t_var{};
     std::array<uint8_t, PENG_MAX_DIM> eng_f_no{};
     int ReorderFeat = 0;
