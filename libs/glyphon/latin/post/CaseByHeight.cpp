@@ -13,6 +13,17 @@ namespace {
 
 bool isLowerAscii(uint16_t k) { return k >= 'a' && k <= 'z'; }
 
+// A descender reaches a third to a half of the x-height below the baseline
+// (a q read as Q at 300 dpi: 6 pixels under an x-height of 18); a round
+// letter's overshoot and a worn foot stay within a tenth of it, so a
+// quarter parts the two.
+constexpr int kDescentOfShort = 4;
+// A semicolon's comma reaches below the baseline by a fifth to a third of
+// the x-height, so the mark stands taller than the x-height; a colon's dots
+// span the x-height, its lower one on the baseline, a pixel or two either
+// way at most. An eighth of the x-height parts the two by either measure.
+constexpr int kCommaBelowBaseline = 8;
+
 // One character of the shape pass, with its heights.
 struct Shape {
     OCN_LINE* line;
@@ -53,6 +64,12 @@ struct Shape {
         if (second)
             c->codes[2] = second;
         mark3();
+    }
+    // The character reaches below the line's baseline as far as a
+    // descender: further than a letter standing on it strays.
+    bool descends() const
+    {
+        return S > 0 && c->box.bottom + 1 - line->box.top > line->baseline + S / kDescentOfShort;
     }
     bool shortSized() const { return off > S / 3 && std::abs(h - S) < S / 3; }
     bool byQuarters() const { return off > S / 4 && std::abs(h - S) < S / 4; }
@@ -214,8 +231,11 @@ bool Shape::apply()
         return true;
     }
     case 'Q':
-        if (off > S / 4 && h < 3 * S / 2)
-            swap('o');
+        // topped at the x-height: an o, or a q where it reaches down as
+        // far as a descender does (a capital's tail starts at the baseline
+        // under a bowl as tall as the capitals)
+        if (off > S / 4 && h < 3 * S / 2 && !swap('o') && descends())
+            become('q', 'Q', true);
         return true;
     case 'R':
         if (c->suspect == 2 && off > S / 4)
@@ -398,6 +418,21 @@ int FRE_Post_UpperLow(OCN_LINE* line, int S, int T, int M, int B, int pass)
                     change(unitowupper(k));
             } else if (h + off > b + h / 6) {
                 change(unitowlower(k));
+            }
+        }
+        // A colon offered as a semicolon whose lower mark reaches below the
+        // baseline, taller than the x-height, is the semicolon: that mark is
+        // its comma.
+        if (k == ':' && S > 0 && h > S + S / kCommaBelowBaseline && altIndex(c, ';')) {
+            int b = 0;
+            if (!Coll_Posch_Baseline(top, w.start, c, &b))
+                b = B != 0 ? B : line->baseline;
+            if (h + off > b + S / kCommaBelowBaseline) {
+                const int i = altIndex(c, ';');
+                c->codes[i] = ':';
+                c->codes[0] = ';';
+                c->suspect = 3;
+                k = ';';
             }
         }
         if (iscasec(k) || isposc(k)) {

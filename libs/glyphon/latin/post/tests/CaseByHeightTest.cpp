@@ -65,14 +65,48 @@ TEST_F(CaseByHeight, SuspiciousShapesTakeTheFittingAlternative)
         {"short 0", {'0', 12, 21, 21, 40, 0, u"", 1}, 'o', u"0", 3},
         {"short D", {'D', 12, 21, 21, 40, 0, u"o", 1}, 'o', u"D", 3},
         {"9 low in the line", {'9', 12, 21, 21, 48, 0, u"", 2}, 'q', u"g", 3},
+        // the line's baseline is row 40: a q's descender reaches row 48
+        {"Q at the x-height with a descender", {'Q', 12, 21, 21, 48, 0, u"", 1}, 'q', u"Q", 3},
+        {"Q at the x-height offered o", {'Q', 12, 21, 21, 48, 0, u"o", 1}, 'o', u"Q", 3},
+        {"Q at the x-height on the baseline", {'Q', 12, 21, 21, 42, 0, u"", 1}, 'Q', u"", 1},
+        {"capital Q with its tail", {'Q', 12, 11, 21, 46, 0, u"", 1}, 'Q', u"", 1},
+        {"unmarked Q with a descender", {'Q', 12, 21, 21, 48, 0, u"", 0}, 'Q', u"", 0},
     };
     for (const auto& c : cases) {
         OCN_LINE* line = between(c.ch);
+        line->baseline = 30;
         EXPECT_EQ(FRE_Post_Adjust_Char(line, 20, 30, 0), 1);
         const OCN_CHAR* k = line->char_list->next;
         EXPECT_EQ(k->codes[0], c.want) << c.name;
         EXPECT_EQ(alts(k), c.wantAlts) << c.name;
         EXPECT_EQ(k->suspect, c.mark) << c.name;
+        ocn_line_free(line);
+    }
+}
+
+// Between short letters standing on row 40 (x-height 20): a colon whose
+// lower mark reaches below the baseline, taller than the x-height, is the
+// semicolon the recogniser offered.
+TEST_F(CaseByHeight, AColonReachingBelowTheBaselineIsASemicolon)
+{
+    const struct {
+        const char* name;
+        Ch ch;
+        uint16_t want;
+        std::u16string wantAlts;
+    } cases[] = {
+        {"comma below the baseline", {':', 12, 21, 15, 45, 0, u";"}, ';', u":"},
+        {"dots on the baseline", {':', 12, 21, 15, 40, 0, u";"}, ':', u";"},
+        {"dot a pixel below the baseline", {':', 12, 21, 15, 41, 0, u";"}, ':', u";"},
+        {"set low but no taller than the x-height", {':', 12, 26, 15, 45, 0, u";"}, ':', u";"},
+        {"no semicolon offered", {':', 12, 21, 15, 45, 0, u"."}, ':', u"."},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = between(c.ch);
+        EXPECT_EQ(FRE_Post_UpperLow(line, 20, 30, 0, 0, 0), 1) << c.name;
+        const OCN_CHAR* k = line->char_list->next;
+        EXPECT_EQ(k->codes[0], c.want) << c.name;
+        EXPECT_EQ(alts(k), c.wantAlts) << c.name;
         ocn_line_free(line);
     }
 }
