@@ -160,7 +160,7 @@ uint16_t digitReading(const OCN_CHAR* c)
     return contextDigit(code(c));
 }
 
-// The digit reading put first; the candidates before it move down one
+// The digit (or mark) reading put first; the candidates before it move down one
 // place (all of them, the last dropped, when the digit was none of them).
 void takeDigit(OCN_CHAR* c, uint16_t d)
 {
@@ -173,6 +173,37 @@ void takeDigit(OCN_CHAR* c, uint16_t d)
 }
 
 using Word = std::vector<OCN_CHAR*>;
+
+// The marks that may follow a closing bracket to its word's end.
+bool afterBracket(uint16_t v) { return v == ',' || v == '.' || v == ';' || v == ':' || v == '!' || v == '?'; }
+
+// A square bracket closing a word where the line holds a round one open and
+// no square one is that round one, its curve worn to a straight side
+// ("(built 1899, rebuilt 197l],"): prose closes a bracket as it opened it.
+// Left a square one, it would be read as the 1 its serifs resemble. A
+// bracket inside a word is a worn l, neither opening nor closing.
+void closeRoundBrackets(const std::vector<Word>& words)
+{
+    int round = 0, square = 0;
+    for (const Word& w : words)
+        for (size_t j = 0; j < w.size(); ++j) {
+            const uint16_t v = code(w[j]);
+            const bool closesWord = j > 0 && std::all_of(w.begin() + static_cast<long>(j) + 1, w.end(),
+                                                         [](const OCN_CHAR* c) { return afterBracket(code(c)); });
+            if (v == '(')
+                ++round;
+            else if (v == '[')
+                ++square;
+            else if (v == ')' && closesWord)
+                round = std::max(0, round - 1);
+            else if (v == ']' && closesWord && square > 0)
+                --square;
+            else if (v == ']' && closesWord && round > 0) {
+                takeDigit(w[j], ')');
+                --round;
+            }
+        }
+}
 
 // The word without its opening marks and closing punctuation; a closing
 // bracket that no opening one in the word goes with is a 1's serifs.
@@ -1004,6 +1035,7 @@ int LINE_digits_in_numbers(OCN_LINE* line)
             small += lower(code(c));
         }
     const bool smallLine = small * kSmallLineDen >= letters * kSmallLineNum && letters > 0;
+    closeRoundBrackets(words);
     std::vector<char> number(words.size(), 0);
     for (size_t k = 0; k < words.size(); ++k) {
         const Word core = coreOf(words[k]);

@@ -269,6 +269,38 @@ TEST_F(WordSpacing, ACapitalTCutOffItsWordKeepsItsLetter)
     }
 }
 
+// A square bracket closing a number's word on a line where a round one
+// stands open is that round bracket, not a 1; a round one closed already, a
+// square one open, or none open leave it to the number step, as does a
+// bracket inside a word (a worn l), which closes nothing.
+TEST_F(WordSpacing, ARoundBracketWornSquareClosesItsNumber)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> words;
+        bool closesRound;
+    } cases[] = {
+        {"round bracket open", {"(built", "1899,", "rebuilt", "1971],"}, true},
+        {"a bracket inside a word", {"(bui]t", "1971],"}, true},
+        {"closed before", {"(built)", "in", "1971],"}, false},
+        {"square bracket open", {"[built", "in", "1971],"}, false},
+        {"no bracket open", {"built", "in", "1971],"}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<Ch> chars;
+        int x = 0;
+        for (size_t k = 0; k < c.words.size(); ++k)
+            placeWord(chars, x, c.words[k], k + 1 < c.words.size() ? 14 : 0);
+        OCN_LINE* line = makeLine(chars);
+        EXPECT_EQ(LINE_digits_in_numbers(line), 1) << c.name;
+        const std::string read = ascii(line);
+        EXPECT_EQ(read.ends_with(" 1971),"), c.closesRound) << c.name << ": " << read;
+        // the words before the number stay as they were
+        EXPECT_EQ(read.substr(0, c.words[0].size()), c.words[0]) << c.name;
+        ocn_line_free(line);
+    }
+}
+
 TEST_F(WordSpacing, WithoutALexiconTheDictionaryStepsChangeNothing)
 {
     OCN_LINE* line = wordsLine({"selfmade", "jam"}, 4, 20);
