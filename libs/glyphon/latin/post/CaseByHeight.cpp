@@ -435,6 +435,20 @@ int FRE_Post_UpperLow(OCN_LINE* line, int S, int T, int M, int B, int pass)
                 k = ';';
             }
         }
+        // A u no taller than half the x-height, standing wholly in the
+        // line's upper half, is an opening double quote, its two marks read
+        // as the u's two stems.
+        if (k == 'u' && S > 0 && 2 * h <= S) {
+            int b = 0;
+            if (!Coll_Posch_Baseline(top, w.start, c, &b))
+                b = B != 0 ? B : line->baseline;
+            if (2 * (h + off) <= 2 * b - S) {
+                c->codes[1] = 'u';
+                c->codes[0] = '"';
+                c->suspect = 3;
+                k = '"';
+            }
+        }
         if (iscasec(k) || isposc(k)) {
             const uint16_t other = uniiswlower(k) || isLowerAscii(k) ? unitowupper(k) : unitowlower(k);
             if (const int i = altIndex(c, k); i && other != 0xFFFF)

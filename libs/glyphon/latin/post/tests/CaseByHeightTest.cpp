@@ -111,6 +111,29 @@ TEST_F(CaseByHeight, AColonReachingBelowTheBaselineIsASemicolon)
     }
 }
 
+// Between short letters standing on row 40 (x-height 20, line top 11): a u
+// at most half the x-height tall standing wholly in the line's upper half is
+// an opening double quote; a u of the x-height, or one set low, stays.
+TEST_F(CaseByHeight, ASmallUHighInTheLineIsAnOpeningQuote)
+{
+    const struct {
+        const char* name;
+        Ch ch;
+        uint16_t want;
+    } cases[] = {
+        {"two marks at the capitals' top", {'u', 12, 11, 19, 17}, '"'},
+        {"a u of the x-height", {'u', 12, 21, 21, 40}, 'u'},
+        {"small but low", {'u', 12, 31, 19, 40}, 'u'},
+        {"high but as tall as the x-height", {'u', 12, 11, 19, 30}, 'u'},
+    };
+    for (const auto& c : cases) {
+        OCN_LINE* line = between(c.ch);
+        EXPECT_EQ(FRE_Post_UpperLow(line, 20, 30, 0, 0, 0), 1) << c.name;
+        EXPECT_EQ(line->char_list->next->codes[0], c.want) << c.name;
+        ocn_line_free(line);
+    }
+}
+
 TEST_F(CaseByHeight, ASlashUnderADotBecomesAnI)
 {
     OCN_LINE* line = makeLine({{'n', 0, 21, 9, 40}, {'.', 12, 12, 15, 15}, {'/', 12, 21, 16, 40, 0, u"", 1}}, 11);
