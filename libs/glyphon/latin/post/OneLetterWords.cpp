@@ -74,6 +74,11 @@ constexpr int kRepeatedAsRead = 2;
 // reads most is no evidence: a short word has that many neighbours whatever
 // it was ("ian": can, fan, man, ran, ...).
 constexpr int kMostChoicesByPage = 4;
+// Among more, a word the page reads at least this often, more than any
+// other in reach, is the one: prose repeats its few short words ("an+" has
+// six dictionary words one letter on, and the page reads "and" dozens of
+// times, the others once if at all).
+constexpr int kReadOftenAmongMany = 3;
 // A page (of at least so many words) on which fewer of the words as read
 // than this share are dictionary words is read mostly wrong: a word one
 // letter from a dictionary word is chance there, not evidence. Worn pages
@@ -110,6 +115,10 @@ std::pair<int, int> coreOf(const uint16_t* w, int n)
         --to;
     return {from, to};
 }
+
+// The marks that never close a word in prose: one glued to a word's last
+// letter is a worn letter of it ("an+" for "and", its bowl opened).
+bool neverClosesWord(uint16_t c) { return c == '+' || c == '^' || c == '~' || c == '#' || c == '=' || c == '<' || c == '>'; }
 
 // The marks prose sets around its words (0: none). Beside any other, a
 // word is a piece of a longer run read with a stroke or a letter among its
@@ -569,6 +578,46 @@ int joinCutLetters(OCN_WORD_CHECK* first)
         }
         kept->next = after;
         e->char_count = static_cast<int16_t>(e->char_count - (b - a - 1));
+    }
+    return 1;
+}
+
+int readGluedMarksAsLetters(OCN_WORD_CHECK* first)
+{
+    PageWordsScope* scope = g_scope;
+    if (!scope || scope->mask_ != OCN_LANG_ENGLISH || !scope->readAsText_)
+        return 1;
+    std::vector<OCN_CHAR*> chars;
+    for (OCN_WORD_CHECK* e = first; e; e = e->next) {
+        chars.clear();
+        for (OCN_CHAR* c = e->char_list; c && chars.size() <= OCN_WORD_CODES; c = c->next)
+            chars.push_back(c);
+        // the prose marks after the mark stay out of the word
+        size_t end = chars.size();
+        while (end > 0 && aroundWord(code(chars[end - 1])))
+            --end;
+        if (end < static_cast<size_t>(kShortestRepaired) || end > static_cast<size_t>(kLongestRepaired) ||
+            chars.size() > OCN_WORD_CODES || !neverClosesWord(code(chars[end - 1])))
+            continue;
+        std::u16string letters;
+        for (size_t i = 0; i + 1 < end; ++i)
+            letters.push_back(static_cast<char16_t>(code(chars[i])));
+        if (!std::all_of(letters.begin(), letters.end(), [](char16_t k) { return isSmall(k); }))
+            continue;
+        // the page names the word among those in reach, as it does a short
+        // word's one changed letter
+        std::vector<std::pair<int, std::u16string>> byPage;
+        for (const char small : kTriedLetters) {
+            std::u16string w = letters + static_cast<char16_t>(small);
+            if (knownWord(w))
+                byPage.emplace_back(readCount(scope->counts_, w), std::move(w));
+        }
+        std::sort(byPage.begin(), byPage.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        const int most = byPage.empty() ? 0 : byPage[0].first;
+        if (most == 0 || (byPage.size() > 1 && most == byPage[1].first) ||
+            (byPage.size() > static_cast<size_t>(kMostChoicesByPage) && most < kReadOftenAmongMany))
+            continue;
+        chars[end - 1]->codes[0] = byPage[0].second.back();
     }
     return 1;
 }

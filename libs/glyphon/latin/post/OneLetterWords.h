@@ -45,6 +45,7 @@ private:
     int repairHeldOutWords(OCN_WORD_CHECK* first);
     friend int readMarksAsLetters(OCN_WORD_CHECK* first);
     friend int joinCutLetters(OCN_WORD_CHECK* first);
+    friend int readGluedMarksAsLetters(OCN_WORD_CHECK* first);
     PageWordsScope* outer_;
     uint32_t mask_;
     Counts counts_;
@@ -81,5 +82,11 @@ int readMarksAsLetters(OCN_WORD_CHECK* first);
 // as one letter of those the stroke can be part of makes one, those
 // characters become that letter (their boxes one). 1.
 int joinCutLetters(OCN_WORD_CHECK* first);
+
+// Words of small letters with a mark no word ends in after them ("an+"):
+// the mark is the word's last letter, worn, when the letters with one more
+// make few dictionary words and the page reads one of them more often than
+// the others; the mark takes that letter. 1.
+int readGluedMarksAsLetters(OCN_WORD_CHECK* first);
 
 } // namespace glyphon::latin::post

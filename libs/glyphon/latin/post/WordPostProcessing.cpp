@@ -153,6 +153,7 @@ int PerformPostProcessLine(int mode, OCN_LINE* line, uint32_t mask)
         return 0;
     glyphon::latin::post::readMarksAsLetters(first);
     glyphon::latin::post::joinCutLetters(first);
+    glyphon::latin::post::readGluedMarksAsLetters(first);
     PostPretreat(mask, mode, first, 1 | 4);
     MarkMidPuncWord(first);
     glyphon::latin::post::repairHeldOutWords(first);

@@ -318,6 +318,40 @@ TEST_F(WordPost, ThePageAsReadGuardsTheOneLetterRepair)
     }
 }
 
+// A mark no word ends in glued to a word's small letters is its last letter,
+// worn: the one the page reads the word with often, of the six dictionary
+// words "an" and one letter make.
+TEST_F(WordPost, AMarkGluedAfterAWordIsTheLetterThePageReadsItWith)
+{
+    const struct {
+        const char* read;
+        const char* other;
+        int otherLines;
+        const char* want;
+    } cases[] = {
+        {"an+", "and", 3, "and"},
+        {"an+", "any", 3, "any"},
+        {"an+", "and", 1, "an+"},
+        {"an+", "house", 3, "an+"},
+        {"an+b", "and", 3, "an+b"},
+        {"An+", "And", 3, "An+"},
+    };
+    for (const auto& c : cases) {
+        OCN_BLOCK* block = ocn_block_alloc();
+        block->sblk_list = ocn_subblock_alloc();
+        OCN_LINE* first = wordPostWord(c.read);
+        block->sblk_list->line_list = first;
+        OCN_LINE* last = first;
+        for (int i = 0; i < c.otherLines; ++i) {
+            last->next = wordPostWord(c.other);
+            last = last->next;
+        }
+        EXPECT_EQ(PerformPostProcess(0, block, 1), 1);
+        EXPECT_EQ(ascii(first), c.want) << c.read << " beside " << c.otherLines << " " << c.other;
+        ocn_block_free(block);
+    }
+}
+
 // On a page read mostly as noise a word one letter from a dictionary word is
 // chance: the same word is repaired on a page that reads as text.
 TEST_F(WordPost, APageReadAsNoiseKeepsItsWordsAsRead)
