@@ -5,6 +5,7 @@
 #include "libs/glyphon/latin/driver/ArmTips.h"
 #include "libs/glyphon/latin/driver/BarlessEs.h"
 #include "libs/glyphon/latin/driver/BareStems.h"
+#include "libs/glyphon/latin/driver/BarlessCapitals.h"
 #include "libs/glyphon/latin/driver/BarredRs.h"
 #include "libs/glyphon/latin/driver/BrokenLetters.h"
 #include "libs/glyphon/latin/driver/BowlOnStem.h"
@@ -708,6 +709,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     // Pass 8r: the t's of a worn enlargement, their bars worn away and their feet run into their stems, read as
     // parentheses.
     ocn::readCurvedTs(image, line);
+    // Pass 8s: the T's and F's of a worn enlargement, their bars worn away, read as I's or l's standing apart from
+    // the rest of their words.
+    ocn::joinBarlessCapitals(line);
     // Pass 9: two letters the wear made touch, read as one, cut again.
     ocn::cutJoinedLetters(image, line);
     // Pass 9a: the t's of old-style faces read as r's, among the letters the cut parted.

@@ -1279,8 +1279,12 @@ bool scanMeasured(const OCN_CHAR* c)
     return letter(c) || isDigit(v) || v >= 0x80 || kPieceMarks.find(static_cast<char>(v)) != std::string_view::npos;
 }
 
-// A letter whose right arm the wear of a coarse scan takes whole.
-bool armed(uint16_t v) { return v == 'v' || v == 'w' || v == 'y' || v == 'V' || v == 'W' || v == 'Y'; }
+// A letter whose right arm the wear of a coarse scan takes whole: the arm
+// of a v, w or y, the bar of a T or an F.
+bool armed(uint16_t v)
+{
+    return v == 'v' || v == 'w' || v == 'y' || v == 'V' || v == 'W' || v == 'Y' || v == 'T' || v == 'F';
+}
 
 } // namespace
 
@@ -1341,8 +1345,8 @@ int LINE_spaces_by_scan_gaps(OCN_LINE* line)
         if (isDigit(left) && isDigit(code(p.after)))
             continue;
         // After f and y a word space is narrow by the letter's overhang;
-        // the right arm of a v, w or y the wear took whole is paper on the
-        // scan too.
+        // the right arm of a v, w or y and the bar of a T or an F the wear
+        // took whole are paper on the scan too.
         if (p.spaced && 2 * p.gap <= L + W - 1 && left != 'f' && left != 'y') {
             while (p.before->next != p.after && isSpace(p.before->next))
                 dropCharAfter(line, p.before);
