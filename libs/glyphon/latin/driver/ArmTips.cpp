@@ -16,6 +16,10 @@
 namespace {
 
 constexpr uint16_t kApostrophe = '\'', kY = 'y', kV = 'v', kW = 'w', kBackslash = '\\';
+// The tip of a parted arm, a short stroke at the letter's top right, reads
+// as an apostrophe or, worn shorter still, as a middle dot.
+constexpr uint16_t kMiddleDot = 0xB7;
+bool tipReading(uint16_t code) { return code == kApostrophe || code == kMiddleDot; }
 // Lines of a lower x-height are too coarse to tell an arm's tip from a mark.
 constexpr int kLeastXHeight = 12;
 // The letters whose right arm ends in a tip at their top right.
@@ -56,7 +60,7 @@ bool oneOf(std::string_view codes, uint16_t code)
     return code > 0 && code < 0x80 && codes.find(static_cast<char>(code)) != codes.npos;
 }
 
-// Whether `tip`, read as an apostrophe, is the tip of the right arm of the
+// Whether `tip`, read as an apostrophe or a middle dot, is the tip of the right arm of the
 // character before it: close after it, its top level with the character's,
 // its foot above the middle of the x-height.
 bool tipOfArm(const OCN_LINE* line, const OCN_CHAR* letter, const OCN_CHAR* tip)
@@ -133,7 +137,7 @@ void joinArmTips(OCN_LINE* line)
         return;
     for (OCN_CHAR* letter = line->char_list; letter && letter->next; letter = letter->next) {
         OCN_CHAR* tip = letter->next;
-        if (tip->codes[0] != kApostrophe || !tipOfArm(line, letter, tip))
+        if (!tipReading(tip->codes[0]) || !tipOfArm(line, letter, tip))
             continue;
         const uint16_t code = letter->codes[0];
         const bool armed = oneOf(kArmedLetters, code);

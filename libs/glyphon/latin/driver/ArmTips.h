@@ -1,7 +1,8 @@
 // The tip of a letter's right arm that a worn enlargement parted from it:
 // the coarse pixels lost the hairline that joins a y's or a w's right arm to
 // the letter, and what is left of the arm is a short stroke at the letter's
-// top right, read as an apostrophe after the letter ("day'", "W'hat").
+// top right, read as an apostrophe after the letter ("day'", "W'hat") or,
+// worn shorter, as a middle dot (after the brace of "librar}").
 #pragma once
 
 #include "libs/glyphon/latin/engine/OcnRecords.h"
@@ -9,7 +10,7 @@
 namespace ocn {
 
 // On a worn enlargement (WornEnlargementScope), on lines of an x-height of
-// at least 12: an apostrophe that stands close after a y, v or w (or a
+// at least 12: an apostrophe (or a middle dot) that stands close after a y, v or w (or a
 // capital V or W) with its top level with the letter's and its foot above
 // the middle of the x-height goes back into that letter; a real apostrophe
 // rises over a small letter's top. Likewise after a bracket, brace, question

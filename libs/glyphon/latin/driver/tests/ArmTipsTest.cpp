@@ -40,6 +40,7 @@ struct Tip {
     int height = 6;    // the mark's rows
     int letterTop = 0; // rows the letter's top stands over the x-line
     int tail = 8;      // rows a y's left arm and tail reach under the baseline
+    char mark = '\'';  // what the mark reads as (a Latin-1 code)
 };
 
 // A line of boxes under a line top at row 100 with an x-height of `xHeight`
@@ -63,7 +64,7 @@ std::string lineReadAs(const std::string& text, Place&& place, Pass&& pass, bool
                      static_cast<int16_t>(foot)};
         place(k, box, k > 0 ? chars[k - 1]->box : box);
         ch->box = ch->deskew_box = box;
-        ch->codes[0] = static_cast<uint16_t>(text[k]);
+        ch->codes[0] = static_cast<uint16_t>(static_cast<unsigned char>(text[k]));
         left = box.right + 1 + kAdvance - kLetterWidth;
         if (k > 0)
             chars[k - 1]->next = ch;
@@ -84,13 +85,13 @@ std::string lineReadAs(const std::string& text, Place&& place, Pass&& pass, bool
     return read;
 }
 
-// The line reading `word` with an apostrophe after the letter at `at`,
+// The line reading `word` with the tip's mark after the letter at `at`,
 // placed as `tip` says, after the pass that joins arm tips.
 std::string readAs(const std::string& word, size_t at, const Tip& tip, bool worn = true, int xHeight = 20)
 {
     constexpr int kTipWidth = 6;
     std::string text = word;
-    text.insert(at + 1, 1, '\'');
+    text.insert(at + 1, 1, tip.mark);
     auto place = [&](size_t k, OCN_RECT& box, const OCN_RECT& before) {
         if (k == at) {
             box.top = static_cast<int16_t>(box.top - tip.letterTop);
@@ -130,6 +131,8 @@ TEST_F(ArmTipsTest, TheTipOfAnArmGoesBackIntoItsLetter)
         {"after a bracket standing on the baseline", "da)", 2, {.tail = 0}, "da)'"},
         {"after a bracket rising over the x-line", "da)", 2, {.letterTop = 9}, "da)'"},
         {"after a J at the start of a word unknown with a y", "Jqx", 0, {}, "J'qx"},
+        {"a tip read as a middle dot", "librar}", 6, {.mark = '\xB7'}, "library"},
+        {"a middle dot standing apart", "day", 2, {.gap = 7, .mark = '\xB7'}, "day\xB7"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(readAs(c.word, c.at, c.tip), c.want) << c.name;
