@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <span>
 #include <string_view>
@@ -92,28 +93,6 @@ void reachOver(OCN_RECT& reach, const OCN_RECT& b, bool fresh)
 // is paper on the scan too, so the gap after it there is no word's.
 bool armed(uint16_t v) { return v == 'v' || v == 'w' || v == 'y' || v == 'V' || v == 'W' || v == 'Y'; }
 
-// The gap on the worn scan being read before each character of the line,
-// from the ink before it: kNoScanGap for a blank, for the first character
-// and the one after a blank or an armed letter, and where either side
-// holds none of the scan's ink.
-std::vector<int> scanGapsOf(const OCN_LINE* line)
-{
-    std::vector<int> gaps;
-    OCN_RECT reach{};
-    const OCN_CHAR* before = nullptr;
-    for (const OCN_CHAR* k = line->char_list; k; k = k->next) {
-        if (k->codes[0] == kBlank) {
-            gaps.push_back(kNoScanGap);
-            before = nullptr;
-            continue;
-        }
-        gaps.push_back(before && !armed(before->codes[0]) ? wornScanGap(reach, k->box) : kNoScanGap);
-        reachOver(reach, k->box, before == nullptr);
-        before = k;
-    }
-    return gaps;
-}
-
 } // namespace
 
 std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
@@ -122,31 +101,50 @@ std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
     // On a worn scan's enlargement the gaps are measured on the scan, where
     // the darkening has not narrowed the word spaces to letter gaps.
     const double across = line->x_height > 0 ? wornScanAcross() : 0.0;
-    const std::vector<int> scanGaps = across > 0 ? scanGapsOf(line) : std::vector<int>{};
     const double scanWordGap = line->x_height * across * kScanWordGapNum / kScanWordGapDen;
-    std::vector<OCN_CHAR*> word;
-    bool holds = false;
-    size_t at = 0;
-    for (OCN_CHAR* k = line->char_list; k; k = k->next, ++at) {
-        bool apart = k->codes[0] == kBlank;
-        if (!apart && !word.empty()) {
-            const int scanGap = at < scanGaps.size() ? scanGaps[at] : kNoScanGap;
-            apart = scanGap != kNoScanGap ? scanGap >= scanWordGap
-                                          : k->deskew_box.left - word.back()->deskew_box.right - 1 > wordGap;
+    // The line's characters and, before each, the ink its gap on the scan is
+    // measured from (a character after a blank starts the reach anew).
+    std::vector<OCN_CHAR*> chars;
+    std::vector<OCN_RECT> reaches;
+    size_t at = SIZE_MAX;
+    OCN_RECT reach{};
+    const OCN_CHAR* before = nullptr;
+    for (OCN_CHAR* k = line->char_list; k; k = k->next) {
+        if (k == c)
+            at = chars.size();
+        chars.push_back(k);
+        reaches.push_back(reach);
+        if (k->codes[0] == kBlank) {
+            before = nullptr;
+            continue;
         }
-        if (apart) {
-            if (holds)
-                break;
-            word.clear();
-            if (k->codes[0] == kBlank)
-                continue;
-        }
-        word.push_back(k);
-        holds = holds || k == c;
+        reachOver(reach, k->box, before == nullptr);
+        before = k;
     }
-    if (!holds)
-        word.clear();
-    return word;
+    if (at == SIZE_MAX || chars[at]->codes[0] == kBlank)
+        return {};
+    // Whether a word starts at the character i, no blank: the line's first,
+    // one after a blank, and one a word space after the character before it.
+    // (Each gap depends only on the two characters and the reach, so only the
+    // gaps at c's word are measured: the scan's are the costly ones.)
+    const auto startsWord = [&](size_t i) {
+        if (i == 0 || chars[i - 1]->codes[0] == kBlank)
+            return true;
+        const OCN_CHAR* k = chars[i];
+        const OCN_CHAR* prev = chars[i - 1];
+        // (the gap after a letter whose right arm the wear may take is
+        // measured on the enlargement, as is every gap off a worn scan)
+        const int scanGap = across > 0 && !armed(prev->codes[0]) ? wornScanGap(reaches[i], k->box) : kNoScanGap;
+        return scanGap != kNoScanGap ? scanGap >= scanWordGap
+                                     : k->deskew_box.left - prev->deskew_box.right - 1 > wordGap;
+    };
+    size_t first = at;
+    while (!startsWord(first))
+        --first;
+    size_t end = at + 1;
+    while (end < chars.size() && chars[end]->codes[0] != kBlank && !startsWord(end))
+        ++end;
+    return {chars.begin() + static_cast<std::ptrdiff_t>(first), chars.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 std::vector<uint16_t> codesOf(const std::vector<OCN_CHAR*>& word)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,112 @@ TEST(LineWords, AScanTooSmallForItsRowsMeasuresNoGap)
     cut.bits = cut.bits.first(cut.rowBytes); // one row where it says 40
     ocn::WornScanScope scan(cut);
     EXPECT_EQ(wordsOf(&l.line), "abcd") << "the enlargement's gaps decide";
+}
+
+// The words of a line as the plain rule parts them, left to right over the
+// whole line: a blank, or a gap before a character of more than a third of
+// the x-height on the enlargement, or, where the worn scan measures it from
+// the ink of the characters since the last that stood clear of all before
+// it (not after a v, w or y), of at least two fifths of the x-height on the
+// scan. The word of each character, by its place.
+std::vector<std::vector<const OCN_CHAR*>> plainWordsOf(const OCN_LINE& line, const ocn::WornScan& worn)
+{
+    std::vector<std::vector<const OCN_CHAR*>> of;
+    std::vector<const OCN_CHAR*> word;
+    std::vector<size_t> members;
+    OCN_RECT reach{};
+    const OCN_CHAR* before = nullptr;
+    const auto close = [&] {
+        for (size_t m : members)
+            of[m] = word;
+        word.clear();
+        members.clear();
+    };
+    for (const OCN_CHAR* k = line.char_list; k; k = k->next) {
+        of.emplace_back();
+        if (k->codes[0] == ' ') {
+            close();
+            before = nullptr;
+            continue;
+        }
+        if (before) {
+            const bool armed = std::string("vwyVWY").find(static_cast<char>(before->codes[0])) != std::string::npos;
+            const int gap = armed ? ocn::kNoScanGap : ocn::scanGapOf(worn, reach, k->box);
+            const bool apart = gap != ocn::kNoScanGap
+                                   ? gap * 5 >= line.x_height * worn.across * 2
+                                   : (k->deskew_box.left - before->deskew_box.right - 1) * 3 > line.x_height;
+            if (apart)
+                close();
+        }
+        if (!before || k->box.left > reach.right) {
+            reach = k->box;
+        } else {
+            reach.top = std::min(reach.top, k->box.top);
+            reach.right = std::max(reach.right, k->box.right);
+            reach.bottom = std::max(reach.bottom, k->box.bottom);
+        }
+        word.push_back(k);
+        members.push_back(of.size() - 1);
+        before = k;
+    }
+    close();
+    return of;
+}
+
+TEST(LineWords, TheWordOfEachCharacterIsTheOneThePlainRulePartsTheLineInto)
+{
+    // Lines of random letters, blanks, armed letters, letters the scan holds
+    // no ink of and pieces standing inside the letter before (the reach the
+    // next gap is measured from), each character's word asked alone.
+    std::mt19937 random(5);
+    const std::string letters = "abcdeovwy  ";
+    for (int round = 0; round < 300; ++round) {
+        const size_t n = 1 + random() % 24;
+        std::vector<OCN_CHAR> chars(n);
+        glyphon::testkit::BitPage page(512, 40);
+        int left = kFirstInk;
+        for (size_t k = 0; k < n; ++k) {
+            OCN_CHAR& c = chars[k];
+            c.codes[0] = static_cast<uint16_t>(letters[random() % letters.size()]);
+            const bool piece = k > 0 && random() % 6 == 0;
+            const int width = piece ? 1 + static_cast<int>(random() % 3) : 3 + static_cast<int>(random() % 5);
+            const int start = piece ? std::max(kFirstInk, left - 1 - static_cast<int>(random() % 6))
+                                    : left + static_cast<int>(random() % 10);
+            const int top = kInkTop + static_cast<int>(random() % 4);
+            const int bottom = kInkBottom - static_cast<int>(random() % 4);
+            const int darkening = static_cast<int>(random() % 3);
+            c.box = c.deskew_box = {static_cast<int16_t>(std::max(0, 2 * start - darkening)),
+                                    static_cast<int16_t>(2 * top),
+                                    static_cast<int16_t>(2 * (start + width - 1) + 1 + darkening),
+                                    static_cast<int16_t>(2 * bottom + 1)};
+            if (c.codes[0] != ' ' && random() % 8 != 0)
+                page.fill(start, top, start + width - 1, bottom);
+            left = std::max(left, start + width);
+            if (k > 0)
+                chars[k - 1].next = &c;
+        }
+        OCN_LINE line{};
+        line.char_list = chars.data();
+        line.x_height = kXHeight;
+        const ocn::WornScan worn{page.bits,
+                                 static_cast<size_t>(page.rowBytes),
+                                 static_cast<size_t>(page.width),
+                                 static_cast<size_t>(page.height),
+                                 kScanPerEnlarged,
+                                 kScanPerEnlarged};
+        for (const bool scanRead : {false, true}) {
+            const ocn::WornScan none{};
+            const auto expected = plainWordsOf(line, scanRead ? worn : none);
+            std::optional<ocn::WornScanScope> scan;
+            if (scanRead)
+                scan.emplace(worn);
+            for (size_t k = 0; k < n; ++k) {
+                const std::vector<OCN_CHAR*> word = ocn::wordOf(&line, &chars[k]);
+                EXPECT_EQ(std::vector<const OCN_CHAR*>(word.begin(), word.end()), expected[k])
+                    << "round " << round << ", character " << k << (scanRead ? ", the scan read" : "");
+            }
+        }
+    }
 }
 
 } // namespace
