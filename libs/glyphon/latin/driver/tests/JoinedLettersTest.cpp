@@ -1,6 +1,7 @@
 // Two letters the wear made touch are cut where they join and read as the
 // two letters of a dictionary word again; real m's, w's and x's stay whole.
 #include "libs/glyphon/latin/driver/JoinedLetters.h"
+#include "libs/glyphon/latin/driver/WornRounds.h"
 #include "libs/glyphon/latin/driver/tests/LetterPages.h"
 #include "libs/glyphon/latin/engine/EngineInterface.h"
 #include "libs/glyphon/latin/engine/peng/Peng.h"
@@ -559,6 +560,107 @@ TEST_F(JoinedLettersLineTest, APartOfAWornLineReadAgainIsReadAsItWasFirst)
         }
     }
     const auto [forgotten, forgottenPasses] = read(*joined, 'h');
+    expectSame(forgotten, plain, "forgotten");
+    EXPECT_GT(forgottenPasses, 0u);
+}
+
+// The round mends of a worn word asked again while the line's mends are
+// remembered are the ones found first, the recogniser not asked again; the
+// word asked with the character after it moved, off a worn enlargement, in
+// another memory or once the memory is gone is read anew. Every answer is
+// the one found with nothing remembered.
+TEST_F(JoinedLettersLineTest, TheRoundMendsOfAWornWordAskedAgainAreTheOnesFoundFirst)
+{
+    ASSERT_TRUE(ocntest::loadTemplates()) << "the build makes the template database";
+    ocntest::TemplatesLoaded templatesLoaded;
+    // the h and the o of kWornHo as the segmenter cut them ("ix)"), and a
+    // letter after them, on a strip of the scan from kLeft, kTop
+    constexpr int kLeft = 1880, kTop = 1213, kWidth = 100, kHeight = 60, kInkLeft = 1893, kInkTop = 1222;
+    constexpr int kLineTop = 1221, kLineBottom = 1264;
+    glyphon::testkit::BitPage bits(kWidth, kHeight);
+    ocntest::drawArt(bits, kWornHo, kInkLeft - kLeft, kInkTop - kTop);
+    const Piece pieces[] = {{'i', 1893, 1222, 1898, 1253},
+                            {'x', 1900, 1233, 1924, 1253},
+                            {')', 1927, 1233, 1934, 1251},
+                            {'s', 1940, 1233, 1954, 1252}};
+    std::vector<OCN_CHAR*> chars;
+    for (const Piece& p : pieces) {
+        OCN_CHAR* c = chars.emplace_back(ocn_char_alloc());
+        c->box = c->deskew_box = {static_cast<int16_t>(p.left - kLeft), static_cast<int16_t>(p.top - kTop),
+                                  static_cast<int16_t>(p.right - kLeft), static_cast<int16_t>(p.bottom - kTop)};
+        c->codes[0] = p.code;
+    }
+    ocntest::drawOutline(bits, chars.back()->box);
+    const ocntest::LinePtr line =
+        ocntest::lineOf(chars, {0, kLineTop - kTop, kWidth - 1, kLineBottom - kTop}, 20, 31);
+    line->cap_height = 31;
+    OCN_IMAGE image = ocntest::imageOf(bits, 300);
+    const std::vector<OCN_CHAR*> word(chars.begin(), chars.end() - 1);
+    // The word's mends, and how many passes the recogniser ran.
+    const auto mends = [&] {
+        fre::PassTrace trace;
+        const fre::PassTraceScope tracing(trace);
+        std::vector<ocn::RoundMend> found = ocn::roundMendsOf(&image, line.get(), word, nullptr);
+        return std::pair{found, trace.passes.size()};
+    };
+    const auto expectSame = [](const std::vector<ocn::RoundMend>& got, const std::vector<ocn::RoundMend>& plain,
+                               const char* what) {
+        ASSERT_EQ(got.size(), plain.size()) << what;
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].at, plain[k].at) << what << ", mend " << k;
+            EXPECT_EQ(got[k].n, plain[k].n) << what << ", mend " << k;
+            EXPECT_EQ(got[k].reach, plain[k].reach) << what << ", mend " << k;
+            EXPECT_EQ(got[k].distance, plain[k].distance) << what << ", mend " << k;
+            ASSERT_EQ(got[k].parts.size(), plain[k].parts.size()) << what << ", mend " << k;
+            for (size_t p = 0; p < got[k].parts.size(); ++p) {
+                const OCN_CHAR& a = got[k].parts[p];
+                const OCN_CHAR& b = plain[k].parts[p];
+                EXPECT_TRUE(std::equal(std::begin(a.codes), std::end(a.codes), b.codes)) << what << ", mend " << k;
+                EXPECT_EQ(std::memcmp(&a.box, &b.box, sizeof a.box), 0) << what << ", mend " << k;
+                EXPECT_EQ(std::memcmp(&a.deskew_box, &b.deskew_box, sizeof a.box), 0) << what << ", mend " << k;
+            }
+        }
+    };
+    const ocn::WornEnlargementScope worn(true);
+    const peng::WornSetScope wornSet;
+    // (the run "x)" is read whole and cut, its parts read by the recogniser)
+    const auto [plain, plainPasses] = mends();
+    ASSERT_GT(plainPasses, 0u);
+    {
+        const ocn::RememberedRoundMends remembered;
+        const auto [first, firstPasses] = mends();
+        expectSame(first, plain, "first");
+        EXPECT_GT(firstPasses, 0u);
+        const auto [again, againPasses] = mends();
+        expectSame(again, plain, "again");
+        EXPECT_EQ(againPasses, 0u);
+        {
+            // (the character after the word moved a column: its ink may
+            // overlap the word's, whose images leave it off)
+            OCN_CHAR& after = *chars.back();
+            const OCN_CHAR was = after;
+            ++after.box.left;
+            ++after.deskew_box.left;
+            const auto [moved, movedPasses] = mends();
+            EXPECT_GT(movedPasses, 0u) << "the character after the word moved";
+            after = was;
+        }
+        {
+            const ocn::RememberedRoundMends inner;
+            const auto [innerFirst, innerPasses] = mends();
+            expectSame(innerFirst, plain, "another memory");
+            EXPECT_GT(innerPasses, 0u);
+        }
+        const auto [outerAgain, outerPasses] = mends();
+        expectSame(outerAgain, plain, "the first memory again");
+        EXPECT_EQ(outerPasses, 0u);
+        {
+            const ocn::WornEnlargementScope clean(false);
+            const auto [offWorn, offWornPasses] = mends();
+            EXPECT_GT(offWornPasses, 0u);
+        }
+    }
+    const auto [forgotten, forgottenPasses] = mends();
     expectSame(forgotten, plain, "forgotten");
     EXPECT_GT(forgottenPasses, 0u);
 }
