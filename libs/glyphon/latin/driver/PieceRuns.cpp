@@ -1,6 +1,7 @@
 #include "libs/glyphon/latin/driver/PieceRuns.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ocn {
 
@@ -71,6 +72,39 @@ void joinRun(OCN_LINE* line, std::span<OCN_CHAR* const> run, const OCN_CHAR& joi
     *first = joined;
     first->cpnt_list = components;
     first->next = after;
+}
+
+std::string wordReadingKey(const OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const OCN_CHAR* before)
+{
+    std::string key;
+    auto add = [&key](const auto&... values) {
+        (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
+    };
+    add(line->box.left, line->box.top, line->box.right, line->box.bottom, line->deskew_box.left,
+        line->deskew_box.top, line->deskew_box.right, line->deskew_box.bottom, line->x_height, line->cap_height,
+        line->baseline);
+    auto addCharacter = [&](const OCN_CHAR* c) {
+        const uint8_t held = c != nullptr;
+        add(held);
+        if (!c)
+            return;
+        add(c->box.left, c->box.top, c->box.right, c->box.bottom, c->lang_mask, c->deskew_box.left,
+            c->deskew_box.top, c->deskew_box.right, c->deskew_box.bottom, c->overlap, c->shape_key, c->attr,
+            c->char_type, c->confidence, c->pass, c->ink, c->font_size, c->suspect);
+        key.append(reinterpret_cast<const char*>(c->codes), sizeof c->codes);
+        for (const OCN_CPNT* k = c->cpnt_list; k; k = k->next) {
+            const uintptr_t at = reinterpret_cast<uintptr_t>(k);
+            add(at, k->deskew_box.left, k->deskew_box.right, k->deskew_box.top, k->deskew_box.bottom, k->box.left,
+                k->box.right, k->box.top, k->box.bottom, k->line_group, k->kind, k->runs, k->pixels);
+        }
+        const uint8_t end = 0;
+        add(end);
+    };
+    addCharacter(before);
+    for (const OCN_CHAR* c : word)
+        addCharacter(c);
+    addCharacter(word.empty() ? nullptr : word.back()->next);
+    return key;
 }
 
 } // namespace ocn

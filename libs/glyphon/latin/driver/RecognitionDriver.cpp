@@ -647,8 +647,9 @@ int MultiEngineRecogLineFlow(OCN_IMAGE* image, OCN_LINE* line, OCN_LINE* prevLin
     // (the parts the passes below cut a worn line's characters into, read
     // once for all of them)
     const ocn::RememberedParts parts;
-    // (the round mends of the words the word re-reading asks of again, found
-    // once by the round halves' join)
+    // (the joins and round mends of the words the word re-reading asks of
+    // again, found once by the passes that join them)
+    const ocn::RememberedWordJoins wordJoins;
     const ocn::RememberedRoundMends roundMends;
     // Pass 4: letters the scan broke into pieces, read together.
     ocn::joinBrokenLetters(image, line);

@@ -429,7 +429,7 @@ namespace ocn {
 std::vector<WornWordJoin> wornJoinsOfWord(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
                                           OCN_CHAR* before)
 {
-    return joinsOf(page, line, word, before);
+    return RememberedWordJoins::of(line, word, before, [&] { return joinsOf(page, line, word, before); });
 }
 
 void joinWornPiecesOfWords(OCN_IMAGE* page, OCN_LINE* line)
@@ -442,7 +442,7 @@ void joinWornPiecesOfWords(OCN_IMAGE* page, OCN_LINE* line)
     forEachWordMended(line, [&](const std::vector<OCN_CHAR*>& word, OCN_CHAR* before) {
         if (word.size() <= 1 || word.size() > kLongestMendedWord || knownWord(codesOf(word)))
             return;
-        const std::vector<WordJoin> joins = joinsOf(page, line, word, before);
+        const std::vector<WordJoin> joins = wornJoinsOfWord(page, line, word, before);
         const unsigned chosen = joins.empty() ? 0 : knownJoins(word, joins);
         // From the last join back, so that the pieces of the earlier ones
         // stay where the word has them (the word's last character may then

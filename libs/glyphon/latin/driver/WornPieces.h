@@ -4,6 +4,7 @@
 // a thin letter. Read together they are the letter again.
 #pragma once
 
+#include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <cstddef>
@@ -28,6 +29,11 @@ struct WornWordJoin {
 // the same or nothing. `before` is the character before the word.
 std::vector<WornWordJoin> wornJoinsOfWord(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
                                           OCN_CHAR* before);
+
+// The joins wornJoinsOfWord found of each word of a worn line, while one
+// lives (the word re-reading asks again of the words the join of the pieces
+// of words left unknown).
+using RememberedWordJoins = RememberedWordReadings<WornWordJoin>;
 
 // On a page read from a worn enlargement (WornEnlargementScope) with the
 // worn template set loaded: each two neighbouring characters of the line,

@@ -17,10 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
-#include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -240,95 +237,34 @@ void addCuts(OCN_IMAGE* page, OCN_LINE* line, std::span<OCN_CHAR* const> run, OC
     }
 }
 
-// A line's memory of mends holds at most this many words (a worn line holds
-// a few dozen).
-constexpr size_t kMostRememberedWords = 1024;
-
-// The mends of the innermost RememberedRoundMends living on this thread,
-// none while none lives.
-thread_local ocn::RememberedRoundMends::Memory* tRemembered = nullptr;
-
-// Everything the mends of a word depend on, as bytes: the line's heights,
-// top and boxes, and of the character before the word, each of its
-// characters and the one after it (whose ink the parts' images leave off)
-// the record but for its links, and each of its components but for theirs
-// (the component itself, whose runs its image is drawn from, by its place).
-std::string mendsKey(const OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const OCN_CHAR* before)
+// The mends of the word's runs, as roundMendsOf gives them.
+std::vector<Mend> mendsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word, OCN_CHAR* before)
 {
-    std::string key;
-    auto add = [&key](const auto&... values) {
-        (key.append(reinterpret_cast<const char*>(&values), sizeof values), ...);
-    };
-    add(line->box.left, line->box.top, line->box.right, line->box.bottom, line->deskew_box.left,
-        line->deskew_box.top, line->deskew_box.right, line->deskew_box.bottom, line->x_height, line->cap_height,
-        line->baseline);
-    auto addCharacter = [&](const OCN_CHAR* c) {
-        const uint8_t held = c != nullptr;
-        add(held);
-        if (!c)
-            return;
-        add(c->box.left, c->box.top, c->box.right, c->box.bottom, c->lang_mask, c->deskew_box.left,
-            c->deskew_box.top, c->deskew_box.right, c->deskew_box.bottom, c->overlap, c->shape_key, c->attr,
-            c->char_type, c->confidence, c->pass, c->ink, c->font_size, c->suspect);
-        key.append(reinterpret_cast<const char*>(c->codes), sizeof c->codes);
-        for (const OCN_CPNT* k = c->cpnt_list; k; k = k->next) {
-            const uintptr_t at = reinterpret_cast<uintptr_t>(k);
-            add(at, k->deskew_box.left, k->deskew_box.right, k->deskew_box.top, k->deskew_box.bottom, k->box.left,
-                k->box.right, k->box.top, k->box.bottom, k->line_group, k->kind, k->runs, k->pixels);
+    std::vector<Mend> mends;
+    for (size_t at = 0; at < word.size(); ++at)
+        for (size_t n = ocn::kMostRunPieces - 1; n <= ocn::kMostRunPieces && at + n <= word.size(); ++n) {
+            if (!halvesRun(line, word, at, n))
+                continue;
+            const std::span<OCN_CHAR* const> run(word.data() + at, n);
+            OCN_CHAR* prev = at > 0 ? word[at - 1] : before;
+            ocn::ChainedComponents chain(run);
+            OCN_CHAR whole = ocn::wholeOfRun(run, chain);
+            addWhole(page, line, whole, prev, at, n, mends);
+            addCuts(page, line, run, whole, prev, at, mends);
         }
-        const uint8_t end = 0;
-        add(end);
-    };
-    addCharacter(before);
-    for (const OCN_CHAR* c : word)
-        addCharacter(c);
-    addCharacter(word.empty() ? nullptr : word.back()->next);
-    return key;
+    // (the nearest first; of equal reach the one found first)
+    std::stable_sort(mends.begin(), mends.end(), [](const Mend& a, const Mend& b) { return a.reach < b.reach; });
+    return mends;
 }
 
 } // namespace
 
 namespace ocn {
 
-// The mends one RememberedRoundMends remembers, by their key (mendsKey).
-struct RememberedRoundMends::Memory {
-    std::unordered_map<std::string, std::vector<RoundMend>> words;
-};
-
-RememberedRoundMends::RememberedRoundMends() : memory_(std::make_unique<Memory>()), outer_(tRemembered)
-{
-    tRemembered = memory_.get();
-}
-
-RememberedRoundMends::~RememberedRoundMends() { tRemembered = outer_; }
-
 std::vector<RoundMend> roundMendsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
                                     OCN_CHAR* before)
 {
-    RememberedRoundMends::Memory* memory = tRemembered && readingWornEnlargement() ? tRemembered : nullptr;
-    std::string key;
-    if (memory) {
-        key = mendsKey(line, word, before);
-        if (const auto known = memory->words.find(key); known != memory->words.end())
-            return known->second;
-    }
-    std::vector<RoundMend> mends;
-    for (size_t at = 0; at < word.size(); ++at)
-        for (size_t n = kMostRunPieces - 1; n <= kMostRunPieces && at + n <= word.size(); ++n) {
-            if (!halvesRun(line, word, at, n))
-                continue;
-            const std::span<OCN_CHAR* const> run(word.data() + at, n);
-            OCN_CHAR* prev = at > 0 ? word[at - 1] : before;
-            ChainedComponents chain(run);
-            OCN_CHAR whole = wholeOfRun(run, chain);
-            addWhole(page, line, whole, prev, at, n, mends);
-            addCuts(page, line, run, whole, prev, at, mends);
-        }
-    // (the nearest first; of equal reach the one found first)
-    std::stable_sort(mends.begin(), mends.end(), [](const RoundMend& a, const RoundMend& b) { return a.reach < b.reach; });
-    if (memory && memory->words.size() < kMostRememberedWords)
-        memory->words.emplace(std::move(key), mends);
-    return mends;
+    return RememberedRoundMends::of(line, word, before, [&] { return mendsOf(page, line, word, before); });
 }
 
 void putRoundMend(OCN_LINE* line, const std::vector<OCN_CHAR*>& word, const RoundMend& mend)

@@ -6,10 +6,10 @@
 // s) and "road" as "rlad".
 #pragma once
 
+#include "libs/glyphon/latin/driver/PieceRuns.h"
 #include "libs/glyphon/latin/engine/OcnRecords.h"
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 namespace ocn {
@@ -35,26 +35,10 @@ struct RoundMend {
 std::vector<RoundMend> roundMendsOf(OCN_IMAGE* page, OCN_LINE* line, const std::vector<OCN_CHAR*>& word,
                                     OCN_CHAR* before);
 
-// While one lives, roundMendsOf remembers on a page read from a worn
-// enlargement the mends it found for each word by everything they depend on
-// (the records and components of the word, of the character before it and
-// of the one after it, and the line's heights and top), and gives the mends
-// of a word asked again as it found them first: the word re-reading asks
-// again of the words the round halves' join left unknown. One lives for each
-// line's passes; the mends are forgotten with it.
-class RememberedRoundMends {
-public:
-    RememberedRoundMends();
-    ~RememberedRoundMends();
-    RememberedRoundMends(const RememberedRoundMends&) = delete;
-    RememberedRoundMends& operator=(const RememberedRoundMends&) = delete;
-
-    struct Memory;
-
-private:
-    std::unique_ptr<Memory> memory_;
-    Memory* outer_;
-};
+// The mends roundMendsOf found of each word of a worn line, while one lives
+// (the word re-reading asks again of the words the round halves' join left
+// unknown).
+using RememberedRoundMends = RememberedWordReadings<RoundMend>;
 
 // Puts the mend into the line: the run becomes its first letter, which
 // keeps the run's components, and a second letter after it where there are
