@@ -102,27 +102,33 @@ std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
     // the darkening has not narrowed the word spaces to letter gaps.
     const double across = line->x_height > 0 ? wornScanAcross() : 0.0;
     const double scanWordGap = line->x_height * across * kScanWordGapNum / kScanWordGapDen;
-    // The line's characters and, before each, the ink its gap on the scan is
-    // measured from (a character after a blank starts the reach anew).
+    // The line's characters up to the end of c's word and, before each, the
+    // ink its gap on the scan is measured from (a character after a blank
+    // starts the reach anew).
     std::vector<OCN_CHAR*> chars;
     std::vector<OCN_RECT> reaches;
-    size_t at = SIZE_MAX;
+    const size_t most = static_cast<size_t>(std::max<int>(0, line->char_count));
+    chars.reserve(most);
+    reaches.reserve(most);
     OCN_RECT reach{};
     const OCN_CHAR* before = nullptr;
-    for (OCN_CHAR* k = line->char_list; k; k = k->next) {
-        if (k == c)
-            at = chars.size();
-        chars.push_back(k);
+    const auto take = [&](OCN_CHAR* next) {
+        chars.push_back(next);
         reaches.push_back(reach);
-        if (k->codes[0] == kBlank) {
+        if (next->codes[0] == kBlank) {
             before = nullptr;
-            continue;
+            return;
         }
-        reachOver(reach, k->box, before == nullptr);
-        before = k;
-    }
-    if (at == SIZE_MAX || chars[at]->codes[0] == kBlank)
+        reachOver(reach, next->box, before == nullptr);
+        before = next;
+    };
+    OCN_CHAR* k = line->char_list;
+    for (; k && k != c; k = k->next)
+        take(k);
+    if (!k || k->codes[0] == kBlank)
         return {};
+    take(k);
+    const size_t at = chars.size() - 1;
     // Whether a word starts at the character i, no blank: the line's first,
     // one after a blank, and one a word space after the character before it.
     // (Each gap depends only on the two characters and the reach, so only the
@@ -130,20 +136,23 @@ std::vector<OCN_CHAR*> wordOf(OCN_LINE* line, const OCN_CHAR* c)
     const auto startsWord = [&](size_t i) {
         if (i == 0 || chars[i - 1]->codes[0] == kBlank)
             return true;
-        const OCN_CHAR* k = chars[i];
+        const OCN_CHAR* here = chars[i];
         const OCN_CHAR* prev = chars[i - 1];
         // (the gap after a letter whose right arm the wear may take is
         // measured on the enlargement, as is every gap off a worn scan)
-        const int scanGap = across > 0 && !armed(prev->codes[0]) ? wornScanGap(reaches[i], k->box) : kNoScanGap;
+        const int scanGap = across > 0 && !armed(prev->codes[0]) ? wornScanGap(reaches[i], here->box) : kNoScanGap;
         return scanGap != kNoScanGap ? scanGap >= scanWordGap
-                                     : k->deskew_box.left - prev->deskew_box.right - 1 > wordGap;
+                                     : here->deskew_box.left - prev->deskew_box.right - 1 > wordGap;
     };
     size_t first = at;
     while (!startsWord(first))
         --first;
     size_t end = at + 1;
-    while (end < chars.size() && chars[end]->codes[0] != kBlank && !startsWord(end))
-        ++end;
+    for (k = k->next; k && k->codes[0] != kBlank; k = k->next, ++end) {
+        take(k);
+        if (startsWord(end))
+            break;
+    }
     return {chars.begin() + static_cast<std::ptrdiff_t>(first), chars.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
