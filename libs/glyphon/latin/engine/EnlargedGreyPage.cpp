@@ -278,21 +278,6 @@ std::vector<uint8_t> wornGreyOfBits(const PAGEIMG& k, const BitRows& rowOf)
 // to 5 rows read about as well.)
 constexpr int kLetterGapWidest = 3;
 constexpr int kLetterGapLeastRows = 4;
-// On a coarse page of thick stems (thickStemmedPage) a letter gap's rows
-// are followed down through white runs up to this wide as well, so that
-// the narrow rows of a gap that widens between them (beside the bowl of an
-// e, o or s) are kept: a page whose stems kept their width kept the arches
-// of its h, n and u too, so that a run this wide down the x-height is a
-// gap between letters rather than a counter the wear opened (on the thin
-// stems of a light face it is as often the counter, and the page read
-// 3 points worse so; the choose pages of thick stems 0.3 to 0.9 better).
-constexpr int kThickPageGapPassedWidest = 4;
-// A page's stems are thick when at least this share of its ink's runs
-// across a row are kThickStemPixels or more (of the coarse worn pages as
-// their load leaves them, those of heavier faces 54 in 100, those of light
-// faces 23 to 39).
-constexpr int kThickStemPixels = 3;
-constexpr int kThickStemShareNum = 1, kThickStemShareDen = 2;
 
 } // namespace
 
@@ -374,25 +359,8 @@ void cutBelowLevel(std::span<const uint8_t> grey, int W, int H, int level, std::
                          bits.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
 }
 
-bool thickStemmedPage(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h)
-{
-    if (w == 0 || pageRowBytes < (w + 7) / 8 || page.size() < pageRowBytes * h)
-        return false;
-    size_t runs = 0, thick = 0;
-    for (size_t y = 0; y < h; ++y) {
-        const uint8_t* row = page.data() + y * pageRowBytes;
-        for (size_t x = nextPixelOf(row, 0, w, true); x < w; x = nextPixelOf(row, x, w, true)) {
-            const size_t end = nextPixelOf(row, x, w, false);
-            ++runs;
-            thick += end - x >= static_cast<size_t>(kThickStemPixels) ? 1 : 0;
-            x = end;
-        }
-    }
-    return runs > 0 && thick * kThickStemShareDen >= runs * kThickStemShareNum;
-}
-
 bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h, std::span<uint8_t> bits,
-                    int rowBytes, int W, int H, int passedWidest)
+                    int rowBytes, int W, int H)
 {
     if (w == 0 || h == 0 || pageRowBytes < (w + 7) / 8 || page.size() < pageRowBytes * h)
         return false;
@@ -412,11 +380,6 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
     } catch (const std::bad_alloc&) {
         return false;
     }
-    // Each pixel's byte of the tables: kNarrow where its run is narrow
-    // enough to be kept itself, below it (kRowsOf) the rows of runs
-    // reaching it; a gap's rows are followed through runs up to `passed`.
-    constexpr uint8_t kNarrow = 0x80, kRowsOf = 0x7F;
-    const size_t passed = static_cast<size_t>(std::max(kLetterGapWidest, passedWidest));
     // The white runs of row y, from one ink to the next, into `narrow`.
     auto narrowRunsOf = [&](size_t y) {
         const uint8_t* row = page.data() + y * pageRowBytes;
@@ -424,9 +387,8 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
         std::fill(out, out + w, uint8_t{0});
         for (size_t x = nextPixelOf(row, 0, w, false); x < w; x = nextPixelOf(row, x, w, false)) {
             const size_t end = nextPixelOf(row, x, w, true);
-            if (x > 0 && end < w && end - x <= passed)
-                std::fill(out + x, out + end,
-                          end - x <= static_cast<size_t>(kLetterGapWidest) ? uint8_t{kNarrow | 1} : uint8_t{1});
+            if (x > 0 && end < w && end - x <= static_cast<size_t>(kLetterGapWidest))
+                std::fill(out + x, out + end, uint8_t{1});
             x = end;
         }
     };
@@ -447,12 +409,12 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
                 out[x] = 0;
                 continue;
             }
-            uint8_t most = before[x] & kRowsOf;
+            uint8_t most = before[x];
             if (x > 0)
-                most = std::max<uint8_t>(most, before[x - 1] & kRowsOf);
+                most = std::max(most, before[x - 1]);
             if (x + 1 < w)
-                most = std::max<uint8_t>(most, before[x + 1] & kRowsOf);
-            out[x] = static_cast<uint8_t>(std::min<int>(most + 1, kEnough) | (on[x] & kNarrow));
+                most = std::max(most, before[x + 1]);
+            out[x] = static_cast<uint8_t>(std::min<int>(most + 1, kEnough));
         }
     };
     narrowRunsOf(0);
@@ -493,7 +455,7 @@ bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w
                 continue;
             }
             // The pixel itself counted once, from above and from below.
-            if (!(above[s] & kNarrow) || (above[s] & kRowsOf) + (fromBelow[s] & kRowsOf) - 1 < kLetterGapLeastRows)
+            if (!above[s] || above[s] + fromBelow[s] - 1 < kLetterGapLeastRows)
                 continue;
             for (size_t x = firstOf[s]; x < firstOf[s + 1]; ++x)
                 out[x >> 3] = static_cast<uint8_t>(out[x >> 3] & ~(0x80 >> (x & 7)));
@@ -526,11 +488,10 @@ std::vector<uint8_t> rowsOfPage(const PAGEIMG& k, const BitRows& rowOf, size_t r
 
 // The page of a worn one-bit scan k (its rows `page`, (k.wWidth + 7) / 8
 // bytes each) from its darkened grey (k's size), enlarged to W x H, rows of
-// (W + 7) / 8 bytes: cut at one level, the gaps between its letters kept
-// (on a coarse scan of thick stems, followed through wider rows too);
+// (W + 7) / 8 bytes: cut at one level, the gaps between its letters kept;
 // empty when memory runs out.
 std::vector<uint8_t> cutWornPage(const PAGEIMG& k, std::span<const uint8_t> page, std::span<const uint8_t> grey,
-                                 int W, int H, bool coarse)
+                                 int W, int H)
 {
     const int rowBytes = (W + 7) / 8;
     std::vector<uint8_t> pixels;
@@ -542,10 +503,7 @@ std::vector<uint8_t> cutWornPage(const PAGEIMG& k, std::span<const uint8_t> page
     if (!cutEnlargedBelowLevel(grey, k.wWidth, k.wHeight, W, H, kWornPageCut, pixels, rowBytes))
         return {};
     const size_t pageRowBytes = (k.wWidth + 7u) / 8u;
-    const int passedWidest = coarse && thickStemmedPage(page, pageRowBytes, k.wWidth, k.wHeight)
-        ? kThickPageGapPassedWidest
-        : kLetterGapWidest;
-    if (!keepLetterGaps(page, pageRowBytes, k.wWidth, k.wHeight, pixels, rowBytes, W, H, passedWidest))
+    if (!keepLetterGaps(page, pageRowBytes, k.wWidth, k.wHeight, pixels, rowBytes, W, H))
         return {};
     return pixels;
 }
@@ -569,7 +527,7 @@ std::vector<uint8_t> cutWornFoundOneBit(const PAGEIMG& k, int W, int H)
     const std::vector<uint8_t> page = rowsOfPage(found, rows, found.wWidthByte);
     if (page.empty())
         return {};
-    return cutWornPage(found, page, grey, W, H, false);
+    return cutWornPage(found, page, grey, W, H);
 }
 
 // The page of a worn scan k finer than the recognisers' resolution, which
@@ -615,7 +573,7 @@ std::vector<uint8_t> cutWornReducedPage(const PAGEIMG& k, int& w, int& h)
     const std::vector<uint8_t> grey = wornGreyOfBits(reduced, rows);
     if (grey.empty())
         return {};
-    return cutWornPage(reduced, bits, grey, w, h, false);
+    return cutWornPage(reduced, bits, grey, w, h);
 }
 
 // Bilinear enlargement by scale: each pixel of the enlarged page takes the
@@ -1042,7 +1000,7 @@ bool EnlargedGreyPage::build(const PAGEINFO* page, bool ownScale)
         scanWidth_ = k.wWidth;
         scanHeight_ = k.wHeight;
         if (!scanBits_.empty())
-            pixels_ = cutWornPage(k, scanBits_, source, W, H, !ownScale);
+            pixels_ = cutWornPage(k, scanBits_, source, W, H);
         if (pixels_.empty()) {
             scanBits_.clear();
             return false;

@@ -172,15 +172,10 @@ bool cutEnlargedBelowLevel(std::span<const uint8_t> grey, int w, int h, int W, i
 // a gap between the letters of the one-bit page (w x h, rows of
 // pageRowBytes): a white run of up to three pixels across a row between ink
 // on both sides, going on down four rows or more (a pixel left or right
-// from one row to the next) through white runs of up to three pixels or
-// passedWidest, the wider; each enlarged pixel is the page pixel its
+// from one row to the next); each enlarged pixel is the page pixel its
 // centre falls on. false when the page is smaller than its size says or
 // memory runs out.
 bool keepLetterGaps(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h, std::span<uint8_t> bits,
-                    int rowBytes, int W, int H, int passedWidest = 0);
-// Whether the one-bit page (w x h, rows of pageRowBytes) has thick stems:
-// at least half of its ink's runs across a row three pixels or wider;
-// false for a page without ink or smaller than its size says.
-bool thickStemmedPage(std::span<const uint8_t> page, size_t pageRowBytes, size_t w, size_t h);
+                    int rowBytes, int W, int H);
 
 } // namespace ocn

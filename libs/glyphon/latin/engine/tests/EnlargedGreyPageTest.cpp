@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <random>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -881,14 +880,11 @@ struct PlainWornCut {
                 if (grey[static_cast<size_t>(y) * W + x] < level)
                     bits[static_cast<size_t>(y) * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
-    // narrow: 2 on a run narrow enough to be kept, 1 on a wider one a gap's
-    // rows go on through (up to passedWidest), 0 elsewhere.
     static void gaps(const std::vector<uint8_t>& page, size_t pageRowBytes, size_t w, size_t h,
-                     std::vector<uint8_t>& bits, int rowBytes, int W, int H, int passedWidest = 0)
+                     std::vector<uint8_t>& bits, int rowBytes, int W, int H)
     {
         constexpr size_t kWidest = 3;
         constexpr int kRows = 4;
-        const size_t passed = std::max(kWidest, static_cast<size_t>(std::max(0, passedWidest)));
         std::vector<int> narrow(w * h, 0), above(w * h, 0), below(w * h, 0);
         for (size_t y = 0; y < h; ++y)
             for (size_t x = 0; x < w;) {
@@ -899,12 +895,12 @@ struct PlainWornCut {
                 size_t end = x;
                 while (end < w && !bit(&page[y * pageRowBytes], end))
                     ++end;
-                if (x > 0 && end < w && end - x <= passed)
+                if (x > 0 && end < w && end - x <= kWidest)
                     for (size_t i = x; i < end; ++i)
-                        narrow[y * w + i] = end - x <= kWidest ? 2 : 1;
+                        narrow[y * w + i] = 1;
                 x = end;
             }
-        // Rows of the runs followed reaching each pixel, counted up to kRows.
+        // Rows of narrow runs reaching each pixel, counted up to kRows.
         auto reach = [&](std::vector<int>& rows, size_t y, size_t from) {
             for (size_t x = 0; x < w; ++x) {
                 if (!narrow[y * w + x])
@@ -916,8 +912,8 @@ struct PlainWornCut {
             }
         };
         for (size_t x = 0; x < w; ++x) {
-            above[x] = narrow[x] ? 1 : 0;
-            below[(h - 1) * w + x] = narrow[(h - 1) * w + x] ? 1 : 0;
+            above[x] = narrow[x];
+            below[(h - 1) * w + x] = narrow[(h - 1) * w + x];
         }
         for (size_t y = 1; y < h; ++y)
             reach(above, y, y - 1);
@@ -928,7 +924,7 @@ struct PlainWornCut {
                 const size_t sy = std::min(h - 1, static_cast<size_t>((y + 0.5) * static_cast<double>(h) / H));
                 const size_t sx = std::min(w - 1, static_cast<size_t>((x + 0.5) * static_cast<double>(w) / W));
                 const int a = above[sy * w + sx], b = below[sy * w + sx];
-                if (narrow[sy * w + sx] == 2 && a + b - 1 >= kRows)
+                if (a && a + b - 1 >= kRows)
                     bits[static_cast<size_t>(y) * rowBytes + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
             }
     }
@@ -994,12 +990,10 @@ TEST(WornPageCut, CutAndLetterGapsAreTheirRulesOnEveryPage)
                 PlainWornCut::cut(grey, W, H, level, plain, rowBytes);
                 ASSERT_EQ(mine, plain) << "cut at " << level << ", scale " << scale;
             }
-            for (const int passed : {0, 3, 4, 6}) {
-                std::vector<uint8_t> mine(static_cast<size_t>(rowBytes) * H, 0xFF), plain = mine;
-                ASSERT_TRUE(ocn::keepLetterGaps(page, pageRowBytes, c.w, c.h, mine, rowBytes, W, H, passed));
-                PlainWornCut::gaps(page, pageRowBytes, c.w, c.h, plain, rowBytes, W, H, passed);
-                ASSERT_EQ(mine, plain) << "gaps, scale " << scale << ", passed " << passed;
-            }
+            std::vector<uint8_t> mine(static_cast<size_t>(rowBytes) * H, 0xFF), plain = mine;
+            ASSERT_TRUE(ocn::keepLetterGaps(page, pageRowBytes, c.w, c.h, mine, rowBytes, W, H));
+            PlainWornCut::gaps(page, pageRowBytes, c.w, c.h, plain, rowBytes, W, H);
+            ASSERT_EQ(mine, plain) << "gaps, scale " << scale;
         }
     }
     std::vector<uint8_t> bits(1, 0xFF);
@@ -1025,91 +1019,6 @@ std::vector<uint8_t> plainEnlargement(const std::vector<uint8_t>& grey, int w, i
         }
     }
     return big;
-}
-
-// One-bit rows drawn as text, '#' ink, anything else paper.
-std::vector<uint8_t> bitsOfRows(const std::vector<std::string>& rows, size_t rowBytes)
-{
-    std::vector<uint8_t> bits(rows.size() * rowBytes, 0);
-    for (size_t y = 0; y < rows.size(); ++y)
-        for (size_t x = 0; x < rows[y].size(); ++x)
-            if (rows[y][x] == '#')
-                bits[y * rowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    return bits;
-}
-
-TEST(WornPageCut, AGapThatWidensBetweenItsNarrowRowsIsKeptWhenItsWiderRowsMayBePassed)
-{
-    // Two stems whose gap is three pixels on some rows and wider on the
-    // rows between them (beside a bowl); all ink on the enlargement (its
-    // darkening closed the gap), each case at scale 1.
-    struct Case {
-        const char* what;
-        std::vector<std::string> rows;
-        int passed;
-        bool kept;
-    };
-    const std::vector<std::string> widening = {
-        "..##...##...", "..##....##..", "..##....##..", "..##...##...", "..##...##...",
-    };
-    const std::vector<std::string> fiveWide = {
-        "..##...##...", "..##.....##.", "..##.....##.", "..##...##...", "..##...##...",
-    };
-    const std::vector<std::string> shortGap = {
-        "..##...##...", "..##....##..", "..##...##...", "............", "............",
-    };
-    const Case cases[] = {
-        {"narrow rows apart, three at most: none kept", widening, 0, false},
-        {"the same, passing runs of three", widening, 3, false},
-        {"passing runs of four: the narrow rows kept", widening, 4, true},
-        {"rows five wide between them are not passed at four", fiveWide, 4, false},
-        {"passed at five", fiveWide, 5, true},
-        {"three rows in all are too few however wide they pass", shortGap, 6, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const size_t w = c.rows.front().size(), h = c.rows.size(), rowBytes = (w + 7) / 8;
-        const std::vector<uint8_t> page = bitsOfRows(c.rows, rowBytes);
-        std::vector<uint8_t> bits(rowBytes * h, 0xFF);
-        ASSERT_TRUE(ocn::keepLetterGaps(page, rowBytes, w, h, bits, static_cast<int>(rowBytes), static_cast<int>(w),
-                                        static_cast<int>(h), c.passed));
-        for (size_t y = 0; y < h; ++y)
-            for (size_t x = 0; x < w; ++x) {
-                const bool paper = (bits[y * rowBytes + x / 8] & (0x80 >> (x % 8))) == 0;
-                // only the rows whose gap is three wide are cleared, and
-                // only on the gap
-                const bool narrowGap = x >= 4 && x <= 6 && c.rows[y].substr(4, 4) == "...#";
-                EXPECT_EQ(paper, c.kept && narrowGap) << "row " << y << " column " << x;
-            }
-    }
-}
-
-TEST(WornPageCut, APagesStemsAreThickWhenHalfItsInkRunsAreThreePixelsOrWider)
-{
-    struct Case {
-        const char* what;
-        std::vector<std::string> rows;
-        bool thick;
-    };
-    const Case cases[] = {
-        {"stems of two pixels", {"..##..##..##....", ".##..##..##....."}, false},
-        {"stems of three", {"..###..###......", ".###..###......."}, true},
-        {"half the runs three wide", {"##..###.........", "###..##........."}, true},
-        {"fewer than half", {"##..###..##.....", "###..##..##....."}, false},
-        {"a run at the row's end counts", {"...........#####", "..........##...."}, true},
-        {"no ink", {"................", "................"}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const size_t w = c.rows.front().size(), h = c.rows.size(), rowBytes = (w + 7) / 8 + 1;
-        std::vector<uint8_t> page = bitsOfRows(c.rows, rowBytes);
-        // bits past the row's pixels are not its ink
-        for (size_t y = 0; y < h; ++y)
-            page[y * rowBytes + rowBytes - 1] = 0xFF;
-        EXPECT_EQ(ocn::thickStemmedPage(page, rowBytes, w, h), c.thick);
-    }
-    // a page smaller than its size says
-    EXPECT_FALSE(ocn::thickStemmedPage(std::vector<uint8_t>(3, 0xFF), 2, 16, 2));
 }
 
 TEST(WornPageCut, EnlargedCutIsTheCutOfTheWholeEnlargement)
