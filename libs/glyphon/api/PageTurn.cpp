@@ -582,6 +582,17 @@ TurnGeometry carryingGeometry(const InkRows& ink, size_t rowBytes, int width, in
     return g;
 }
 
+// carryingGeometry, or nothing when memory runs out.
+std::optional<TurnGeometry> carryingGeometryIfMemory(const InkRows& ink, size_t rowBytes, int width, int height,
+                                                     double degrees, std::optional<CarriedBack>& carried)
+{
+    try {
+        return carryingGeometry(ink, rowBytes, width, height, degrees, carried);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
 QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
 {
     const int width = image->width, height = image->height;
@@ -600,12 +611,11 @@ QX_ZEL_TAG* turnedBits(QX_ZEL_TAG* image, double degrees, size_t mostBytes)
     // A very rough page has its pixels carried back (CarriedBack), onto a
     // canvas that keeps the source's lattice.
     std::optional<CarriedBack> carried;
-    TurnGeometry g;
-    try {
-        g = carryingGeometry(ink, rowBytes, width, height, degrees, carried);
-    } catch (const std::bad_alloc&) {
+    const std::optional<TurnGeometry> geometry =
+        carryingGeometryIfMemory(ink, rowBytes, width, height, degrees, carried);
+    if (!geometry)
         return nullptr;
-    }
+    const TurnGeometry& g = *geometry;
     QX_ZEL_TAG* out = newCanvas(image, g);
     if (!out)
         return nullptr;
@@ -692,14 +702,11 @@ QX_ZEL_TAG* turnedBlurredBits(QX_ZEL_TAG* image, double degrees, size_t mostByte
     // Turned as the one-bit page itself is (turnedBits).
     const auto turnedAsOneBit = [&](const OCR_BLURRED_ONE_BIT& levels) -> QX_ZEL_TAG* {
         std::optional<CarriedBack> carried;
-        TurnGeometry g;
-        try {
-            g = carryingGeometry(ink, rowBytes, width, height, degrees, carried);
-        } catch (const std::bad_alloc&) {
+        const std::optional<TurnGeometry> g = carryingGeometryIfMemory(ink, rowBytes, width, height, degrees, carried);
+        if (!g)
             return nullptr;
-        }
-        return colour ? turnedAndBlurredInColour(image, g, ink, levels, false, carried ? &*carried : nullptr)
-                      : turnedAndBlurredAgain(image, g, ink, levels, false, carried ? &*carried : nullptr);
+        return colour ? turnedAndBlurredInColour(image, *g, ink, levels, false, carried ? &*carried : nullptr)
+                      : turnedAndBlurredAgain(image, *g, ink, levels, false, carried ? &*carried : nullptr);
     };
     OCR_BLURRED_ONE_BIT found{};
     // A one-bit page saved as grey (a scanner's grey mode on a lineart page)
